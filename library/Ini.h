@@ -1,0 +1,39 @@
+#pragma once
+// Every INI read and write of the system: the default file and section rules,
+// "**" for line breaks, the 249-character read limit and the report of an empty key.
+
+#include <QString>
+
+namespace library {
+
+// An INI argument: text or a number, taken as text.
+class IniArg {
+public:
+    IniArg(const QString& text) : m_text(text) {}
+    IniArg(const char* text) : m_text(QString::fromUtf8(text)) {}
+    IniArg(int zahl) : m_text(QString::number(zahl)) {}
+    IniArg(unsigned zahl) : m_text(QString::number(zahl)) {}
+    IniArg(long zahl) : m_text(QString::number(zahl)) {}
+    IniArg(long long zahl) : m_text(QString::number(zahl)) {}
+    IniArg(double zahl);
+    IniArg(bool wert);  // "Wahr" / "Falsch", the runtime's text of a truth value
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+QString IniLesen(const IniArg& datei, const IniArg& abschnitt, const IniArg& schluessel, const IniArg& vorgabe);
+QString IniSchreiben(const IniArg& datei, const IniArg& abschnitt, const IniArg& schluessel, const IniArg& wert);
+
+// The folders without a trailing "/". The Windows folder keeps its case here, since
+// it is used to open files; displays that show it upper-cased do so themselves.
+QString WindowsOrdner();
+QString SystemOrdner();
+QString ProgrammOrdner();
+
+// The file and section that an INI call means (steps of the file and section rules).
+QString IniDateiName(const QString& datei);
+QString IniAbschnitt(const QString& abschnitt);
+
+}  // namespace library

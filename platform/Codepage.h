@@ -1,0 +1,19 @@
+#pragma once
+// Windows-1252, the code page of every text file of the system. The five unassigned
+// bytes map to U+0081, U+008D, U+008F, U+0090, U+009D so that every byte survives a
+// round trip.
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+QString ausCp1252(const QByteArray& bytes);
+// Characters that the code page lacks become "?".
+QByteArray nachCp1252(const QString& text);
+
+// The runtime's Chr and Asc, on this code page.
+QString Chr(int code);
+int Asc(const QString& text);  // error 5 for an empty text
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+// Run-time failures carry the error numbers of the original runtime, on which the
+// error report's tips depend.
+
+#include <QString>
+#include <stdexcept>
+
+namespace platform {
+
+enum Fehlernummer : int {
+    ErrUngueltigerAufruf = 5,
+    ErrUeberlauf = 6,
+    ErrDivisionDurchNull = 11,
+    ErrTypenUnvertraeglich = 13,
+    ErrDateinameFalsch = 52,
+    ErrDateiNichtGefunden = 53,
+    ErrDatentraegerVoll = 61,
+    ErrHinterDateiende = 62,
+    ErrDateinameUngueltig = 64,
+    ErrZugriffVerweigert = 70,
+    ErrPfadZugriff = 75,
+    ErrPfadNichtGefunden = 76,
+    ErrEigenschaftswert = 380,
+    ErrObjektErforderlich = 424,
+    ErrDrucker = 482,
+};
+
+// The German standard text of an error number ("" for an unknown number).
+QString fehlerText(int nummer);
+
+class LaufzeitFehler : public std::runtime_error {
+public:
+    explicit LaufzeitFehler(int nummer, const QString& zusatz = {});
+    int nummer() const { return m_nummer; }
+    // The standard text of the number, followed by the detail when there is one.
+    QString text() const { return m_text; }
+    QString zusatz() const { return m_zusatz; }
+
+private:
+    int m_nummer;
+    QString m_text;
+    QString m_zusatz;
+};
+
+[[noreturn]] void fehler(int nummer, const QString& zusatz = {});
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+#include "platform/Process.h"
+
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QMap>
+#include <QMutex>
+#include <QProcess>
+
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+QMutex g_mutex;
+std::function<void(int)> g_endHandler;
+QMap<int, std::function<void()>> g_schritte;
+int g_naechsteId = 1;
+
+bool echtStarten(const ProgrammStart& s)
+{
+    return QProcess::startDetached(s.programm, s.argumente, s.ordner);
+}
+
+std::function<bool(const ProgrammStart&)> g_starter = echtStarten;
+std::function<bool(const QString&)> g_oeffner;
+
+}  // namespace
+
+void End(int code)
+{
+    QMap<int, std::function<void()>> schritte;
+    std::function<void(int)> handler;
+    {
+        QMutexLocker lock(&g_mutex);
+        schritte.swap(g_schritte);
+        handler = g_endHandler;
+    }
+    for (auto it = schritte.end(); it != schritte.begin();) {
+        --it;
+        (*it)();
+    }
+    if (handler)
+        handler(code);
+    std::exit(code);
+}
+
+void setEndHandler(std::function<void(int)> handler)
+{
+    QMutexLocker lock(&g_mutex);
+    g_endHandler = std::move(handler);
+}
+
+int beimEnde(std::function<void()> schritt)
+{
+    QMutexLocker lock(&g_mutex);
+    const int id = g_naechsteId++;
+    g_schritte.insert(id, std::move(schritt));
+    return id;
+}
+
+void beimEndeEntfernen(int id)
+{
+    QMutexLocker lock(&g_mutex);
+    g_schritte.remove(id);
+}
+
+bool programmStarten(const ProgrammStart& start)
+{
+    std::function<bool(const ProgrammStart&)> starter;
+    {
+        QMutexLocker lock(&g_mutex);
+        starter = g_starter;
+    }
+    return starter ? starter(start) : false;
+}
+
+void setStarter(std::function<bool(const ProgrammStart&)> starter)
+{
+    QMutexLocker lock(&g_mutex);
+    g_starter = starter ? std::move(starter) : echtStarten;
+}
+
+QStringList befehlZerlegen(const QString& befehl)
+{
+    return QProcess::splitCommand(befehl);
+}
+
+bool familienProgrammStarten(const QString& appName, const QStringList& argumente, const QString& ordner)
+{
+    QString dir = ordner.isEmpty() ? programFolder() : ordner;
+    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    dir = QDir(dir).absolutePath();
+    return programmStarten({dir + QLatin1Char('/') + programmDatei(appName), argumente, programFolder()});
+}
+
+bool adresseOeffnen(const QString& adresse)
+{
+    std::function<bool(const QString&)> oeffner;
+    {
+        QMutexLocker lock(&g_mutex);
+        oeffner = g_oeffner;
+    }
+    return oeffner ? oeffner(adresse) : false;
+}
+
+void setOeffner(std::function<bool(const QString&)> oeffner)
+{
+    QMutexLocker lock(&g_mutex);
+    g_oeffner = std::move(oeffner);
+}
+
+}  // namespace platform

@@ -1,0 +1,230 @@
+#include "platform/gui/Gui.h"
+
+#include "platform/Keys.h"
+#include "platform/Process.h"
+#include "platform/Sound.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSoundEffect>
+#include <QUrl>
+
+#ifdef DORVEX_HAVE_X11
+#include <X11/XKBlib.h>
+#endif
+
+namespace platform::gui {
+
+namespace {
+
+QMessageBox::Icon symbol(int stil)
+{
+    switch (symbolVon(stil)) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+int meldungZeigen(const DialogAnfrage& a)
+{
+    QMessageBox box(symbol(a.stil), a.titel, a.text, QMessageBox::NoButton, QApplication::activeWindow());
+    struct Knopf {
+        int antwort;
+        const char* text;
+        QMessageBox::ButtonRole rolle;
+    };
+    static const QList<QList<Knopf>> saetze = {
+        {{vbOK, "OK", QMessageBox::AcceptRole}},
+        {{vbOK, "OK", QMessageBox::AcceptRole}, {vbCancel, "Abbrechen", QMessageBox::RejectRole}},
+        {{vbAbort, "Abbrechen", QMessageBox::RejectRole}, {vbRetry, "Wiederholen", QMessageBox::AcceptRole},
+         {vbIgnore, "Ignorieren", QMessageBox::AcceptRole}},
+        {{vbYes, "Ja", QMessageBox::YesRole}, {vbNo, "Nein", QMessageBox::NoRole},
+         {vbCancel, "Abbrechen", QMessageBox::RejectRole}},
+        {{vbYes, "Ja", QMessageBox::YesRole}, {vbNo, "Nein", QMessageBox::NoRole}},
+        {{vbRetry, "Wiederholen", QMessageBox::AcceptRole}, {vbCancel, "Abbrechen", QMessageBox::RejectRole}},
+    };
+    const int satz = knoepfeVon(a.stil) > 5 ? 0 : knoepfeVon(a.stil);
+    QHash<QAbstractButton*, int> antworten;
+    const int vorgabe = vorgabeKnopf(a.stil);
+    for (const Knopf& k : saetze[satz]) {
+        QPushButton* b = box.addButton(QString::fromUtf8(k.text), k.rolle);
+        antworten.insert(b, k.antwort);
+        if (k.antwort == vorgabe)
+            box.setDefaultButton(b);
+        if (k.antwort == vbCancel || (satz == 0 && k.antwort == vbOK))
+            box.setEscapeButton(b);
+    }
+    box.exec();
+    return antworten.value(box.clickedButton(), satz == 4 ? vbNo : vbCancel);
+}
+
+DialogAntwort zeigen(const DialogAnfrage& a)
+{
+    DialogAntwort r;
+    QWidget* eltern = QApplication::activeWindow();
+    switch (a.art) {
+    case DialogAnfrage::Meldung:
+        r.knopf = meldungZeigen(a);
+        break;
+    case DialogAnfrage::Eingabe: {
+        bool ok = false;
+        r.text = QInputDialog::getText(eltern, a.titel, a.text, QLineEdit::Normal, a.vorgabe, &ok);
+        r.abgebrochen = !ok;
+        r.knopf = ok ? vbOK : vbCancel;
+        break;
+    }
+    case DialogAnfrage::DateiOeffnen:
+        r.text = QFileDialog::getOpenFileName(eltern, a.titel, a.vorgabe, a.filter);
+        r.abgebrochen = r.text.isEmpty();
+        break;
+    case DialogAnfrage::DateiSpeichern:
+        r.text = QFileDialog::getSaveFileName(eltern, a.titel, a.vorgabe, a.filter);
+        r.abgebrochen = r.text.isEmpty();
+        break;
+    case DialogAnfrage::Ordner:
+        r.text = QFileDialog::getExistingDirectory(eltern, a.titel, a.vorgabe);
+        r.abgebrochen = r.text.isEmpty();
+        break;
+    case DialogAnfrage::Schrift: {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, alsFont(a.schrift), eltern, a.titel);
+        r.abgebrochen = !ok;
+        r.schrift = ok ? alsSchriftWahl(f, a.schrift.farbe) : a.schrift;
+        break;
+    }
+    case DialogAnfrage::Farbe: {
+        const QColor c = QColorDialog::getColor(ausFarbwert(a.farbe), eltern, a.titel);
+        r.abgebrochen = !c.isValid();
+        r.farbe = c.isValid() ? alsFarbwert(c) : a.farbe;
+        break;
+    }
+    case DialogAnfrage::Drucker: {
+        bool ok = false;
+        const int aktuell = qMax(0, a.auswahl.indexOf(a.vorgabe));
+        r.text = QInputDialog::getItem(eltern, a.titel.isEmpty() ? QStringLiteral("Drucker") : a.titel,
+                                       QStringLiteral("Drucker:"), a.auswahl, aktuell, false, &ok);
+        r.abgebrochen = !ok;
+        break;
+    }
+    }
+    return r;
+}
+
+QSoundEffect* wave()
+{
+    static QSoundEffect* effekt = nullptr;
+    if (!effekt)
+        effekt = new QSoundEffect(qApp);
+    return effekt;
+}
+
+TastenZustand tasten()
+{
+    TastenZustand z;
+    const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    z.umschalt = m.testFlag(Qt::ShiftModifier);
+    z.strg = m.testFlag(Qt::ControlModifier);
+#ifdef DORVEX_HAVE_X11
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (Display* d = XOpenDisplay(nullptr)) {
+            unsigned int zustand = 0;
+            if (XkbGetIndicatorState(d, XkbUseCoreKbd, &zustand) == Success)
+                z.feststelltaste = (zustand & 1u) != 0;
+            XCloseDisplay(d);
+        }
+    }
+#endif
+    return z;
+}
+
+}  // namespace
+
+void installieren()
+{
+    setDialogBackend(zeigen);
+    setKlangBackend({
+        [](int) { QApplication::beep(); },
+        [](const QString& datei) {
+            if (!QFileInfo::exists(datei))
+                return false;
+            wave()->stop();
+            wave()->setSource(QUrl::fromLocalFile(QFileInfo(datei).absoluteFilePath()));
+            wave()->play();
+            return true;
+        },
+        [] { wave()->stop(); },
+    });
+    setTastenQuelle(tasten);
+    setOeffner([](const QString& adresse) {
+        const QUrl url = QFileInfo::exists(adresse) ? QUrl::fromLocalFile(QFileInfo(adresse).absoluteFilePath())
+                                                    : QUrl::fromUserInput(adresse);
+        return QDesktopServices::openUrl(url);
+    });
+}
+
+int twips(int twipsWert)
+{
+    return static_cast<int>(std::lround(twipsWert / 15.0));
+}
+
+int inTwips(int pixel)
+{
+    return pixel * 15;
+}
+
+QFont alsFont(const SchriftWahl& wahl)
+{
+    QFont f(wahl.name.isEmpty() ? QApplication::font().family() : wahl.name);
+    if (wahl.groesse > 0)
+        f.setPointSizeF(wahl.groesse);
+    f.setBold(wahl.fett);
+    f.setItalic(wahl.kursiv);
+    f.setUnderline(wahl.unterstrichen);
+    f.setStrikeOut(wahl.durchgestrichen);
+    return f;
+}
+
+SchriftWahl alsSchriftWahl(const QFont& font, quint32 farbe)
+{
+    SchriftWahl w;
+    w.name = font.family();
+    w.groesse = font.pointSizeF();
+    w.fett = font.bold();
+    w.kursiv = font.italic();
+    w.unterstrichen = font.underline();
+    w.durchgestrichen = font.strikeOut();
+    w.farbe = farbe;
+    return w;
+}
+
+QColor ausFarbwert(quint32 farbwert)
+{
+    return QColor(farbwert & 0xFF, (farbwert >> 8) & 0xFF, (farbwert >> 16) & 0xFF);
+}
+
+quint32 alsFarbwert(const QColor& farbe)
+{
+    return quint32(farbe.red()) | (quint32(farbe.green()) << 8) | (quint32(farbe.blue()) << 16);
+}
+
+Sanduhr::Sanduhr()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+Sanduhr::~Sanduhr()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+}  // namespace platform::gui

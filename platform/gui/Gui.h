@@ -1,0 +1,33 @@
+#pragma once
+// The real dialogs, sounds, key states and desktop "open" of a program with a window.
+
+#include "platform/Dialogs.h"
+
+#include <QColor>
+#include <QFont>
+
+namespace platform::gui {
+
+// Installs the real backends; every main() calls it after creating the application.
+void installieren();
+
+// Positions and sizes in twips (15 twips are one pixel at 96 dpi).
+int twips(int twipsWert);
+int inTwips(int pixel);
+
+QFont alsFont(const SchriftWahl& wahl);
+SchriftWahl alsSchriftWahl(const QFont& font, quint32 farbe = 0);
+// Windows colour values: red + 256 x green + 65536 x blue.
+QColor ausFarbwert(quint32 farbwert);
+quint32 alsFarbwert(const QColor& farbe);
+
+// The hourglass: an override cursor for the guard's lifetime.
+class Sanduhr {
+public:
+    Sanduhr();
+    ~Sanduhr();
+    Sanduhr(const Sanduhr&) = delete;
+    Sanduhr& operator=(const Sanduhr&) = delete;
+};
+
+}  // namespace platform::gui

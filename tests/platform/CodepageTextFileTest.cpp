@@ -1,0 +1,107 @@
+#include "platform/Codepage.h"
+#include "platform/Errors.h"
+#include "platform/TextFile.h"
+#include "tests/support/DorvexTest.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+using namespace platform;
+
+TEST(Codepage, EveryByteSurvivesARoundTrip)
+{
+    QByteArray alle;
+    for (int b = 0; b < 256; ++b)
+        alle.append(static_cast<char>(b));
+    EXPECT_EQ(nachCp1252(ausCp1252(alle)), alle);
+}
+
+TEST(Codepage, KnownCharacters)
+{
+    EXPECT_EQ(ausCp1252(QByteArray("\x80\xB0\xE4\xDF\x9C", 5)), QString::fromUtf8("€°äßœ"));
+    EXPECT_EQ(nachCp1252(QString::fromUtf8("€ü")), QByteArray("\x80\xFC", 2));
+    EXPECT_EQ(nachCp1252(QString::fromUtf8("Ω")), QByteArray("?"));
+    EXPECT_EQ(Chr(176), QString::fromUtf8("°"));
+    EXPECT_EQ(Chr(128), QString::fromUtf8("€"));
+    EXPECT_EQ(Asc(QString::fromUtf8("€uro")), 128);
+    EXPECT_THROW(Asc(QString()), LaufzeitFehler);
+}
+
+class TextDateiTest : public DorvexTest {};
+
+TEST_F(TextDateiTest, ReadsEveryLineEndAndWritesCrLf)
+{
+    const QString pfad = dataDir() + "/t.txt";
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("eins\r\nzwei\ndrei\rvier\r\n\r\nf\xFCnf");
+    f.close();
+    EXPECT_EQ(dateiZeilenLesen(pfad),
+              QStringList({"eins", "zwei", "drei", "vier", "", QString::fromUtf8("fünf")}));
+
+    dateiZeilenSchreiben(pfad, {"a", QString::fromUtf8("ä°")});
+    EXPECT_EQ(leseBytes(pfad), QByteArray("a\r\n\xE4\xB0\r\n"));
+    dateiZeilenAnhaengen(pfad, {"b"});
+    EXPECT_EQ(leseBytes(pfad), QByteArray("a\r\n\xE4\xB0\r\nb\r\n"));
+}
+
+TEST_F(TextDateiTest, FindsAFileWhoseNameDiffersInCaseOnly)
+{
+    schreibeDatei(dataDir() + "/dorvex.dzd", {"x"});
+    EXPECT_EQ(vorhandeneDatei(dataDir() + "/Dorvex.DzD"), dataDir() + "/dorvex.dzd");
+    EXPECT_EQ(dateiZeilenLesen(dataDir() + "/DORVEX.DZD"), QStringList{"x"});
+    // Writing under the other spelling replaces the existing file, no second file.
+    dateiZeilenSchreiben(dataDir() + "/Dorvex.DzD", {"y"});
+    EXPECT_FALSE(QFileInfo::exists(dataDir() + "/Dorvex.DzD"));
+    EXPECT_EQ(leseDatei(dataDir() + "/dorvex.dzd"), QStringList{"y"});
+    EXPECT_EQ(vorhandeneDatei(dataDir() + "/fehlt.txt"), dataDir() + "/fehlt.txt");
+}
+
+TEST_F(TextDateiTest, FailuresCarryTheRuntimeNumbersAndKeepTheOldFile)
+{
+    try {
+        dateiZeilenLesen(dataDir() + "/fehlt.txt");
+        FAIL();
+    } catch (const LaufzeitFehler& e) {
+        EXPECT_EQ(e.nummer(), 53);
+    }
+    try {
+        dateiZeilenSchreiben(root() + "/kein/ordner/x.txt", {"x"});
+        FAIL();
+    } catch (const LaufzeitFehler& e) {
+        EXPECT_EQ(e.nummer(), 76);
+    }
+    const QString pfad = dataDir() + "/alt.txt";
+    schreibeDatei(pfad, {"alt"});
+    setSchreibFehler([](const QString&) { return 61; });
+    try {
+        dateiZeilenSchreiben(pfad, {"neu"});
+        FAIL();
+    } catch (const LaufzeitFehler& e) {
+        EXPECT_EQ(e.nummer(), 61);
+        EXPECT_EQ(e.text(), QString::fromUtf8("Datenträger voll: ") + pfad);
+    }
+    EXPECT_THROW(dateiZeilenAnhaengen(pfad, {"neu"}), LaufzeitFehler);
+    EXPECT_EQ(leseDatei(pfad), QStringList{"alt"});
+}
+
+TEST_F(TextDateiTest, ReadOnlyFolderGivesPermissionDenied)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    const QString ordner = root() + "/nurlesen";
+    QDir().mkpath(ordner);
+    schreibeDatei(ordner + "/a.txt", {"alt"});
+    QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    try {
+        dateiZeilenSchreiben(ordner + "/a.txt", {"neu"});
+        ADD_FAILURE();
+    } catch (const LaufzeitFehler& e) {
+        EXPECT_EQ(e.nummer(), 70);
+    }
+    QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(leseDatei(ordner + "/a.txt"), QStringList{"alt"});
+}

@@ -1,0 +1,80 @@
+#include "tests/support/DorvexTest.h"
+
+#include "platform/Clock.h"
+#include "platform/Codepage.h"
+#include "platform/Folders.h"
+#include "platform/Keys.h"
+#include "platform/Sound.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+
+void DorvexTest::SetUp()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(m_root->isValid());
+    for (const QString& d : {winDir(), sysDir(), appDir(), dataDir(), curDir()})
+        ASSERT_TRUE(QDir().mkpath(d));
+    qputenv("DORVEX_WINDIR", QFile::encodeName(winDir()));
+    qputenv("DORVEX_SYSDIR", QFile::encodeName(sysDir()));
+    qputenv("DORVEX_APPDIR", QFile::encodeName(appDir()));
+    qputenv("HOME", QFile::encodeName(root()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root() + QStringLiteral("/config")));
+    m_vorherOrdner = QDir::currentPath();
+    QDir::setCurrent(curDir());
+    schreibeDatei(iniPfad(), {QStringLiteral("[Dorvex]"), QStringLiteral("DirData=") + dataDir()});
+
+    platform::setAppName(QStringLiteral("Kalvomir"));
+    platform::setAppTitle(QString());
+    platform::setUhrFest(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 0)));
+    platform::zufallStarten(1);
+    platform::setTastenQuelle({});
+    platform::setSchreibFehler({});
+    dialoge = &platform::dialogSkriptInstallieren();
+    klaenge = &platform::klangProtokollInstallieren();
+    starts.clear();
+    geoeffnet.clear();
+    platform::setStarter([this](const platform::ProgrammStart& s) {
+        starts.append(s);
+        return true;
+    });
+    platform::setOeffner([this](const QString& a) {
+        geoeffnet.append(a);
+        return true;
+    });
+    platform::setEndHandler([](int code) { throw platform::ProgrammEnde{code}; });
+}
+
+void DorvexTest::TearDown()
+{
+    platform::setSchreibFehler({});
+    QDir::setCurrent(m_vorherOrdner);
+    m_root.reset();
+}
+
+void DorvexTest::schreibeDatei(const QString& pfad, const QStringList& zeilen)
+{
+    QDir().mkpath(QFileInfo(pfad).absolutePath());
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << pfad.toStdString();
+    for (const QString& z : zeilen)
+        f.write(platform::nachCp1252(z) + "\r\n");
+}
+
+QStringList DorvexTest::leseDatei(const QString& pfad)
+{
+    return platform::dateiZeilenLesen(pfad);
+}
+
+QByteArray DorvexTest::leseBytes(const QString& pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void DorvexTest::kopiereDatenDatei(const QString& name) const
+{
+    QFile::remove(appDir() + QLatin1Char('/') + name);
+    QFile::copy(QStringLiteral(DORVEX_SHIPPED_DATA "/") + name, appDir() + QLatin1Char('/') + name);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The base of every test: fresh temporary Windows, system, program, data and
+// current folders, the dialog script, the sound log, a fixed clock and a recorded
+// program end, so that no test touches the real home folder or blocks on a dialog.
+
+#include "platform/Dialogs.h"
+#include "platform/Process.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class DorvexTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString winDir() const { return m_root->path() + QStringLiteral("/windows"); }
+    QString sysDir() const { return m_root->path() + QStringLiteral("/system"); }
+    QString appDir() const { return m_root->path() + QStringLiteral("/programm"); }
+    QString dataDir() const { return m_root->path() + QStringLiteral("/daten"); }
+    QString curDir() const { return m_root->path() + QStringLiteral("/aktuell"); }
+    QString iniPfad() const { return winDir() + QStringLiteral("/Revuviv.ini"); }
+    QString root() const { return m_root->path(); }
+
+    // Writes a file in Windows-1252 (lines joined by CR LF, with a final CR LF).
+    static void schreibeDatei(const QString& pfad, const QStringList& zeilen);
+    static QStringList leseDatei(const QString& pfad);
+    static QByteArray leseBytes(const QString& pfad);
+    // Copies a shipped data file (data/) into the test's program folder.
+    void kopiereDatenDatei(const QString& name) const;
+
+    platform::DialogSkript* dialoge = nullptr;
+    QStringList* klaenge = nullptr;
+    QList<platform::ProgrammStart> starts;
+    QStringList geoeffnet;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_root;
+    QString m_vorherOrdner;
+};
+
+// Runs the code and expects it to end the program through platform::End.
+#define EXPECT_PROGRAMM_ENDE(code)                                          \
+    EXPECT_THROW({ code; }, platform::ProgrammEnde)

@@ -1,0 +1,50 @@
+#include "library/Fehlerfalle.h"
+
+#include "library/FehlerMelden.h"
+#include "platform/Errors.h"
+
+#include <new>
+
+namespace library {
+
+int fehlerNummerVon(const std::exception& e)
+{
+    if (const auto* f = dynamic_cast<const platform::LaufzeitFehler*>(&e))
+        return f->nummer();
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return 7;
+    return platform::ErrUngueltigerAufruf;
+}
+
+bool Fehlerfalle::schritt(const std::function<void()>& schritt)
+{
+    if (m_abgebrochen)
+        return false;
+    for (;;) {
+        try {
+            schritt();
+            return true;
+        } catch (const std::exception& e) {
+            m_letzterFehler = fehlerNummerVon(e);
+            const int antwort = FehlerMelden(m_letzterFehler, m_text);
+            if (antwort == 5)
+                return true;
+            if (antwort == 4)
+                continue;
+            m_abgebrochen = true;
+            return false;
+        }
+    }
+}
+
+bool Fehlerfalle::still(const std::function<void()>& schritt)
+{
+    try {
+        schritt();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace library

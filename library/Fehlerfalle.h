@@ -1,0 +1,36 @@
+#pragma once
+// The error trap of an operation: each step runs through it; a failing step is
+// reported through FehlerMelden with the operation's text, and the answer decides
+// whether the operation goes on (5: next step; 4: the step again; else: abandon).
+// Procedures whose failures go to the caller's trap simply let the exception pass.
+
+#include <QString>
+
+#include <functional>
+
+namespace library {
+
+class Fehlerfalle {
+public:
+    explicit Fehlerfalle(QString text) : m_text(std::move(text)) {}
+
+    // Runs the step unless the operation was abandoned. True when the operation
+    // goes on after it (the step succeeded or the user continued past its failure).
+    bool schritt(const std::function<void()>& schritt);
+    bool abgebrochen() const { return m_abgebrochen; }
+    // The number of the last failure (0 when none).
+    int letzterFehler() const { return m_letzterFehler; }
+
+    // A silent trap: a failing step is skipped without a report.
+    static bool still(const std::function<void()>& schritt);
+
+private:
+    QString m_text;
+    bool m_abgebrochen = false;
+    int m_letzterFehler = 0;
+};
+
+// The error number that a caught exception stands for (5 for a foreign failure).
+int fehlerNummerVon(const std::exception& e);
+
+}  // namespace library

@@ -1,0 +1,95 @@
+#include "store/DatenPfade.h"
+
+#include "library/Fehlerfalle.h"
+#include "library/Ini.h"
+#include "platform/Dialogs.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+
+namespace store {
+
+namespace {
+
+struct Pfade {
+    QString ordner, termine, archiv, notizen;
+};
+
+QMutex g_mutex;
+Pfade g_pfade;
+
+// A folder counts as found when it holds a file that is neither hidden nor a folder.
+bool haeltGewoehnlicheDatei(const QString& ordner)
+{
+    const QDir dir(ordner.isEmpty() ? QStringLiteral("/") : ordner);
+    return dir.exists() && !dir.entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty();
+}
+
+// An old-named file becomes the current one only when no current file exists.
+void umbenennen(const QString& ordner, const QString& alterName, const QString& aktuell)
+{
+    const QString alt = platform::vorhandeneDatei(ordner + QLatin1Char('/') + alterName);
+    if (QFile::exists(alt) && !QFile::exists(platform::vorhandeneDatei(aktuell)))
+        QFile::rename(alt, aktuell);
+}
+
+}  // namespace
+
+void DatenPfadeSetzen()
+{
+    using library::Fehlerfalle;
+    const QString programm = library::ProgrammOrdner();
+    QString d;
+    Fehlerfalle::still([&] { d = library::IniLesen(programm + QStringLiteral("/Lormask.ini"), "Ordner", "DirData", ""); });
+    if (d.isEmpty())
+        Fehlerfalle::still([&] { d = library::IniLesen("", "", "DirData", ""); });
+    if (d.isEmpty())
+        d = programm;  // an empty DirData counts as missing
+    d.replace(QStringLiteral("{appdir}"), programm, Qt::CaseInsensitive);
+    if (d.endsWith(QLatin1Char('/')))
+        d.chop(1);
+
+    if (!haeltGewoehnlicheDatei(d)) {
+        platform::MsgBox(QStringLiteral("Kann den Daten-Ordner »") + d + QStringLiteral("« nicht finden.\r\r")
+                             + QStringLiteral("Setzen Sie in der Datei »") + library::WindowsOrdner().toUpper()
+                             + QStringLiteral("/Revuviv.Ini« im Abschnitt »Dorvex« den Schlüssel »DirData« "
+                                              "neu oder löschen Sie ihn notfalls."),
+                         platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Kein Daten-Ordner gefunden"));
+    }
+
+    Pfade p{d, d + QStringLiteral("/Dorvex.DzD"), d + QStringLiteral("/Dorvex.Old"), d + QStringLiteral("/Dorvex.Txt")};
+    {
+        QMutexLocker lock(&g_mutex);
+        g_pfade = p;
+    }
+    umbenennen(d, QStringLiteral("Dorvex.Dat"), p.termine);
+    umbenennen(d, QStringLiteral("Notizen.Txt"), p.notizen);
+}
+
+QString DatenOrdner()
+{
+    QMutexLocker lock(&g_mutex);
+    return g_pfade.ordner;
+}
+
+QString TerminDatei()
+{
+    QMutexLocker lock(&g_mutex);
+    return g_pfade.termine;
+}
+
+QString ArchivDatei()
+{
+    QMutexLocker lock(&g_mutex);
+    return g_pfade.archiv;
+}
+
+QString NotizDatei()
+{
+    QMutexLocker lock(&g_mutex);
+    return g_pfade.notizen;
+}
+
+}  // namespace store

@@ -1,0 +1,76 @@
+#include "library/Ini.h"
+#include "store/DatenPfade.h"
+#include "tests/support/DorvexTest.h"
+
+#include <QFile>
+
+using namespace store;
+
+class DatenPfadeTest : public DorvexTest {};
+
+TEST_F(DatenPfadeTest, DataFolderRules)
+{
+    schreibeDatei(appDir() + "/kalvomir", {"x"});
+    schreibeDatei(dataDir() + "/Dorvex.DzD", {"x"});
+    schreibeDatei(appDir() + "/Daten/Dorvex.DzD", {"x"});
+    struct Fall {
+        const char* lormask;  // nullptr: no Lormask.ini
+        const char* revuviv;  // nullptr: no key DirData
+        QString erwartet;
+    } const faelle[] = {
+        {nullptr, nullptr, appDir()},
+        {nullptr, "", appDir()},  // an empty DirData counts as missing
+        {nullptr, "DATEN", dataDir()},
+        {"{AppDir}/Daten", "DATEN", appDir() + "/Daten"},
+        {"", "DATEN", dataDir()},
+        {"DATEN/", nullptr, dataDir()},
+        {"DATEN//", nullptr, dataDir() + "/"},
+    };
+    for (const Fall& f : faelle) {
+        QFile::remove(iniPfad());
+        QFile::remove(appDir() + "/Lormask.ini");
+        auto ersetzt = [this](const char* t) { return QString::fromUtf8(t).replace("DATEN", dataDir()); };
+        if (f.revuviv)
+            library::IniSchreiben("", "", "DirData", ersetzt(f.revuviv));
+        if (f.lormask)
+            library::IniSchreiben(appDir() + "/Lormask.ini", "Ordner", "DirData", ersetzt(f.lormask));
+        DatenPfadeSetzen();
+        EXPECT_EQ(DatenOrdner(), f.erwartet) << (f.lormask ? f.lormask : "-") << " " << (f.revuviv ? f.revuviv : "-");
+        EXPECT_EQ(TerminDatei(), f.erwartet + "/Dorvex.DzD");
+        EXPECT_EQ(ArchivDatei(), f.erwartet + "/Dorvex.Old");
+        EXPECT_EQ(NotizDatei(), f.erwartet + "/Dorvex.Txt");
+    }
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+}
+
+TEST_F(DatenPfadeTest, MissingOrEmptyFolderIsReportedAndStillUsed)
+{
+    schreibeDatei(dataDir() + "/.versteckt", {"x"});
+    for (const QString& ordner : {dataDir(), root() + "/fehlt"}) {
+        dialoge->leeren();
+        library::IniSchreiben("", "", "DirData", ordner);
+        DatenPfadeSetzen();
+        ASSERT_EQ(dialoge->gezeigt.size(), 1);
+        const auto& box = dialoge->gezeigt[0];
+        EXPECT_EQ(box.titel, "Kein Daten-Ordner gefunden");
+        EXPECT_EQ(box.stil, platform::vbExclamation);
+        EXPECT_EQ(box.text, QStringLiteral("Kann den Daten-Ordner »") + ordner + "« nicht finden.\r\r"
+                                + "Setzen Sie in der Datei »" + winDir().toUpper()
+                                + "/Revuviv.Ini« im Abschnitt »Dorvex« den Schlüssel »DirData« neu oder löschen "
+                                  "Sie ihn notfalls.");
+        EXPECT_EQ(TerminDatei(), ordner + "/Dorvex.DzD");
+    }
+}
+
+TEST_F(DatenPfadeTest, OldNamesMoveOnlyWhenNoCurrentFileExists)
+{
+    schreibeDatei(dataDir() + "/Dorvex.Dat", {"alt"});
+    schreibeDatei(dataDir() + "/notizen.txt", {"alte notiz"});
+    schreibeDatei(dataDir() + "/Dorvex.Txt", {"neue notiz"});
+    DatenPfadeSetzen();
+    EXPECT_EQ(leseDatei(TerminDatei()), QStringList{"alt"});
+    EXPECT_FALSE(QFile::exists(dataDir() + "/Dorvex.Dat"));
+    // The current notes file is never deleted.
+    EXPECT_EQ(leseDatei(NotizDatei()), QStringList{"neue notiz"});
+    EXPECT_TRUE(QFile::exists(dataDir() + "/notizen.txt"));
+}

@@ -1,5 +1,6 @@
 #include "platform/gui/Gui.h"
 
+#include "platform/Bildschirm.h"
 #include "platform/Keys.h"
 #include "platform/Process.h"
 #include "platform/Sound.h"
@@ -13,6 +14,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -165,6 +167,14 @@ void installieren()
         [] { wave()->stop(); },
     });
     setTastenQuelle(tasten);
+    setBildschirmBackend({
+        [] { QApplication::setOverrideCursor(Qt::WaitCursor); },
+        [] { QApplication::restoreOverrideCursor(); },
+        []() -> std::optional<int> {
+            const QScreen* bildschirm = QGuiApplication::primaryScreen();
+            return bildschirm ? std::optional<int>(bildschirm->depth()) : std::nullopt;
+        },
+    });
     setOeffner([](const QString& adresse) {
         const QUrl url = QFileInfo::exists(adresse) ? QUrl::fromLocalFile(QFileInfo(adresse).absoluteFilePath())
                                                     : QUrl::fromUserInput(adresse);

@@ -1,0 +1,205 @@
+#include "library/Text.h"
+
+#include "library/Fehlerfalle.h"
+#include "library/Ini.h"
+#include "platform/Codepage.h"
+#include "platform/Runtime.h"
+
+#include <QRegularExpression>
+
+namespace library {
+
+std::array<QString, 100> WortListe;
+int WortAnzahl = 0;
+
+namespace {
+
+// Character by character, so that positions in the lowered text match the original.
+QString klein(const QString& s)
+{
+    QString ergebnis = s;
+    for (QChar& c : ergebnis)
+        c = c.toLower();
+    return ergebnis;
+}
+
+bool istWorttrenner(QChar c)
+{
+    static const QString trenner = QStringLiteral(" .,;!?\u00B0-_()[]{}=~<>\u00AB\u00BB\\/*+&:@\"");
+    return c.unicode() < 32 || trenner.contains(c);
+}
+
+QString grossKlein(const QString& text, bool senken)
+{
+    QString ergebnis;
+    if (text.size() < 2) {
+        ergebnis = text.toUpper();
+    } else {
+        ergebnis.reserve(text.size());
+        ergebnis.append(text[0].toUpper());
+        for (qsizetype i = 1; i < text.size(); ++i) {
+            const QChar vorher = text[i - 1];
+            QChar c = senken ? text[i].toLower() : text[i];
+            // The first letter of a three-letter ending after a point (a file extension)
+            // is not raised.
+            const bool endung = vorher == QLatin1Char('.') && i + 1 == text.size() - 2;
+            if (istWorttrenner(vorher) && !endung)
+                c = c.toUpper();
+            ergebnis.append(c);
+        }
+    }
+
+    QString liste;
+    Fehlerfalle::still([&] { liste = IniLesen("", "Quelbor", "ImmerKlein", ""); });
+    liste += QStringLiteral(",und,oder,von,med,am,im,in,der,die,das,dem,den,f\u00FCr,bei,auf,unter,c't,b.,u.,");
+    if (!liste.endsWith(QLatin1Char(',')))
+        liste += QLatin1Char(',');
+    const QStringList stuecke = liste.split(QLatin1Char(','));
+    for (qsizetype i = 0; i + 1 < stuecke.size(); ++i) {  // the piece after the last comma is no word
+        const QString wort = klein(platform::Trim(stuecke[i]));
+        if (wort.isEmpty())
+            continue;
+        const QString ersatz = QLatin1Char(' ') + wort + QLatin1Char(' ');
+        ergebnis = TextErsetzen(ergebnis, ersatz, ersatz);
+    }
+    return ergebnis;
+}
+
+// A text that the runtime would take as a number (decimal comma or point).
+std::optional<double> zahlImText(const QString& text)
+{
+    static const QRegularExpression muster(QStringLiteral("^\\s*[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)\\s*$"));
+    if (!muster.match(text).hasMatch())
+        return std::nullopt;
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t.toDouble();
+}
+
+}  // namespace
+
+QString TextErsetzen(const QString& text, const QString& suche, const QString& ersatz)
+{
+    if (text.isEmpty())
+        return text;
+    QString t = text;
+    const QString gesucht = klein(suche);
+    qsizetype p = 0;
+    qsizetype zaehler = 1;
+    for (;;) {
+        const qsizetype treffer = klein(t).indexOf(gesucht, p);
+        if (treffer < 0)
+            return t;
+        // At most as many replacements as the text had characters.
+        if (zaehler > text.size())
+            return t;
+        ++zaehler;
+        t = t.left(treffer) + ersatz + t.mid(treffer + suche.size());
+        p = treffer + ersatz.size();
+    }
+}
+
+QString GrossKleinSchreibung(const QString& text)
+{
+    return grossKlein(text, true);
+}
+
+QString GrossKleinSchreibung2(const QString& text)
+{
+    return grossKlein(text, false);
+}
+
+QString DosUmlaute(const QString& text)
+{
+    static const std::pair<int, QChar> tabelle[] = {
+        {132, QChar(0x00E4)}, {148, QChar(0x00F6)}, {129, QChar(0x00FC)}, {225, QChar(0x00DF)},
+        {142, QChar(0x00C4)}, {153, QChar(0x00D6)}, {154, QChar(0x00DC)},
+    };
+    QString ergebnis = text;
+    for (const auto& [code, buchstabe] : tabelle)
+        ergebnis.replace(platform::Chr(code), QString(buchstabe));
+    return ergebnis;
+}
+
+bool AlsBoolean(const QVariant& wert)
+{
+    bool ergebnis = false;
+    std::optional<double> zahl;
+    switch (wert.typeId()) {
+    case QMetaType::Bool:
+        zahl = wert.toBool() ? -1.0 : 0.0;
+        break;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Long: case QMetaType::ULong:
+        zahl = wert.toDouble();
+        break;
+    default:
+        zahl = zahlImText(wert.toString());
+    }
+    if (zahl) {
+        try {
+            const qint16 ganz = platform::CInt(*zahl);
+            if (ganz == 0)
+                ergebnis = false;
+            else if (ganz == 1 || ganz == -1)
+                ergebnis = true;
+        } catch (const std::exception&) {
+            // A number beyond the 16-bit range counts as true.
+            ergebnis = true;
+        }
+    }
+    const QString text = wert.toString().toLower();
+    if (text == QLatin1String("falsch"))
+        ergebnis = false;
+    if (text == QLatin1String("richtig"))
+        ergebnis = true;
+    if (text == QLatin1String("false"))
+        ergebnis = false;
+    if (text == QLatin1String("true"))
+        ergebnis = true;
+    return ergebnis;
+}
+
+bool EMailAdressePruefen(const QString& text)
+{
+    bool gueltig = true;
+    if (text.size() < 3)
+        gueltig = false;
+    const qsizetype at = text.indexOf(QLatin1Char('@'));
+    if (at < 0)
+        gueltig = false;
+    if (text.indexOf(QLatin1Char('.'), at + 1) < 0)
+        gueltig = false;
+    const QString klein = text.toLower();
+    if (klein.contains(QLatin1String("http://")) || klein.contains(QLatin1String("ftp://")))
+        gueltig = false;
+    static const QString verboten = QStringLiteral(" /:,;*\u00E4\u00F6\u00FC\u00C4\u00D6\u00DC\u00DF");
+    for (const QChar c : text)
+        if (verboten.contains(c))
+            gueltig = false;
+    return gueltig;
+}
+
+int ListeZerlegen(const QString& text, const QString& trenner)
+{
+    const QString zeichen = trenner.isEmpty() ? QStringLiteral(" /,;|\t\n\r") : trenner;
+    for (int i = 1; i <= 50; ++i)
+        WortListe[i].clear();
+    const QString t = text + zeichen[0];
+    WortAnzahl = 0;
+    qsizetype anfang = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (!zeichen.contains(t[i]))
+            continue;
+        if (i != anfang) {
+            if (WortAnzahl < 99)
+                ++WortAnzahl;
+            WortListe[WortAnzahl] = t.mid(anfang, i - anfang);
+        }
+        anfang = i + 1;
+    }
+    return WortAnzahl;
+}
+
+}  // namespace library

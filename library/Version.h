@@ -1,0 +1,21 @@
+#pragma once
+// The one version of all four programs.
+
+#include <QString>
+
+namespace library {
+
+inline constexpr int VersionHaupt = 99;
+inline constexpr int VersionNeben = 9;
+inline constexpr int VersionRevision = 388;
+
+// The version text set by VersionText ("99.090388"); the file header and the end
+// statistics read it.
+extern QString ProgrammVersion;
+
+// Builds the version text of this build, stores it in ProgrammVersion and returns it.
+QString VersionText();
+// The version text of any version: major, ".", minor in two and revision in four digits.
+QString VersionText(int haupt, int neben, int revision);
+
+}  // namespace library

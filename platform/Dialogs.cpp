@@ -61,11 +61,18 @@ int vorgabeKnopf(int stil)
 
 int MsgBox(const QString& text, int stil, const QString& titel)
 {
+    return MsgBox(text, stil, titel, {}, 0);
+}
+
+int MsgBox(const QString& text, int stil, const QString& titel, const QString& hilfeDatei, int hilfeKontext)
+{
     DialogAnfrage a;
     a.art = DialogAnfrage::Meldung;
     a.text = text;
     a.stil = stil;
     a.titel = titel.isEmpty() ? appTitle() : titel;
+    a.hilfeDatei = hilfeDatei;
+    a.hilfeKontext = hilfeKontext;
     return fragen(a).knopf;
 }
 

@@ -30,6 +30,7 @@ enum MsgBoxStil : int {
     vbDefaultButton3 = 512,
     vbApplicationModal = 0,
     vbSystemModal = 4096,
+    vbMsgBoxHelpButton = 16384,
 };
 
 enum MsgBoxAntwort : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
@@ -55,6 +56,8 @@ struct DialogAnfrage {
     QStringList auswahl;  // printers to choose from
     SchriftWahl schrift;
     quint32 farbe = 0;
+    QString hilfeDatei;   // help file of a message box with vbMsgBoxHelpButton
+    int hilfeKontext = 0;
 };
 
 struct DialogAntwort {
@@ -75,6 +78,8 @@ int symbolVon(int stil);
 int knoepfeVon(int stil);
 
 int MsgBox(const QString& text, int stil = vbOKOnly, const QString& titel = {});
+// A message box whose Help button (vbMsgBoxHelpButton) opens the help file at the topic.
+int MsgBox(const QString& text, int stil, const QString& titel, const QString& hilfeDatei, int hilfeKontext);
 // The text entered; empty text when the user cancels.
 QString InputBox(const QString& text, const QString& titel = {}, const QString& vorgabe = {});
 std::optional<QString> dateiOeffnenDialog(const QString& titel, const QString& vorgabe, const QString& filter);

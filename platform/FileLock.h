@@ -1,7 +1,8 @@
 #pragma once
 // An advisory lock that guards one file against the other programs of the family.
 // It locks a hidden sibling ".<name>.lock" that is never replaced, since the guarded
-// file itself is replaced by renames.
+// file itself is replaced by renames. A thread that already holds the lock of a file
+// may take it again (the INI write inside a held lock): the inner guard shares it.
 
 #include <QString>
 
@@ -22,6 +23,7 @@ public:
 
 private:
     int m_fd = -1;
+    QString m_sperrDatei;
 };
 
 }  // namespace platform

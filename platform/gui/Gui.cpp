@@ -1,6 +1,7 @@
 #include "platform/gui/Gui.h"
 
 #include "platform/Bildschirm.h"
+#include "platform/Hilfe.h"
 #include "platform/Keys.h"
 #include "platform/Process.h"
 #include "platform/Sound.h"
@@ -66,7 +67,16 @@ int meldungZeigen(const DialogAnfrage& a)
         if (k.antwort == vbCancel || (satz == 0 && k.antwort == vbOK))
             box.setEscapeButton(b);
     }
-    box.exec();
+    QPushButton* hilfe = nullptr;
+    if (a.stil & vbMsgBoxHelpButton)
+        hilfe = box.addButton(QStringLiteral("Hilfe"), QMessageBox::HelpRole);
+    // The Help button opens the help and leaves the box open.
+    for (;;) {
+        box.exec();
+        if (!hilfe || box.clickedButton() != hilfe)
+            break;
+        hilfeOeffnen(a.hilfeDatei, a.hilfeKontext);
+    }
     return antworten.value(box.clickedButton(), satz == 4 ? vbNo : vbCancel);
 }
 

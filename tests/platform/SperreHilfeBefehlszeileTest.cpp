@@ -1,0 +1,100 @@
+#include "platform/Befehlszeile.h"
+#include "platform/FileLock.h"
+#include "platform/Hilfe.h"
+#include "platform/Profile.h"
+#include "tests/support/DorvexTest.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using namespace platform;
+
+class SperreTest : public DorvexTest {};
+
+TEST_F(SperreTest, TheHoldingThreadMayNestAndWriteTheGuardedIni)
+{
+    const QString ini = appDir() + QStringLiteral("/Lormask.ini");
+    {
+        DateiSperre aussen(ini);
+        ASSERT_TRUE(aussen.gesperrt());
+        DateiSperre innen(ini);  // would wait for itself without nesting
+        EXPECT_TRUE(innen.gesperrt());
+        profilSchreiben(ini, QStringLiteral("UserJetzt_"), QStringLiteral("User"), QStringLiteral("Anna"));
+    }
+    EXPECT_EQ(profilLesen(ini, QStringLiteral("UserJetzt_"), QStringLiteral("User"), {}), QStringLiteral("Anna"));
+}
+
+TEST_F(SperreTest, AnotherThreadWaitsUntilTheLastNestedGuardIsGone)
+{
+    const QString ini = appDir() + QStringLiteral("/Lormask.ini");
+    auto aussen = std::make_unique<DateiSperre>(ini);
+    auto innen = std::make_unique<DateiSperre>(ini);
+    std::atomic<bool> bekommen{false};
+    std::thread andere([&] {
+        DateiSperre s(ini);
+        bekommen = s.gesperrt();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    aussen.reset();  // released out of order: the inner guard still holds the lock
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(bekommen.load());
+    innen.reset();
+    andere.join();
+    EXPECT_TRUE(bekommen.load());
+    DateiSperre wieder(ini);  // nothing left held
+    EXPECT_TRUE(wieder.gesperrt());
+}
+
+class BefehlszeileTest : public DorvexTest {
+protected:
+    void TearDown() override
+    {
+        setBefehlsArgumente(std::nullopt);
+        DorvexTest::TearDown();
+    }
+};
+
+TEST_F(BefehlszeileTest, ASwitchCountsOnlyAsAWholeArgumentInAnyCase)
+{
+    setBefehlsArgumente(QStringList{QStringLiteral("READONLY"), QStringLiteral("/N")});
+    EXPECT_TRUE(schalterGesetzt(QStringLiteral("readonly")));
+    EXPECT_TRUE(schalterGesetzt(QStringLiteral("/n")));
+    EXPECT_FALSE(schalterGesetzt(QStringLiteral("/p")));
+    setBefehlsArgumente(QStringList{QStringLiteral("xreadonlyx"), QStringLiteral("/autoprint2")});
+    EXPECT_FALSE(schalterGesetzt(QStringLiteral("readonly")));
+    EXPECT_FALSE(schalterGesetzt(QStringLiteral("/autoprint")));
+    setBefehlsArgumente(std::nullopt);
+    EXPECT_EQ(befehlsArgumente(), QCoreApplication::arguments().mid(1));
+}
+
+class HilfeTest : public DorvexTest {};
+
+TEST_F(HilfeTest, AHelpFileOpensAsTheHtmlPageOfItsBaseNameAtTheTopic)
+{
+    const QString hlp = appDir() + QStringLiteral("/Dorvex.hlp");
+    EXPECT_EQ(hilfeSeite(hlp), QString());
+    EXPECT_FALSE(hilfeOeffnen(hlp, 3004));
+    EXPECT_TRUE(geoeffnet.isEmpty());
+
+    schreibeDatei(appDir() + QStringLiteral("/dorvex.HTML"), {QStringLiteral("<html></html>")});
+    EXPECT_EQ(hilfeSeite(hlp), appDir() + QStringLiteral("/dorvex.HTML"));
+    EXPECT_TRUE(hilfeOeffnen(hlp, 3004));
+    EXPECT_TRUE(hilfeOeffnen(hlp, 0));
+    ASSERT_EQ(geoeffnet.size(), 2);
+    EXPECT_EQ(geoeffnet[0], QStringLiteral("file://") + appDir() + QStringLiteral("/dorvex.HTML#3004"));
+    EXPECT_EQ(geoeffnet[1], QStringLiteral("file://") + appDir() + QStringLiteral("/dorvex.HTML"));
+}
+
+TEST_F(HilfeTest, AMessageBoxCarriesItsHelpFileAndTopic)
+{
+    MsgBox(QStringLiteral("Text"), vbOKCancel | vbCritical | vbMsgBoxHelpButton, QStringLiteral("Titel"),
+           QStringLiteral("/x/Dorvex.hlp"), 3004);
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_EQ(dialoge->gezeigt[0].hilfeDatei, QStringLiteral("/x/Dorvex.hlp"));
+    EXPECT_EQ(dialoge->gezeigt[0].hilfeKontext, 3004);
+    EXPECT_EQ(dialoge->gezeigt[0].stil & vbMsgBoxHelpButton, vbMsgBoxHelpButton);
+    EXPECT_EQ(knoepfeVon(dialoge->gezeigt[0].stil), vbOKCancel);
+}

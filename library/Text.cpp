@@ -33,7 +33,9 @@ QString grossKlein(const QString& text, bool senken)
 {
     QString ergebnis;
     if (text.size() < 2) {
-        ergebnis = text.toUpper();
+        ergebnis = text;
+        for (QChar& c : ergebnis)
+            c = c.toUpper();
     } else {
         ergebnis.reserve(text.size());
         ergebnis.append(text[0].toUpper());

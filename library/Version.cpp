@@ -1,16 +1,17 @@
 #include "library/Version.h"
 
-#include "platform/Runtime.h"
-
 namespace library {
-
-QString ProgrammVersion;
 
 QString VersionText(int haupt, int neben, int revision)
 {
-    return QString::number(haupt) + QLatin1Char('.') + platform::Format(neben, QStringLiteral("00"))
-           + platform::Format(revision, QStringLiteral("0000"));
+    return QStringLiteral("%1.%2%3")
+        .arg(haupt)
+        .arg(neben, 2, 10, QLatin1Char('0'))
+        .arg(revision, 4, 10, QLatin1Char('0'));
 }
+
+// Set from the start, so that no reader ever sees an empty version.
+QString ProgrammVersion = VersionText(VersionHaupt, VersionNeben, VersionRevision);
 
 QString VersionText()
 {

@@ -9,8 +9,8 @@ inline constexpr int VersionHaupt = 99;
 inline constexpr int VersionNeben = 9;
 inline constexpr int VersionRevision = 388;
 
-// The version text set by VersionText ("99.090388"); the file header and the end
-// statistics read it.
+// The version text ("99.090388"), set from the start and again by VersionText; the
+// file header and the end statistics read it.
 extern QString ProgrammVersion;
 
 // Builds the version text of this build, stores it in ProgrammVersion and returns it.

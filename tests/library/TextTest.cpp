@@ -47,6 +47,7 @@ TEST_F(TextTest, GrossKleinSchreibung)
         {"m\u00FCller-l\u00FCdenscheidt", "M\u00FCller-L\u00FCdenscheidt"},
         {"o'neil \"bob\" (x)", "O'neil \"Bob\" (X)"},
         {"x", "X"},
+        {"\u00DF", "\u00DF"},
         {"", ""},
     };
     for (const auto& [text, erwartet] : faelle)
@@ -103,6 +104,7 @@ TEST_F(TextTest, AlsBoolean)
 
 TEST_F(TextTest, VersionText)
 {
+    EXPECT_EQ(ProgrammVersion, "99.090388");
     EXPECT_EQ(VersionText(3, 49, 12), "3.490012");
     EXPECT_EQ(VersionText(), "99.090388");
     EXPECT_EQ(ProgrammVersion, "99.090388");

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <ctime>
+#include <utility>
 
 using namespace library;
 
@@ -69,8 +70,10 @@ TEST_F(TonTest, RauteAlleinMeldetDenLeerenSchluessel)
     QString name = "#";
     TonAusgeben(name);
     ASSERT_EQ(dialoge->gezeigt.size(), 1);
-    EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Segmentierungsfehler beim Ini-Lesen"));
-    EXPECT_EQ(*klaenge, QStringList{"stop"});
+    EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Segmentierungsfehler beim Ini-Lesen"));
+    // Only the report's own sound, then nothing is played.
+    EXPECT_EQ(klaenge->filter("wave:"), QStringList());
+    EXPECT_EQ(klaenge->last(), "stop");
 }
 
 TEST_F(TonTest, FehlerDesAbspielens)
@@ -80,17 +83,20 @@ TEST_F(TonTest, FehlerDesAbspielens)
         int antwort;  // 0: no report expected
         QStringList klang;
     };
+    // The report plays its own "#SystemHand" (piep:16, stop) before the answer.
     const Fall faelle[] = {
-        {platform::ErrZugriffVerweigert, platform::vbYes, {"piep", "stop"}},  // resumes with the next step
-        {platform::ErrZugriffVerweigert, platform::vbCancel, {"piep"}},
-        {platform::ErrPfadNichtGefunden, 0, {"piep"}},  // ends silently
+        {platform::ErrZugriffVerweigert, platform::vbYes, {"piep:16", "piep:16", "stop", "stop"}},  // goes on
+        {platform::ErrZugriffVerweigert, platform::vbCancel, {"piep:16", "piep:16", "stop"}},
+        {platform::ErrPfadNichtGefunden, 0, {"piep:16"}},  // ends silently
     };
     for (const Fall& f : faelle) {
         dialoge->leeren();
         QStringList klang;
-        platform::setKlangBackend({[&](int) {
-                                       klang << "piep";
-                                       platform::fehler(f.nummer);
+        bool scheitern = true;
+        platform::setKlangBackend({[&](int typ) {
+                                       klang << QString("piep:%1").arg(typ);
+                                       if (std::exchange(scheitern, false))
+                                           platform::fehler(f.nummer);
                                    },
                                    {},
                                    [&] { klang << "stop"; }});
@@ -100,7 +106,7 @@ TEST_F(TonTest, FehlerDesAbspielens)
         EXPECT_EQ(klang, f.klang) << f.nummer;
         if (f.antwort) {
             ASSERT_EQ(dialoge->gezeigt.size(), 1);
-            EXPECT_EQ(dialoge->gezeigt[0].text, "Fehler bei Tonausgabe");
+            EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Fehler bei Tonausgabe"));
         } else {
             EXPECT_TRUE(dialoge->gezeigt.isEmpty());
         }

@@ -1,5 +1,6 @@
 #include "library/TageText.h"
 
+#include "library/FehlerMelden.h"
 #include "library/Ini.h"
 #include "platform/Errors.h"
 #include "platform/Runtime.h"
@@ -110,7 +111,9 @@ QString ZahlKurz(double wert)
                        + QLatin1Char(vorsaetze[i]);
         }
     } catch (const std::exception&) {
-        // What was built before the failure stands.
+        // What was built before the failure stands; a developer's run sees the failure.
+        if (InIDE())
+            throw;
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #include "library/Text.h"
 
+#include "library/FehlerMelden.h"
 #include "library/Fehlerfalle.h"
 #include "library/Ini.h"
 #include "platform/Codepage.h"
@@ -52,7 +53,11 @@ QString grossKlein(const QString& text, bool senken)
     }
 
     QString liste;
-    Fehlerfalle::still([&] { liste = IniLesen("", "Quelbor", "ImmerKlein", ""); });
+    const auto lesen = [&] { liste = IniLesen("", "Quelbor", "ImmerKlein", ""); };
+    if (InIDE())
+        lesen();
+    else
+        Fehlerfalle::still(lesen);
     liste += QStringLiteral(",und,oder,von,med,am,im,in,der,die,das,dem,den,f\u00FCr,bei,auf,unter,c't,b.,u.,");
     if (!liste.endsWith(QLatin1Char(',')))
         liste += QLatin1Char(',');

@@ -15,7 +15,7 @@ int WortAnzahl = 0;
 
 namespace {
 
-// Character by character, so that positions in the lowered text match the original.
+// Character by character, so that positions in the lowered text match the text as given.
 QString klein(const QString& s)
 {
     QString ergebnis = s;

@@ -1,24 +1,148 @@
 #include "library/FehlerMelden.h"
 
+#include "library/FehlerProtokoll.h"
 #include "library/Ini.h"
+#include "library/Text.h"
+#include "library/Ton.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 
+#include <QMutex>
+
 namespace library {
 
-// Interim report until the full error report exists: records the failure in the
-// section "Fehler" and tells the user.
+namespace {
+
+QMutex g_mutex;
+FehlerBerichtBackend g_backend;
+std::optional<bool> g_inIDE;
+// A failure inside the report (its sound, its printout) starts no further report.
+bool g_imBericht = false;
+
+FehlerBerichtBackend backend()
+{
+    QMutexLocker lock(&g_mutex);
+    return g_backend;
+}
+
+// The report's own trap: a failing step is skipped.
+void schritt(const std::function<void()>& f)
+{
+    if (InIDE()) {
+        f();
+        return;
+    }
+    try {
+        f();
+    } catch (const std::exception&) {
+    }
+}
+
+QString fehlerZeile(int nummer)
+{
+    if (nummer <= 0)
+        return {};
+    return FehlerStandardText(nummer) + QStringLiteral(" (") + QString::number(nummer) + QStringLiteral(").~~");
+}
+
+}  // namespace
+
+QString FehlerStandardText(int nummer)
+{
+    const QString text = platform::fehlerText(nummer);
+    return text.isEmpty() ? QStringLiteral("Anwendungs- oder objektdefinierter Fehler") : text;
+}
+
+QString FehlerTip(int nummer)
+{
+    switch (nummer) {
+    case 482: return QStringLiteral("Tip: Ist der Drucker angeschaltet?");
+    case 52:
+    case 53:
+    case 64:
+    case 75:
+    case 76: return QStringLiteral("Tip: Ist der Dateiname in Ordnung?");
+    case 70: return QStringLiteral("Tip: Ist der Schreibschutz entfernt?");
+    case 71: return QStringLiteral("Tip: Ist eine Diskette eingelegt?");
+    case 380: return QStringLiteral("Tip: Evtl. andere Schriftart wählen.");
+    default: return {};
+    }
+}
+
+QString FehlerMeldungText(int nummer, const QString& text)
+{
+    QString tip = FehlerTip(nummer);
+    if (!tip.isEmpty())
+        tip += QStringLiteral("~~");
+    return QStringLiteral("Es ist ein Fehler im Programm ") + platform::appName() + QStringLiteral(" aufgetreten.~~")
+           + (text.isEmpty() ? text : text + QStringLiteral("~~")) + fehlerZeile(nummer) + tip;
+}
+
 int FehlerMelden(int nummer, const QString& text)
 {
-    if (nummer == 0)
+    if (nummer == 0 || g_imBericht)
         return 0;
-    IniSchreiben("", "Fehler", "Programm", platform::appName());
-    IniSchreiben("", "Fehler", "Nummer", QString::number(nummer) + QStringLiteral(", ") + platform::fehlerText(nummer));
-    IniSchreiben("", "Fehler", "Txt1", text.isEmpty() ? text : text + QStringLiteral("~~"));
-    const int antwort = platform::MsgBox(text, platform::vbYesNoCancel | platform::vbCritical,
-                                         platform::appName() + QStringLiteral(": Fehler"));
-    return antwort == platform::vbCancel ? 2 : 5;
+    g_imBericht = true;
+    struct Ende {
+        ~Ende() { g_imBericht = false; }
+    } ende;
+
+    const FehlerBerichtBackend b = backend();
+    if (b.mauszeigerNormal)
+        schritt(b.mauszeigerNormal);
+
+    const QString programm = platform::appName();
+    const QString meldung = FehlerMeldungText(nummer, text);
+    const QString abschnitt = QStringLiteral("Fehler");
+    schritt([&] { IniSchreiben("", abschnitt, "Programm", programm); });
+    schritt([&] { IniSchreiben("", abschnitt, "Wann", DatumZeitText(platform::jetzt())); });
+    schritt([&] {
+        IniSchreiben("", abschnitt, "Nummer", QString::number(nummer) + QStringLiteral(", ") + FehlerStandardText(nummer));
+    });
+    // No line position is recorded by the traps.
+    schritt([&] { IniSchreiben("", abschnitt, "Pos", "0"); });
+    schritt([&] { IniSchreiben("", abschnitt, "Txt1", text.isEmpty() ? text : text + QStringLiteral("~~")); });
+    schritt([&] { IniSchreiben("", abschnitt, "Txt2", fehlerZeile(nummer)); });
+
+    schritt([] { TonAusgeben(QStringLiteral("#SystemHand")); });
+
+    int knopf = platform::vbNo;
+    schritt([&] {
+        knopf = platform::MsgBox(
+            TextErsetzen(meldung + QStringLiteral("Möchten Sie die Meldung ausdrucken?"), QStringLiteral("~"),
+                         QStringLiteral("\r\n")),
+            platform::vbYesNoCancel | platform::vbDefaultButton2 | platform::vbCritical | platform::vbSystemModal,
+            QStringLiteral("Fehler im Programm ") + programm);
+    });
+    if (knopf == platform::vbCancel)
+        return 2;
+    if (knopf == platform::vbYes && b.protokollDrucken)
+        schritt([&] { b.protokollDrucken(meldung); });
+    return 5;
+}
+
+bool InIDE()
+{
+    QMutexLocker lock(&g_mutex);
+    if (!g_inIDE) {
+        const QByteArray wert = qgetenv("DORVEX_IDE");
+        g_inIDE = !wert.isEmpty() && wert != "0";
+    }
+    return *g_inIDE;
+}
+
+void setInIDE(std::optional<bool> wert)
+{
+    QMutexLocker lock(&g_mutex);
+    g_inIDE = wert;
+}
+
+void setFehlerBerichtBackend(FehlerBerichtBackend backend)
+{
+    QMutexLocker lock(&g_mutex);
+    g_backend = std::move(backend);
 }
 
 }  // namespace library

@@ -1,12 +1,39 @@
 #pragma once
-// The one report of trapped failures.
+// The one report of trapped failures, and the debug switch that decides whether the
+// error traps are set at all.
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace library {
 
-// Reports a failure and returns the answer: 0 when the number is 0 (nothing shown),
-// 5 to go on with the next step, 2 to abandon the operation.
+// Reports a failure: records it in section "Fehler" of Revuviv.ini, plays the error
+// sound and asks the user, offering the printed protocol. Answers 0 when the number
+// is 0 (nothing reported), 5 to go on with the next step (Yes or No), 2 to abandon the
+// operation (Cancel).
 int FehlerMelden(int nummer, const QString& text);
+
+// The standard text of an error number; numbers without a text of their own get the
+// runtime's general one.
+QString FehlerStandardText(int nummer);
+// The tip for an error number ("" for none).
+QString FehlerTip(int nummer);
+// The message of the report before its question, "~" standing for a line break.
+QString FehlerMeldungText(int nummer, const QString& text);
+
+// True only in a developer's run ($DORVEX_IDE set and not "0"): the traps are not set,
+// so that a failure surfaces where it happened. False in every shipped program.
+bool InIDE();
+// Test seam: fixes the answer of InIDE; an empty value asks the environment again.
+void setInIDE(std::optional<bool> wert);
+
+// What the report needs of a program with a window (library::gui installs it).
+struct FehlerBerichtBackend {
+    std::function<void()> mauszeigerNormal;  // the default pointer, whatever was set before
+    std::function<void(const QString& meldung)> protokollDrucken;  // the printed protocol
+};
+void setFehlerBerichtBackend(FehlerBerichtBackend backend);
 
 }  // namespace library

@@ -20,6 +20,10 @@ bool Fehlerfalle::schritt(const std::function<void()>& schritt)
 {
     if (m_abgebrochen)
         return false;
+    if (m_art == HinterInIDE && InIDE()) {
+        schritt();
+        return true;
+    }
     for (;;) {
         try {
             schritt();
@@ -39,6 +43,10 @@ bool Fehlerfalle::schritt(const std::function<void()>& schritt)
 
 bool Fehlerfalle::still(const std::function<void()>& schritt)
 {
+    if (InIDE()) {
+        schritt();
+        return true;
+    }
     try {
         schritt();
         return true;

@@ -3,6 +3,7 @@
 // reported through FehlerMelden with the operation's text, and the answer decides
 // whether the operation goes on (5: next step; 4: the step again; else: abandon).
 // Procedures whose failures go to the caller's trap simply let the exception pass.
+// In a developer's run (InIDE) the traps are not set, except those set always.
 
 #include <QString>
 
@@ -12,7 +13,9 @@ namespace library {
 
 class Fehlerfalle {
 public:
-    explicit Fehlerfalle(QString text) : m_text(std::move(text)) {}
+    enum Art { HinterInIDE, Immer };
+
+    explicit Fehlerfalle(QString text, Art art = HinterInIDE) : m_text(std::move(text)), m_art(art) {}
 
     // Runs the step unless the operation was abandoned. True when the operation
     // goes on after it (the step succeeded or the user continued past its failure).
@@ -26,6 +29,7 @@ public:
 
 private:
     QString m_text;
+    Art m_art = HinterInIDE;
     bool m_abgebrochen = false;
     int m_letzterFehler = 0;
 };

@@ -1,5 +1,6 @@
 #include "store/DatenPfade.h"
 
+#include "library/FehlerProtokoll.h"
 #include "library/Fehlerfalle.h"
 #include "library/Ini.h"
 #include "platform/Dialogs.h"
@@ -64,6 +65,8 @@ void DatenPfadeSetzen()
         QMutexLocker lock(&g_mutex);
         g_pfade = p;
     }
+    // The error protocol shows the data folder and puts a protocol without a printer there.
+    library::setDatenOrdnerQuelle(&DatenOrdner);
     umbenennen(d, QStringLiteral("Dorvex.Dat"), p.termine);
     umbenennen(d, QStringLiteral("Notizen.Txt"), p.notizen);
 }

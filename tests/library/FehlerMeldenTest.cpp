@@ -1,0 +1,190 @@
+#include "library/FehlerMelden.h"
+#include "library/Fehlerfalle.h"
+#include "library/Ini.h"
+#include "platform/Errors.h"
+#include "platform/Folders.h"
+#include "platform/Profile.h"
+#include "platform/Sound.h"
+#include "platform/TextFile.h"
+#include "tests/support/DorvexTest.h"
+
+using namespace library;
+
+class FehlerMeldenTest : public DorvexTest {
+protected:
+    void SetUp() override
+    {
+        DorvexTest::SetUp();
+        setFehlerBerichtBackend({[this] { ++zeigerZurueck; }, [this](const QString& m) { gedruckt << m; }});
+    }
+    void TearDown() override
+    {
+        setFehlerBerichtBackend({});
+        setInIDE(std::nullopt);
+        DorvexTest::TearDown();
+    }
+    QString fehlerWert(const char* schluessel) const
+    {
+        return platform::profilLesen(iniPfad(), "Fehler", schluessel, "<fehlt>");
+    }
+
+    int zeigerZurueck = 0;
+    QStringList gedruckt;
+};
+
+TEST_F(FehlerMeldenTest, NumberZeroReportsNothing)
+{
+    EXPECT_EQ(FehlerMelden(0, "Es ist ein Fehler aufgetreten."), 0);
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+    EXPECT_TRUE(klaenge->isEmpty());
+    EXPECT_EQ(fehlerWert("Programm"), "<fehlt>");
+    EXPECT_EQ(zeigerZurueck, 0);
+}
+
+TEST_F(FehlerMeldenTest, ALoadFailureShowsMessageErrorLineTipAndQuestion)
+{
+    dialoge->knopf(platform::vbNo);
+    EXPECT_EQ(FehlerMelden(53, "Es ist ein Fehler beim Laden der Termine aufgetreten."), 5);
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    const auto& box = dialoge->gezeigt[0];
+    EXPECT_EQ(box.text, "Es ist ein Fehler im Programm Kalvomir aufgetreten.\r\n\r\n"
+                        "Es ist ein Fehler beim Laden der Termine aufgetreten.\r\n\r\n"
+                        "Datei nicht gefunden (53).\r\n\r\n"
+                        "Tip: Ist der Dateiname in Ordnung?\r\n\r\n"
+                        "Möchten Sie die Meldung ausdrucken?");
+    EXPECT_EQ(box.titel, "Fehler im Programm Kalvomir");
+    EXPECT_EQ(box.stil, 4371);
+    EXPECT_EQ(platform::vorgabeKnopf(box.stil), platform::vbNo);
+    EXPECT_TRUE(klaenge->contains("piep:16"));
+    EXPECT_EQ(zeigerZurueck, 1);
+    EXPECT_TRUE(gedruckt.isEmpty());
+
+    EXPECT_EQ(fehlerWert("Programm"), "Kalvomir");
+    EXPECT_EQ(fehlerWert("Wann"), "14.12.2026 09:30:00");
+    EXPECT_EQ(fehlerWert("Nummer"), "53, Datei nicht gefunden");
+    EXPECT_EQ(fehlerWert("Pos"), "0");
+    EXPECT_EQ(fehlerWert("Txt1"), "Es ist ein Fehler beim Laden der Termine aufgetreten.~~");
+    EXPECT_EQ(fehlerWert("Txt2"), "Datei nicht gefunden (53).~~");
+}
+
+TEST_F(FehlerMeldenTest, TheAnswerDecidesAndYesPrintsTheProtocol)
+{
+    struct Fall {
+        int knopf;
+        int antwort;
+        bool druckt;
+    } const faelle[] = {
+        {platform::vbYes, 5, true},
+        {platform::vbNo, 5, false},
+        {platform::vbCancel, 2, false},
+    };
+    for (const Fall& f : faelle) {
+        gedruckt.clear();
+        dialoge->knopf(f.knopf);
+        EXPECT_EQ(FehlerMelden(482, "Es ist ein Fehler beim Drucken aufgetreten."), f.antwort) << f.knopf;
+        ASSERT_EQ(gedruckt.size(), f.druckt ? 1 : 0) << f.knopf;
+    }
+    // The protocol gets the message with "~" for its line breaks.
+    dialoge->knopf(platform::vbYes);
+    FehlerMelden(482, "Es ist ein Fehler beim Drucken aufgetreten.");
+    ASSERT_EQ(gedruckt.size(), 1);
+    EXPECT_EQ(gedruckt[0], "Es ist ein Fehler im Programm Kalvomir aufgetreten.~~"
+                           "Es ist ein Fehler beim Drucken aufgetreten.~~"
+                           "Druckerfehler (482).~~Tip: Ist der Drucker angeschaltet?~~");
+}
+
+TEST_F(FehlerMeldenTest, TipsByNumber)
+{
+    struct Fall {
+        int nummer;
+        const char* tip;
+    } const faelle[] = {
+        {482, "Tip: Ist der Drucker angeschaltet?"}, {52, "Tip: Ist der Dateiname in Ordnung?"},
+        {64, "Tip: Ist der Dateiname in Ordnung?"},  {75, "Tip: Ist der Dateiname in Ordnung?"},
+        {76, "Tip: Ist der Dateiname in Ordnung?"},  {70, "Tip: Ist der Schreibschutz entfernt?"},
+        {71, "Tip: Ist eine Diskette eingelegt?"},   {380, "Tip: Evtl. andere Schriftart wählen."},
+        {424, ""}, {61, ""}, {5, ""},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(FehlerTip(f.nummer), QString::fromUtf8(f.tip)) << f.nummer;
+}
+
+TEST_F(FehlerMeldenTest, EmptyTextAndNumbersWithoutAPositiveValue)
+{
+    FehlerMelden(71, "");
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_EQ(dialoge->gezeigt[0].text, "Es ist ein Fehler im Programm Kalvomir aufgetreten.\r\n\r\n"
+                                        "Datenträger nicht bereit (71).\r\n\r\n"
+                                        "Tip: Ist eine Diskette eingelegt?\r\n\r\n"
+                                        "Möchten Sie die Meldung ausdrucken?");
+    EXPECT_EQ(fehlerWert("Txt1"), "");
+    EXPECT_EQ(fehlerWert("Txt2"), "Datenträger nicht bereit (71).~~");
+
+    // A negative number: no error line, no tip, empty Txt2; the later report replaces the first.
+    FehlerMelden(-3, "Es ist ein Fehler aufgetreten.");
+    EXPECT_EQ(dialoge->gezeigt[1].text, "Es ist ein Fehler im Programm Kalvomir aufgetreten.\r\n\r\n"
+                                        "Es ist ein Fehler aufgetreten.\r\n\r\n"
+                                        "Möchten Sie die Meldung ausdrucken?");
+    EXPECT_EQ(fehlerWert("Txt2"), "");
+    EXPECT_EQ(fehlerWert("Txt1"), "Es ist ein Fehler aufgetreten.~~");
+    EXPECT_EQ(fehlerWert("Nummer"), "-3, Anwendungs- oder objektdefinierter Fehler");
+
+    // A number without a text of its own gets the general one.
+    FehlerMelden(1234, "");
+    EXPECT_TRUE(dialoge->gezeigt[2].text.contains("Anwendungs- oder objektdefinierter Fehler (1234)."));
+}
+
+TEST_F(FehlerMeldenTest, MultiLineTextsAreStoredWithStars)
+{
+    IniLesen("", "Dorvex", "", "x");  // the INI access reports the empty key as 424
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Segmentierungsfehler beim Ini-Lesen\r\n|"));
+    EXPECT_TRUE(fehlerWert("Txt1").startsWith("Segmentierungsfehler beim Ini-Lesen**|"));
+    EXPECT_EQ(fehlerWert("Txt2"), "Objekt erforderlich (424).~~");
+}
+
+TEST_F(FehlerMeldenTest, FailuresInsideTheReportAreSkippedAndStartNoFurtherReport)
+{
+    platform::setSchreibFehler([](const QString&) { return 70; });
+    platform::setKlangBackend({[](int) { platform::fehler(70); }, {}, {}});
+    int innen = -1;
+    setFehlerBerichtBackend({{}, [&](const QString&) {
+                                 innen = FehlerMelden(61, "innen");
+                                 platform::fehler(482);
+                             }});
+    dialoge->knopf(platform::vbYes);
+    EXPECT_EQ(FehlerMelden(53, "Es ist ein Fehler beim Laden der Termine aufgetreten."), 5);
+    EXPECT_EQ(innen, 0);
+    EXPECT_EQ(dialoge->gezeigt.size(), 1);  // neither the sound's failure nor the inner report showed a box
+    EXPECT_EQ(fehlerWert("Programm"), "<fehlt>");
+    // The report is ready for the next failure.
+    platform::setSchreibFehler({});
+    dialoge->knopf(platform::vbCancel);
+    EXPECT_EQ(FehlerMelden(53, "zwei"), 2);
+    EXPECT_EQ(fehlerWert("Txt1"), "zwei~~");
+}
+
+TEST_F(FehlerMeldenTest, OtherProgramsNameThemselves)
+{
+    platform::setAppName("Fimbrolt");
+    FehlerMelden(6, "");
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_EQ(dialoge->gezeigt[0].titel, "Fehler im Programm Fimbrolt");
+    EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Es ist ein Fehler im Programm Fimbrolt aufgetreten."));
+    EXPECT_EQ(fehlerWert("Programm"), "Fimbrolt");
+}
+
+TEST_F(FehlerMeldenTest, TheDeveloperSwitchLeavesTrapsUnset)
+{
+    auto scheitert = [] { platform::fehler(11); };
+    EXPECT_FALSE(InIDE());
+    setInIDE(true);
+    EXPECT_TRUE(InIDE());
+    EXPECT_THROW(Fehlerfalle::still(scheitert), platform::LaufzeitFehler);
+    EXPECT_THROW(Fehlerfalle("x").schritt(scheitert), platform::LaufzeitFehler);
+    // A trap set always (saving the appointments) still catches.
+    dialoge->knopf(platform::vbCancel);
+    EXPECT_FALSE(Fehlerfalle("x", Fehlerfalle::Immer).schritt(scheitert));
+    setInIDE(false);
+    EXPECT_FALSE(Fehlerfalle::still(scheitert));
+}

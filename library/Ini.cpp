@@ -47,7 +47,7 @@ QString dateiErgaenzen(QString name)
 
 IniArg::IniArg(double zahl) : m_text(platform::CStr(zahl)) {}
 
-IniArg::IniArg(bool wert) : m_text(wert ? QStringLiteral("Wahr") : QStringLiteral("Falsch")) {}
+IniArg::IniArg(bool wert) : m_text(wert ? QStringLiteral("True") : QStringLiteral("False")) {}
 
 QString IniDateiName(const QString& datei)
 {

@@ -16,7 +16,7 @@ public:
     IniArg(long zahl) : m_text(QString::number(zahl)) {}
     IniArg(long long zahl) : m_text(QString::number(zahl)) {}
     IniArg(double zahl);
-    IniArg(bool wert);  // "Wahr" / "Falsch", the runtime's text of a truth value
+    IniArg(bool wert);  // "True" / "False", the text that AlsBoolean reads back
     const QString& text() const { return m_text; }
 
 private:

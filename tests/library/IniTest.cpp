@@ -61,8 +61,8 @@ TEST_F(IniTest, LineBreaksBlanksAndLengths)
     IniSchreiben("", "", "Zahl", 42);
     EXPECT_EQ(IniLesen("", "", "Zahl", 0), "42");
     EXPECT_EQ(IniLesen("", "", "Fehlt", 7), "7");
-    IniSchreiben("", "", "Wahr", true);
-    EXPECT_EQ(IniLesen("", "", "Wahr", ""), "Wahr");
+    IniSchreiben("", "", "Fett", true);
+    EXPECT_EQ(IniLesen("", "", "Fett", ""), "True");
 }
 
 TEST_F(IniTest, EmptyKeyIsReportedWithNumber424)

@@ -3,8 +3,11 @@
 // holidays and day information, and the calendar arithmetic of weeks, years,
 // months and day counts. Weekdays count 1 = Sunday to 7 = Saturday.
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 namespace library {
 

@@ -1,0 +1,143 @@
+#include "library/Instanz.h"
+
+#include "library/Fehlerfalle.h"
+#include "library/Ini.h"
+#include "platform/Folders.h"
+#include "platform/Process.h"
+#include "platform/Runtime.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QMutex>
+
+#include <memory>
+
+namespace library {
+
+namespace {
+
+const QByteArray kBitte = QByteArrayLiteral("hervorholen\n");
+
+struct Wache {
+    std::unique_ptr<QLockFile> sperre;
+    std::unique_ptr<QLocalServer> server;
+};
+
+QMutex g_mutex;
+std::unique_ptr<Wache> g_wache;
+std::function<void()> g_hervorholen;
+
+QString sperrPfad()
+{
+    return WindowsOrdner() + QStringLiteral("/.") + platform::programmDatei(platform::appName())
+           + QStringLiteral(".instanz.lock");
+}
+
+// One name per user and program: the lock file's path stands for both.
+QString serverName()
+{
+    const QByteArray schluessel = QCryptographicHash::hash(sperrPfad().toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QStringLiteral("dorvex-") + QString::fromLatin1(schluessel.left(20));
+}
+
+void hervorholen()
+{
+    std::function<void()> aktion;
+    {
+        QMutexLocker lock(&g_mutex);
+        aktion = g_hervorholen;
+    }
+    if (aktion)
+        Fehlerfalle::still(aktion);
+}
+
+std::unique_ptr<QLocalServer> serverStarten()
+{
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    const QString name = serverName();
+    QLocalServer::removeServer(name);  // left over by a copy that crashed; the lock is ours
+    if (!server->listen(name))
+        return server;
+    QLocalServer* s = server.get();
+    QObject::connect(s, &QLocalServer::newConnection, s, [s] {
+        while (QLocalSocket* verbindung = s->nextPendingConnection()) {
+            QObject::connect(verbindung, &QLocalSocket::disconnected, verbindung, &QObject::deleteLater);
+            QObject::connect(verbindung, &QLocalSocket::readyRead, verbindung, [verbindung] {
+                if (!verbindung->canReadLine())
+                    return;
+                const QByteArray bitte = verbindung->readLine();
+                verbindung->disconnectFromServer();
+                if (bitte == kBitte)
+                    hervorholen();
+            });
+        }
+    });
+    return server;
+}
+
+void laufendeKopieRufen()
+{
+    QLocalSocket s;
+    s.connectToServer(serverName());
+    if (!s.waitForConnected(2000))
+        return;
+    s.write(kBitte);
+    s.waitForBytesWritten(2000);
+    s.disconnectFromServer();
+    if (s.state() != QLocalSocket::UnconnectedState)
+        s.waitForDisconnected(2000);
+}
+
+}  // namespace
+
+void InstanzPruefen()
+{
+    const QString lormask = ProgrammOrdner() + QStringLiteral("/Lormask.ini");
+    QString wert = QStringLiteral("0");
+    Fehlerfalle::still([&] {
+        wert = IniLesen(lormask, "Allgemein", "NoInstanceWatch", "0");
+        IniSchreiben(lormask, "Allgemein", "NoInstanceWatch", wert);
+    });
+    if (platform::Val(wert) == 1)
+        return;
+
+    auto sperre = std::make_unique<QLockFile>(sperrPfad());
+    sperre->setStaleLockTime(0);  // held for the whole run: only a dead holder frees it
+    if (sperre->tryLock(0)) {
+        auto wache = std::make_unique<Wache>();
+        wache->sperre = std::move(sperre);
+        Fehlerfalle::still([&] { wache->server = serverStarten(); });
+        if (QCoreApplication::instance())
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { InstanzFreigeben(); });
+        QMutexLocker lock(&g_mutex);
+        g_wache = std::move(wache);
+        return;
+    }
+    // A folder where no lock can be made leaves the guard off.
+    if (sperre->error() != QLockFile::LockFailedError)
+        return;
+    Fehlerfalle::still(laufendeKopieRufen);
+    platform::End(0);
+}
+
+void setFensterHervorholen(std::function<void()> aktion)
+{
+    QMutexLocker lock(&g_mutex);
+    g_hervorholen = std::move(aktion);
+}
+
+void InstanzFreigeben()
+{
+    std::unique_ptr<Wache> wache;
+    {
+        QMutexLocker lock(&g_mutex);
+        wache.swap(g_wache);
+    }
+    wache.reset();
+}
+
+}  // namespace library

@@ -1,0 +1,21 @@
+#pragma once
+// Single instance of a program per user: the first copy holds a lock file in the
+// Windows folder and listens on a local socket; a second copy asks it to bring its
+// window to the front and ends.
+
+#include <functional>
+
+namespace library {
+
+// Ends the program when another copy of it runs for this user, after asking that copy
+// to show its window. Switched off by NoInstanceWatch = 1 in Lormask.ini.
+void InstanzPruefen();
+
+// What the running copy does when a second copy asks for it (the main window brings
+// itself to the front).
+void setFensterHervorholen(std::function<void()> aktion);
+
+// Gives up the lock and the socket (the program's end; tests).
+void InstanzFreigeben();
+
+}  // namespace library

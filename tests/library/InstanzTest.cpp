@@ -1,0 +1,132 @@
+#include "library/Ini.h"
+#include "library/Instanz.h"
+#include "platform/Folders.h"
+#include "platform/Profile.h"
+#include "tests/support/DorvexTest.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+using namespace library;
+
+class InstanzTest : public DorvexTest {
+protected:
+    void SetUp() override
+    {
+        DorvexTest::SetUp();
+        setFensterHervorholen([this] { ++gerufen; });
+    }
+    void TearDown() override
+    {
+        InstanzFreigeben();
+        setFensterHervorholen({});
+        DorvexTest::TearDown();
+    }
+    // Handles events until the running copy was asked to come to the front.
+    bool gerufenWorden(int anzahl)
+    {
+        QDeadlineTimer frist(5000);
+        while (gerufen < anzahl && !frist.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(5);
+        }
+        return gerufen == anzahl;
+    }
+    QString lormaskWert() const
+    {
+        return platform::profilLesen(appDir() + "/Lormask.ini", "Allgemein", "NoInstanceWatch", "<fehlt>");
+    }
+
+    int gerufen = 0;
+};
+
+TEST_F(InstanzTest, ASecondCopyCallsTheFirstAndEnds)
+{
+    InstanzPruefen();  // the first copy goes on
+    EXPECT_EQ(lormaskWert(), "0");
+    EXPECT_EQ(gerufen, 0);
+    EXPECT_PROGRAMM_ENDE(InstanzPruefen());
+    EXPECT_TRUE(gerufenWorden(1));
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+
+    // Once the first copy ended, the next start is the first again.
+    InstanzFreigeben();
+    InstanzPruefen();
+    EXPECT_EQ(gerufen, 1);
+}
+
+TEST_F(InstanzTest, OnlyTheNumberOneSwitchesTheGuardOff)
+{
+    struct Fall {
+        const char* wert;
+        bool wache;
+    } const faelle[] = {{"1", false}, {" 1", false}, {"2", true}, {"ja", true}, {"0", true}};
+    for (const Fall& f : faelle) {
+        InstanzFreigeben();
+        platform::profilSchreiben(appDir() + "/Lormask.ini", "Allgemein", "NoInstanceWatch", f.wert);
+        InstanzPruefen();
+        if (f.wache)
+            EXPECT_PROGRAMM_ENDE(InstanzPruefen()) << f.wert;
+        else
+            EXPECT_NO_THROW(InstanzPruefen()) << f.wert;
+    }
+}
+
+TEST_F(InstanzTest, TheLockOfACrashedCopyIsTakenOver)
+{
+    const QString sperre = winDir() + "/.kalvomir.instanz.lock";
+    QFile datei(sperre);
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.write("2147480000\ntest_library\n\n");  // a process that no longer runs
+    datei.close();
+    EXPECT_NO_THROW(InstanzPruefen());
+    EXPECT_PROGRAMM_ENDE(InstanzPruefen());
+}
+
+TEST_F(InstanzTest, EachProgramAndEachUserHasItsOwnGuard)
+{
+    InstanzPruefen();
+    platform::setAppName("Dorvex");
+    EXPECT_NO_THROW(InstanzPruefen());
+    InstanzFreigeben();
+    platform::setAppName("Kalvomir");
+    // Another user: another Windows folder.
+    qputenv("DORVEX_WINDIR", QFile::encodeName(root() + "/windows2"));
+    EXPECT_NO_THROW(InstanzPruefen());
+}
+
+TEST_F(InstanzTest, ACopyInAnotherProcessCallsTheRunningOne)
+{
+    InstanzPruefen();
+    QProcess kopie;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DORVEX_INSTANZ_WINDIR", winDir());
+    kopie.setProcessEnvironment(env);
+    kopie.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_InstanzKopie.*"});
+    ASSERT_TRUE(kopie.waitForStarted(5000));
+    QDeadlineTimer frist(20000);
+    while (kopie.state() != QProcess::NotRunning && !frist.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        kopie.waitForFinished(20);
+    }
+    const QByteArray ausgabe = kopie.readAllStandardOutput();
+    EXPECT_EQ(kopie.exitCode(), 0) << ausgabe.toStdString();
+    EXPECT_TRUE(ausgabe.contains("[  PASSED  ] 1 test")) << ausgabe.toStdString();
+    EXPECT_TRUE(gerufenWorden(1));
+}
+
+// Run only as the second process of the test above.
+class DISABLED_InstanzKopie : public DorvexTest {};
+
+TEST_F(DISABLED_InstanzKopie, EndsAfterCallingTheRunningCopy)
+{
+    const QByteArray ordner = qgetenv("DORVEX_INSTANZ_WINDIR");
+    ASSERT_FALSE(ordner.isEmpty());
+    qputenv("DORVEX_WINDIR", ordner);
+    EXPECT_PROGRAMM_ENDE(InstanzPruefen());
+}

@@ -65,6 +65,16 @@ void setSchreibFehler(std::function<int(const QString&)> simulation)
     g_simulation = std::move(simulation);
 }
 
+void dateiLoeschen(const QString& pfad)
+{
+    simulierterFehler(pfad);
+    if (!QFileInfo(pfad).isFile())
+        fehler(ErrDateiNichtGefunden, pfad);
+    QFile datei(pfad);
+    if (!datei.remove())
+        fehler(ErrZugriffVerweigert, pfad);
+}
+
 QString vorhandeneDatei(const QString& pfad)
 {
     const QFileInfo info(pfad);

@@ -26,6 +26,10 @@ void dateiBytesSchreiben(const QString& pfad, const QByteArray& bytes);
 // Appends lines (each followed by CR LF), creating the file when it is missing.
 void dateiZeilenAnhaengen(const QString& pfad, const QStringList& zeilen);
 
+// Deletes a file: error 53 when it is missing, 70 when it cannot be deleted. The
+// simulation of setSchreibFehler applies, as deleting writes the folder.
+void dateiLoeschen(const QString& pfad);
+
 // Test seam: when the function returns an error number other than 0 for a path,
 // writing that path fails with it before anything on disk changes.
 void setSchreibFehler(std::function<int(const QString& pfad)> simulation);

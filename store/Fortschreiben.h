@@ -1,0 +1,50 @@
+#pragma once
+// The roll-forward of an appointment list, shared by the three programs that read
+// the appointment file: a record whose reminder window (date plus "melden bis")
+// ended before today moves on by its cycle until the window reaches today, or,
+// without a cycle, leaves the list (after its archive line has been written, where
+// the program archives).
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace store {
+
+struct Fortschreibung {
+    enum class Sortierung { Keine, NachDatum, Alphabetisch };
+
+    bool archivieren = false;     // expired one-time records go to the archive
+    bool zyklusZaehler = false;   // "{zykluszähler:n}" counts the roll-forwards
+    Sortierung sortierung = Sortierung::Keine;
+    // A record whose handling fails is left as it is and the pass goes on; otherwise
+    // the failure ends the pass and reaches the caller's trap.
+    bool fehlerUebergehen = false;
+    // Read-only run: expired one-time records are dropped without an archive line.
+    bool nurLesen = false;
+    QDate heute;
+    QString archivDatei;
+
+    // Kalvomir: archive, cycle counter, date order by character code.
+    static Fortschreibung Hauptprogramm();
+    // Dorvex: no archive, no counter, alphabetical order; failures are passed over.
+    static Fortschreibung Ausgabeprogramm();
+    // Tessubar: archive and counter, no order.
+    static Fortschreibung Erinnerung();
+};
+
+struct FortschreibErgebnis {
+    int fortgeschrieben = 0;  // repeating records moved to a later date
+    int entfernt = 0;         // one-time records that left the list
+    // Records whose columns 1-8 hold no date: kept unchanged where they stand.
+    QStringList ungueltig;
+};
+
+FortschreibErgebnis ZyklenFortschreiben(QStringList& termine, const Fortschreibung& art);
+
+// The record with its cycle counter raised by one; unchanged when the message holds
+// none (or the first "{zykluszähler:" starts before the message). Fails with error
+// 5 when the counter has no closing "}".
+QString ZyklusZaehlerErhoehen(const QString& satz);
+
+}  // namespace store

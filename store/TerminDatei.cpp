@@ -1,0 +1,56 @@
+#include "store/TerminDatei.h"
+
+#include "library/Dateien.h"
+#include "library/Version.h"
+#include "platform/Errors.h"
+#include "platform/FileLock.h"
+#include "platform/Runtime.h"
+#include "platform/TextFile.h"
+
+#include <QFileInfo>
+
+namespace store {
+
+QString TerminDateiKopf()
+{
+    const QString version = library::ProgrammVersion.isEmpty() ? library::VersionText() : library::ProgrammVersion;
+    return QStringLiteral("..Kalvomir ") + version;
+}
+
+double TerminDateiVersion(const QString& kopfzeile)
+{
+    return platform::Val(platform::Mid(kopfzeile, 12, 99));
+}
+
+TerminDateiInhalt TerminDateiLesen(const QString& pfad)
+{
+    QStringList zeilen = platform::dateiZeilenLesen(pfad);
+    if (zeilen.isEmpty())
+        platform::fehler(platform::ErrHinterDateiende, pfad);
+    TerminDateiInhalt inhalt;
+    inhalt.kopf = zeilen.takeFirst();
+    inhalt.version = TerminDateiVersion(inhalt.kopf);
+    inhalt.saetze = std::move(zeilen);
+    return inhalt;
+}
+
+void TerminDateiSchreiben(const QString& pfad, const QStringList& saetze, const QString& altKopie)
+{
+    const platform::DateiSperre sperre(pfad);
+    const QString vorhanden = platform::vorhandeneDatei(pfad);
+    const bool gibtEs = QFileInfo(vorhanden).isFile();
+    if (gibtEs && !altKopie.isEmpty())
+        platform::dateiBytesSchreiben(altKopie, platform::dateiBytesLesen(vorhanden));
+    // Without a fresh backup the old file is not replaced.
+    if (!library::SicherungAnlegen(vorhanden, 1) && gibtEs)
+        platform::fehler(platform::ErrPfadZugriff,
+                         library::PfadTeil(vorhanden, 0) + library::PfadTeil(vorhanden, 1) + QStringLiteral(".BAK"));
+
+    QStringList zeilen;
+    zeilen.reserve(saetze.size() + 1);
+    zeilen.append(TerminDateiKopf());
+    zeilen.append(saetze);
+    platform::dateiZeilenSchreiben(vorhanden, zeilen);
+}
+
+}  // namespace store

@@ -1,0 +1,394 @@
+#include "store/TerminListe.h"
+
+#include "library/Fehlerfalle.h"
+#include "library/Ini.h"
+#include "library/NurLesen.h"
+#include "library/Ton.h"
+#include "platform/Bildschirm.h"
+#include "platform/Dialogs.h"
+#include "platform/Process.h"
+#include "platform/Runtime.h"
+#include "platform/TextFile.h"
+#include "store/AltesFormat.h"
+#include "store/DatenPfade.h"
+#include "store/Fortschreiben.h"
+#include "store/TerminDatei.h"
+#include "store/TerminSortierung.h"
+
+#include <QFileInfo>
+
+#include <optional>
+
+namespace store {
+
+namespace {
+
+const QString kLadeFehler = QStringLiteral("Es ist ein Fehler beim Laden der Termine aufgetreten.");
+const QString kSpeicherFehler = QStringLiteral("Es ist ein Fehler beim Speichern der Termine aufgetreten.");
+const QString kBereit = QStringLiteral("Bereit");
+
+// At most this many invalid records are named in the report after the load.
+constexpr int kUngueltigGenannt = 10;
+
+}  // namespace
+
+TerminListe::TerminListe(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int TerminListe::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_anzeige.size());
+}
+
+QVariant TerminListe::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_anzeige.size())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return m_anzeige[index.row()];
+    return {};
+}
+
+void TerminListe::status(const QString& text)
+{
+    if (haken.panelSetzen)
+        haken.panelSetzen(QStringLiteral("Status"), text);
+}
+
+// ---------------------------------------------------------------- lists
+
+void TerminListe::anzeigeAuswahlSetzen(int index)
+{
+    if (index < -1 || index >= m_anzeige.size())
+        index = -1;
+    if (index == m_auswahl)
+        return;
+    m_auswahl = index;
+    emit anzeigeAuswahlGeaendert(index);
+    if (index >= 0)
+        ListeAnzeige_Click();
+}
+
+void TerminListe::ListeAnzeige_Click()
+{
+    AktuellerIndex = m_auswahl;
+    if (haken.anzeigeGewaehlt)
+        haken.anzeigeGewaehlt(AktuellerIndex);
+    TerminAnzeigen();
+    if (haken.panelSetzen) {
+        haken.panelSetzen(QStringLiteral("Position"), QStringLiteral(" Termin ") + QString::number(AktuellerIndex + 1)
+                                                          + QStringLiteral(" von ")
+                                                          + QString::number(m_termine.size()) + QLatin1Char(' '));
+        haken.panelSetzen(QStringLiteral("Unsaved"), AenderungOffen ? QStringLiteral("*") : QString());
+    }
+}
+
+void TerminListe::ListenPruefen()
+{
+    if (m_termine.isEmpty()) {
+        m_termine.append(BeispielSatz);
+        beginInsertRows({}, int(m_anzeige.size()), int(m_anzeige.size()));
+        m_anzeige.append(BeispielAnzeigeZeile());
+        endInsertRows();
+    }
+    if (AktuellerIndex < 0)
+        AktuellerIndex = 0;
+    if (AktuellerIndex > m_anzeige.size() - 1)
+        AktuellerIndex = int(m_anzeige.size()) - 1;
+    if (m_anzeige.size() != m_termine.size()) {
+        const int antwort = platform::MsgBox(QStringLiteral("Schweres Verwaltungsproblem aufgetreten - ")
+                                                 + QString::number(m_anzeige.size()) + QStringLiteral(" : ")
+                                                 + QString::number(m_termine.size()),
+                                             platform::vbCritical | platform::vbOKCancel,
+                                             QStringLiteral("Kalvomir TerminTest"));
+        if (antwort == platform::vbCancel)
+            platform::End();
+    }
+}
+
+void TerminListe::AnzeigeListeAufbauen()
+{
+    QStringList zeilen;
+    zeilen.reserve(m_termine.size());
+    for (const QString& satz : m_termine)
+        zeilen.append(AnzeigeZeile(satz));
+    beginResetModel();
+    m_anzeige = std::move(zeilen);
+    m_auswahl = -1;
+    endResetModel();
+    emit anzeigeAuswahlGeaendert(-1);
+    if (m_anzeige.isEmpty())
+        return;
+    anzeigeAuswahlSetzen(AktuellerIndex <= m_anzeige.size() - 1 ? AktuellerIndex : 0);
+}
+
+void TerminListe::TerminAnzeigen()
+{
+    ListenPruefen();
+    if (AktuellerIndex >= 0 && AktuellerIndex < m_termine.size() && haken.felderZeigen)
+        haken.felderZeigen(TerminSatzLesen(m_termine[AktuellerIndex]));
+}
+
+void TerminListe::TerminUebernehmen(const TerminFelder& felder)
+{
+    if (AktuellerIndex < 0 || AktuellerIndex >= m_termine.size())
+        return;
+    const QString satz = TerminSatzBilden(felder);
+    if (satz == m_termine[AktuellerIndex])
+        return;
+    satzSetzen(AktuellerIndex, satz);
+    AenderungOffen = 1;
+}
+
+void TerminListe::satzSetzen(int index, const QString& satz)
+{
+    m_termine[index] = satz;
+    if (index < m_anzeige.size()) {
+        const QString zeile = AnzeigeZeile(satz);
+        if (zeile != m_anzeige[index]) {
+            m_anzeige[index] = zeile;
+            emit dataChanged(this->index(index), this->index(index));
+        }
+    }
+}
+
+void TerminListe::satzAnfuegen(const QString& satz)
+{
+    m_termine.append(satz);
+    beginInsertRows({}, int(m_anzeige.size()), int(m_anzeige.size()));
+    m_anzeige.append(AnzeigeZeile(satz));
+    endInsertRows();
+}
+
+void TerminListe::satzEntfernen(int index)
+{
+    m_termine.removeAt(index);
+    if (index < m_anzeige.size()) {
+        beginRemoveRows({}, index, index);
+        m_anzeige.removeAt(index);
+        if (m_auswahl == index)
+            m_auswahl = -1;
+        else if (m_auswahl > index)
+            --m_auswahl;
+        endRemoveRows();
+    }
+}
+
+void TerminListe::termineSetzen(const QStringList& termine)
+{
+    m_termine = termine;
+    AnzeigeListeAufbauen();
+}
+
+// ---------------------------------------------------------------- roll-forward and sorts
+
+void TerminListe::ZyklenFortschreiben()
+{
+    const platform::SanduhrWache sanduhr;
+    Fortschreibung art = Fortschreibung::Hauptprogramm();
+    art.sortierung = Fortschreibung::Sortierung::Keine;  // the date sort below keeps the current record
+    try {
+        m_ungueltig = store::ZyklenFortschreiben(m_termine, art).ungueltig;
+    } catch (...) {
+        // The records handled so far have changed: the display list follows them.
+        AnzeigeListeAufbauen();
+        throw;
+    }
+    NachDatumOrdnen();
+    ListenPruefen();
+}
+
+void TerminListe::NachDatumOrdnen()
+{
+    const platform::SanduhrWache sanduhr;
+    status(QStringLiteral("Termine nach Datum ordnen"));
+    std::optional<QString> identitaet;
+    if (AktuellerIndex >= 0 && AktuellerIndex < m_termine.size())
+        identitaet = m_termine[AktuellerIndex].mid(8, 285);
+    status(QStringLiteral("Termine nach Datum ordnen #2"));
+    TermineNachDatumSortieren(m_termine);
+    AnzeigeListeAufbauen();
+    AktuellerIndex = 0;
+    if (identitaet) {
+        for (int i = 0; i < m_termine.size(); ++i) {
+            if (QStringView(m_termine[i]).mid(8, 285) == *identitaet)
+                AktuellerIndex = i;
+        }
+    }
+    if (!m_anzeige.isEmpty())
+        anzeigeAuswahlSetzen(AktuellerIndex);
+    status(kBereit);
+}
+
+void TerminListe::NachMeldungOrdnen()
+{
+    const platform::SanduhrWache sanduhr;
+    status(QStringLiteral("Termine nach Meldung ordnen"));
+    std::optional<QString> aktuell;
+    if (AktuellerIndex >= 0 && AktuellerIndex < m_termine.size())
+        aktuell = m_termine[AktuellerIndex];
+    TermineNachMeldungSortieren(m_termine);
+    AnzeigeListeAufbauen();
+    AktuellerIndex = 0;
+    if (aktuell) {
+        for (int i = 0; i < m_termine.size(); ++i) {
+            if (m_termine[i] == *aktuell)
+                AktuellerIndex = i;
+        }
+    }
+    if (!m_anzeige.isEmpty())
+        anzeigeAuswahlSetzen(AktuellerIndex);
+    status(kBereit);
+}
+
+// ---------------------------------------------------------------- load
+
+bool TerminListe::altesFormatLaden(const QStringList& zeilen, const QString& titel, library::Fehlerfalle& falle)
+{
+    AktuellerIndex = 0;
+    for (const QString& zeile : zeilen) {
+        const bool weiter = falle.schritt([&] {
+            if (!platform::IsDate(AltesFormatDatum(zeile))) {
+                library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+                platform::MsgBox(QStringLiteral("Der Termin »") + AltesFormatDatum(zeile) + QLatin1Char(' ')
+                                     + AltesFormatMeldungsText(zeile)
+                                     + QStringLiteral("« enthält ein ungültiges Datum und wird nicht übernommen!"),
+                                 platform::vbExclamation | platform::vbOKOnly, titel);
+                return;
+            }
+            const TerminFelder felder = AltesFormatFelder(zeile);
+            satzAnfuegen(QStringLiteral(" "));
+            AktuellerIndex = int(m_termine.size()) - 1;
+            TerminUebernehmen(felder);
+        });
+        if (!weiter)
+            return false;
+    }
+    return true;
+}
+
+void TerminListe::ungueltigeMelden()
+{
+    if (m_ungueltig.isEmpty())
+        return;
+    QString text = QStringLiteral("Diese Termine haben kein gültiges Datum. Sie bleiben unverändert in der Liste, "
+                                  "werden aber weder fortgeschrieben noch archiviert:\r\n");
+    for (qsizetype i = 0; i < m_ungueltig.size() && i < kUngueltigGenannt; ++i) {
+        const QString& satz = m_ungueltig[i];
+        text += QStringLiteral("\r\n»")
+                + (satz.isEmpty() ? QStringLiteral("(leere Zeile)") : satz.left(70)) + QStringLiteral("«");
+    }
+    if (m_ungueltig.size() > kUngueltigGenannt)
+        text += QStringLiteral("\r\nund ") + QString::number(m_ungueltig.size() - kUngueltigGenannt)
+                + QStringLiteral(" weitere.");
+    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+    platform::MsgBox(text, platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine laden"));
+}
+
+void TerminListe::TermineLaden()
+{
+    library::Fehlerfalle falle(kLadeFehler);
+    std::optional<platform::SanduhrWache> sanduhr(std::in_place);
+    status(QStringLiteral("Termine laden..."));
+    m_altSichern = false;
+    m_ungueltig.clear();
+
+    const QString pfad = TerminDatei();
+    TerminDateiInhalt inhalt;
+    // A missing file is a new start: no report, the list starts with the sample record.
+    if (QFileInfo::exists(platform::vorhandeneDatei(pfad))) {
+        bool gelesen = false;
+        const bool weiter = falle.schritt([&] {
+            inhalt = TerminDateiLesen(pfad);
+            gelesen = true;
+        });
+        // Records that were not read must not be lost by the next save.
+        m_altSichern = !gelesen;
+        if (!weiter)
+            return;
+    }
+
+    const double version = inhalt.version;
+    const QString titel = QStringLiteral("Dorvex ") + platform::Format(version / 100, QStringLiteral("0.00"));
+    if (version >= 1 && version <= 3.48) {
+        sanduhr.reset();
+        library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+        const int antwort = platform::MsgBox(
+            QStringLiteral("Oh, die Termine stammen aus einer ziemlich alten DOS-Version. Wenden Sie sich bitte an "
+                           "den Programmautor, wenn die alten Termine konvertiert werden sollen. Soll eine neue "
+                           "(leere) Terminliste erstellt werden?"),
+            platform::vbYesNo | platform::vbExclamation, titel);
+        if (antwort == platform::vbNo)
+            platform::End();
+        m_altSichern = true;
+    } else if (version >= 3.49 && version <= 3.99) {
+        // The conversion reads only some columns and skips lines without a date.
+        m_altSichern = true;
+        if (!altesFormatLaden(inhalt.saetze, titel, falle))
+            return;
+    } else if (version >= 4 || version < 1) {
+        m_termine = std::move(inhalt.saetze);
+    } else {
+        m_altSichern = true;
+    }
+
+    AktuellerIndex = -1;
+    if (!falle.schritt([&] { AnzeigeListeAufbauen(); }))
+        return;
+    if (!falle.schritt([&] { ListenPruefen(); }))
+        return;
+    if (!falle.schritt([&] { ZyklenFortschreiben(); }))
+        return;
+    AktuellerIndex = 0;
+    if (!falle.schritt([&] { TerminAnzeigen(); }))
+        return;
+    if (!falle.schritt([&] { anzeigeAuswahlSetzen(0); }))
+        return;
+    AenderungOffen = 0;
+    ungueltigeMelden();
+    status(kBereit);
+}
+
+// ---------------------------------------------------------------- save
+
+bool TerminListe::TermineSpeichern()
+{
+    if (library::NurLesen())
+        return true;
+    library::Fehlerfalle falle(kSpeicherFehler);
+    const platform::SanduhrWache sanduhr;
+    if (!falle.schritt([&] { ListenPruefen(); }))
+        return false;
+    if (!falle.schritt([&] { ZyklenFortschreiben(); }))
+        return false;
+    status(QStringLiteral("Termine speichern..."));
+    if (haken.ereignisseVerarbeiten)
+        haken.ereignisseVerarbeiten();
+
+    const QString pfad = TerminDatei();
+    bool geschrieben = false;
+    falle.schritt([&] {
+        TerminDateiSchreiben(pfad, m_termine, m_altSichern ? pfad + QStringLiteral(".alt") : QString());
+        geschrieben = true;
+    });
+    if (!geschrieben) {
+        // The old file and its backup stay as they were.
+        if (!falle.abgebrochen()) {
+            platform::MsgBox(QStringLiteral("Die Termine wurden nicht gespeichert. Die Termindatei »") + pfad
+                                 + QStringLiteral("« ist unverändert geblieben."),
+                             platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
+        }
+        status(kBereit);
+        return false;
+    }
+    m_altSichern = false;
+    if (!falle.schritt([&] { library::IniSchreiben("", "", "OLneu", "1"); }))
+        return false;
+    AenderungOffen = 0;
+    status(kBereit);
+    return true;
+}
+
+}  // namespace store

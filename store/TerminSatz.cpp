@@ -1,0 +1,183 @@
+#include "store/TerminSatz.h"
+
+#include "platform/Runtime.h"
+#include "store/DatumIntervall.h"
+
+namespace store {
+
+namespace {
+
+using platform::Mid;
+using platform::RTrim;
+using platform::Trim;
+
+const QString kUmbruch = QStringLiteral("\r\n");
+const QString kUmbruchMarke = QStringLiteral("°°");
+
+QString spalte(const QString& text, int breite)
+{
+    return text.leftJustified(breite, QLatin1Char(' '), true);
+}
+
+// Intervals and the cycle: trimmed, upper-cased, "-" when empty or "0T".
+QString intervallSpalte(const QString& text)
+{
+    QString t = Trim(text).toUpper();
+    if (t.isEmpty() || t == QLatin1String("0T"))
+        t = QStringLiteral("-");
+    return spalte(t, 4);
+}
+
+QString filterSpalte(const QString& text)
+{
+    QString t = text;
+    const qsizetype kommentar = t.indexOf(QLatin1Char('\''));
+    if (kommentar >= 0)
+        t.truncate(kommentar);
+    t = Trim(t);
+    if (t.isEmpty())
+        t = QStringLiteral("-");
+    return spalte(t, 10);
+}
+
+QString adressSpalte(const QString& text)
+{
+    QString t = Trim(text).toLower();
+    if (t.isEmpty())
+        t = QStringLiteral("Alle");
+    t[0] = t[0].toUpper();
+    return spalte(t, 7);
+}
+
+QString meldungSpalte(const QString& text)
+{
+    QString t = text;
+    t.replace(kUmbruch, kUmbruchMarke);
+    // A lone CR or LF would split the record into two lines of the file.
+    t.replace(QLatin1Char('\r'), kUmbruchMarke);
+    t.replace(QLatin1Char('\n'), kUmbruchMarke);
+    while (t.endsWith(kUmbruchMarke))
+        t.chop(2);
+    t = RTrim(t);
+    if (t.isEmpty())
+        t = QStringLiteral("?");
+    return t;
+}
+
+bool achtZiffern(QStringView s)
+{
+    if (s.size() < 8)
+        return false;
+    for (int i = 0; i < 8; ++i) {
+        if (s[i].unicode() < u'0' || s[i].unicode() > u'9')
+            return false;
+    }
+    return true;
+}
+
+int zahl(QStringView s, int von, int laenge)
+{
+    int n = 0;
+    for (int i = von; i < von + laenge; ++i)
+        n = n * 10 + (s[i].unicode() - u'0');
+    return n;
+}
+
+const char* const kWochentage[] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+
+}  // namespace
+
+QString TerminSatzBilden(const TerminFelder& f)
+{
+    QString datum = f.datum;
+    // A key shorter than 8 characters would shift every later column.
+    return spalte(DatumZuSchluessel(datum), 8) + intervallSpalte(f.von) + intervallSpalte(f.bis)
+           + filterSpalte(f.filter) + intervallSpalte(f.zyklus) + adressSpalte(f.adresse)
+           + meldungSpalte(f.meldung);
+}
+
+TerminFelder TerminSatzLesen(const QString& satz)
+{
+    QString s = satz;
+    s.replace(kUmbruchMarke, kUmbruch);
+    QString schluessel = s;
+    TerminFelder f;
+    f.datum = SchluesselZuDatum(schluessel);
+    f.von = RTrim(Mid(s, 9, 4));
+    f.bis = RTrim(Mid(s, 13, 4));
+    f.filter = RTrim(Mid(s, 17, 10));
+    f.zyklus = RTrim(Mid(s, 27, 4));
+    f.adresse = RTrim(Mid(s, 31, 7));
+    f.meldung = RTrim(Mid(s, MeldungsSpalte));
+    return f;
+}
+
+QString SatzSchluessel(const QString& satz)
+{
+    return satz.left(8);
+}
+
+QString SatzVon(const QString& satz)
+{
+    return RTrim(Mid(satz, 9, 4));
+}
+
+QString SatzBis(const QString& satz)
+{
+    return RTrim(Mid(satz, 13, 4));
+}
+
+QString SatzZyklus(const QString& satz)
+{
+    return RTrim(Mid(satz, 27, 4));
+}
+
+QString SatzAdresse(const QString& satz)
+{
+    return RTrim(Mid(satz, 31, 7));
+}
+
+QString SatzMeldung(const QString& satz)
+{
+    return Mid(satz, MeldungsSpalte);
+}
+
+std::optional<QDate> SatzDatum(const QString& satz)
+{
+    if (achtZiffern(satz)) {
+        const QDate d(zahl(satz, 0, 4), zahl(satz, 4, 2), zahl(satz, 6, 2));
+        if (platform::datumImBereich(d))
+            return d;
+        return std::nullopt;
+    }
+    QString schluessel = satz;
+    const auto d = platform::datumLesen(SchluesselZuDatum(schluessel));
+    if (!d)
+        return std::nullopt;
+    return d->date();
+}
+
+QString DatumsSchluessel(const QDate& datum)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(datum.year(), 4, 10, QLatin1Char('0'))
+        .arg(datum.month(), 2, 10, QLatin1Char('0'))
+        .arg(datum.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString AnzeigeZeile(const QString& satz)
+{
+    QString schluessel = satz;
+    const QString datum = SchluesselZuDatum(schluessel);
+    const auto d = SatzDatum(satz);
+    const QString tag = d ? QLatin1String(kWochentage[platform::Weekday(*d) - 1]) : QStringLiteral("??");
+    return datum + QLatin1Char(' ') + tag + QStringLiteral(": ") + SatzMeldung(satz);
+}
+
+QString BeispielAnzeigeZeile()
+{
+    QString schluessel = BeispielSatz;
+    return SchluesselZuDatum(schluessel) + QLatin1Char(' ') + SatzMeldung(BeispielSatz);
+}
+
+}  // namespace store

@@ -1,0 +1,21 @@
+#pragma once
+// The orders of the appointment list. The date order compares by character code
+// (date key, then message), the message order and the output program's order
+// alphabetically without regard to case; all three are stable.
+
+#include <QString>
+#include <QStringList>
+
+namespace store {
+
+// Columns 1-8 followed by at most 1024 characters of the message.
+QString DatumSortSchluessel(const QString& satz);
+// The message followed by columns 1-37.
+QString MeldungSortSchluessel(const QString& satz);
+
+void TermineNachDatumSortieren(QStringList& termine);
+void TermineNachMeldungSortieren(QStringList& termine);
+// The output program's order: whole records, alphabetically.
+void TermineAlphabetischSortieren(QStringList& termine);
+
+}  // namespace store

@@ -1,0 +1,461 @@
+#include "library/Ini.h"
+#include "library/NurLesen.h"
+#include "platform/Codepage.h"
+#include "platform/Runtime.h"
+#include "platform/TextFile.h"
+#include "store/DatenPfade.h"
+#include "store/TerminListe.h"
+#include "tests/support/DorvexTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
+using namespace store;
+
+namespace {
+
+const QString kKopf = "..Kalvomir 99.090388";
+const QString kLadeFehler = "Es ist ein Fehler beim Laden der Termine aufgetreten.";
+const QString kSpeicherFehler = "Es ist ein Fehler beim Speichern der Termine aufgetreten.";
+
+QString satz(const QString& schluessel, const QString& meldung, const QString& zyklus = "-",
+             const QString& adresse = "Alle")
+{
+    return TerminSatzBilden({schluessel.mid(6, 2) + "." + schluessel.mid(4, 2) + "." + schluessel.left(4), "-", "-",
+                             "-", zyklus, adresse, meldung});
+}
+
+// A line of the older fixed layout.
+QString alteZeile(const QString& datum, const QString& von, const QString& bis, const QString& zyklus,
+                  const QString& filter, const QString& adresse, const QString& meldung)
+{
+    return datum.leftJustified(10) + " " + von.leftJustified(10) + " " + bis.leftJustified(10)
+           + zyklus.leftJustified(2) + QString(11, ' ') + filter.leftJustified(8) + adresse.leftJustified(5)
+           + QString(11, ' ') + meldung;
+}
+
+}  // namespace
+
+// Gives the tests a way to put the two lists out of step.
+class OffeneTerminListe : public TerminListe {
+public:
+    using TerminListe::m_anzeige;
+};
+
+class TerminListeTest : public DorvexTest {
+protected:
+    void SetUp() override
+    {
+        DorvexTest::SetUp();
+        DatenPfadeSetzen();
+        dialoge->leeren();
+        library::NurLesenSetzen(false);
+        neueListe();
+    }
+    void TearDown() override
+    {
+        library::NurLesenSetzen(false);
+        liste.reset();
+        DorvexTest::TearDown();
+    }
+
+    void neueListe()
+    {
+        liste = std::make_unique<OffeneTerminListe>();
+        status.clear();
+        gezeigt.clear();
+        geklickt.clear();
+        liste->haken.panelSetzen = [this](const QString& panel, const QString& text) {
+            panels[panel] = text;
+            if (panel == "Status")
+                status.append(text);
+        };
+        liste->haken.felderZeigen = [this](const TerminFelder& f) { gezeigt.append(f); };
+        liste->haken.anzeigeGewaehlt = [this](int i) { geklickt.append(i); };
+    }
+
+    QString datei() const { return dataDir() + "/Dorvex.DzD"; }
+    QString sicherung() const { return dataDir() + "/Dorvex.BAK"; }
+    QString archiv() const { return dataDir() + "/Dorvex.Old"; }
+    void termineSchreiben(const QStringList& saetze, const QString& kopf = kKopf)
+    {
+        schreibeDatei(datei(), QStringList{kopf} + saetze);
+    }
+    // How many dialogs so far showed a text that contains this.
+    int gezeigtMit(const QString& text) const
+    {
+        int n = 0;
+        for (const auto& d : dialoge->gezeigt)
+            n += d.text.contains(text) ? 1 : 0;
+        return n;
+    }
+    TerminFelder felderVon(const QString& s) const { return TerminSatzLesen(s); }
+
+    std::unique_ptr<OffeneTerminListe> liste;
+    QMap<QString, QString> panels;
+    QStringList status;
+    QList<TerminFelder> gezeigt;
+    QList<int> geklickt;
+};
+
+TEST_F(TerminListeTest, NewStartAndHeaderOnlyGiveTheSampleRecord)
+{
+    for (const bool mitKopf : {false, true}) {
+        QFile::remove(datei());
+        QFile::remove(archiv());
+        if (mitKopf)
+            termineSchreiben({});
+        for (int lauf = 0; lauf < 2; ++lauf) {
+            neueListe();
+            liste->TermineLaden();
+            EXPECT_EQ(liste->ListeTermine(), QStringList{BeispielSatz});
+            EXPECT_EQ(liste->ListeAnzeige(), QStringList{"31.12.1999 Silvester"});
+            EXPECT_EQ(liste->AktuellerIndex, 0);
+            EXPECT_EQ(liste->anzeigeAuswahl(), 0);
+            EXPECT_EQ(liste->AenderungOffen, 0);
+            ASSERT_FALSE(gezeigt.isEmpty());
+            EXPECT_EQ(gezeigt.last(), felderVon(BeispielSatz));
+            EXPECT_EQ(status.first(), "Termine laden...");
+            EXPECT_EQ(status.last(), "Bereit");
+            EXPECT_EQ(panels["Position"], " Termin 1 von 1 ");
+            // The sample is archived, and its line stands in the archive once only.
+            EXPECT_EQ(leseDatei(archiv()), QStringList{"31.12.1999 Silvester"});
+        }
+    }
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+}
+
+TEST_F(TerminListeTest, FirstLineIsAlwaysTheHeader)
+{
+    const QString a = satz("20270105", "erster"), b = satz("20270106", "zweiter");
+    schreibeDatei(datei(), {a, b});
+    liste->TermineLaden();
+    EXPECT_EQ(liste->ListeTermine(), QStringList{b});
+}
+
+TEST_F(TerminListeTest, EmptyOrUnreadableFileIsReportedOnceAndKeptBeforeTheSave)
+{
+    for (const bool leer : {true, false}) {
+        QDir(datei()).removeRecursively();
+        QFile::remove(datei());
+        QFile::remove(datei() + ".alt");
+        if (leer)
+            schreibeDatei(datei(), {});
+        else
+            QDir().mkpath(datei());  // exists, but cannot be read as a file
+        dialoge->leeren();
+        dialoge->knopf(platform::vbNo);
+        neueListe();
+        liste->TermineLaden();
+        EXPECT_EQ(gezeigtMit(kLadeFehler), 1);
+        EXPECT_EQ(liste->ListeTermine(), QStringList{BeispielSatz});
+        EXPECT_EQ(liste->AenderungOffen, 0);
+
+        dialoge->leeren();
+        dialoge->knopf(platform::vbNo);
+        if (leer) {
+            EXPECT_TRUE(liste->TermineSpeichern());
+            EXPECT_TRUE(QFile::exists(datei() + ".alt"));
+            EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, BeispielSatz}));
+        } else {
+            // What could not be read cannot be kept: the save stops.
+            EXPECT_FALSE(liste->TermineSpeichern());
+            EXPECT_TRUE(QFileInfo(datei()).isDir());
+            EXPECT_EQ(gezeigtMit(kSpeicherFehler), 1);
+        }
+    }
+
+    // Cancel abandons the load with the lists as far as they were filled.
+    QDir(datei()).removeRecursively();
+    schreibeDatei(datei(), {});
+    dialoge->leeren();
+    dialoge->knopf(platform::vbCancel);
+    neueListe();
+    liste->TermineLaden();
+    EXPECT_TRUE(liste->ListeTermine().isEmpty());
+    EXPECT_EQ(liste->AktuellerIndex, -1);
+}
+
+TEST_F(TerminListeTest, VersionGates)
+{
+    const QString termin = satz("20270105", "Termin");
+    struct Fall {
+        QString kopf;
+        bool geladen;
+        bool frage;  // the old DOS version question
+    } const faelle[] = {
+        {"..Kalvomir 99.090388", true, false},   {"..Kalvomir 99.09.0388", true, false},
+        {"..Kalvomir 4.00.0001", true, false},   {"Terminliste", true, false},
+        {"..Kalvomir 3.485", false, false},      {"..Kalvomir 3.995", false, false},
+        {"..Kalvomir 2.10.0000", false, true},   {"..Kalvomir 1", false, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.kopf.toStdString());
+        QFile::remove(datei() + ".alt");
+        termineSchreiben({termin}, f.kopf);
+        const QByteArray vorher = leseBytes(datei());
+        dialoge->leeren();
+        neueListe();
+        liste->TermineLaden();
+        EXPECT_EQ(liste->ListeTermine(), QStringList{f.geladen ? termin : BeispielSatz});
+        ASSERT_EQ(dialoge->gezeigt.size(), f.frage ? 1 : 0);
+        if (f.frage) {
+            const auto& box = dialoge->gezeigt[0];
+            EXPECT_TRUE(box.text.startsWith("Oh, die Termine stammen aus einer ziemlich alten DOS-Version."));
+            EXPECT_EQ(box.stil, platform::vbYesNo | platform::vbExclamation);
+            EXPECT_EQ(box.titel, "Dorvex " + platform::Format(platform::Val(f.kopf.mid(11)) / 100, "0.00"));
+        }
+        // A file whose records were not loaded is kept before the first save replaces it.
+        ASSERT_TRUE(liste->TermineSpeichern());
+        EXPECT_EQ(QFile::exists(datei() + ".alt"), !f.geladen);
+        if (!f.geladen) {
+            EXPECT_EQ(leseBytes(datei() + ".alt"), vorher);
+        }
+    }
+
+    // "No" to the DOS version ends the program.
+    termineSchreiben({termin}, "..Kalvomir 2.10.0000");
+    dialoge->leeren();
+    dialoge->knopf(platform::vbNo);
+    neueListe();
+    EXPECT_PROGRAMM_ENDE(liste->TermineLaden());
+}
+
+TEST_F(TerminListeTest, OlderLayoutIsConverted)
+{
+    const QDate spaeter(2030, 3, 1);
+    const QString vorlauf = platform::Format(spaeter.addDays(-1200), "dd.mm.yyyy");
+    termineSchreiben(
+        {
+            alteZeile("01.03.2030", vorlauf, "kein Tag", "1J", "Mo,Di", "alle", QString("@notepad B") + QChar(0x201E) + "r"),
+            alteZeile("31.02.2027", "", "", "", "", "", "falsch"),
+            alteZeile("01.03.2027", "25.02.2027", "01.03.2027", "", "%3", "meier", "Geburtstag ..XX 01.03.1950 Tante"),
+        },
+        "..Kalvomir 3.50.0000");
+    liste->TermineLaden();
+    EXPECT_EQ(liste->ListeTermine(),
+              (QStringList{
+                  "202703014T  -   30%       -   Meier  Geburtstag {Diff:01.03.1950} Tante",
+                  "2030030139M -   Mo;Di     1J  Alle   ???@notepad Bär",
+              }));
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_EQ(dialoge->gezeigt[0].text,
+              "Der Termin »31.02.2027 falsch« enthält ein ungültiges Datum und wird nicht übernommen!");
+    EXPECT_EQ(dialoge->gezeigt[0].titel, "Dorvex 0,04");
+    EXPECT_EQ(liste->AenderungOffen, 0);
+    EXPECT_EQ(liste->ListeAnzeige()[0], "01.03.2027 Mo: Geburtstag {Diff:01.03.1950} Tante");
+}
+
+TEST_F(TerminListeTest, RecordsWithoutDateAreKeptAndReportedOnce)
+{
+    const QString gut = satz("20270105", "gut");
+    const QString ohneDatum = "20261331-   -   -         -   Alle   kein Datum";
+    termineSchreiben({gut, ohneDatum, ""});
+    liste->TermineLaden();
+    EXPECT_EQ(liste->ListeTermine().size(), 3);
+    EXPECT_TRUE(liste->ListeTermine().contains(ohneDatum));
+    EXPECT_TRUE(liste->ListeTermine().contains(""));
+    EXPECT_EQ(liste->ListeAnzeige().size(), 3);
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine laden");
+    EXPECT_TRUE(dialoge->gezeigt[0].text.contains("»" + ohneDatum + "«"));
+    EXPECT_TRUE(dialoge->gezeigt[0].text.contains("»(leere Zeile)«"));
+    EXPECT_FALSE(QFile::exists(archiv()));
+
+    dialoge->leeren();
+    ASSERT_TRUE(liste->TermineSpeichern());
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+    EXPECT_TRUE(leseDatei(datei()).contains(ohneDatum));
+}
+
+TEST_F(TerminListeTest, SaveWritesHeaderSortedRecordsBackupAndSignal)
+{
+    const QString spaet = satz("20270301", "Arzt°°9 Uhr");
+    const QString frueh = satz("20261220", "Zahnarzt");
+    const QString abgelaufen = satz("20261201", "vorbei");
+    termineSchreiben({spaet, frueh});
+    liste->TermineLaden();
+    liste->satzAnfuegen(abgelaufen);
+    liste->AenderungOffen = 1;
+    library::IniSchreiben("", "", "OLneu", "0");
+
+    ASSERT_TRUE(liste->TermineSpeichern());
+    const QByteArray erste = leseBytes(datei());
+    EXPECT_EQ(erste, platform::nachCp1252(kKopf + "\r\n" + frueh + "\r\n" + spaet + "\r\n"));
+    EXPECT_TRUE(erste.contains("Arzt\xB0\xB0" "9 Uhr"));
+    EXPECT_EQ(library::IniLesen("", "", "OLneu", ""), "1");
+    EXPECT_EQ(liste->AenderungOffen, 0);
+    EXPECT_EQ(leseDatei(archiv()), QStringList{"01.12.2026 vorbei"});
+    EXPECT_EQ(status.last(), "Bereit");
+    EXPECT_TRUE(status.contains("Termine speichern..."));
+
+    // The second save keeps the first one's file as its backup.
+    liste->AktuellerIndex = 0;
+    liste->TerminUebernehmen(felderVon(satz("20261220", "Zahnarzt 10 Uhr")));
+    EXPECT_EQ(liste->AenderungOffen, 1);
+    ASSERT_TRUE(liste->TermineSpeichern());
+    EXPECT_EQ(leseBytes(sicherung()), erste);
+    EXPECT_EQ(leseDatei(datei())[1], satz("20261220", "Zahnarzt 10 Uhr"));
+
+    // A sort by message lasts until the next save.
+    liste->NachMeldungOrdnen();
+    EXPECT_EQ(liste->ListeTermine()[0], spaet);
+    ASSERT_TRUE(liste->TermineSpeichern());
+    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, satz("20261220", "Zahnarzt 10 Uhr"), spaet}));
+}
+
+TEST_F(TerminListeTest, SavingTheSampleRecordArchivesItOnce)
+{
+    liste->TermineLaden();
+    ASSERT_TRUE(liste->TermineSpeichern());
+    ASSERT_TRUE(liste->TermineSpeichern());
+    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, BeispielSatz}));
+    EXPECT_EQ(leseDatei(archiv()), QStringList{"31.12.1999 Silvester"});
+}
+
+TEST_F(TerminListeTest, ReadOnlyRunWritesNothing)
+{
+    const QString abgelaufen = satz("20261201", "vorbei");
+    const QString bleibt = satz("20270101", "bleibt");
+    termineSchreiben({abgelaufen, bleibt});
+    const QByteArray vorher = leseBytes(datei());
+    library::NurLesenSetzen(true);
+    liste->TermineLaden();
+    EXPECT_EQ(liste->ListeTermine(), QStringList{bleibt});
+    liste->AenderungOffen = 1;
+    EXPECT_TRUE(liste->TermineSpeichern());
+    EXPECT_EQ(leseBytes(datei()), vorher);
+    EXPECT_FALSE(QFile::exists(archiv()));
+    EXPECT_FALSE(QFile::exists(sicherung()));
+    EXPECT_EQ(library::IniLesen("", "", "OLneu", "leer"), "leer");
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+}
+
+TEST_F(TerminListeTest, FailedSaveLeavesFileAndBackupAndTellsTheUser)
+{
+    struct Fall {
+        const char* endung;  // the path whose write fails
+        bool sicherungNeu;   // the backup was already renewed when the write failed
+    } const faelle[] = {{"Dorvex.DzD", true}, {"Dorvex.BAK", false}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.endung);
+        QFile::remove(sicherung());
+        termineSchreiben({satz("20270101", "alt")});
+        neueListe();
+        liste->TermineLaden();
+        ASSERT_TRUE(liste->TermineSpeichern());
+        const QByteArray sicherungVorher = leseBytes(sicherung());
+        const QByteArray dateiVorher = leseBytes(datei());
+        library::IniSchreiben("", "", "OLneu", "0");
+
+        liste->TerminUebernehmen(felderVon(satz("20270101", "neu")));
+        ASSERT_EQ(liste->AenderungOffen, 1);
+        const QString endung = f.endung;
+        platform::setSchreibFehler([endung](const QString& p) { return p.endsWith(endung) ? 61 : 0; });
+        dialoge->leeren();
+        dialoge->knopf(platform::vbNo);
+        EXPECT_FALSE(liste->TermineSpeichern());
+        platform::setSchreibFehler({});
+
+        EXPECT_EQ(leseBytes(datei()), dateiVorher);
+        EXPECT_EQ(leseBytes(sicherung()), f.sicherungNeu ? dateiVorher : sicherungVorher);
+        EXPECT_EQ(liste->AenderungOffen, 1);
+        EXPECT_EQ(library::IniLesen("", "", "OLneu", ""), "0");
+        EXPECT_EQ(gezeigtMit(kSpeicherFehler), 1);
+        EXPECT_EQ(gezeigtMit("Die Termine wurden nicht gespeichert."), 1);
+
+        // The next save goes through.
+        EXPECT_TRUE(liste->TermineSpeichern());
+        EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, satz("20270101", "neu")}));
+    }
+}
+
+TEST_F(TerminListeTest, ListCheck)
+{
+    liste->ListenPruefen();
+    EXPECT_EQ(liste->ListeTermine(), QStringList{BeispielSatz});
+    EXPECT_EQ(liste->ListeAnzeige(), QStringList{"31.12.1999 Silvester"});
+    EXPECT_EQ(liste->AktuellerIndex, 0);
+
+    liste->termineSetzen({satz("20270101", "a"), satz("20270102", "b"), satz("20270103", "c")});
+    liste->AktuellerIndex = 5;
+    liste->ListenPruefen();
+    EXPECT_EQ(liste->AktuellerIndex, 2);
+    liste->AktuellerIndex = -1;
+    liste->ListenPruefen();
+    EXPECT_EQ(liste->AktuellerIndex, 0);
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+
+    liste->m_anzeige.removeLast();
+    liste->ListenPruefen();
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_EQ(dialoge->gezeigt[0].text, "Schweres Verwaltungsproblem aufgetreten - 2 : 3");
+    EXPECT_EQ(dialoge->gezeigt[0].titel, "Kalvomir TerminTest");
+    EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbCritical | platform::vbOKCancel);
+    dialoge->knopf(platform::vbCancel);
+    EXPECT_PROGRAMM_ENDE(liste->ListenPruefen());
+}
+
+TEST_F(TerminListeTest, SortsKeepTheCurrentRecord)
+{
+    const QString spaet = satz("20270301", "gleich");
+    const QString frueh = satz("20270101", "gleich");
+    for (const int aktuell : {0, 1}) {
+        liste->termineSetzen({spaet, frueh});
+        liste->anzeigeAuswahlSetzen(aktuell);
+        ASSERT_EQ(liste->AktuellerIndex, aktuell);
+        status.clear();
+        liste->NachDatumOrdnen();
+        EXPECT_EQ(liste->ListeTermine(), (QStringList{frueh, spaet}));
+        // Both match the current record's columns 9 on: the later one wins.
+        EXPECT_EQ(liste->AktuellerIndex, 1);
+        EXPECT_EQ(liste->anzeigeAuswahl(), 1);
+        EXPECT_EQ(gezeigt.last(), felderVon(spaet));
+        EXPECT_EQ(status, (QStringList{"Termine nach Datum ordnen", "Termine nach Datum ordnen #2", "Bereit"}));
+    }
+
+    const QString b = satz("20270101", "b"), a = satz("20270102", "a");
+    liste->termineSetzen({b, a, b});
+    liste->anzeigeAuswahlSetzen(0);
+    liste->NachMeldungOrdnen();
+    EXPECT_EQ(liste->ListeTermine(), (QStringList{a, b, b}));
+    EXPECT_EQ(liste->AktuellerIndex, 2);
+    EXPECT_EQ(liste->ListeAnzeige(), (QStringList{"02.01.2027 Sa: a", "01.01.2027 Fr: b", "01.01.2027 Fr: b"}));
+
+    liste->termineSetzen({a});
+    liste->NachDatumOrdnen();
+    EXPECT_EQ(liste->ListeTermine(), QStringList{a});
+    EXPECT_EQ(liste->AktuellerIndex, 0);
+
+    liste->termineSetzen({});
+    status.clear();
+    liste->NachDatumOrdnen();
+    liste->NachMeldungOrdnen();
+    EXPECT_TRUE(liste->ListeTermine().isEmpty());
+    EXPECT_TRUE(liste->ListeAnzeige().isEmpty());
+    EXPECT_EQ(liste->anzeigeAuswahl(), -1);
+    EXPECT_EQ(liste->AktuellerIndex, 0);
+    EXPECT_EQ(status.last(), "Bereit");
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+}
+
+TEST_F(TerminListeTest, TakingOverFieldsChangesOnlyWhatDiffers)
+{
+    const QString s = satz("20270101", "Arzt");
+    liste->termineSetzen({s});
+    liste->AktuellerIndex = -1;
+    liste->TerminUebernehmen(felderVon(satz("20270101", "anders")));
+    EXPECT_EQ(liste->ListeTermine(), QStringList{s});
+    liste->AktuellerIndex = 0;
+    TerminFelder f = felderVon(s);
+    f.von = " 0t ";
+    liste->TerminUebernehmen(f);
+    EXPECT_EQ(liste->AenderungOffen, 0);
+    f.meldung = "Arzt\r\nmit Karte";
+    liste->TerminUebernehmen(f);
+    EXPECT_EQ(liste->AenderungOffen, 1);
+    EXPECT_EQ(liste->ListeAnzeige(), QStringList{"01.01.2027 Fr: Arzt°°mit Karte"});
+    EXPECT_EQ(liste->rowCount(), 1);
+    EXPECT_EQ(liste->data(liste->index(0)).toString(), "01.01.2027 Fr: Arzt°°mit Karte");
+}

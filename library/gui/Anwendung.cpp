@@ -1,0 +1,28 @@
+#include "library/gui/Anwendung.h"
+
+#include "library/FehlerMelden.h"
+#include "library/Fehlerfalle.h"
+
+namespace library::gui {
+
+Anwendung::Anwendung(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Anwendung::notify(QObject* empfaenger, QEvent* ereignis)
+{
+    return sicherZustellen([&] { return QApplication::notify(empfaenger, ereignis); });
+}
+
+bool sicherZustellen(const std::function<bool()>& zustellung)
+{
+    // A developer's run lets the failure surface where it happened.
+    if (InIDE())
+        return zustellung();
+    try {
+        return zustellung();
+    } catch (const std::exception& e) {
+        FehlerMelden(fehlerNummerVon(e), QStringLiteral("Es ist ein Fehler aufgetreten."));
+        return false;
+    }
+}
+
+}  // namespace library::gui

@@ -1,0 +1,40 @@
+#include "library/gui/Gui.h"
+
+#include "library/FehlerMelden.h"
+#include "library/Instanz.h"
+#include "library/gui/FehlerProtokollDruck.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace library::gui {
+
+namespace {
+
+void fensterHervorholen()
+{
+    const QWidgetList fenster = QApplication::topLevelWidgets();
+    for (QWidget* w : fenster) {
+        if (!w->isVisible() || !(w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+            continue;
+        w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+}  // namespace
+
+void installieren()
+{
+    setFehlerBerichtBackend({
+        [] {
+            while (QApplication::overrideCursor())
+                QApplication::restoreOverrideCursor();
+        },
+        [](const QString& meldung) { FehlerProtokollDrucken(meldung); },
+    });
+    setFensterHervorholen(fensterHervorholen);
+}
+
+}  // namespace library::gui

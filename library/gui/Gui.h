@@ -1,0 +1,12 @@
+#pragma once
+// What the window-free library needs of a program with a window.
+
+namespace library::gui {
+
+// Installs the error report's pointer reset and printed protocol, and the default
+// answer to a second copy of the program (the visible windows come to the front).
+// Every main() calls it after creating the application and installing the platform's
+// dialogs (platform::gui::installieren).
+void installieren();
+
+}  // namespace library::gui

@@ -1,0 +1,155 @@
+#include "library/FehlerMelden.h"
+#include "library/FehlerProtokoll.h"
+#include "library/Ini.h"
+#include "library/gui/FehlerProtokollDruck.h"
+#include "library/gui/Gui.h"
+#include "tests/support/DorvexTest.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+using namespace library;
+
+namespace {
+
+// The text of the PDF; runs of blanks read as one, as the layout of the text tool sets them.
+QString einBlank(QString text);
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished(20000);
+    return einBlank(QString::fromUtf8(p.readAllStandardOutput()));
+}
+
+QString einBlank(QString text)
+{
+    static const QRegularExpression blanks(" {2,}");
+    return text.replace(blanks, " ");
+}
+
+int pdfSeiten(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    p.waitForFinished(20000);
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString& zeile : info.split('\n')) {
+        if (zeile.startsWith("Pages:"))
+            return zeile.mid(6).trimmed().toInt();
+    }
+    return 0;
+}
+
+}  // namespace
+
+class FehlerProtokollDruckTest : public DorvexTest {
+protected:
+    void SetUp() override
+    {
+        DorvexTest::SetUp();
+        IniSchreiben("", "Allgemein", "User", "Anna");
+        setDatenOrdnerQuelle([this] { return dataDir(); });
+    }
+    void TearDown() override
+    {
+        gui::setProtokollDruckerWahl({});
+        setFehlerBerichtBackend({});
+        setDatenOrdnerQuelle({});
+        DorvexTest::TearDown();
+    }
+};
+
+TEST_F(FehlerProtokollDruckTest, TheProtocolPrintsAsItsLines)
+{
+    const QString pdf = dataDir() + "/protokoll.pdf";
+    QPrinter drucker(QPrinter::HighResolution);
+    drucker.setOutputFormat(QPrinter::PdfFormat);
+    drucker.setOutputFileName(pdf);
+    ASSERT_TRUE(gui::FehlerProtokollDrucken(FehlerMeldungText(53, "Es ist ein Fehler beim Laden der Termine aufgetreten."),
+                                            drucker));
+    const QString text = pdfText(pdf);
+    for (const QString& zeile : {
+             QString("F E H L E R P R O T O K O L L"), QString("============================="),
+             QString("Es ist ein Fehler im Programm Kalvomir aufgetreten."),
+             QString("Es ist ein Fehler beim Laden der Termine aufgetreten."),
+             QString("Datei nicht gefunden (53)."), QString("Tip: Ist der Dateiname in Ordnung?"),
+             QString("Datum:      14.12.2026 09:30:00 · 14.Dezember.2026 Montag · (true)"),
+             QString("User:       Anna"), QString("Programm:   Kalvomir"), QString("Version:    99.09.0388"),
+             QString("Dat-Ordner: " + dataDir()), QString("Num.Format: 3333,333  3.333,3"),
+             QString("Drucker:    " + pdf), QString("Ihr Name: ________________________________________"),
+             QString("eMail   : ________________________________________")}) {
+        EXPECT_TRUE(text.contains(einBlank(zeile))) << zeile.toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_EQ(pdfSeiten(pdf), 1);
+    EXPECT_EQ(drucker.docName(), "Dorvex_Fehlerprotokoll");
+}
+
+TEST_F(FehlerProtokollDruckTest, ALongMessageGoesOnOnTheNextPageWithoutLosingText)
+{
+    QString lang;
+    for (int i = 1; i <= 80; ++i)
+        lang += QString("Zeile %1~").arg(i);
+    lang += QString(300, 'x') + "ENDE";
+    const QString pdf = dataDir() + "/lang.pdf";
+    QPrinter drucker(QPrinter::HighResolution);
+    drucker.setOutputFormat(QPrinter::PdfFormat);
+    drucker.setOutputFileName(pdf);
+    ASSERT_TRUE(gui::FehlerProtokollDrucken(FehlerMeldungText(5, lang), drucker));
+    EXPECT_GE(pdfSeiten(pdf), 2);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("Zeile 1\n"));
+    EXPECT_TRUE(text.contains("Zeile 80\n"));
+    QString ohneUmbruch = text;
+    ohneUmbruch.remove('\n');
+    EXPECT_TRUE(ohneUmbruch.contains(QString(300, 'x') + "ENDE"));
+    EXPECT_TRUE(text.contains("eMail : ____"));
+}
+
+TEST_F(FehlerProtokollDruckTest, YesInTheReportPrintsTheProtocol)
+{
+    gui::installieren();
+    const QString pdf = dataDir() + "/ja.pdf";
+    gui::setProtokollDruckerWahl([&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    });
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    dialoge->knopf(platform::vbYes);
+    EXPECT_EQ(FehlerMelden(482, "Es ist ein Fehler beim Drucken aufgetreten."), 5);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the failed operation's hourglass is gone
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("Druckerfehler (482)."));
+    EXPECT_TRUE(text.contains("Tip: Ist der Drucker angeschaltet?"));
+    EXPECT_FALSE(text.contains("Möchten Sie"));
+
+    // No and Cancel print nothing.
+    QFile::remove(pdf);
+    dialoge->knopf(platform::vbNo).knopf(platform::vbCancel);
+    EXPECT_EQ(FehlerMelden(482, ""), 5);
+    EXPECT_EQ(FehlerMelden(482, ""), 2);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(FehlerProtokollDruckTest, WithoutAPrinterTheProtocolGoesToAPdfInTheDataFolder)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    gui::FehlerProtokollDrucken(FehlerMeldungText(70, ""));
+    const QString pdf = dataDir() + "/Dorvex_Fehlerprotokoll.pdf";
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("Tip: Ist der Schreibschutz entfernt?"));
+    EXPECT_TRUE(text.contains("Drucker: " + pdf));
+
+    // Without a data folder it goes to the program folder.
+    setDatenOrdnerQuelle({});
+    gui::FehlerProtokollDrucken(FehlerMeldungText(70, ""));
+    EXPECT_TRUE(QFile::exists(appDir() + "/Dorvex_Fehlerprotokoll.pdf"));
+}

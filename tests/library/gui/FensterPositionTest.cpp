@@ -1,0 +1,54 @@
+#include "library/Ini.h"
+#include "library/gui/FensterPosition.h"
+#include "tests/support/DorvexTest.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+using namespace library;
+
+class FensterPositionTest : public DorvexTest {};
+
+TEST_F(FensterPositionTest, TheWindowStaysOnTheScreen)
+{
+    const QSize schirm = QGuiApplication::primaryScreen()->size();
+    const int sb = schirm.width() * 15;   // twips
+    const int sh = schirm.height() * 15;
+    struct Fall {
+        QString hoehe, weite, links, oben;  // empty: no key
+        QRect erwartet;
+        bool maximiert;
+    };
+    const int w = schirm.width() / 2, h = schirm.height() / 2;
+    const Fall faelle[] = {
+        // No keys: the size is kept and the window centred.
+        {"", "", "", "", QRect((schirm.width() - w) / 2, (schirm.height() - h) / 2, w, h), false},
+        // A width below 2000 twips becomes the screen width.
+        {QString::number(h * 15), "1500", "300", "150", QRect(0, 10, schirm.width(), h), false},
+        // A left edge that makes the window reach beyond the screen centres it; the top stays.
+        {QString::number(h * 15), QString::number(w * 15), QString::number(sb - w * 15 + 15), "1500",
+         QRect((schirm.width() - w) / 2, 100, w, h), false},
+        {QString::number(sh), QString::number(sb), "0", "0", QRect(), true},
+        {QString::number(sh + 100), QString::number(sb + 100), "", "", QRect(), true},
+    };
+    for (const Fall& f : faelle) {
+        QWidget fenster;
+        fenster.resize(w, h);
+        const struct {
+            const char* name;
+            QString wert;
+        } werte[] = {{"KalvomirForm_Höhe", f.hoehe}, {"KalvomirForm_Weite", f.weite},
+                     {"KalvomirForm_Links", f.links}, {"KalvomirForm_Oben", f.oben}};
+        for (const auto& k : werte) {
+            if (!k.wert.isEmpty())
+                IniSchreiben("", "", QString::fromUtf8(k.name), k.wert);
+        }
+        FensterPositionSetzen(&fenster, "Kalvomir");
+        EXPECT_EQ(fenster.isMaximized(), f.maximiert) << f.weite.toStdString();
+        if (!f.maximiert)
+            EXPECT_EQ(QRect(fenster.pos(), fenster.size()), f.erwartet) << f.weite.toStdString();
+        for (const auto& k : werte)
+            IniSchreiben("", "", QString::fromUtf8(k.name), "");
+    }
+}

@@ -40,7 +40,10 @@ QMessageBox::Icon symbol(int stil)
 
 int meldungZeigen(const DialogAnfrage& a)
 {
-    QMessageBox box(symbol(a.stil), a.titel, a.text, QMessageBox::NoButton, QApplication::activeWindow());
+    // Texts break lines with CR LF, a lone CR or LF; the label knows only LF.
+    QString text = a.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(symbol(a.stil), a.titel, text, QMessageBox::NoButton, QApplication::activeWindow());
     struct Knopf {
         int antwort;
         const char* text;

@@ -2,9 +2,14 @@
 #include "platform/FileLock.h"
 #include "platform/Hilfe.h"
 #include "platform/Profile.h"
+#include "platform/gui/Gui.h"
 #include "tests/support/DorvexTest.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -97,4 +102,34 @@ TEST_F(HilfeTest, AMessageBoxCarriesItsHelpFileAndTopic)
     EXPECT_EQ(dialoge->gezeigt[0].hilfeKontext, 3004);
     EXPECT_EQ(dialoge->gezeigt[0].stil & vbMsgBoxHelpButton, vbMsgBoxHelpButton);
     EXPECT_EQ(knoepfeVon(dialoge->gezeigt[0].stil), vbOKCancel);
+}
+
+TEST_F(HilfeTest, TheRealBoxShowsLineBreaksAndItsHelpButtonKeepsItOpen)
+{
+    platform::gui::installieren();
+    setOeffner([this](const QString& a) {
+        geoeffnet.append(a);
+        return true;
+    });
+    schreibeDatei(appDir() + QStringLiteral("/Dorvex.html"), {QStringLiteral("<html></html>")});
+    QStringList texte;
+    // Clicks a button of the open box by its text, once it is shown.
+    auto klicken = [&texte](const QString& knopf) {
+        QTimer::singleShot(50, [&texte, knopf] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            texte << box->text();
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == knopf)
+                    b->click();
+            }
+        });
+    };
+    klicken(QStringLiteral("Hilfe"));
+    QTimer::singleShot(300, [&] { klicken(QStringLiteral("Abbrechen")); });
+    const int antwort = MsgBox(QStringLiteral("eins\rzwei\r\ndrei"), vbOKCancel | vbCritical | vbMsgBoxHelpButton,
+                               QStringLiteral("Titel"), appDir() + QStringLiteral("/Dorvex.hlp"), 3004);
+    EXPECT_EQ(antwort, vbCancel);
+    EXPECT_EQ(texte, QStringList({QStringLiteral("eins\nzwei\ndrei"), QStringLiteral("eins\nzwei\ndrei")}));
+    EXPECT_EQ(geoeffnet, QStringList{QStringLiteral("file://") + appDir() + QStringLiteral("/Dorvex.html#3004")});
 }

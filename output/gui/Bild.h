@@ -1,0 +1,39 @@
+#pragma once
+// A picture box: a drawing surface of its own size that keeps what was drawn on it
+// across repaints of the window.
+
+#include <QImage>
+#include <QWidget>
+
+namespace dorvex {
+
+class Bild : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Bild(QWidget* parent = nullptr);
+
+    // The drawing surface, as large as the widget; show the changes with update().
+    QImage& bild() { return m_bild; }
+    const QImage& bild() const { return m_bild; }
+    void setBild(const QImage& bild);
+    int ScaleWidth() const { return m_bild.width(); }
+    int ScaleHeight() const { return m_bild.height(); }
+    // Clears the surface to the widget's background colour.
+    void Cls();
+
+signals:
+    void geklickt();
+    void doppelGeklickt();
+
+protected:
+    void paintEvent(QPaintEvent* ereignis) override;
+    void resizeEvent(QResizeEvent* ereignis) override;
+    void mousePressEvent(QMouseEvent* ereignis) override;
+    void mouseDoubleClickEvent(QMouseEvent* ereignis) override;
+
+private:
+    QImage m_bild;
+};
+
+}  // namespace dorvex

@@ -1,0 +1,489 @@
+#include "output/gui/Main.h"
+
+#include "library/Fehlerfalle.h"
+#include "library/Ini.h"
+#include "library/Konfiguration.h"
+#include "library/Laendereinstellung.h"
+#include "library/NurLesen.h"
+#include "library/Statistik.h"
+#include "library/Text.h"
+#include "library/Ton.h"
+#include "library/gui/FensterPosition.h"
+#include "output/Export.h"
+#include "output/Mondphase.h"
+#include "output/Sonnenzeiten.h"
+#include "output/Tagesstart.h"
+#include "output/TermineFortschreiben.h"
+#include "output/Zeiten.h"
+#include "output/gui/Bild.h"
+#include "output/gui/MondBild.h"
+#include "output/gui/Sonnenuhr.h"
+#include "platform/Bildschirm.h"
+#include "platform/Clock.h"
+#include "platform/Process.h"
+#include "platform/Runtime.h"
+#include "platform/gui/Gui.h"
+#include "store/DatenPfade.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+namespace dorvex {
+
+namespace {
+
+using library::Fehlerfalle;
+using platform::gui::twips;
+
+const QString kMondFehler = QStringLiteral("Es ist ein Fehler bei der Berechnung der Mondphase aufgetreten.");
+
+// A whole colour number of a setting; nothing for a text that is no whole number.
+std::optional<quint32> farbwert(const QString& text)
+{
+    bool ok = false;
+    const qint64 wert = platform::Trim(text).toLongLong(&ok);
+    if (!ok || wert < 0 || wert > 0xFFFFFF)
+        return std::nullopt;
+    return quint32(wert);
+}
+
+}  // namespace
+
+Main::Main(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(QStringLiteral("Dorvex - Terminausgabe"));
+    befSymbol.assign(66, nullptr);
+    steuerelementeAnlegen();
+    menueAnlegen();
+    resize(twips(9600), twips(7200));
+}
+
+void Main::steuerelementeAnlegen()
+{
+    m_flaeche = new QWidget(this);
+    m_flaeche->setObjectName(QStringLiteral("Flaeche"));
+    setCentralWidget(m_flaeche);
+
+    symbolKnopf(0, QStringLiteral("Programm beenden"), 4)->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    symbolKnopf(2, QStringLiteral("Meldungen speichern"), 34)->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    symbolKnopf(54, QStringLiteral("Kalvomir (Termin-Eingabe)"), 64)
+        ->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+
+    BildMond = new Bild(m_flaeche);
+    BildMond->setObjectName(QStringLiteral("BildMond"));
+    BildMond->setGeometry(104, 4, twips(480), twips(480));
+    BildMond->setBild(VollmondBild());
+
+    BildSonne = new Bild(m_flaeche);
+    BildSonne->setObjectName(QStringLiteral("BildSonne"));
+    BildSonne->setGeometry(0, 4, twips(1575), twips(1575));
+    QFont dialSchrift = BildSonne->font();
+    dialSchrift.setFamily(QStringLiteral("MS Sans Serif"));
+    dialSchrift.setStyleHint(QFont::SansSerif);
+    dialSchrift.setPointSizeF(8.25);
+    BildSonne->setFont(dialSchrift);
+
+    BezSonne = new QLabel(QStringLiteral("Sonne Auf/Unter"), m_flaeche);
+    BezSonne->setObjectName(QStringLiteral("BezSonne"));
+    BezSonne->setGeometry(0, 4, twips(2700), twips(1575));
+    BezSonne->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    Text = new QPlainTextEdit(m_flaeche);
+    Text->setObjectName(QStringLiteral("Text"));
+    Text->setGeometry(twips(120), twips(1725), twips(9200), twips(4000));
+    QFont textSchrift(QStringLiteral("Courier New"));
+    textSchrift.setStyleHint(QFont::Monospace);
+    textSchrift.setPointSizeF(12);
+    Text->setFont(textSchrift);
+    Text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text->setPlainText(QStringLiteral("Bitte einen Moment Geduld..."));
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    setStatusBar(StatusBar);
+    const std::pair<const char*, const char*> panels[] = {
+        {"Status", "Allgemeiner Hinweis"}, {"Datum", "Aktuelles Datum"}, {"Zeit", "Aktuelle Uhrzeit"}};
+    for (const auto& [name, tipp] : panels) {
+        auto* p = new QLabel(StatusBar);
+        p->setObjectName(QString::fromLatin1(name));
+        p->setToolTip(QString::fromUtf8(tipp));
+        p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (QLatin1String(name) == QLatin1String("Status"))
+            StatusBar->addWidget(p, 1);
+        else
+            StatusBar->addPermanentWidget(p);
+    }
+
+    Zeit = new QTimer(this);
+    Zeit->setObjectName(QStringLiteral("Zeit"));
+    Zeit->setInterval(1000);
+    connect(Zeit, &QTimer::timeout, this, &Main::Zeit_Timer);
+    ZeitUhr = new QTimer(this);
+    ZeitUhr->setObjectName(QStringLiteral("ZeitUhr"));
+    ZeitUhr->setInterval(20000);
+    connect(ZeitUhr, &QTimer::timeout, this, &Main::ZeitUhr_Timer);
+
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, [this] { Form_KeyPress(27); });
+}
+
+QToolButton* Main::symbolKnopf(int index, const QString& tipp, int x)
+{
+    auto* knopf = new QToolButton(m_flaeche);
+    knopf->setObjectName(QStringLiteral("befSymbol_%1").arg(index));
+    knopf->setToolTip(tipp);
+    knopf->setAutoRaise(true);
+    knopf->setGeometry(x, 4, 28, 28);
+    knopf->setIconSize(QSize(20, 20));
+    connect(knopf, &QToolButton::clicked, this, [this, index] { befSymbol_Click(index); });
+    befSymbol[size_t(index)] = knopf;
+    return knopf;
+}
+
+void Main::menueAnlegen()
+{
+    PulMeldungen = menuBar()->addMenu(QStringLiteral("&Meldungen"));
+    PulMeldungen->setObjectName(QStringLiteral("PulMeldungen"));
+    PulSpeichern = PulMeldungen->addAction(QStringLiteral("&Speichern..."));
+    PulSpeichern->setObjectName(QStringLiteral("PulSpeichern"));
+    PulSpeichern->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    PulMeldungen->addSeparator();
+    PulEnde = PulMeldungen->addAction(QStringLiteral("Be&enden"));
+    PulEnde->setObjectName(QStringLiteral("PulEnde"));
+    PulEnde->setShortcut(QKeySequence(Qt::Key_F12));
+    connect(PulEnde, &QAction::triggered, this, &Main::PulEnde_Click);
+
+    mnuWeiteres = menuBar()->addMenu(QStringLiteral("&Weiteres"));
+    mnuWeiteres->setObjectName(QStringLiteral("mnuWeiteres"));
+    mnuPrgKalvomir = mnuWeiteres->addAction(QStringLiteral("&Termineingabe starten...."));
+    mnuPrgKalvomir->setObjectName(QStringLiteral("mnuPrgKalvomir"));
+    mnuPrgKalvomir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuAusgabeHeuteNichtMehr = mnuWeiteres->addAction(QStringLiteral("Heute &keine Termin-Ausgabe mehr"));
+    mnuAusgabeHeuteNichtMehr->setObjectName(QStringLiteral("mnuAusgabeHeuteNichtMehr"));
+    mnuAusgabeHeuteNichtMehr->setCheckable(true);
+    connect(mnuAusgabeHeuteNichtMehr, &QAction::triggered, this, &Main::mnuAusgabeHeuteNichtMehr_Click);
+}
+
+QString Main::panel(const QString& schluessel) const
+{
+    const auto* p = StatusBar->findChild<QLabel*>(schluessel);
+    return p ? p->text() : QString();
+}
+
+void Main::panelSetzen(const QString& schluessel, const QString& text)
+{
+    if (auto* p = StatusBar->findChild<QLabel*>(schluessel))
+        p->setText(text);
+}
+
+QString Main::BezSonneText() const
+{
+    QString t = BezSonne->text();
+    return t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+void Main::Form_Load()
+{
+    using library::IniLesen;
+    Fehlerfalle::still([] { library::LaenderEinstellungPruefen(1); });
+    Fehlerfalle::still([] { library::KonfigurationAnpassen(); });
+    Fehlerfalle::still([this] {
+        panelSetzen(QStringLiteral("Status"), QStringLiteral("Bitte einen Moment Geduld"));
+        StatusBar->repaint();
+    });
+    Fehlerfalle::still([] { SystemDatumPruefen(); });
+    Fehlerfalle::still([] { store::DatenPfadeSetzen(); });
+    Fehlerfalle::still([this] { Befehlszeile = dorvex::Befehlszeile(); });
+    Fehlerfalle::still([] { library::NurLesenPruefen(); });
+    Fehlerfalle::still([] { library::StartStatistik(); });
+    Fehlerfalle::still([this] { HilfeDatei = library::ProgrammOrdner() + QStringLiteral("/Dorvex.hlp"); });
+    Fehlerfalle::still([this] {
+        if (!library::NurLesen())
+            return;
+        PulSpeichern->setEnabled(false);
+        befSymbol[2]->setEnabled(false);
+        befSymbol[54]->setEnabled(false);
+        mnuPrgKalvomir->setEnabled(false);
+    });
+    EinmalAmTagPruefen();
+    Fehlerfalle::still([] {
+        library::IniSchreiben("", "", QStringLiteral("letzte_Ausgabe"),
+                              platform::Format(platform::jetzt(), QStringLiteral("dd.mm.yyyy hh:nn:ss")));
+    });
+    Fehlerfalle::still([this] { AutoEndeZeit = AutoEndeZeitBerechnen(platform::jetzt()); });
+    Fehlerfalle::still([] { platform::zufallStarten(); });
+    Fehlerfalle::still([this] {
+        Zeilenumbruch = QStringLiteral("\r\n");
+        SpeicherDateiName = SpeicherDateiNameFuer(platform::heute());
+    });
+    Fehlerfalle::still([this] { BezSonne->setText(QString()); });
+    Fehlerfalle::still([this] { FensterEinrichten(); });
+    Fehlerfalle::still([this] { ZeitUhr_Timer(); });
+    Zeit->start();
+    ZeitUhr->start();
+}
+
+void Main::EinmalAmTagPruefen()
+{
+    dorvex::EinmalAmTagPruefen(Befehlszeile);
+}
+
+void Main::FensterEinrichten()
+{
+    using library::IniLesen;
+    Fehlerfalle::still([this] { library::FensterPositionSetzen(this, QStringLiteral("Dorvex")); });
+    QFont schrift = Text->font();
+    QPalette farben = Text->palette();
+    Fehlerfalle::still([&] {
+        const QString name = IniLesen("", "", QStringLiteral("SchriftName"), "");
+        if (!name.isEmpty())
+            schrift.setFamily(name);
+    });
+    Fehlerfalle::still([&] {
+        const QString groesse = IniLesen("", "", QStringLiteral("SchriftGröße"), "12");
+        if (groesse.isEmpty())
+            return;
+        const double s = platform::Val(groesse);
+        if (s > 0)
+            schrift.setPointSizeF(s < 30 ? s : 12.75);
+    });
+    Fehlerfalle::still([&] {
+        const QString fett = IniLesen("", "", QStringLiteral("SchriftFett"), "");
+        if (!fett.isEmpty())
+            schrift.setBold(library::AlsBoolean(fett));
+    });
+    Fehlerfalle::still([&] {
+        const QString kursiv = IniLesen("", "", QStringLiteral("SchriftKursiv"), "");
+        if (!kursiv.isEmpty())
+            schrift.setItalic(library::AlsBoolean(kursiv));
+    });
+    Fehlerfalle::still([&] {
+        if (const auto f = farbwert(IniLesen("", "", QStringLiteral("SchriftVordergrundFarbe"), "")))
+            farben.setColor(QPalette::Text, platform::gui::ausFarbwert(*f));
+    });
+    Fehlerfalle::still([&] {
+        if (const auto f = farbwert(IniLesen("", "", QStringLiteral("SchriftHintergrundFarbe"), "")))
+            farben.setColor(QPalette::Base, platform::gui::ausFarbwert(*f));
+    });
+    Text->setFont(schrift);
+    Text->setPalette(farben);
+}
+
+void Main::FensterPositionSpeichern()
+{
+    Fehlerfalle::still([this] {
+        if (library::NurLesen() || isMinimized())
+            return;
+        using platform::gui::inTwips;
+        library::IniSchreiben("", "", QStringLiteral("DorvexForm_Höhe"), inTwips(height()));
+        library::IniSchreiben("", "", QStringLiteral("DorvexForm_Weite"), inTwips(width()));
+        library::IniSchreiben("", "", QStringLiteral("DorvexForm_Links"), inTwips(x()));
+        library::IniSchreiben("", "", QStringLiteral("DorvexForm_Oben"), inTwips(y()));
+    });
+}
+
+void Main::Form_Resize()
+{
+    Fehlerfalle::still([this] {
+        const int innenBreite = m_flaeche->width();
+        if (width() > twips(385)) {
+            Text->resize(innenBreite - 2 * Text->x(), Text->height());
+            BildSonne->move(innenBreite - BildSonne->width() - twips(120), BildSonne->y());
+            BezSonne->move(BildSonne->x() - BezSonne->width(), BezSonne->y());
+        }
+    });
+    Fehlerfalle::still([this] {
+        const int aussenHoehe = frameGeometry().height();
+        if (aussenHoehe > twips(2373)) {
+            // Never below the bottom of the inner area, whatever the frame adds.
+            const int hoehe = qMin(aussenHoehe - Text->y() - twips(1100), m_flaeche->height() - Text->y());
+            if (hoehe > 0)
+                Text->resize(Text->width(), hoehe);
+        }
+    });
+}
+
+void Main::Form_Paint()
+{
+    MondNeuZeichnen = 1;
+}
+
+void Main::Form_QueryUnload(bool& abbrechen)
+{
+    abbrechen = true;
+    PulEnde_Click();
+}
+
+void Main::mnuAusgabeHeuteNichtMehr_Click()
+{
+    library::IniSchreiben("", "", QStringLiteral("AusgabeHeuteNichtMehr"),
+                          platform::Format(platform::heute(), QStringLiteral("dd.mm.yyyy")));
+    mnuAusgabeHeuteNichtMehr->setChecked(true);
+}
+
+void Main::PulEnde_Click()
+{
+    FensterPositionSpeichern();
+    Fehlerfalle::still([] {
+        if (platform::Val(library::IniLesen("", "", "Sound", "0")) != 0)
+            library::TonAusgeben(QString());
+    });
+    // The help pages open in the desktop's browser, which stays the user's to close.
+    Fehlerfalle::still([] { library::LaufzeitStatistik(); });
+    platform::End(0);
+}
+
+void Main::befSymbol_Click(int index)
+{
+    if (index == 0)
+        PulEnde_Click();
+}
+
+void Main::Form_KeyPress(int taste)
+{
+    if (taste == 27)
+        PulEnde_Click();
+}
+
+void Main::ZeitUhr_Timer()
+{
+    Fehlerfalle::still([this] { panelSetzen(QStringLiteral("Datum"), DatumPanelText(platform::heute())); });
+    Fehlerfalle::still([this] { panelSetzen(QStringLiteral("Zeit"), ZeitPanelText(platform::jetzt())); });
+}
+
+void Main::Zeit_Timer()
+{
+    // A tick that comes while the output run waits or asks is dropped.
+    if (m_imTick)
+        return;
+    m_imTick = true;
+    struct Freigabe {
+        bool& flag;
+        ~Freigabe() { flag = false; }
+    } freigabe{m_imTick};
+
+    if (!AusgabeErledigt) {
+        Fehlerfalle::still([this] { MondphaseBerechnen(); });
+        Fehlerfalle::still([this] {
+            panelSetzen(QStringLiteral("Status"), QStringLiteral("Terminausgabe läuft..."));
+            StatusBar->repaint();
+        });
+        Fehlerfalle::still([this] { MeldungenAusgeben(); });
+        Fehlerfalle::still([this] {
+            Text->moveCursor(QTextCursor::End);
+            Text->insertPlainText(QStringLiteral("\n*** Ende ***\n"));
+        });
+        AusgabeErledigt = true;
+    }
+    Fehlerfalle::still([this] { MondphaseBerechnen(); });
+    Fehlerfalle::still([this] {
+        const auto sekunde = [](const QDateTime& t) { return t.addMSecs(-t.time().msec()); };
+        if (sekunde(platform::jetzt()).secsTo(sekunde(AutoEndeZeit)) < 0)
+            PulEnde_Click();
+    });
+    Fehlerfalle::still([this] {
+        if (panel(QStringLiteral("Status")) != QLatin1String("Bereit"))
+            panelSetzen(QStringLiteral("Status"), QStringLiteral("Bereit"));
+    });
+}
+
+void Main::MondphaseBerechnen()
+{
+    Fehlerfalle falle(kMondFehler, Fehlerfalle::Immer);
+    if (MondNeuZeichnen == 0)
+        return;
+    MondNeuZeichnen = 0;
+    bool aus = false;
+    falle.schritt([&] { aus = library::IniLesen("", "", QStringLiteral("Mondphase"), "1") == QLatin1String("0"); });
+    if (aus || falle.abgebrochen())
+        return;
+    const QDateTime jetzt = platform::jetzt();
+    Mondphase phase;
+    QColor himmel;
+    falle.schritt([&] { BildMond->show(); });
+    falle.schritt([&] { phase = MondphaseAm(jetzt); });
+    falle.schritt([&] { himmel = MondHimmelsfarbe(BildMond->bild(), palette().color(backgroundRole())); });
+    falle.schritt([&] {
+        // Each drawing starts from the whole disc, so the shadow follows the phase.
+        QImage bild = VollmondBild();
+        MondSchattenZeichnen(bild, phase.x, himmel);
+        BildMond->setBild(bild);
+    });
+    falle.schritt([&] { BildMond->setProperty("Tag", phase.text); });
+    QString zeilen;
+    falle.schritt([&] { zeilen = MondTageszeilen(jetzt); });
+    falle.schritt([&] { BildMond->setProperty("Tag", phase.text + QStringLiteral("\r\n") + zeilen); });
+}
+
+void Main::SonnenzeitenBerechnen()
+{
+    std::optional<Sonnenzeiten> zeiten;
+    Fehlerfalle::still([&] { zeiten = dorvex::SonnenzeitenBerechnen(platform::jetzt()); });
+    if (!zeiten)
+        return;
+    Fehlerfalle::still([&] { BezSonne->setText(QString(zeiten->text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))); });
+    Fehlerfalle::still([&] { SonnenuhrZeichnen(zeiten->aufgang, zeiten->untergang, BildSonne); });
+}
+
+void Main::SonnenuhrZeichnen(float& aufgang, float& untergang, Bild* bild)
+{
+    Fehlerfalle::still([&] {
+        bild->show();
+        dorvex::SonnenuhrZeichnen(aufgang, untergang, bild->bild(), bild->font(),
+                                  bild->palette().color(bild->backgroundRole()));
+        bild->update();
+    });
+    Form_Resize();
+}
+
+void Main::TermineFortschreiben()
+{
+    dorvex::TermineFortschreiben(ListeTermine);
+}
+
+bool Main::TerminAusgabe_Export()
+{
+    return dorvex::TerminAusgabe_Export(AusgabeTeile);
+}
+
+void Main::MeldungenAusgeben()
+{
+    platform::SanduhrWache sanduhr;
+    MondphaseBerechnen();
+    SonnenzeitenBerechnen();
+    for (QString& teil : AusgabeTeile)
+        teil.clear();
+    AusgabeTeile[7] = BezSonneText();
+}
+
+void Main::closeEvent(QCloseEvent* ereignis)
+{
+    bool abbrechen = false;
+    ereignis->ignore();
+    Form_QueryUnload(abbrechen);
+    if (!abbrechen)
+        ereignis->accept();
+}
+
+void Main::resizeEvent(QResizeEvent* ereignis)
+{
+    QMainWindow::resizeEvent(ereignis);
+    Form_Resize();
+}
+
+void Main::paintEvent(QPaintEvent* ereignis)
+{
+    QMainWindow::paintEvent(ereignis);
+    Form_Paint();
+}
+
+}  // namespace dorvex

@@ -1,0 +1,109 @@
+#pragma once
+// The output window of Dorvex: its start-up with the once-a-day rule, the clock
+// panels, the moon picture, the sun times with the day dial, the layout on resizing
+// and the orderly end of the program.
+
+#include "output/AusgabeTeile.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+
+namespace dorvex {
+
+class Bild;
+
+class Main : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Main(QWidget* parent = nullptr);
+
+    // Controls, each also named by its objectName.
+    QPlainTextEdit* Text = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    Bild* BildMond = nullptr;
+    Bild* BildSonne = nullptr;
+    QLabel* BezSonne = nullptr;
+    // Tool buttons by index (0 end, 2 save, 54 main program); other entries are null.
+    std::vector<QToolButton*> befSymbol;
+    QTimer* Zeit = nullptr;
+    QTimer* ZeitUhr = nullptr;
+    QMenu* PulMeldungen = nullptr;
+    QMenu* mnuWeiteres = nullptr;
+    QAction* PulSpeichern = nullptr;
+    QAction* PulEnde = nullptr;
+    QAction* mnuPrgKalvomir = nullptr;
+    QAction* mnuAusgabeHeuteNichtMehr = nullptr;
+
+    // Fields set at start-up.
+    QStringList Befehlszeile;      // the arguments, trimmed and lower-cased
+    QString Zeilenumbruch;
+    QString SpeicherDateiName;
+    QDateTime AutoEndeZeit;
+    QString HilfeDatei;
+    int MondNeuZeichnen = 0;       // 1 after a repaint: the next tick redraws the moon
+    bool AusgabeErledigt = false;  // the first tick has produced the output
+    Ausgabeabschnitte AusgabeTeile;
+    // The records of the output run.
+    QStringList ListeTermine;
+
+    // The text of a status panel ("Status", "Datum", "Zeit").
+    QString panel(const QString& schluessel) const;
+    void panelSetzen(const QString& schluessel, const QString& text);
+    // The caption of BezSonne with its line breaks as CR LF.
+    QString BezSonneText() const;
+
+    // The start-up; may end the program before the window is shown.
+    void Form_Load();
+    void EinmalAmTagPruefen();
+    void FensterEinrichten();
+    void FensterPositionSpeichern();
+    void Form_Resize();
+    void Form_Paint();
+    // Whatever closes the window ends the program in order instead.
+    void Form_QueryUnload(bool& abbrechen);
+
+    void MondphaseBerechnen();
+    void SonnenzeitenBerechnen();
+    void SonnenuhrZeichnen(float& aufgang, float& untergang, Bild* bild);
+    void TermineFortschreiben();
+    bool TerminAusgabe_Export();
+
+    // The output run of the first timer tick: moon, sun times and the sections of
+    // the output; loading, selection and composition of the messages join here.
+    void MeldungenAusgeben();
+
+public slots:
+    void PulEnde_Click();
+    void mnuAusgabeHeuteNichtMehr_Click();
+    void befSymbol_Click(int index);
+    void Form_KeyPress(int taste);
+    void ZeitUhr_Timer();
+    void Zeit_Timer();
+
+protected:
+    void closeEvent(QCloseEvent* ereignis) override;
+    void resizeEvent(QResizeEvent* ereignis) override;
+    void paintEvent(QPaintEvent* ereignis) override;
+
+private:
+    void steuerelementeAnlegen();
+    void menueAnlegen();
+    QToolButton* symbolKnopf(int index, const QString& tipp, int x);
+
+    QWidget* m_flaeche = nullptr;
+    bool m_imTick = false;
+};
+
+}  // namespace dorvex

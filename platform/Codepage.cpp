@@ -44,19 +44,27 @@ int byteVon(char16_t c)
 
 QString ausCp1252(const QByteArray& bytes)
 {
+    return ausCp1252(QByteArrayView(bytes));
+}
+
+QString ausCp1252(QByteArrayView bytes)
+{
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
+    const char* in = bytes.data();
     for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = QChar(zeichen(static_cast<unsigned char>(bytes[i])));
+        out[i] = QChar(zeichen(static_cast<unsigned char>(in[i])));
     return text;
 }
 
 QByteArray nachCp1252(const QString& text)
 {
     QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    const QChar* in = text.constData();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const int b = byteVon(text[i].unicode());
-        bytes[i] = static_cast<char>(b < 0 ? '?' : b);
+        const int b = byteVon(in[i].unicode());
+        out[i] = static_cast<char>(b < 0 ? '?' : b);
     }
     return bytes;
 }

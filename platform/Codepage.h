@@ -4,11 +4,13 @@
 // round trip.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace platform {
 
 QString ausCp1252(const QByteArray& bytes);
+QString ausCp1252(QByteArrayView bytes);
 // Characters that the code page lacks become "?".
 QByteArray nachCp1252(const QString& text);
 

@@ -7,15 +7,22 @@
 #include "platform/Runtime.h"
 #include "store/Archiv.h"
 #include "store/DatenPfade.h"
+#include "store/Kalendertag.h"
 #include "store/TerminSatz.h"
 #include "store/TerminSortierung.h"
 
+#include <QStringMatcher>
+
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace store {
 
 namespace {
+
+using Tag = Kalendertag;
 
 // An interval text read once, applied as DatumPlusIntervall applies it: the signed
 // number it begins with, rounded, and its last non-blank character as the unit.
@@ -27,54 +34,112 @@ struct Intervall {
     qint64 tage() const { return einheit == 'w' ? 7 * anzahl : einheit == 't' ? anzahl : 0; }
 };
 
-Intervall intervallLesen(const QString& text)
+Intervall intervallLesen(QStringView text)
 {
     Intervall iv;
-    const QString einheit = platform::RTrim(text).toLower().right(1);
-    if (einheit.size() != 1 || !QStringLiteral("jqmwt").contains(einheit))
+    qsizetype ende = text.size();
+    while (ende > 0 && text[ende - 1] == QLatin1Char(' '))
+        --ende;
+    if (ende == 0)
         return iv;
-    const double n = platform::Val(text);
-    if (!(std::fabs(n) <= 4000000))
+    const char16_t einheit = text[ende - 1].toLower().unicode();
+    if (einheit != u'j' && einheit != u'q' && einheit != u'm' && einheit != u'w' && einheit != u't')
+        return iv;
+    iv.einheit = char(einheit);
+
+    // The usual form, a signed whole number directly before the unit; else the runtime's Val.
+    qsizetype i = 0;
+    const bool minus = ende > 1 && text[0] == QLatin1Char('-');
+    if (ende > 1 && (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')))
+        i = 1;
+    qint64 zahl = 0;
+    const qsizetype ziffernAnfang = i;
+    while (i < ende - 1 && i - ziffernAnfang < 9 && text[i].unicode() >= u'0' && text[i].unicode() <= u'9')
+        zahl = zahl * 10 + (text[i++].unicode() - u'0');
+    if (i == ende - 1) {
+        iv.anzahl = minus ? -zahl : zahl;
+    } else {
+        const double n = platform::Val(text.toString());
+        if (!(std::fabs(n) <= 4000000))
+            platform::fehler(platform::ErrUngueltigerAufruf);
+        iv.anzahl = static_cast<qint64>(std::nearbyint(n));
+    }
+    if (iv.anzahl > 4000000 || iv.anzahl < -4000000)
         platform::fehler(platform::ErrUngueltigerAufruf);
-    iv.einheit = einheit[0].toLatin1();
-    iv.anzahl = static_cast<qint64>(std::nearbyint(n));
     return iv;
 }
 
-QDate anwenden(const QDate& d, const Intervall& iv)
+Tag anwenden(const Tag& d, const Intervall& iv)
 {
     switch (iv.einheit) {
     case 'j':
-        return platform::monateAddieren(d, 12 * iv.anzahl);
+        return monatePlus(d, 12 * iv.anzahl);
     case 'q':
-        return platform::monateAddieren(d, 3 * iv.anzahl);
+        return monatePlus(d, 3 * iv.anzahl);
     case 'm':
-        return platform::monateAddieren(d, iv.anzahl);
+        return monatePlus(d, iv.anzahl);
     case 'w':
     case 't':
-        return platform::tageAddieren(d, iv.tage());
+        return tagePlus(d, iv.tage());
     default:
         return d;
     }
 }
 
 // The first date reached by whole cycles whose window end is today or later.
-QDate naechsterTermin(QDate datum, const Intervall& zyklus, const Intervall& bis, const QDate& heute)
+Tag naechsterTermin(Tag datum, const Intervall& zyklus, const Intervall& bis, const Tag& heute)
 {
     if (zyklus.einheit == 't' || zyklus.einheit == 'w') {
         if (bis.inTagen()) {
             // The window end keeps its distance to the date: jump in one step.
             const qint64 schritt = zyklus.tage();
-            const qint64 luecke = anwenden(datum, bis).daysTo(heute);
+            const qint64 luecke = heute.nummer() - anwenden(datum, bis).nummer();
             const qint64 schritte = (luecke + schritt - 1) / schritt;
-            return platform::tageAddieren(datum, schritte * schritt);
+            return tagePlus(datum, schritte * schritt);
         }
     }
     // Month steps keep a day clamped at a month's end, so they go one by one.
+    if (bis.inTagen()) {
+        // The window ends grow with the date: checking the last one covers those between.
+        const qint64 bisTage = bis.tage(), heuteNummer = heute.nummer();
+        do {
+            datum = anwenden(datum, zyklus);
+        } while (datum.nummer() + bisTage < heuteNummer);
+        anwenden(datum, bis);
+        return datum;
+    }
     do {
         datum = anwenden(datum, zyklus);
     } while (anwenden(datum, bis) < heute);
     return datum;
+}
+
+// The number that the (up to 4) characters begin with, plus one, as text.
+QString zaehlerText(QStringView zeichen)
+{
+    qsizetype i = 0;
+    int n = 0;
+    while (i < zeichen.size() && zeichen[i].unicode() >= u'0' && zeichen[i].unicode() <= u'9')
+        n = n * 10 + (zeichen[i++].unicode() - u'0');
+    // Plain digits up to a character that ends the number; any other form as the runtime reads it.
+    if (i > 0 && (i == zeichen.size() || zeichen[i] == QLatin1Char('}')))
+        return QString::number(n + 1);
+    return platform::CStr(platform::Val(zeichen.toString()) + 1);
+}
+
+std::optional<Tag> satzTag(const QString& satz)
+{
+    if (const auto t = schluesselTag(satz))
+        return t;
+    const auto d = SatzDatum(satz);
+    if (!d)
+        return std::nullopt;
+    return Tag::aus(*d);
+}
+
+QStringView spalte(const QString& satz, qsizetype von, qsizetype laenge)
+{
+    return QStringView(satz).mid(von - 1, laenge);
 }
 
 }  // namespace
@@ -114,21 +179,26 @@ Fortschreibung Fortschreibung::Erinnerung()
 QString ZyklusZaehlerErhoehen(const QString& satz)
 {
     static const QString marke = QStringLiteral("{zykluszähler:");
-    const qsizetype p = satz.indexOf(marke, 0, Qt::CaseInsensitive);
+    static const QStringMatcher sucher(marke, Qt::CaseInsensitive);
+    const qsizetype p = sucher.indexIn(satz);
     if (p < 0 || p < MeldungsSpalte - 1)
         return satz;
     const qsizetype q = satz.indexOf(QLatin1Char('}'), p);
     if (q < 0)
         platform::fehler(platform::ErrUngueltigerAufruf, satz);
-    const double n = platform::Val(satz.mid(p + marke.size(), 4)) + 1;
-    return library::TextErsetzen(satz, satz.mid(p, q - p + 1),
-                                 QStringLiteral("{ZyklusZähler:") + platform::CStr(n) + QLatin1Char('}'));
+    const QString alt = satz.mid(p, q - p + 1);
+    const QString neu = QStringLiteral("{ZyklusZähler:") + zaehlerText(QStringView(satz).mid(p + marke.size(), 4)) + QLatin1Char('}');
+    // The usual single counter is replaced in place; more of them go through TextErsetzen.
+    if (satz.indexOf(alt, q + 1, Qt::CaseInsensitive) < 0)
+        return satz.left(p).append(neu).append(QStringView(satz).mid(q + 1));
+    return library::TextErsetzen(satz, alt, neu);
 }
 
 FortschreibErgebnis ZyklenFortschreiben(QStringList& termine, const Fortschreibung& art)
 {
     FortschreibErgebnis ergebnis;
-    const QDate heute = art.heute.isValid() ? art.heute : platform::heute();
+    const QDate heuteDatum = art.heute.isValid() ? art.heute : platform::heute();
+    const Tag heute = Tag::aus(heuteDatum);
     std::vector<qsizetype> abgelaufen;
     QStringList archivZeilen;
 
@@ -149,20 +219,22 @@ FortschreibErgebnis ZyklenFortschreiben(QStringList& termine, const Fortschreibu
         }
         termine = std::move(bleiben);
         ergebnis.entfernt = int(abgelaufen.size());
+        ergebnis.entferntBei = std::move(abgelaufen);
+        abgelaufen.clear();
     };
 
     for (qsizetype i = 0; i < termine.size(); ++i) {
         const QString& satz = termine[i];
         try {
-            const auto datum = SatzDatum(satz);
+            const auto datum = satzTag(satz);
             if (!datum) {
                 ergebnis.ungueltig.append(satz);
                 continue;
             }
-            const Intervall bis = intervallLesen(SatzBis(satz));
+            const Intervall bis = intervallLesen(spalte(satz, 13, 4));
             if (anwenden(*datum, bis) >= heute)
                 continue;
-            const Intervall zyklus = intervallLesen(SatzZyklus(satz));
+            const Intervall zyklus = intervallLesen(spalte(satz, 27, 4));
             if (zyklus.einheit == 0) {
                 abgelaufen.push_back(i);
                 if (art.archivieren)
@@ -172,10 +244,11 @@ FortschreibErgebnis ZyklenFortschreiben(QStringList& termine, const Fortschreibu
             // A cycle that does not move the date forward leaves the record as it is.
             if (zyklus.anzahl <= 0)
                 continue;
-            const QDate neu = naechsterTermin(*datum, zyklus, bis, heute);
-            QString s = art.zyklusZaehler ? ZyklusZaehlerErhoehen(satz) : satz;
-            termine[i] = DatumsSchluessel(neu).append(QStringView(s).mid(8));
+            const Tag neu = naechsterTermin(*datum, zyklus, bis, heute);
+            const QString s = art.zyklusZaehler ? ZyklusZaehlerErhoehen(satz) : satz;
+            termine[i] = neu.schluessel().append(QStringView(s).mid(8));
             ++ergebnis.fortgeschrieben;
+            ergebnis.fortgeschriebenBei.push_back(i);
         } catch (const platform::LaufzeitFehler&) {
             if (art.fehlerUebergehen)
                 continue;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace store {
 
 struct Fortschreibung {
@@ -38,6 +40,9 @@ struct FortschreibErgebnis {
     int entfernt = 0;         // one-time records that left the list
     // Records whose columns 1-8 hold no date: kept unchanged where they stand.
     QStringList ungueltig;
+    // Positions in the list as it was before the pass, ascending.
+    std::vector<qsizetype> entferntBei;
+    std::vector<qsizetype> fortgeschriebenBei;
 };
 
 FortschreibErgebnis ZyklenFortschreiben(QStringList& termine, const Fortschreibung& art);

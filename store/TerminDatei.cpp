@@ -2,6 +2,7 @@
 
 #include "library/Dateien.h"
 #include "library/Version.h"
+#include "platform/Codepage.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
 #include "platform/Runtime.h"
@@ -24,7 +25,24 @@ double TerminDateiVersion(const QString& kopfzeile)
 
 TerminDateiInhalt TerminDateiLesen(const QString& pfad)
 {
-    QStringList zeilen = platform::dateiZeilenLesen(pfad);
+    const QByteArray bytes = platform::dateiBytesLesen(pfad);
+    // Lines end in CR LF, LF or a lone CR; each is decoded on its own, sparing a copy
+    // of the whole file as one text.
+    QStringList zeilen;
+    zeilen.reserve(bytes.count('\n') + 1);
+    const char* d = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (d[i] == '\r' || d[i] == '\n') {
+            zeilen.append(platform::ausCp1252(QByteArrayView(d + start, i - start)));
+            if (d[i] == '\r' && i + 1 < n && d[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        zeilen.append(platform::ausCp1252(QByteArrayView(d + start, n - start)));
     if (zeilen.isEmpty())
         platform::fehler(platform::ErrHinterDateiende, pfad);
     TerminDateiInhalt inhalt;
@@ -46,11 +64,28 @@ void TerminDateiSchreiben(const QString& pfad, const QStringList& saetze, const 
         platform::fehler(platform::ErrPfadZugriff,
                          library::PfadTeil(vorhanden, 0) + library::PfadTeil(vorhanden, 1) + QStringLiteral(".BAK"));
 
-    QStringList zeilen;
-    zeilen.reserve(saetze.size() + 1);
-    zeilen.append(TerminDateiKopf());
-    zeilen.append(saetze);
-    platform::dateiZeilenSchreiben(vorhanden, zeilen);
+    // The whole file in one buffer, each line followed by CR LF.
+    const QString kopf = TerminDateiKopf();
+    qsizetype groesse = kopf.size() + 2;
+    for (const QString& s : saetze)
+        groesse += s.size() + 2;
+    QByteArray bytes(groesse, Qt::Uninitialized);
+    char* aus = bytes.data();
+    const auto zeile = [&aus](const QString& text) {
+        char* ziel = aus;  // a local pointer, which the stores through it cannot change
+        const QChar* z = text.constData();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = z[i].unicode();
+            *ziel++ = (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) ? char(c) : platform::nachCp1252(QString(z[i]))[0];
+        }
+        *ziel++ = '\r';
+        *ziel++ = '\n';
+        aus = ziel;
+    };
+    zeile(kopf);
+    for (const QString& s : saetze)
+        zeile(s);
+    platform::dateiBytesSchreiben(vorhanden, bytes);
 }
 
 }  // namespace store

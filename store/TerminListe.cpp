@@ -89,6 +89,7 @@ void TerminListe::ListenPruefen()
 {
     if (m_termine.isEmpty()) {
         m_termine.append(BeispielSatz);
+        m_anzeigeAufgebaut = false;
         beginInsertRows({}, int(m_anzeige.size()), int(m_anzeige.size()));
         m_anzeige.append(BeispielAnzeigeZeile());
         endInsertRows();
@@ -114,6 +115,12 @@ void TerminListe::AnzeigeListeAufbauen()
     zeilen.reserve(m_termine.size());
     for (const QString& satz : m_termine)
         zeilen.append(AnzeigeZeile(satz));
+    m_anzeigeAufgebaut = true;
+    anzeigeZeilenUebernehmen(std::move(zeilen));
+}
+
+void TerminListe::anzeigeZeilenUebernehmen(QStringList zeilen)
+{
     beginResetModel();
     m_anzeige = std::move(zeilen);
     m_auswahl = -1;
@@ -122,6 +129,16 @@ void TerminListe::AnzeigeListeAufbauen()
     if (m_anzeige.isEmpty())
         return;
     anzeigeAuswahlSetzen(AktuellerIndex <= m_anzeige.size() - 1 ? AktuellerIndex : 0);
+}
+
+void TerminListe::geordnetUebernehmen(const std::vector<qsizetype>& reihenfolge)
+{
+    const bool imSchritt = m_anzeigeAufgebaut && m_anzeige.size() == m_termine.size();
+    m_termine = umgeordnet(m_termine, reihenfolge);
+    if (imSchritt)
+        anzeigeZeilenUebernehmen(umgeordnet(m_anzeige, reihenfolge));
+    else
+        AnzeigeListeAufbauen();
 }
 
 void TerminListe::TerminAnzeigen()
@@ -189,13 +206,42 @@ void TerminListe::ZyklenFortschreiben()
     const platform::SanduhrWache sanduhr;
     Fortschreibung art = Fortschreibung::Hauptprogramm();
     art.sortierung = Fortschreibung::Sortierung::Keine;  // the date sort below keeps the current record
+    const bool imSchritt = m_anzeigeAufgebaut && m_anzeige.size() == m_termine.size();
+    beginResetModel();
+    FortschreibErgebnis ergebnis;
     try {
-        m_ungueltig = store::ZyklenFortschreiben(m_termine, art).ungueltig;
+        ergebnis = store::ZyklenFortschreiben(m_termine, art);
     } catch (...) {
+        endResetModel();
         // The records handled so far have changed: the display list follows them.
         AnzeigeListeAufbauen();
         throw;
     }
+    if (imSchritt) {
+        // Only the lines of removed and moved records change.
+        QStringList zeilen;
+        zeilen.reserve(m_termine.size());
+        size_t entfernt = 0, fortgeschrieben = 0;
+        for (qsizetype i = 0; i < m_anzeige.size(); ++i) {
+            if (entfernt < ergebnis.entferntBei.size() && ergebnis.entferntBei[entfernt] == i) {
+                ++entfernt;
+                continue;
+            }
+            if (fortgeschrieben < ergebnis.fortgeschriebenBei.size() && ergebnis.fortgeschriebenBei[fortgeschrieben] == i) {
+                ++fortgeschrieben;
+                zeilen.append(AnzeigeZeile(m_termine[zeilen.size()]));
+            } else {
+                zeilen.append(m_anzeige[i]);
+            }
+        }
+        m_anzeige = std::move(zeilen);
+    } else {
+        m_anzeigeAufgebaut = false;
+    }
+    m_auswahl = -1;
+    endResetModel();
+    emit anzeigeAuswahlGeaendert(-1);
+    m_ungueltig = ergebnis.ungueltig;
     NachDatumOrdnen();
     ListenPruefen();
 }
@@ -208,8 +254,7 @@ void TerminListe::NachDatumOrdnen()
     if (AktuellerIndex >= 0 && AktuellerIndex < m_termine.size())
         identitaet = m_termine[AktuellerIndex].mid(8, 285);
     status(QStringLiteral("Termine nach Datum ordnen #2"));
-    TermineNachDatumSortieren(m_termine);
-    AnzeigeListeAufbauen();
+    geordnetUebernehmen(DatumsReihenfolge(m_termine));
     AktuellerIndex = 0;
     if (identitaet) {
         for (int i = 0; i < m_termine.size(); ++i) {
@@ -229,8 +274,7 @@ void TerminListe::NachMeldungOrdnen()
     std::optional<QString> aktuell;
     if (AktuellerIndex >= 0 && AktuellerIndex < m_termine.size())
         aktuell = m_termine[AktuellerIndex];
-    TermineNachMeldungSortieren(m_termine);
-    AnzeigeListeAufbauen();
+    geordnetUebernehmen(MeldungsReihenfolge(m_termine));
     AktuellerIndex = 0;
     if (aktuell) {
         for (int i = 0; i < m_termine.size(); ++i) {

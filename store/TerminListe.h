@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace library {
 class Fehlerfalle;
@@ -89,11 +90,17 @@ protected:
     QStringList m_anzeige;
 
 private:
+    // Puts the lines in place, then selects as the rebuild of the display list does.
+    void anzeigeZeilenUebernehmen(QStringList zeilen);
+    void geordnetUebernehmen(const std::vector<qsizetype>& reihenfolge);
     void status(const QString& text);
     bool altesFormatLaden(const QStringList& zeilen, const QString& titel, library::Fehlerfalle& falle);
     void ungueltigeMelden();
 
     int m_auswahl = -1;
+    // Every display line is the one AnzeigeListeAufbauen would build for its record,
+    // so that a sort may move the lines instead of building them again.
+    bool m_anzeigeAufgebaut = true;
     // The file on disk holds records that were not loaded: keep a copy before the
     // first save replaces it.
     bool m_altSichern = false;

@@ -2,6 +2,9 @@
 
 #include "platform/Runtime.h"
 #include "store/DatumIntervall.h"
+#include "store/Kalendertag.h"
+
+#include <algorithm>
 
 namespace store {
 
@@ -62,25 +65,6 @@ QString meldungSpalte(const QString& text)
     if (t.isEmpty())
         t = QStringLiteral("?");
     return t;
-}
-
-bool achtZiffern(QStringView s)
-{
-    if (s.size() < 8)
-        return false;
-    for (int i = 0; i < 8; ++i) {
-        if (s[i].unicode() < u'0' || s[i].unicode() > u'9')
-            return false;
-    }
-    return true;
-}
-
-int zahl(QStringView s, int von, int laenge)
-{
-    int n = 0;
-    for (int i = von; i < von + laenge; ++i)
-        n = n * 10 + (s[i].unicode() - u'0');
-    return n;
 }
 
 const char* const kWochentage[] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
@@ -144,12 +128,8 @@ QString SatzMeldung(const QString& satz)
 
 std::optional<QDate> SatzDatum(const QString& satz)
 {
-    if (achtZiffern(satz)) {
-        const QDate d(zahl(satz, 0, 4), zahl(satz, 4, 2), zahl(satz, 6, 2));
-        if (platform::datumImBereich(d))
-            return d;
-        return std::nullopt;
-    }
+    if (const auto t = schluesselTag(satz))
+        return t->datum();
     QString schluessel = satz;
     const auto d = platform::datumLesen(SchluesselZuDatum(schluessel));
     if (!d)
@@ -159,19 +139,29 @@ std::optional<QDate> SatzDatum(const QString& satz)
 
 QString DatumsSchluessel(const QDate& datum)
 {
-    return QStringLiteral("%1%2%3")
-        .arg(datum.year(), 4, 10, QLatin1Char('0'))
-        .arg(datum.month(), 2, 10, QLatin1Char('0'))
-        .arg(datum.day(), 2, 10, QLatin1Char('0'));
+    return Kalendertag::aus(datum).schluessel();
 }
 
 QString AnzeigeZeile(const QString& satz)
 {
+    const QStringView meldung = QStringView(satz).mid(MeldungsSpalte - 1);
+    if (const auto t = schluesselTag(satz)) {
+        // The usual record, written straight into its line: the list holds thousands.
+        QString zeile(15 + meldung.size(), Qt::Uninitialized);
+        QChar* z = zeile.data();
+        const QChar* s = satz.constData();
+        const char* const tag = kWochentage[t->wochentag() - 1];
+        const QChar kopf[15] = {s[6], s[7], u'.', s[4], s[5], u'.', s[0], s[1], s[2], s[3],
+                                u' ', QLatin1Char(tag[0]), QLatin1Char(tag[1]), u':', u' '};
+        std::copy(kopf, kopf + 15, z);
+        std::copy(meldung.begin(), meldung.end(), z + 15);
+        return zeile;
+    }
     QString schluessel = satz;
     const QString datum = SchluesselZuDatum(schluessel);
     const auto d = SatzDatum(satz);
     const QString tag = d ? QLatin1String(kWochentage[platform::Weekday(*d) - 1]) : QStringLiteral("??");
-    return datum + QLatin1Char(' ') + tag + QStringLiteral(": ") + SatzMeldung(satz);
+    return datum + QLatin1Char(' ') + tag + QStringLiteral(": ") + meldung.toString();
 }
 
 QString BeispielAnzeigeZeile()

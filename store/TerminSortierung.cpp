@@ -3,20 +3,9 @@
 #include "platform/Sortierung.h"
 #include "store/TerminSatz.h"
 
+#include <algorithm>
+
 namespace store {
-
-namespace {
-
-QStringList umordnen(const QStringList& termine, const std::vector<qsizetype>& reihenfolge)
-{
-    QStringList r;
-    r.reserve(termine.size());
-    for (const qsizetype i : reihenfolge)
-        r.append(termine[i]);
-    return r;
-}
-
-}  // namespace
 
 QString DatumSortSchluessel(const QString& satz)
 {
@@ -28,27 +17,79 @@ QString MeldungSortSchluessel(const QString& satz)
     return satz.mid(MeldungsSpalte - 1).append(QStringView(satz).left(MeldungsSpalte - 1));
 }
 
-void TermineNachDatumSortieren(QStringList& termine)
+QStringList umgeordnet(const QStringList& liste, const std::vector<qsizetype>& reihenfolge)
 {
-    QStringList schluessel;
-    schluessel.reserve(termine.size());
-    for (const QString& s : termine)
-        schluessel.append(DatumSortSchluessel(s));
-    termine = umordnen(termine, platform::zeichencodeReihenfolge(schluessel));
+    QStringList r;
+    r.reserve(liste.size());
+    for (const qsizetype i : reihenfolge)
+        r.append(liste[i]);
+    return r;
 }
 
-void TermineNachMeldungSortieren(QStringList& termine)
+std::vector<qsizetype> DatumsReihenfolge(const QStringList& termine)
+{
+    // Keys of eight digits compare by character code as their numbers do, which
+    // spares building a key text for every record.
+    struct Eintrag {
+        qint32 datum;
+        qsizetype index;
+    };
+    std::vector<Eintrag> eintraege;
+    eintraege.reserve(size_t(termine.size()));
+    for (qsizetype i = 0; i < termine.size(); ++i) {
+        const QString& s = termine[i];
+        qint32 datum = 0;
+        for (int k = 0; k < 8; ++k) {
+            const char16_t c = k < s.size() ? s[k].unicode() : 0;
+            if (c < u'0' || c > u'9') {
+                QStringList schluessel;
+                schluessel.reserve(termine.size());
+                for (const QString& satz : termine)
+                    schluessel.append(DatumSortSchluessel(satz));
+                return platform::zeichencodeReihenfolge(schluessel);
+            }
+            datum = datum * 10 + (c - u'0');
+        }
+        eintraege.push_back({datum, i});
+    }
+    std::stable_sort(eintraege.begin(), eintraege.end(), [&](const Eintrag& a, const Eintrag& b) {
+        if (a.datum != b.datum)
+            return a.datum < b.datum;
+        const QStringView ma = QStringView(termine[a.index]).mid(MeldungsSpalte - 1).left(1024);
+        const QStringView mb = QStringView(termine[b.index]).mid(MeldungsSpalte - 1).left(1024);
+        if (!ma.isEmpty() && !mb.isEmpty() && ma.front() != mb.front())
+            return ma.front() < mb.front();
+        return ma.compare(mb) < 0;
+    });
+    std::vector<qsizetype> r;
+    r.reserve(eintraege.size());
+    for (const Eintrag& e : eintraege)
+        r.push_back(e.index);
+    return r;
+}
+
+std::vector<qsizetype> MeldungsReihenfolge(const QStringList& termine)
 {
     QStringList schluessel;
     schluessel.reserve(termine.size());
     for (const QString& s : termine)
         schluessel.append(MeldungSortSchluessel(s));
-    termine = umordnen(termine, platform::alphabetischeReihenfolge(schluessel));
+    return platform::alphabetischeReihenfolge(schluessel);
+}
+
+void TermineNachDatumSortieren(QStringList& termine)
+{
+    termine = umgeordnet(termine, DatumsReihenfolge(termine));
+}
+
+void TermineNachMeldungSortieren(QStringList& termine)
+{
+    termine = umgeordnet(termine, MeldungsReihenfolge(termine));
 }
 
 void TermineAlphabetischSortieren(QStringList& termine)
 {
-    termine = umordnen(termine, platform::alphabetischeReihenfolge(termine));
+    termine = umgeordnet(termine, platform::alphabetischeReihenfolge(termine));
 }
 
 }  // namespace store

@@ -6,12 +6,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace store {
 
 // Columns 1-8 followed by at most 1024 characters of the message.
 QString DatumSortSchluessel(const QString& satz);
 // The message followed by columns 1-37.
 QString MeldungSortSchluessel(const QString& satz);
+
+// Position i of a result holds the index of the record that comes i-th.
+std::vector<qsizetype> DatumsReihenfolge(const QStringList& termine);
+std::vector<qsizetype> MeldungsReihenfolge(const QStringList& termine);
+// The records in that order.
+QStringList umgeordnet(const QStringList& liste, const std::vector<qsizetype>& reihenfolge);
 
 void TermineNachDatumSortieren(QStringList& termine);
 void TermineNachMeldungSortieren(QStringList& termine);

@@ -97,6 +97,28 @@ TEST_F(FortschreibenTest, MainProgramRollsArchivesAndSorts)
     EXPECT_EQ(liste, erwartet);
 }
 
+TEST(ZyklusZaehlerTest, NumberBehindTheColonPlusOne)
+{
+    const QString kopf = "20261214-   -   -         1W  Alle   ";
+    const struct {
+        const char* vorher;
+        const char* nachher;
+    } faelle[] = {
+        {"x {zykluszähler:9} y", "x {ZyklusZähler:10} y"},
+        {"{ZyklusZähler: 9}", "{ZyklusZähler:10}"},
+        {"{zykluszähler:12345}", "{ZyklusZähler:1235}"},
+        {"{zykluszähler:1.5}", "{ZyklusZähler:2,5}"},
+        {"{zykluszähler:-3}", "{ZyklusZähler:-2}"},
+        {"{zykluszähler:abc}", "{ZyklusZähler:1}"},
+        {"{zykluszähler:7} und {ZYKLUSZÄHLER:7}", "{ZyklusZähler:8} und {ZyklusZähler:8}"},
+        {"{zykluszähler:7} und {zykluszähler:2}", "{ZyklusZähler:8} und {zykluszähler:2}"},
+        {"ohne Zähler", "ohne Zähler"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(ZyklusZaehlerErhoehen(kopf + f.vorher), kopf + f.nachher) << f.vorher;
+    EXPECT_THROW(ZyklusZaehlerErhoehen(kopf + "{zykluszähler:3"), platform::LaufzeitFehler);
+}
+
 TEST_F(FortschreibenTest, FailureEndsThePassAndKeepsWhatWasDone)
 {
     QStringList liste{
@@ -162,8 +184,8 @@ TEST_F(FortschreibenTest, OptionSetsOfTheThreePrograms)
 
 TEST_F(FortschreibenTest, SteppingEqualsRepeatedIntervalAddition)
 {
-    const QStringList zyklen{"1T", "3T", "1W", "2W", "1M", "2M", "1Q", "1J", "10T"};
-    const QStringList bisse{"-", "1T", "5T", "1W", "1M", "2M", "-3T", "3W", "1J"};
+    const QStringList zyklen{"1T", "3T", "1W", "2W", "1M", "2M", "1Q", "1J", "10T", "1.5M", "+2T", "2 W", "07T"};
+    const QStringList bisse{"-", "1T", "5T", "1W", "1M", "2M", "-3T", "3W", "1J", "1.5W", "-1M", "+1T"};
     QRandomGenerator zufall(7);
     for (int n = 0; n < 800; ++n) {
         const QDate heute = QDate(2026, 1, 1).addDays(zufall.bounded(900));

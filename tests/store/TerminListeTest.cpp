@@ -440,6 +440,27 @@ TEST_F(TerminListeTest, SortsKeepTheCurrentRecord)
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 }
 
+TEST_F(TerminListeTest, DisplayLinesFollowRollForwardAndSorts)
+{
+    termineSchreiben({satz("20270301", "b"), satz("20261201", "weg"), satz("20261130", "Woche", "1W"),
+                      satz("20261130", "Monat", "1M"), satz("20261215", "a"), satz("20261201", "auch weg")});
+    liste->TermineLaden();
+    const auto zeilenWieNeu = [this] {
+        QStringList r;
+        for (const QString& s : liste->ListeTermine())
+            r.append(AnzeigeZeile(s));
+        return r;
+    };
+    EXPECT_EQ(liste->ListeAnzeige(), zeilenWieNeu());
+    EXPECT_EQ(liste->ListeAnzeige(), (QStringList{"14.12.2026 Mo: Woche", "15.12.2026 Di: a", "30.12.2026 Mi: Monat",
+                                                  "01.03.2027 Mo: b"}));
+    liste->NachMeldungOrdnen();
+    EXPECT_EQ(liste->ListeAnzeige(), zeilenWieNeu());
+    liste->NachDatumOrdnen();
+    EXPECT_EQ(liste->ListeAnzeige(), zeilenWieNeu());
+    EXPECT_EQ(liste->rowCount(), 4);
+}
+
 TEST_F(TerminListeTest, TakingOverFieldsChangesOnlyWhatDiffers)
 {
     const QString s = satz("20270101", "Arzt");

@@ -31,6 +31,11 @@ TEST(TerminSortierungTest, DateOrderByCharacterCodeAndStable)
     TermineNachDatumSortieren(liste);
     EXPECT_EQ(liste, (QStringList{meierA, zahnarzt}));
 
+    // Keys that are no digits take part by character code as well.
+    liste = QStringList{februar, "x", "", "2026 1 5-   -   -         -   Alle   b", zahnarzt};
+    TermineNachDatumSortieren(liste);
+    EXPECT_EQ(liste, (QStringList{"", zahnarzt, februar, "2026 1 5-   -   -         -   Alle   b", "x"}));
+
     liste = QStringList{zahnarzt, anrufen, umlaut, meierA};
     TermineNachMeldungSortieren(liste);
     // Alphabetically without regard to case; "Ärger" stands with the a.

@@ -1,0 +1,217 @@
+// The appointment store at its size limit: 30,000 records, one-time and repeating,
+// with formulas and cycle counters, through load, roll-forward, both sorts and save.
+
+#include "library/Ini.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Folders.h"
+#include "platform/Runtime.h"
+#include "platform/TextFile.h"
+#include "store/DatenPfade.h"
+#include "store/Fortschreiben.h"
+#include "store/TerminDatei.h"
+#include "store/TerminListe.h"
+#include "store/TerminSatz.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kAnzahl = 30000;
+const QDate kHeute(2026, 12, 14);
+
+QByteArray g_datei;         // the appointment file as generated
+QStringList g_termine;      // its records
+
+QStringList termineErzeugen(int n)
+{
+    QRandomGenerator z(42);
+    const QStringList zyklen{"1T", "1W", "2W", "1M", "1Q", "1J", "3M", "10T"};
+    const QStringList vons{"-", "1T", "3T", "1W", "2W", "1M"};
+    const QStringList bisse{"-", "-", "-", "1T", "3T", "1W"};
+    const QStringList filter{"-", "-", "Mo", "Sa,So", "!Sa;!So", "50%", "1-7", "Dez"};
+    const QStringList adressen{"Alle", "Alle", "Meier", "Küche", "Büro"};
+    const QStringList texte{"Zahnarzt Dr. Müller", "Geburtstag Tante Erna ({DiffJa:%1})", "Müll rausbringen",
+                            "Besprechung°°Raum 3, zweiter Stock", "Rechnung über [12*3.5;0.00] Euro fällig",
+                            "anrufen: Meier wegen Angebot", "Urlaub noch {diffwt:%1} Arbeitstage"};
+    QStringList r;
+    r.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const bool wiederholt = z.bounded(100) < 55;
+        const QDate datum = wiederholt ? kHeute.addDays(-z.bounded(5 * 365) + 30)
+                                       : kHeute.addDays(z.bounded(790) - 60);
+        QString meldung = texte[z.bounded(int(texte.size()))].arg(
+            platform::Format(kHeute.addDays(z.bounded(20000) - 10000), "dd.mm.yyyy"));
+        if (wiederholt && z.bounded(4) == 0)
+            meldung += QStringLiteral(" (zum {zykluszähler:%1}. Mal)").arg(z.bounded(50));
+        meldung += QStringLiteral(" #") + QString::number(i);
+        r.append(store::TerminSatzBilden({platform::Format(datum, "dd.mm.yyyy"),
+                                          vons[z.bounded(int(vons.size()))], bisse[z.bounded(int(bisse.size()))],
+                                          filter[z.bounded(int(filter.size()))],
+                                          wiederholt ? zyklen[z.bounded(int(zyklen.size()))] : QStringLiteral("-"),
+                                          adressen[z.bounded(int(adressen.size()))], meldung}));
+    }
+    return r;
+}
+
+void dateiZuruecksetzen()
+{
+    platform::dateiBytesSchreiben(store::TerminDatei(), g_datei);
+}
+
+QStringList gemischt(QStringList l)
+{
+    std::mt19937 g(7);
+    std::shuffle(l.begin(), l.end(), g);
+    return l;
+}
+
+void spitzenSpeicher(benchmark::State& state)
+{
+    rusage nutzung{};
+    getrusage(RUSAGE_SELF, &nutzung);
+    state.counters["MaxRSS_MB"] = double(nutzung.ru_maxrss) / 1024.0;
+}
+
+void BM_DateiLesen(benchmark::State& state)
+{
+    dateiZuruecksetzen();
+    for (auto _ : state) {
+        auto inhalt = store::TerminDateiLesen(store::TerminDatei());
+        benchmark::DoNotOptimize(inhalt);
+    }
+}
+BENCHMARK(BM_DateiLesen)->Unit(benchmark::kMillisecond);
+
+void BM_Fortschreiben(benchmark::State& state)
+{
+    store::Fortschreibung art = store::Fortschreibung::Hauptprogramm();
+    art.sortierung = store::Fortschreibung::Sortierung::Keine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QStringList liste = g_termine;
+        liste.detach();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store::ZyklenFortschreiben(liste, art));
+    }
+}
+BENCHMARK(BM_Fortschreiben)->Unit(benchmark::kMillisecond);
+
+void BM_NachDatumOrdnen(benchmark::State& state)
+{
+    store::TerminListe liste;
+    const QStringList durcheinander = gemischt(g_termine);
+    for (auto _ : state) {
+        state.PauseTiming();
+        liste.termineSetzen(durcheinander);
+        state.ResumeTiming();
+        liste.NachDatumOrdnen();
+    }
+}
+BENCHMARK(BM_NachDatumOrdnen)->Unit(benchmark::kMillisecond);
+
+void BM_NachMeldungOrdnen(benchmark::State& state)
+{
+    store::TerminListe liste;
+    const QStringList durcheinander = gemischt(g_termine);
+    for (auto _ : state) {
+        state.PauseTiming();
+        liste.termineSetzen(durcheinander);
+        state.ResumeTiming();
+        liste.NachMeldungOrdnen();
+    }
+}
+BENCHMARK(BM_NachMeldungOrdnen)->Unit(benchmark::kMillisecond);
+
+void BM_Laden(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        dateiZuruecksetzen();
+        auto liste = std::make_unique<store::TerminListe>();
+        state.ResumeTiming();
+        liste->TermineLaden();
+        state.PauseTiming();
+        liste.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Laden)->Unit(benchmark::kMillisecond);
+
+void BM_Speichern(benchmark::State& state)
+{
+    dateiZuruecksetzen();
+    store::TerminListe liste;
+    liste.TermineLaden();
+    for (auto _ : state) {
+        liste.AenderungOffen = 1;
+        liste.TermineSpeichern();
+    }
+}
+BENCHMARK(BM_Speichern)->Unit(benchmark::kMillisecond);
+
+// The whole cycle of a run: the load with its roll-forward and date sort, then the
+// save with its roll-forward, date sort, backup copy and file.
+void BM_GanzerZyklus(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        dateiZuruecksetzen();
+        auto liste = std::make_unique<store::TerminListe>();
+        state.ResumeTiming();
+        liste->TermineLaden();
+        liste->AenderungOffen = 1;
+        liste->TermineSpeichern();
+        state.PauseTiming();
+        liste.reset();
+        state.ResumeTiming();
+    }
+    spitzenSpeicher(state);
+}
+BENCHMARK(BM_GanzerZyklus)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir wurzel;
+    const QString win = wurzel.path() + "/windows", daten = wurzel.path() + "/daten", programm = wurzel.path() + "/programm";
+    for (const QString& d : {win, daten, programm})
+        QDir().mkpath(d);
+    qputenv("DORVEX_WINDIR", QFile::encodeName(win));
+    qputenv("DORVEX_SYSDIR", QFile::encodeName(win));
+    qputenv("DORVEX_APPDIR", QFile::encodeName(programm));
+    platform::setAppName("Kalvomir");
+    platform::setUhrFest(QDateTime(kHeute, QTime(9, 30)));
+    platform::dialogSkriptInstallieren();
+    library::IniSchreiben("", "", "DirData", daten);
+
+    g_termine = termineErzeugen(kAnzahl);
+    g_datei.clear();
+    {
+        QStringList zeilen{store::TerminDateiKopf()};
+        zeilen.append(g_termine);
+        platform::dateiZeilenSchreiben(daten + "/Dorvex.DzD", zeilen);
+        g_datei = platform::dateiBytesLesen(daten + "/Dorvex.DzD");
+    }
+    store::DatenPfadeSetzen();
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,79 @@
+#include "platform/Errors.h"
+#include "platform/FileLock.h"
+#include "store/TerminDatei.h"
+#include "tests/support/DorvexTest.h"
+
+#include <QFile>
+
+using namespace store;
+
+class TerminDateiTest : public DorvexTest {
+protected:
+    QString datei() const { return dataDir() + "/Dorvex.DzD"; }
+    void bytesSchreiben(const QByteArray& bytes) const
+    {
+        QFile f(datei());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+};
+
+TEST(TerminDateiVersionTest, LeadingNumberFromColumn12)
+{
+    const struct {
+        const char* kopf;
+        double version;
+    } faelle[] = {
+        {"..Kalvomir 99.090388", 99.090388}, {"..Kalvomir 99.09.0388", 99.09}, {"..Kalvomir 4.00.0001", 4.0},
+        {"..Kalvomir 3.50.0000", 3.5},       {"..Kalvomir", 0},               {"Terminliste", 0},
+        {"", 0},                             {"..Kalvomir  3.61", 3.61},
+    };
+    for (const auto& f : faelle)
+        EXPECT_DOUBLE_EQ(TerminDateiVersion(f.kopf), f.version) << f.kopf;
+    EXPECT_EQ(TerminDateiKopf(), "..Kalvomir 99.090388");
+}
+
+TEST_F(TerminDateiTest, ReaderTakesEveryLineEndAndTheCodePage)
+{
+    bytesSchreiben("..Kalvomir 99.090388\r\na\xB0\xB0" "b\nc\rd \x80\x81\r\n\r\nletzte");
+    const TerminDateiInhalt inhalt = TerminDateiLesen(datei());
+    EXPECT_EQ(inhalt.kopf, "..Kalvomir 99.090388");
+    EXPECT_DOUBLE_EQ(inhalt.version, 99.090388);
+    EXPECT_EQ(inhalt.saetze, (QStringList{"a°°b", "c", QString("d €") + QChar(0x81), "", "letzte"}));
+
+    bytesSchreiben("");
+    try {
+        TerminDateiLesen(datei());
+        FAIL();
+    } catch (const platform::LaufzeitFehler& f) {
+        EXPECT_EQ(f.nummer(), platform::ErrHinterDateiende);
+    }
+    QFile::remove(datei());
+    try {
+        TerminDateiLesen(datei());
+        FAIL();
+    } catch (const platform::LaufzeitFehler& f) {
+        EXPECT_EQ(f.nummer(), platform::ErrDateiNichtGefunden);
+    }
+}
+
+TEST_F(TerminDateiTest, WriterMakesBackupAndKeepsWhatWasNotLoaded)
+{
+    TerminDateiSchreiben(datei(), {"a°°€", "Pfeil →", QString(QChar(0x81))});
+    const QByteArray erste = leseBytes(datei());
+    EXPECT_EQ(erste, QByteArray("..Kalvomir 99.090388\r\na\xB0\xB0\x80\r\nPfeil ?\r\n\x81\r\n"));
+    EXPECT_FALSE(QFile::exists(dataDir() + "/Dorvex.BAK"));
+
+    TerminDateiSchreiben(datei(), {"b"}, datei() + ".alt");
+    EXPECT_EQ(leseBytes(dataDir() + "/Dorvex.BAK"), erste);
+    EXPECT_EQ(leseBytes(datei() + ".alt"), erste);
+    EXPECT_EQ(leseDatei(datei()), (QStringList{"..Kalvomir 99.090388", "b"}));
+    // The lock file of the appointment file stays beside it.
+    EXPECT_TRUE(QFile::exists(platform::DateiSperre::sperrDatei(datei())));
+
+    // A file found under another letter case is replaced under its own name.
+    QFile::rename(datei(), dataDir() + "/dorvex.dzd");
+    TerminDateiSchreiben(datei(), {"c"});
+    EXPECT_FALSE(QFile::exists(datei()));
+    EXPECT_EQ(leseDatei(dataDir() + "/dorvex.dzd"), (QStringList{"..Kalvomir 99.090388", "c"}));
+}

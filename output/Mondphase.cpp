@@ -82,7 +82,10 @@ QList<QLineF> MondSchattenLinien(int x, double breite, double hoehe)
     for (int i = 0; i < 158; ++i) {
         const double t = i * 0.02;
         const float y = float(cy + r * std::cos(t));
-        linien.append(QLineF(float(cx + s * r * std::sin(t)), y, float(cx + e * r * std::sin(t)), y));
+        const QLineF linie(float(cx + s * r * std::sin(t)), y, float(cx + e * r * std::sin(t)), y);
+        // A line of no length paints nothing.
+        if (linie.x1() != linie.x2())
+            linien.append(linie);
     }
     return linien;
 }

@@ -29,7 +29,8 @@ Mondphase MondphaseAm(const QDateTime& zeitpunkt);
 QString MondTageszeilen(const QDateTime& zeitpunkt);
 
 // The horizontal lines that paint over the unlit part of a disc with centre and
-// radius (width / 2.05, height / 2.05) and width / 2.05, for phase x.
+// radius (width / 2.05, height / 2.05) and width / 2.05, for phase x; lines of no
+// length are left out.
 QList<QLineF> MondSchattenLinien(int x, double breite, double hoehe);
 
 }  // namespace dorvex

@@ -27,12 +27,25 @@ void Bild::Cls()
 
 void Bild::paintEvent(QPaintEvent*)
 {
+    groesseAnpassen();
     QPainter p(this);
     p.fillRect(rect(), palette().color(backgroundRole()));
     p.drawImage(0, 0, m_bild);
 }
 
-void Bild::resizeEvent(QResizeEvent*)
+QImage& Bild::bild()
+{
+    groesseAnpassen();
+    return m_bild;
+}
+
+const QImage& Bild::bild() const
+{
+    groesseAnpassen();
+    return m_bild;
+}
+
+void Bild::groesseAnpassen() const
 {
     if (m_bild.size() == size() || width() <= 0 || height() <= 0)
         return;
@@ -42,6 +55,11 @@ void Bild::resizeEvent(QResizeEvent*)
     p.drawImage(0, 0, m_bild);
     p.end();
     m_bild = neu;
+}
+
+void Bild::resizeEvent(QResizeEvent*)
+{
+    groesseAnpassen();
 }
 
 void Bild::mousePressEvent(QMouseEvent* ereignis)

@@ -14,11 +14,11 @@ public:
     explicit Bild(QWidget* parent = nullptr);
 
     // The drawing surface, as large as the widget; show the changes with update().
-    QImage& bild() { return m_bild; }
-    const QImage& bild() const { return m_bild; }
+    QImage& bild();
+    const QImage& bild() const;
     void setBild(const QImage& bild);
-    int ScaleWidth() const { return m_bild.width(); }
-    int ScaleHeight() const { return m_bild.height(); }
+    int ScaleWidth() const { return bild().width(); }
+    int ScaleHeight() const { return bild().height(); }
     // Clears the surface to the widget's background colour.
     void Cls();
 
@@ -33,7 +33,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* ereignis) override;
 
 private:
-    QImage m_bild;
+    // Keeps the surface as large as the widget, also while the widget is hidden.
+    void groesseAnpassen() const;
+
+    mutable QImage m_bild;
 };
 
 }  // namespace dorvex

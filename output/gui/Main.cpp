@@ -95,7 +95,7 @@ void Main::steuerelementeAnlegen()
     BezSonne = new QLabel(QStringLiteral("Sonne Auf/Unter"), m_flaeche);
     BezSonne->setObjectName(QStringLiteral("BezSonne"));
     BezSonne->setGeometry(0, 4, twips(2700), twips(1575));
-    BezSonne->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    BezSonne->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     Text = new QPlainTextEdit(m_flaeche);
     Text->setObjectName(QStringLiteral("Text"));
@@ -408,13 +408,13 @@ void Main::MondphaseBerechnen()
         return;
     const QDateTime jetzt = platform::jetzt();
     Mondphase phase;
+    // Each drawing starts from the whole disc, so the shadow follows the phase.
+    QImage bild = VollmondBild();
     QColor himmel;
     falle.schritt([&] { BildMond->show(); });
     falle.schritt([&] { phase = MondphaseAm(jetzt); });
-    falle.schritt([&] { himmel = MondHimmelsfarbe(BildMond->bild(), palette().color(backgroundRole())); });
+    falle.schritt([&] { himmel = MondHimmelsfarbe(bild, palette().color(backgroundRole())); });
     falle.schritt([&] {
-        // Each drawing starts from the whole disc, so the shadow follows the phase.
-        QImage bild = VollmondBild();
         MondSchattenZeichnen(bild, phase.x, himmel);
         BildMond->setBild(bild);
     });

@@ -1,0 +1,50 @@
+// The program itself, started offscreen as a user would start it.
+
+#include "platform/TextFile.h"
+
+#include "tests/support/DorvexTest.h"
+
+#include <QFile>
+#include <QProcess>
+
+class ProgrammTest : public DorvexTest {
+protected:
+    // Runs Dorvex with the arguments; its exit code, -1 when it did not end in time.
+    int starten(const QStringList& argumente)
+    {
+        QProcess p;
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert("QT_QPA_PLATFORM", "offscreen");
+        umgebung.insert("LANG", "de_DE.UTF-8");
+        umgebung.insert("LC_ALL", "de_DE.UTF-8");
+        p.setProcessEnvironment(umgebung);
+        p.setWorkingDirectory(curDir());
+        p.start(QStringLiteral(DORVEX_PROGRAM_DIR "/dorvex"), argumente);
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return -1;
+        }
+        return p.exitCode();
+    }
+};
+
+TEST_F(ProgrammTest, RunsUntilItsEndTimeAndOnlyOnceADay)
+{
+    ASSERT_TRUE(QFile::exists(DORVEX_PROGRAM_DIR "/dorvex"));
+    schreibeDatei(dataDir() + "/Dorvex.DzD", {"..Kalvomir 99.090388"});
+    // About one second.
+    schreibeDatei(iniPfad(), {"[Dorvex]", "DirData=" + dataDir(), "DorvexAutoEnde=0.0003"});
+
+    EXPECT_EQ(starten({}), 0);
+    const QStringList ini = leseDatei(iniPfad());
+    const QString letzte = ini.filter("letzte_Ausgabe=").value(0);
+    EXPECT_FALSE(letzte.isEmpty());
+    // The orderly end saved the window and the run time.
+    EXPECT_FALSE(ini.filter("DorvexForm_Weite=").isEmpty());
+    EXPECT_FALSE(ini.filter("Stat_RunMinutes=").isEmpty());
+
+    // A second start on the same day ends at once and leaves the key alone.
+    EXPECT_EQ(starten({}), 0);
+    EXPECT_EQ(leseDatei(iniPfad()).filter("letzte_Ausgabe=").value(0), letzte);
+}

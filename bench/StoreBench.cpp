@@ -187,7 +187,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir wurzel;
-    const QString win = wurzel.path() + "/windows", daten = wurzel.path() + "/daten", programm = wurzel.path() + "/programm";
+    const QString win = wurzel.path() + "/windows";
+    const QString daten = wurzel.path() + "/daten";
+    const QString programm = wurzel.path() + "/programm";
     for (const QString& d : {win, daten, programm})
         QDir().mkpath(d);
     qputenv("DORVEX_WINDIR", QFile::encodeName(win));

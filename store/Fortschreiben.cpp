@@ -187,7 +187,8 @@ QString ZyklusZaehlerErhoehen(const QString& satz)
     if (q < 0)
         platform::fehler(platform::ErrUngueltigerAufruf, satz);
     const QString alt = satz.mid(p, q - p + 1);
-    const QString neu = QStringLiteral("{ZyklusZähler:") + zaehlerText(QStringView(satz).mid(p + marke.size(), 4)) + QLatin1Char('}');
+    const QString neu = QStringLiteral("{ZyklusZähler:") + zaehlerText(QStringView(satz).mid(p + marke.size(), 4))
+                        + QLatin1Char('}');
     // The usual single counter is replaced in place; more of them go through TextErsetzen.
     if (satz.indexOf(alt, q + 1, Qt::CaseInsensitive) < 0)
         return satz.left(p).append(neu).append(QStringView(satz).mid(q + 1));

@@ -221,13 +221,15 @@ void TerminListe::ZyklenFortschreiben()
         // Only the lines of removed and moved records change.
         QStringList zeilen;
         zeilen.reserve(m_termine.size());
+        const auto& entferntBei = ergebnis.entferntBei;
+        const auto& fortgeschriebenBei = ergebnis.fortgeschriebenBei;
         size_t entfernt = 0, fortgeschrieben = 0;
         for (qsizetype i = 0; i < m_anzeige.size(); ++i) {
-            if (entfernt < ergebnis.entferntBei.size() && ergebnis.entferntBei[entfernt] == i) {
+            if (entfernt < entferntBei.size() && entferntBei[entfernt] == i) {
                 ++entfernt;
                 continue;
             }
-            if (fortgeschrieben < ergebnis.fortgeschriebenBei.size() && ergebnis.fortgeschriebenBei[fortgeschrieben] == i) {
+            if (fortgeschrieben < fortgeschriebenBei.size() && fortgeschriebenBei[fortgeschrieben] == i) {
                 ++fortgeschrieben;
                 zeilen.append(AnzeigeZeile(m_termine[zeilen.size()]));
             } else {

@@ -59,11 +59,13 @@ public:
     void ListenPruefen();
     void AnzeigeListeAufbauen();
     void TerminAnzeigen();
-    // Builds the record from the field texts and makes it the current record.
+    // Builds the record from the field texts and stores it as the current record;
+    // AenderungOffen becomes 1 only when the record changed.
     void TerminUebernehmen(const TerminFelder& felder);
 
     // Rolls the list forward, sorts it by date and checks it.
     void ZyklenFortschreiben();
+    // The two orders of the list; both keep the current record current.
     void NachDatumOrdnen();
     void NachMeldungOrdnen();
 

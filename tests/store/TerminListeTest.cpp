@@ -228,7 +228,8 @@ TEST_F(TerminListeTest, OlderLayoutIsConverted)
     const QString vorlauf = platform::Format(spaeter.addDays(-1200), "dd.mm.yyyy");
     termineSchreiben(
         {
-            alteZeile("01.03.2030", vorlauf, "kein Tag", "1J", "Mo,Di", "alle", QString("@notepad B") + QChar(0x201E) + "r"),
+            alteZeile("01.03.2030", vorlauf, "kein Tag", "1J", "Mo,Di", "alle",
+                      QString("@notepad B") + QChar(0x201E) + "r"),  // DOS code 132 is "ä"
             alteZeile("31.02.2027", "", "", "", "", "", "falsch"),
             alteZeile("01.03.2027", "25.02.2027", "01.03.2027", "", "%3", "meier", "Geburtstag ..XX 01.03.1950 Tante"),
         },
@@ -479,4 +480,11 @@ TEST_F(TerminListeTest, TakingOverFieldsChangesOnlyWhatDiffers)
     EXPECT_EQ(liste->ListeAnzeige(), QStringList{"01.01.2027 Fr: Arzt°°mit Karte"});
     EXPECT_EQ(liste->rowCount(), 1);
     EXPECT_EQ(liste->data(liste->index(0)).toString(), "01.01.2027 Fr: Arzt°°mit Karte");
+
+    liste->satzAnfuegen(satz("20270102", "zwei"));
+    liste->anzeigeAuswahlSetzen(1);
+    liste->satzEntfernen(0);
+    EXPECT_EQ(liste->ListeTermine(), QStringList{satz("20270102", "zwei")});
+    EXPECT_EQ(liste->ListeAnzeige(), QStringList{"02.01.2027 Sa: zwei"});
+    EXPECT_EQ(liste->anzeigeAuswahl(), 0);
 }

@@ -1,5 +1,6 @@
 #include "platform/Errors.h"
 #include "platform/Runtime.h"
+#include "platform/TextFile.h"
 #include "store/Archiv.h"
 #include "store/DatenPfade.h"
 #include "store/DatumIntervall.h"
@@ -138,6 +139,15 @@ TEST_F(FortschreibenTest, FailureEndsThePassAndKeepsWhatWasDone)
     // The one-time record left the list after its archive line was written.
     EXPECT_EQ(leseDatei(archiv()), QStringList{"01.12.2026 einmalig"});
     EXPECT_EQ(liste, (QStringList{satz("20261214", "-", "1W", "{ZyklusZähler:2}"), vorher[2], vorher[3]}));
+
+    // A record whose archive line cannot be written stays in the list.
+    QFile::remove(archiv());
+    liste = QStringList{vorher[0], vorher[1]};
+    platform::setSchreibFehler([](const QString& p) { return p.endsWith("Dorvex.Old") ? 61 : 0; });
+    EXPECT_THROW(ZyklenFortschreiben(liste, Fortschreibung::Hauptprogramm()), platform::LaufzeitFehler);
+    platform::setSchreibFehler({});
+    EXPECT_EQ(liste, (QStringList{vorher[0], satz("20261214", "-", "1W", "{ZyklusZähler:2}")}));
+    EXPECT_FALSE(QFile::exists(archiv()));
 
     // The output program passes over such a record and goes on.
     QFile::remove(archiv());

@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <optional>
+
 namespace dorvex {
 
 namespace {

@@ -52,7 +52,7 @@ std::vector<qsizetype> DatumsReihenfolge(const QStringList& termine)
         }
         eintraege.push_back({datum, i});
     }
-    std::stable_sort(eintraege.begin(), eintraege.end(), [&](const Eintrag& a, const Eintrag& b) {
+    const auto vorher = [&](const Eintrag& a, const Eintrag& b) {
         if (a.datum != b.datum)
             return a.datum < b.datum;
         const QStringView ma = QStringView(termine[a.index]).mid(MeldungsSpalte - 1).left(1024);
@@ -60,7 +60,10 @@ std::vector<qsizetype> DatumsReihenfolge(const QStringList& termine)
         if (!ma.isEmpty() && !mb.isEmpty() && ma.front() != mb.front())
             return ma.front() < mb.front();
         return ma.compare(mb) < 0;
-    });
+    };
+    // Every save sorts a list that is mostly in order already.
+    if (!std::is_sorted(eintraege.begin(), eintraege.end(), vorher))
+        std::stable_sort(eintraege.begin(), eintraege.end(), vorher);
     std::vector<qsizetype> r;
     r.reserve(eintraege.size());
     for (const Eintrag& e : eintraege)

@@ -3,8 +3,10 @@
 #include "library/DatumText.h"
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
+#include "library/Ini.h"
 #include "library/Kalendertage.h"
 #include "platform/Clock.h"
+#include "platform/Hilfe.h"
 #include "platform/Runtime.h"
 #include "platform/gui/Gui.h"
 
@@ -369,7 +371,9 @@ bool Monatsblatt::Form_KeyDown(int taste, int umschalt)
         verbraucht = verbraucht || tage != 0;
     }
     if (taste == Qt::Key_F1) {
-        HilfeAnzeigen(QStringLiteral("Dorvex.hlp"), 220);
+        // The program's help file; elsewhere it is searched for, or its absence reported.
+        if (!platform::hilfeOeffnen(ProgrammOrdner() + QStringLiteral("/Dorvex.hlp"), 220))
+            HilfeAnzeigen(QStringLiteral("Dorvex.hlp"), 220);
         verbraucht = true;
     }
     return verbraucht;

@@ -214,6 +214,19 @@ TEST_F(MonatsblattTest, Keys)
     EXPECT_EQ(b->tg[9]->frameShape(), QFrame::Box);
 }
 
+TEST_F(MonatsblattTest, HelpKeyOpensTopic220)
+{
+    auto b = blatt(QStringLiteral("15.06.2024"));
+    b->show();
+    QTest::keyClick(b->befOk, Qt::Key_F1);
+    EXPECT_TRUE(dialoge->meldungen().value(0).contains(QStringLiteral("dorvex.hlp"))) << dialoge->meldungen().join("|").toStdString();
+    schreibeDatei(appDir() + QStringLiteral("/Dorvex.html"), {QStringLiteral("<html></html>")});
+    QTest::keyClick(b.get(), Qt::Key_F1);
+    ASSERT_EQ(geoeffnet.size(), 1);
+    EXPECT_TRUE(geoeffnet[0].endsWith(QStringLiteral("/Dorvex.html#220"))) << geoeffnet[0].toStdString();
+    EXPECT_EQ(b->Datum->text(), QStringLiteral("15.06.2024"));
+}
+
 TEST_F(MonatsblattTest, ClickingADayChoosesIt)
 {
     auto b = blatt(QStringLiteral("15.06.2024"));

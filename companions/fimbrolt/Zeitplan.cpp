@@ -1,0 +1,92 @@
+#include "companions/fimbrolt/Zeitplan.h"
+
+#include "library/Fehlerfalle.h"
+#include "library/Ini.h"
+#include "library/TageText.h"
+#include "platform/Clock.h"
+#include "platform/Errors.h"
+#include "platform/Folders.h"
+#include "platform/Process.h"
+#include "platform/Runtime.h"
+
+#include <QStringList>
+
+namespace fimbrolt {
+
+namespace {
+
+QDateTime aufSekunden(const QDateTime& zeit)
+{
+    return zeit.addMSecs(-zeit.time().msec());
+}
+
+bool familienProgramm(const QString& programm, const QStringList& argumente)
+{
+    library::Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
+    bool gestartet = false;
+    falle.schritt([&] {
+        const QString ordner = library::IniLesen("", "Dorvex", "Dir", "");
+        if (!platform::familienProgrammStarten(programm, argumente, ordner))
+            platform::fehler(platform::ErrDateiNichtGefunden, platform::programmDatei(programm));
+        gestartet = true;
+    });
+    return gestartet;
+}
+
+}  // namespace
+
+Entscheidung ZeitplanPruefen(const QString& um, const QString& alle, const QString& letzteAusgabe,
+                             const QDateTime& eigenerStart, const QDateTime& jetzt)
+{
+    Entscheidung e;
+    const QDateTime jetztSekunde = aufSekunden(jetzt);
+    const auto zuletzt = platform::datumLesen(letzteAusgabe);
+    if (!zuletzt) {
+        e.bezLastTime = QStringLiteral("?");
+        return e;  // without an age nothing is started
+    }
+    e.bezLastTime = QStringLiteral("vor ") + library::SekundenAlsText(double(zuletzt->secsTo(jetztSekunde)))
+                    + QLatin1Char('.');
+
+    // The age that decides counts from the later of the last output and the memo's own
+    // last start, so that an output program that declines to run is not started again and again.
+    QDateTime bezug = *zuletzt;
+    if (eigenerStart.isValid() && aufSekunden(eigenerStart) > bezug)
+        bezug = aufSekunden(eigenerStart);
+    const qint64 alter = bezug.secsTo(jetztSekunde);
+    const double stunden = platform::Val(alle);
+
+    bool starten = um.left(5) == platform::Format(jetzt, QStringLiteral("hh:nn"));
+    if (double(alter) > stunden * 3600)
+        starten = true;
+    if (stunden <= 0)
+        starten = false;
+    if (alter < 60)
+        starten = false;
+    e.starten = starten;
+    return e;
+}
+
+QString Zeitplan::pruefen(const QString& um, const QString& alle)
+{
+    const QString letzte = library::IniLesen("", "Dorvex", "letzte_Ausgabe", "???");
+    const Entscheidung e = ZeitplanPruefen(um, alle, letzte, eigenerStart, platform::jetzt());
+    if (e.starten)
+        DorvexStarten();
+    return e.bezLastTime;
+}
+
+bool Zeitplan::DorvexStarten()
+{
+    if (!familienProgramm(QStringLiteral("Dorvex"), {QStringLiteral("/n")}))
+        return false;
+    eigenerStart = platform::jetzt();
+    return true;
+}
+
+bool Zeitplan::KalvomirStarten()
+{
+    return familienProgramm(QStringLiteral("Kalvomir"), {});
+}
+
+}  // namespace fimbrolt

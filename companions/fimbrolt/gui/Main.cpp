@@ -1,0 +1,252 @@
+#include "companions/fimbrolt/gui/Main.h"
+
+#include "library/Fehlerfalle.h"
+#include "library/Hilfe.h"
+#include "library/Ini.h"
+#include "library/Laendereinstellung.h"
+#include "platform/Clock.h"
+#include "platform/Process.h"
+#include "platform/Runtime.h"
+#include "platform/gui/Gui.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace fimbrolt {
+
+namespace {
+
+using library::Fehlerfalle;
+using platform::gui::twips;
+
+}  // namespace
+
+Main::Main(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(QStringLiteral("Dorvex Memo"));
+    setProperty("HelpContextID", 300);
+    steuerelementeAnlegen();
+    menueAnlegen();
+    resize(twips(3600), twips(2400));
+}
+
+void Main::steuerelementeAnlegen()
+{
+    auto* flaeche = new QWidget(this);
+    flaeche->setObjectName(QStringLiteral("Flaeche"));
+    setCentralWidget(flaeche);
+    auto* layout = new QVBoxLayout(flaeche);
+
+    Rahmen2 = new QGroupBox(QStringLiteral("Letzte Terminausgabe"), flaeche);
+    Rahmen2->setObjectName(QStringLiteral("Rahmen2"));
+    auto* oben = new QVBoxLayout(Rahmen2);
+    bezLastTime = new QLabel(Rahmen2);
+    bezLastTime->setObjectName(QStringLiteral("bezLastTime"));
+    oben->addWidget(bezLastTime);
+    layout->addWidget(Rahmen2);
+
+    Rahmen1 = new QGroupBox(QStringLiteral("Nächste Terminausgabe"), flaeche);
+    Rahmen1->setObjectName(QStringLiteral("Rahmen1"));
+    auto* raster = new QGridLayout(Rahmen1);
+    const auto zeile = [&](int reihe, QLabel*& vor, const QString& vorText, QLineEdit*& feld, const QString& feldName,
+                           QLabel*& nach, const QString& nachText, const QString& vorName, const QString& nachName) {
+        vor = new QLabel(vorText, Rahmen1);
+        vor->setObjectName(vorName);
+        feld = new QLineEdit(Rahmen1);
+        feld->setObjectName(feldName);
+        feld->installEventFilter(this);
+        nach = new QLabel(nachText, Rahmen1);
+        nach->setObjectName(nachName);
+        raster->addWidget(vor, reihe, 0);
+        raster->addWidget(feld, reihe, 1);
+        raster->addWidget(nach, reihe, 2);
+    };
+    zeile(0, Bezeichnung1, QStringLiteral("um"), txtOutAbs, QStringLiteral("txtOutAbs"), Bezeichnung4,
+          QStringLiteral("Uhr oder"), QStringLiteral("Bezeichnung1"), QStringLiteral("Bezeichnung4"));
+    zeile(1, Bezeichnung2, QStringLiteral("alle"), txtOutRel, QStringLiteral("txtOutRel"), Bezeichnung3,
+          QStringLiteral("Stunden"), QStringLiteral("Bezeichnung2"), QStringLiteral("Bezeichnung3"));
+    layout->addWidget(Rahmen1);
+
+    Zeit = new QTimer(this);
+    Zeit->setObjectName(QStringLiteral("Zeit"));
+    Zeit->setInterval(5000);
+    connect(Zeit, &QTimer::timeout, this, &Main::Zeit_Timer);
+    Zeit->start();
+    ZeitDateTest = new QTimer(this);
+    ZeitDateTest->setObjectName(QStringLiteral("ZeitDateTest"));
+    ZeitDateTest->setInterval(60000);
+    connect(ZeitDateTest, &QTimer::timeout, this, &Main::ZeitDateTest_Timer);
+    ZeitDateTest->start();
+}
+
+void Main::menueAnlegen()
+{
+    mnuDatei = menuBar()->addMenu(QStringLiteral("&Datei"));
+    mnuDatei->setObjectName(QStringLiteral("mnuDatei"));
+    mnuDorvex = mnuDatei->addAction(QStringLiteral("Termin&ausgabe..."));
+    mnuDorvex->setObjectName(QStringLiteral("mnuDorvex"));
+    connect(mnuDorvex, &QAction::triggered, this, &Main::mnuDorvex_Click);
+    mnuKalvomir = mnuDatei->addAction(QStringLiteral("Termin&eingabe..."));
+    mnuKalvomir->setObjectName(QStringLiteral("mnuKalvomir"));
+    connect(mnuKalvomir, &QAction::triggered, this, &Main::mnuKalvomir_Click);
+    mnuDatei->addSeparator();
+    mnuEnde = mnuDatei->addAction(QStringLiteral("&Ende"));
+    mnuEnde->setObjectName(QStringLiteral("mnuEnde"));
+    mnuEnde->setShortcut(QKeySequence(Qt::Key_F12));
+    connect(mnuEnde, &QAction::triggered, this, &Main::mnuEnde_Click);
+
+    mnuEinstellungen = menuBar()->addMenu(QStringLiteral("&Einstellungen"));
+    mnuEinstellungen->setObjectName(QStringLiteral("mnuEinstellungen"));
+    mnuStartAsSym = mnuEinstellungen->addAction(QStringLiteral("Starten als &Symbol"));
+    mnuStartAsSym->setObjectName(QStringLiteral("mnuStartAsSym"));
+    mnuStartAsSym->setCheckable(true);
+
+    mnuHilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
+    mnuHilfe->setObjectName(QStringLiteral("mnuHilfe"));
+    mnuAnleitung = mnuHilfe->addAction(QStringLiteral("&Anleitung..."));
+    mnuAnleitung->setObjectName(QStringLiteral("mnuAnleitung"));
+    mnuAnleitung->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(mnuAnleitung, &QAction::triggered, this, &Main::mnuAnleitung_Click);
+}
+
+void Main::Form_Load()
+{
+    Fehlerfalle::still([] { library::LaenderEinstellungPruefen(1); });
+    Fehlerfalle::still([this] { MemoEinstellungenLaden(); });
+}
+
+void Main::MemoEinstellungenLaden()
+{
+    using library::IniLesen;
+    Fehlerfalle::still([this] {
+        const QScreen* bildschirm = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (!bildschirm)
+            return;
+        const QSize flaeche = bildschirm->size();
+        move(flaeche.width() - width() - 5, flaeche.height() - height() - 5);
+    });
+    mnuStartAsSym->setChecked(platform::Val(IniLesen("", "Dorvex", "MemoStartAsSym", "1")) != 0);
+    txtOutAbs->setText(IniLesen("", "Dorvex", "MemoNextAbs", "01:00:00"));
+    txtOutRel->setText(IniLesen("", "Dorvex", "MemoNextRel", "12"));
+}
+
+void Main::MemoEinstellungenSpeichern()
+{
+    using library::IniSchreiben;
+    IniSchreiben("", "Dorvex", "MemoStartAsSym", mnuStartAsSym->isChecked() ? "1" : "0");
+    IniSchreiben("", "Dorvex", "MemoNextAbs", platform::Trim(txtOutAbs->text()));
+    IniSchreiben("", "Dorvex", "MemoNextRel", platform::Trim(txtOutRel->text()));
+}
+
+void Main::Form_Paint()
+{
+    if (!m_ersterPaint) {
+        m_ersterPaint = true;
+        if (mnuStartAsSym->isChecked())
+            setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
+        else
+            setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    }
+    Zeit_Timer();
+}
+
+void Main::zeichnenVormerken()
+{
+    // Several paints in a row make one check, after the painting.
+    if (m_paintVorgemerkt)
+        return;
+    m_paintVorgemerkt = true;
+    QTimer::singleShot(0, this, [this] {
+        m_paintVorgemerkt = false;
+        Form_Paint();
+    });
+}
+
+void Main::showEvent(QShowEvent* ereignis)
+{
+    QMainWindow::showEvent(ereignis);
+    if (!m_fensterBeobachtet && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        m_fensterBeobachtet = true;
+    }
+    zeichnenVormerken();
+}
+
+bool Main::eventFilter(QObject* objekt, QEvent* ereignis)
+{
+    if (objekt == windowHandle() && ereignis->type() == QEvent::Expose && windowHandle()->isExposed())
+        zeichnenVormerken();
+    if ((objekt == txtOutAbs || objekt == txtOutRel) && ereignis->type() == QEvent::KeyPress) {
+        const auto* taste = static_cast<QKeyEvent*>(ereignis);
+        if (taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        if (objekt == txtOutRel && taste->text() == QLatin1String(",")) {
+            txtOutRel->insert(QStringLiteral("."));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(objekt, ereignis);
+}
+
+void Main::Zeit_Timer()
+{
+    // A check waits for the one before it, which may be reporting a failed start.
+    if (m_imTick)
+        return;
+    m_imTick = true;
+    Fehlerfalle::still([this] {
+        const QString titel = QStringLiteral("Dorvex Memo, ") + platform::Format(platform::jetzt(), QStringLiteral("h:nn"));
+        if (windowTitle() != titel)
+            setWindowTitle(titel);
+    });
+    Fehlerfalle::still([this] { bezLastTime->setText(m_zeitplan.pruefen(txtOutAbs->text(), txtOutRel->text())); });
+    m_imTick = false;
+}
+
+void Main::ZeitDateTest_Timer()
+{
+    // The minute timer runs as the window always had it; its tick has nothing to do.
+}
+
+void Main::mnuDorvex_Click()
+{
+    m_zeitplan.DorvexStarten();
+}
+
+void Main::mnuKalvomir_Click()
+{
+    Zeitplan::KalvomirStarten();
+}
+
+void Main::mnuEnde_Click()
+{
+    Fehlerfalle::still([this] { MemoEinstellungenSpeichern(); });
+    platform::End(0);
+}
+
+void Main::mnuAnleitung_Click()
+{
+    library::HilfeAnzeigen(QStringLiteral("Dorvex.Hlp"), 300);
+}
+
+void Main::closeEvent(QCloseEvent* ereignis)
+{
+    ereignis->ignore();
+    mnuEnde_Click();
+}
+
+}  // namespace fimbrolt

@@ -1,0 +1,83 @@
+#include "companions/tessubar/Erinnerung.h"
+
+#include "library/DatumText.h"
+#include "library/Fehlerfalle.h"
+#include "library/Ini.h"
+#include "library/Kalendertage.h"
+#include "platform/Clock.h"
+#include "platform/Runtime.h"
+
+#include <algorithm>
+
+namespace tessubar {
+
+using library::Fehlerfalle;
+
+QString Warngrenze(const QDateTime& jetzt, int minuten)
+{
+    const QTime zeit = jetzt.time();
+    const int minute = std::clamp(zeit.hour() * 60 + zeit.minute() + minuten, 0, 23 * 60 + 59);
+    return UhrzeitCode(QStringLiteral("%1:%2").arg(minute / 60, 2, 10, QLatin1Char('0')).arg(minute % 60, 2, 10, QLatin1Char('0')));
+}
+
+void Erinnerung::ZeitTick()
+{
+    Fehlerfalle::still([this] {
+        if (platform::Val(library::IniLesen("", "", "OLneu", "0")) == 0)
+            return;
+        library::IniSchreiben("", "", "OLneu", "0");
+        OnlineTermineLaden();
+        bezDatum.clear();
+    });
+
+    const QDate heute = platform::heute();
+    const QString heuteText = platform::Format(heute, QStringLiteral("dd.mm.yyyy"));
+    Fehlerfalle::still([&] {
+        panelDatum = library::DatumFormatDeutsch(QStringLiteral(" dddd, d. mmmm yyyy"), heuteText) + QStringLiteral(", ")
+                     + QString::number(library::Kalenderwoche(heute)) + QStringLiteral(". Woche ");
+    });
+    Fehlerfalle::still([this] { panelZeit = platform::Format(platform::jetzt(), QStringLiteral(" hh:mm ")); });
+
+    Fehlerfalle::still([&] {
+        if (heuteText == bezDatum)
+            return;
+        bezDatum = heuteText;
+        OnlineTermineLaden();
+        TagesTermineSuchen();
+    });
+
+    const QDateTime jetzt = platform::jetzt();
+    Fehlerfalle::still([&] {
+        const QString hi = Warngrenze(jetzt, warnFrueher);
+        const QString lo = Warngrenze(jetzt, -warnSpaeter);
+        bool neu = false;
+        for (qsizetype i = 0; i < ListeHeute.size();) {
+            const QString code = ListeHeute[i].left(4);
+            if (lo <= code && code <= hi) {
+                Liste.append(ListeHeute[i].mid(5));
+                ListeHeute.removeAt(i);
+                neu = true;
+            } else {
+                ++i;
+            }
+        }
+        if (neu && alarmStarten)
+            alarmStarten();
+    });
+
+    Fehlerfalle::still([&] {
+        const qsizetype n = Liste.size();
+        titel = n > 0 ? QStringLiteral("Dorvex Online ") + platform::Format(jetzt, QStringLiteral("hh:mm"))
+                            + QStringLiteral(", ") + QString::number(n) + QStringLiteral(" Meldung")
+                            + (n > 1 ? QStringLiteral("en") : QString())
+                      : QStringLiteral("Dorvex Online - keine Meldungen");
+    });
+    Fehlerfalle::still([this] {
+        const qsizetype m = ListeHeute.size();
+        panelStatus = m == 0   ? QStringLiteral("Keine Termine mehr.")
+                      : m == 1 ? QStringLiteral("Noch 1 Termin.")
+                               : QStringLiteral("Noch ") + QString::number(m) + QStringLiteral(" Termine.");
+    });
+}
+
+}  // namespace tessubar

@@ -1,0 +1,38 @@
+#pragma once
+// The five-second tick of Tessubar: the reload after a save of the main program
+// (signal OLneu) and at a new day, the date and time panels, and the move of timed
+// appointments into the due list when their time comes within the warning minutes.
+
+#include "companions/tessubar/Terminsuche.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace tessubar {
+
+// The time code of the time of day `minuten` minutes away from `jetzt`, clamped to
+// 00:00 and 23:59 so that the window never wraps around midnight.
+QString Warngrenze(const QDateTime& jetzt, int minuten);
+
+class Erinnerung : public Terminsuche {
+public:
+    // laufWarn(0) and laufWarn(1): minutes before and after an appointment's time.
+    int warnFrueher = 9;
+    int warnSpaeter = 2;
+
+    // What the window shows after a tick.
+    QString titel;
+    QString panelStatus;
+    QString panelDatum;
+    QString panelZeit;
+
+    // Asked for when an appointment entered the due list (the alarm timer).
+    std::function<void()> alarmStarten;
+
+    // One tick: reload on OLneu or a new day, panels, due items, caption and status.
+    void ZeitTick();
+};
+
+}  // namespace tessubar

@@ -1,0 +1,150 @@
+#include "companions/tessubar/Terminsuche.h"
+
+#include "library/DatumText.h"
+#include "library/Fehlerfalle.h"
+#include "library/Ton.h"
+#include "platform/Bildschirm.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Process.h"
+#include "platform/Runtime.h"
+#include "platform/Sortierung.h"
+#include "store/DatenPfade.h"
+#include "store/DatumIntervall.h"
+#include "store/Fortschreiben.h"
+#include "store/TerminDatei.h"
+#include "store/TerminSatz.h"
+
+#include <cmath>
+#include <optional>
+
+namespace tessubar {
+
+namespace {
+
+const QString kLadeFehler = QStringLiteral("Es ist ein Fehler beim Laden der Termine aufgetreten.");
+
+// The version gate reads the four characters from column 12 of the header, times 100:
+// "99.0" gives 9900, "3.61" 361.
+double versionsWert(const QString& kopf)
+{
+    const double v = platform::Val(platform::Mid(kopf, 12, 4)) * 100;
+    return std::round(v * 1e6) / 1e6;  // 3.61 * 100 is 361, not a hair below
+}
+
+// The date reached from the date by the interval, as DatumPlusIntervall computes it.
+QDate plusIntervall(QString intervall, const QString& datumText)
+{
+    QString datum = datumText;
+    return platform::CDate(store::DatumPlusIntervall(intervall, datum)).date();
+}
+
+}  // namespace
+
+QString UhrzeitCode(const QString& text)
+{
+    QString ziffern;
+    for (const QChar c : QStringView(text).left(5)) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ziffern.append(c);
+    }
+    if (ziffern.isEmpty())
+        return QStringLiteral("----");
+    // Four characters, the missing ones filled with zeros behind: "930" becomes "9300".
+    const QString vier = (ziffern.left(4) + QStringLiteral("0000")).left(4);
+    const int stunden = vier.left(2).toInt();
+    const int minuten = vier.mid(2, 2).toInt();
+    const long code = std::lround(stunden * 100 + minuten * 100.0 / 60.0);
+    // Compared as a number: a five-digit code (hour 99) is no time either.
+    if (code < 0 || code >= 2400)
+        return QStringLiteral("----");
+    return QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0'));
+}
+
+void Terminsuche::OnlineTermineLaden()
+{
+    std::optional<platform::SanduhrWache> sanduhr;
+    sanduhr.emplace();
+    library::Fehlerfalle falle(kLadeFehler);
+    falle.schritt([this] {
+        if (statusAnzeigen)
+            statusAnzeigen(QStringLiteral("Lese Termine..."));
+    });
+    ListeTermine.clear();
+    Liste.clear();
+
+    store::TerminDateiInhalt inhalt;
+    if (!falle.schritt([&] { inhalt = store::TerminDateiLesen(store::TerminDatei()); }))
+        return;
+
+    const double v = versionsWert(inhalt.kopf);
+    if (v >= 100 && v <= 361) {
+        sanduhr.reset();
+        library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+        platform::MsgBox(QStringLiteral("Die Termine stammen von einer älteren Version. "
+                                        "Bitte zuerst das Programm Kalvomir starten."),
+                         platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Alte Termine"));
+        platform::End(0);
+    }
+    // Versions between those of the old layout and the current one load nothing.
+    if (v >= 400 || v < 1)
+        ListeTermine = std::move(inhalt.saetze);
+
+    falle.schritt([this] { OnlineZyklenFortschreiben(); });
+}
+
+void Terminsuche::OnlineZyklenFortschreiben()
+{
+    const platform::SanduhrWache sanduhr;
+    if (ListeTermine.isEmpty())
+        return;
+    store::ZyklenFortschreiben(ListeTermine, store::Fortschreibung::Erinnerung());
+}
+
+void Terminsuche::TagesTermineSuchen()
+{
+    const QString text = bezDatum;
+    const auto tagZeit = platform::datumLesen(text);
+    if (!tagZeit) {
+        library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+        platform::MsgBox(QStringLiteral("»") + text + QStringLiteral("« ist kein gültiges Datum."),
+                         platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Terminsuche"));
+        return;
+    }
+    const QDate tag = tagZeit->date();
+    const platform::SanduhrWache sanduhr;
+    ListeHeute.clear();
+
+    const QDate heute = platform::heute();
+    QStringList gefunden;
+    for (const QString& satz : std::as_const(ListeTermine)) {
+        const QString meldung = platform::Trim(store::SatzMeldung(satz));
+        const QString code = UhrzeitCode(meldung);
+        if (code == QLatin1String("----") || meldung.startsWith(QLatin1Char('@'))
+            || meldung.contains(QLatin1String("-------")))
+            continue;
+        // A record without a valid date is never due.
+        const auto datum = store::SatzDatum(satz);
+        if (!datum)
+            continue;
+        const QString datumText = platform::Format(*datum, QStringLiteral("dd.mm.yyyy"));
+        QDate von = *datum, bis = *datum;
+        if (!nurAmTermin) {
+            try {
+                von = plusIntervall(QStringLiteral("-") + platform::Trim(platform::Mid(satz, 9, 4)), datumText);
+                bis = plusIntervall(platform::Trim(platform::Mid(satz, 13, 4)), datumText);
+            } catch (const platform::LaufzeitFehler&) {
+                continue;  // a window beyond the calendar's years covers no day
+            }
+        }
+        if (tag < von || tag > bis)
+            continue;
+        gefunden.append(code + QLatin1Char(' ') + datumText + QStringLiteral(" (")
+                        + library::TagMonatName(platform::Weekday(*datum), QStringLiteral("WT2")) + QLatin1Char(')')
+                        + (*datum == heute ? QLatin1Char('*') : QLatin1Char(':')) + QLatin1Char(' ') + meldung);
+    }
+    ListeHeute = platform::alphabetischSortiert(gefunden);
+}
+
+}  // namespace tessubar

@@ -1,0 +1,49 @@
+#pragma once
+// The appointment scan of Tessubar: its own copy of the appointment file in memory,
+// rolled forward (expired one-time appointments go to the archive), and the timed
+// appointments of one day - those whose message begins with a time of day - in time
+// order. Tessubar never writes the appointment file.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tessubar {
+
+// The time of day that the first five characters of a text carry, in hundredths of an
+// hour with four digits ("09:30 Zahnarzt" gives "0950", "14.20 Uhr" "1433"); "----"
+// when they carry no usable time.
+QString UhrzeitCode(const QString& text);
+
+// Item of ListeHeute: time code, blank, "dd.mm.yyyy", " (", weekday, ")", "*" (the
+// appointment's date is today) or ":" (another day of its window), blank, message.
+class Terminsuche {
+public:
+    virtual ~Terminsuche() = default;
+
+    // The records in file order, rolled forward in memory.
+    QStringList ListeTermine;
+    // The timed appointments of the scan day, sorted by their text.
+    QStringList ListeHeute;
+    // The due list that the window shows; every load empties it.
+    QStringList Liste;
+    // The scan day "dd.mm.yyyy"; an empty text makes the next tick load and scan.
+    QString bezDatum;
+    // strgNoBereich: an appointment counts only on its own date, not over its window.
+    bool nurAmTermin = true;
+
+    // Shows a status text at once (the window paints it before the load goes on).
+    std::function<void(const QString&)> statusAnzeigen;
+
+    // Reads the appointment file behind the version gate and rolls it forward; failures
+    // are reported, an appointment file of an old version ends the program.
+    void OnlineTermineLaden();
+    // Rolls expired appointments forward; expired one-time ones leave the list after
+    // their archive line was written. Failures reach the caller.
+    void OnlineZyklenFortschreiben();
+    // Fills ListeHeute with the timed appointments of bezDatum.
+    void TagesTermineSuchen();
+};
+
+}  // namespace tessubar

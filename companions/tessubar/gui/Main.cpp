@@ -1,0 +1,363 @@
+#include "companions/tessubar/gui/Main.h"
+
+#include "library/Fehlerfalle.h"
+#include "library/Hilfe.h"
+#include "library/Ini.h"
+#include "library/Instanz.h"
+#include "library/Laendereinstellung.h"
+#include "library/Ton.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Process.h"
+#include "platform/Runtime.h"
+#include "platform/gui/Gui.h"
+#include "store/DatenPfade.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSessionManager>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tessubar {
+
+namespace {
+
+using library::Fehlerfalle;
+using platform::gui::inTwips;
+using platform::gui::twips;
+
+// A setting as the whole number a control takes; a value outside the control's range
+// fails as an invalid property value.
+int wertImBereich(const QString& text, int von, int bis)
+{
+    const int wert = platform::CInt(platform::Val(text));
+    if (wert < von || wert > bis)
+        platform::fehler(platform::ErrEigenschaftswert);
+    return wert;
+}
+
+}  // namespace
+
+Main::Main(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(QStringLiteral("Dorvex Online"));
+    setProperty("HelpContextID", 400);
+    steuerelementeAnlegen();
+    menueAnlegen();
+    resize(twips(5400), twips(3600));
+
+    m_erinnerung.statusAnzeigen = [this](const QString& text) {
+        panelSetzen(QStringLiteral("Status"), text);
+        StatusBar->repaint();
+    };
+    m_erinnerung.alarmStarten = [this] {
+        // A running alarm keeps its rhythm.
+        if (!ZeitAlarm->isActive())
+            ZeitAlarm->start();
+    };
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { m_sitzungEndet = true; });
+#endif
+}
+
+void Main::steuerelementeAnlegen()
+{
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    setCentralWidget(SSTab1);
+
+    auto* aktuell = new QWidget(SSTab1);
+    auto* aktuellLayout = new QVBoxLayout(aktuell);
+    Liste = new QListWidget(aktuell);
+    Liste->setObjectName(QStringLiteral("Liste"));
+    Liste->setContextMenuPolicy(Qt::CustomContextMenu);
+    aktuellLayout->addWidget(Liste);
+    SSTab1->addTab(aktuell, QStringLiteral("Aktuell"));
+
+    auto* eigenschaften = new QWidget(SSTab1);
+    auto* layout = new QVBoxLayout(eigenschaften);
+    strgNoBereich = new QCheckBox(QStringLiteral("Ausgabe nur am Tag des Termins (kein Meldebereich)"), eigenschaften);
+    strgNoBereich->setObjectName(QStringLiteral("strgNoBereich"));
+    strgNoBereich->setChecked(true);
+    layout->addWidget(strgNoBereich);
+    bez2 = new QLabel(QStringLiteral("Ausgabezeitraum:"), eigenschaften);
+    bez2->setObjectName(QStringLiteral("bez2"));
+    layout->addWidget(bez2);
+    const int entwurf[] = {9, 2};
+    for (int i = 0; i < 2; ++i) {
+        auto* zeile = new QHBoxLayout;
+        auto* lauf = new QScrollBar(Qt::Horizontal, eigenschaften);
+        lauf->setObjectName(QStringLiteral("laufWarn_%1").arg(i));
+        lauf->setRange(1, 300);
+        lauf->setSingleStep(1);
+        lauf->setPageStep(15);
+        lauf->setValue(entwurf[i]);
+        auto* bez = new QLabel(eigenschaften);
+        bez->setObjectName(QStringLiteral("bezWarn_%1").arg(i));
+        bez->setMinimumWidth(twips(1400));
+        zeile->addWidget(lauf, 1);
+        zeile->addWidget(bez);
+        layout->addLayout(zeile);
+        laufWarn.push_back(lauf);
+        bezWarn.push_back(bez);
+        connect(lauf, &QScrollBar::valueChanged, this, [this, i] { laufWarn_Change(i); });
+    }
+    layout->addStretch(1);
+    SSTab1->addTab(eigenschaften, QStringLiteral("Eigenschaften"));
+    laufWarn_Change(0);
+    laufWarn_Change(1);
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    setStatusBar(StatusBar);
+    const std::pair<const char*, const char*> panels[] = {
+        {"Status", "Allgemeiner Hinweis"}, {"Datum", "Aktuelles Datum"}, {"Zeit", "Aktuelle Uhrzeit"}};
+    for (const auto& [name, tipp] : panels) {
+        auto* p = new QLabel(StatusBar);
+        p->setObjectName(QString::fromLatin1(name));
+        p->setToolTip(QString::fromUtf8(tipp));
+        p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (QLatin1String(name) == QLatin1String("Status"))
+            StatusBar->addWidget(p, 1);
+        else
+            StatusBar->addPermanentWidget(p);
+    }
+
+    Zeit = new QTimer(this);
+    Zeit->setObjectName(QStringLiteral("Zeit"));
+    Zeit->setInterval(5000);
+    connect(Zeit, &QTimer::timeout, this, &Main::Zeit_Timer);
+    ZeitAlarm = new QTimer(this);
+    ZeitAlarm->setObjectName(QStringLiteral("ZeitAlarm"));
+    ZeitAlarm->setInterval(45000);
+    connect(ZeitAlarm, &QTimer::timeout, this, &Main::ZeitAlarm_Timer);
+
+    connect(strgNoBereich, &QCheckBox::clicked, this, &Main::strgNoBereich_Click);
+    connect(Liste, &QListWidget::itemDoubleClicked, this, &Main::Liste_DblClick);
+}
+
+void Main::menueAnlegen()
+{
+    mnuDatei = menuBar()->addMenu(QStringLiteral("&Datei"));
+    mnuDatei->setObjectName(QStringLiteral("mnuDatei"));
+    mnuEnde = mnuDatei->addAction(QStringLiteral("&Ende"));
+    mnuEnde->setObjectName(QStringLiteral("mnuEnde"));
+    mnuEnde->setShortcut(QKeySequence(Qt::Key_F12));
+    connect(mnuEnde, &QAction::triggered, this, &Main::mnuEnde_Click);
+
+    mnuWeiteres = menuBar()->addMenu(QStringLiteral("&Weiteres"));
+    mnuWeiteres->setObjectName(QStringLiteral("mnuWeiteres"));
+    mnuListeClear = mnuWeiteres->addAction(QStringLiteral("Fällige Termine in Liste &löschen"));
+    mnuListeClear->setObjectName(QStringLiteral("mnuListeClear"));
+    mnuListeClear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    connect(mnuListeClear, &QAction::triggered, this, &Main::mnuListeClear_Click);
+    mnuReset = mnuWeiteres->addAction(QStringLiteral("Termine &neu einlesen"));
+    mnuReset->setObjectName(QStringLiteral("mnuReset"));
+    connect(mnuReset, &QAction::triggered, this, &Main::mnuReset_Click);
+    connect(Liste, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& punkt) { mnuWeiteres->popup(Liste->viewport()->mapToGlobal(punkt)); });
+
+    mnuHilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
+    mnuHilfe->setObjectName(QStringLiteral("mnuHilfe"));
+    mnuAnleitung = mnuHilfe->addAction(QStringLiteral("&Anleitung..."));
+    mnuAnleitung->setObjectName(QStringLiteral("mnuAnleitung"));
+    connect(mnuAnleitung, &QAction::triggered, this, &Main::mnuAnleitung_Click);
+}
+
+QString Main::panel(const QString& schluessel) const
+{
+    const auto* p = StatusBar->findChild<QLabel*>(schluessel);
+    return p ? p->text() : QString();
+}
+
+void Main::panelSetzen(const QString& schluessel, const QString& text)
+{
+    auto* p = StatusBar->findChild<QLabel*>(schluessel);
+    if (p && p->text() != text)
+        p->setText(text);
+}
+
+void Main::Form_Load()
+{
+    Fehlerfalle::still([] { library::LaenderEinstellungPruefen(1); });
+    Fehlerfalle::still([] { library::InstanzPruefen(); });
+    Fehlerfalle::still([] { store::DatenPfadeSetzen(); });
+    Fehlerfalle::still([this] { OnlineEinstellungenLaden(); });
+    Fehlerfalle::still([this] { fensterAufBildschirm(); });
+    Zeit->start();
+    Zeit_Timer();
+}
+
+void Main::OnlineEinstellungenLaden()
+{
+    using library::IniLesen;
+    // The first value the controls cannot take ends the loading; the rest keep their design values.
+    Fehlerfalle::still([this] {
+        move(twips(platform::CLng(platform::Val(IniLesen("", "", "OLleft", inTwips(x()))))), y());
+        move(x(), twips(platform::CLng(platform::Val(IniLesen("", "", "OLTop", inTwips(y()))))));
+        laufWarn[0]->setValue(wertImBereich(IniLesen("", "", "OL0", "9"), 1, 300));
+        laufWarn[1]->setValue(wertImBereich(IniLesen("", "", "OL1", "2"), 1, 300));
+        strgNoBereich->setChecked(platform::Val(IniLesen("", "", "OLnoBereich", "1")) == 1);
+    });
+}
+
+void Main::OnlineEinstellungenSpeichern()
+{
+    using library::IniSchreiben;
+    using platform::Str;
+    if (!isMinimized()) {
+        IniSchreiben("", "", "OLleft", Str(inTwips(x())));
+        IniSchreiben("", "", "OLTop", Str(inTwips(y())));
+    }
+    IniSchreiben("", "", "OL0", Str(laufWarn[0]->value()));
+    IniSchreiben("", "", "OL1", Str(laufWarn[1]->value()));
+    IniSchreiben("", "", "OLnoBereich", Str(strgNoBereich->isChecked() ? 1 : 0));
+}
+
+void Main::fensterAufBildschirm()
+{
+    const QScreen* bildschirm = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!bildschirm)
+        return;
+    const QSize flaeche = bildschirm->size();
+    int links = x(), oben = y();
+    if (links + width() > flaeche.width())
+        links = flaeche.width() - width();
+    if (oben + height() > flaeche.height())
+        oben = flaeche.height() - height();
+    move(qMax(links, 0), qMax(oben, 0));
+}
+
+void Main::Form_QueryUnload(bool& abbrechen, bool durchBenutzer)
+{
+    if (!durchBenutzer)
+        return;
+    abbrechen = true;
+    mnuEnde_Click();
+}
+
+void Main::closeEvent(QCloseEvent* ereignis)
+{
+    bool abbrechen = false;
+    ereignis->ignore();
+    Form_QueryUnload(abbrechen, !m_sitzungEndet);
+    if (!abbrechen)
+        ereignis->accept();
+}
+
+void Main::changeEvent(QEvent* ereignis)
+{
+    QMainWindow::changeEvent(ereignis);
+    // The window has no maximised state: it goes back to its normal size.
+    if (ereignis->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
+}
+
+void Main::Zeit_Timer()
+{
+    if (m_imTick)
+        return;
+    m_imTick = true;
+    Zeit->stop();
+    m_erinnerung.warnFrueher = laufWarn[0]->value();
+    m_erinnerung.warnSpaeter = laufWarn[1]->value();
+    m_erinnerung.nurAmTermin = strgNoBereich->isChecked();
+    m_erinnerung.ZeitTick();
+    Fehlerfalle::still([this] { anzeigen(); });
+    Zeit->start();
+    m_imTick = false;
+}
+
+void Main::anzeigen()
+{
+    if (!m_erinnerung.titel.isEmpty() && windowTitle() != m_erinnerung.titel)
+        setWindowTitle(m_erinnerung.titel);
+    panelSetzen(QStringLiteral("Datum"), m_erinnerung.panelDatum);
+    panelSetzen(QStringLiteral("Zeit"), m_erinnerung.panelZeit);
+    panelSetzen(QStringLiteral("Status"), m_erinnerung.panelStatus);
+
+    const QStringList& soll = m_erinnerung.Liste;
+    QStringList ist;
+    for (int i = 0; i < Liste->count(); ++i)
+        ist.append(Liste->item(i)->text());
+    if (ist == soll)
+        return;
+    // Items that stay keep the selection; only a reload or a clear starts the list anew.
+    if (soll.mid(0, ist.size()) != ist) {
+        Liste->clear();
+        ist.clear();
+    }
+    Liste->addItems(soll.mid(ist.size()));
+}
+
+void Main::ZeitAlarm_Timer()
+{
+    Fehlerfalle::still([] { library::TonAusgeben(library::ProgrammOrdner() + QStringLiteral("/Tessubar.wav")); });
+    library::Warten(1);
+    Fehlerfalle::still([this] {
+        setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | Qt::WindowActive);
+        show();
+        raise();
+        activateWindow();
+    });
+}
+
+void Main::laufWarn_Change(int index)
+{
+    bezWarn[size_t(index)]->setText(QStringLiteral("  ") + QString::number(laufWarn[size_t(index)]->value())
+                                    + QStringLiteral(" Min ") + (index == 0 ? QStringLiteral("früher") : QStringLiteral("später")));
+}
+
+void Main::Liste_DblClick()
+{
+    const QListWidgetItem* eintrag = Liste->currentItem();
+    if (!eintrag || !eintrag->isSelected())
+        return;
+    QString text = eintrag->text();
+    if (text.size() >= 17)
+        text = text.left(16) + QStringLiteral("\r\n") + text.mid(17);
+    platform::MsgBox(text, platform::vbInformation | platform::vbOKOnly, QStringLiteral("Dorvex, Onlineausgabe"));
+}
+
+void Main::mnuEnde_Click()
+{
+    Fehlerfalle::still([this] { OnlineEinstellungenSpeichern(); });
+    // The help pages open in the desktop's browser, which stays the user's to close.
+    platform::End(0);
+}
+
+void Main::mnuListeClear_Click()
+{
+    m_erinnerung.Liste.clear();
+    Liste->clear();
+    ZeitAlarm->stop();
+}
+
+void Main::mnuReset_Click()
+{
+    Fehlerfalle::still([] { library::IniSchreiben("", "", "OLneu", "1"); });
+    Zeit_Timer();
+}
+
+void Main::strgNoBereich_Click()
+{
+    mnuReset_Click();
+}
+
+void Main::mnuAnleitung_Click()
+{
+    library::HilfeAnzeigen(QStringLiteral("Dorvex.Hlp"), 400);
+}
+
+}  // namespace tessubar

@@ -1,0 +1,145 @@
+#include "companions/tessubar/Erinnerung.h"
+#include "library/Ini.h"
+#include "platform/Clock.h"
+#include "platform/Profile.h"
+#include "store/DatenPfade.h"
+#include "store/TerminSatz.h"
+#include "tests/support/DorvexTest.h"
+
+using namespace tessubar;
+
+namespace {
+
+QString satz(const QString& datum, const QString& meldung, const QString& bis = "-")
+{
+    return store::TerminSatzBilden({datum, "-", bis, "-", "-", "Alle", meldung});
+}
+
+QDateTime um(int tag, int monat, int jahr, int stunde, int minute, int sekunde = 0)
+{
+    return QDateTime(QDate(jahr, monat, tag), QTime(stunde, minute, sekunde));
+}
+
+}  // namespace
+
+class ErinnerungTest : public DorvexTest {
+protected:
+    void SetUp() override
+    {
+        DorvexTest::SetUp();
+        schreibeTermine({});
+        store::DatenPfadeSetzen();
+        e.alarmStarten = [this] { ++alarme; };
+    }
+    void schreibeTermine(const QStringList& saetze)
+    {
+        schreibeDatei(dataDir() + "/Dorvex.DzD", QStringList{"..Kalvomir 99.090388"} + saetze);
+    }
+    void tickUm(const QDateTime& zeit)
+    {
+        platform::setUhrFest(zeit);
+        e.ZeitTick();
+    }
+    QString olneu() const { return platform::profilLesen(iniPfad(), "Dorvex", "OLneu", "fehlt"); }
+
+    Erinnerung e;
+    int alarme = 0;
+};
+
+TEST_F(ErinnerungTest, WarningWindowMovesDueItemsAtTheirTime)
+{
+    schreibeTermine({satz("14.12.2026", "09:00 Arzt")});
+    tickUm(um(14, 12, 2026, 8, 50));
+    EXPECT_TRUE(e.Liste.isEmpty());
+    EXPECT_EQ(e.titel, "Dorvex Online - keine Meldungen");
+    EXPECT_EQ(e.panelStatus, "Noch 1 Termin.");
+    EXPECT_EQ(alarme, 0);
+
+    tickUm(um(14, 12, 2026, 8, 55));
+    EXPECT_EQ(e.Liste, QStringList({"14.12.2026 (Mo)* 09:00 Arzt"}));
+    EXPECT_TRUE(e.ListeHeute.isEmpty());
+    EXPECT_EQ(e.titel, "Dorvex Online 08:55, 1 Meldung");
+    EXPECT_EQ(e.panelStatus, "Keine Termine mehr.");
+    EXPECT_EQ(alarme, 1);
+
+    // Moved once only: later ticks add nothing.
+    tickUm(um(14, 12, 2026, 9, 0));
+    EXPECT_EQ(e.Liste.size(), 1);
+    EXPECT_EQ(alarme, 1);
+}
+
+TEST_F(ErinnerungTest, BoundsOfTheWarningWindow)
+{
+    // 14:20 has the code 1433; 9 minutes before and 2 after.
+    struct Fall {
+        QTime start;
+        bool gelistet;
+    } const faelle[] = {
+        {QTime(14, 10), false}, {QTime(14, 11), true}, {QTime(14, 22), true}, {QTime(14, 23), false},
+    };
+    schreibeTermine({satz("14.12.2026", "14:20 Zahnarzt"), satz("14.12.2026", "14:20 Zweiter")});
+    for (const auto& fall : faelle) {
+        Erinnerung frisch;
+        platform::setUhrFest(QDateTime(QDate(2026, 12, 14), fall.start));
+        frisch.ZeitTick();
+        EXPECT_EQ(frisch.Liste.size(), fall.gelistet ? 2 : 0) << fall.start.toString().toStdString();
+        if (fall.gelistet)
+            EXPECT_EQ(frisch.titel, "Dorvex Online " + fall.start.toString("hh:mm") + ", 2 Meldungen");
+        else
+            EXPECT_EQ(frisch.panelStatus, "Noch 2 Termine.");
+    }
+}
+
+TEST_F(ErinnerungTest, WarningWindowNeverWrapsAroundMidnight)
+{
+    EXPECT_EQ(Warngrenze(um(14, 12, 2026, 23, 55), 9), "2398");
+    EXPECT_EQ(Warngrenze(um(15, 12, 2026, 0, 1), -2), "0000");
+    EXPECT_EQ(Warngrenze(um(15, 12, 2026, 0, 1, 59), -1), "0000");
+    EXPECT_EQ(Warngrenze(um(14, 12, 2026, 12, 0), 0), "1200");
+
+    schreibeTermine({satz("14.12.2026", "23:58 Spät"), satz("15.12.2026", "00:00 Mitternacht"),
+                     satz("15.12.2026", "00:30 Später")});
+    tickUm(um(14, 12, 2026, 23, 55));
+    EXPECT_EQ(e.Liste, QStringList({"14.12.2026 (Mo)* 23:58 Spät"}));
+
+    // The first tick of the new day loads and scans the new day.
+    tickUm(um(15, 12, 2026, 0, 1));
+    EXPECT_EQ(e.bezDatum, "15.12.2026");
+    EXPECT_EQ(e.Liste, QStringList({"15.12.2026 (Di)* 00:00 Mitternacht"}));
+    EXPECT_EQ(e.ListeHeute, QStringList({"0050 15.12.2026 (Di)* 00:30 Später"}));
+    EXPECT_EQ(alarme, 2);
+}
+
+TEST_F(ErinnerungTest, ReloadAfterTheSaveSignal)
+{
+    library::IniSchreiben("", "", "OLneu", "0");
+    schreibeTermine({satz("14.12.2026", "09:35 Alt"), satz("14.12.2026", "11:00 Später")});
+    tickUm(um(14, 12, 2026, 9, 30));
+    EXPECT_EQ(e.Liste, QStringList({"14.12.2026 (Mo)* 09:35 Alt"}));
+
+    // A new file alone is not read.
+    schreibeTermine({satz("14.12.2026", "09:36 Neu"), satz("13.12.2026", "Gestern erledigt"),
+                     satz("14.12.2026", "12:00 Mittag")});
+    tickUm(um(14, 12, 2026, 9, 31));
+    EXPECT_EQ(e.ListeTermine.size(), 2);
+    EXPECT_EQ(olneu(), "0");
+
+    library::IniSchreiben("", "", "OLneu", "1");
+    tickUm(um(14, 12, 2026, 9, 32));
+    EXPECT_EQ(olneu(), "0");
+    EXPECT_EQ(e.ListeTermine, QStringList({satz("14.12.2026", "09:36 Neu"), satz("14.12.2026", "12:00 Mittag")}));
+    // The reload emptied the due list; what lies in the warning window came back.
+    EXPECT_EQ(e.Liste, QStringList({"14.12.2026 (Mo)* 09:36 Neu"}));
+    EXPECT_EQ(e.ListeHeute, QStringList({"1200 14.12.2026 (Mo)* 12:00 Mittag"}));
+    EXPECT_EQ(leseDatei(dataDir() + "/Dorvex.Old"), QStringList({"13.12.2026 Gestern erledigt"}));
+}
+
+TEST_F(ErinnerungTest, DateAndTimePanels)
+{
+    tickUm(um(6, 5, 2024, 14, 5));
+    EXPECT_EQ(e.panelDatum, " Montag, 6. Mai 2024, 19. Woche ");
+    EXPECT_EQ(e.panelZeit, " 14:05 ");
+    tickUm(um(14, 12, 2026, 9, 30));
+    EXPECT_EQ(e.panelDatum, " Montag, 14. Dezember 2026, 51. Woche ");
+    EXPECT_EQ(e.panelStatus, "Keine Termine mehr.");
+}

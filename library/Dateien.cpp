@@ -115,10 +115,8 @@ bool SicherungAnlegen(const QString& datei, int modus)
     const QString alte = DateiExistiert(sicherung) ? platform::vorhandeneDatei(sicherung) : QString();
     try {
         if (modus == 1 && DateiExistiert(datei)) {
-            // Written through a temporary file and a rename, so the old backup stays
-            // whole until the new one is complete.
-            platform::dateiBytesSchreiben(alte.isEmpty() ? sicherung : alte,
-                                          platform::dateiBytesLesen(datei));
+            // Replaced atomically, so the old backup stays whole until the new one is complete.
+            platform::dateiKopieren(datei, alte.isEmpty() ? sicherung : alte);
             return true;
         }
     } catch (const std::exception&) {

@@ -9,6 +9,9 @@
 #include <QMutex>
 #include <QSaveFile>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -145,6 +148,22 @@ void dateiBytesSchreiben(const QString& pfad, const QByteArray& bytes)
     }
     if (!datei.commit())
         dateiFehler(datei, ziel);
+}
+
+void dateiKopieren(const QString& quelle, const QString& ziel)
+{
+    simulierterFehler(ziel);
+    const QString von = vorhandeneDatei(quelle);
+    const QString nach = vorhandeneDatei(ziel);
+    const QString zwischen = QFileInfo(nach).absolutePath() + QStringLiteral("/.")
+        + QFileInfo(nach).fileName() + QStringLiteral(".link");
+    QFile::remove(zwischen);
+    if (::link(QFile::encodeName(von).constData(), QFile::encodeName(zwischen).constData()) == 0) {
+        if (::rename(QFile::encodeName(zwischen).constData(), QFile::encodeName(nach).constData()) == 0)
+            return;
+        QFile::remove(zwischen);
+    }
+    dateiBytesSchreiben(nach, dateiBytesLesen(von));
 }
 
 void dateiZeilenSchreiben(const QString& pfad, const QStringList& zeilen)

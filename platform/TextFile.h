@@ -23,6 +23,10 @@ QStringList textZeilen(const QString& text);
 void dateiZeilenSchreiben(const QString& pfad, const QStringList& zeilen);
 void dateiTextSchreiben(const QString& pfad, const QString& text);
 void dateiBytesSchreiben(const QString& pfad, const QByteArray& bytes);
+// Replaces `ziel` atomically by a copy of `quelle`. Where the file system allows it,
+// the copy is a hard link, which costs no second write: every writer of the system
+// replaces files by renames, so the link keeps the old content.
+void dateiKopieren(const QString& quelle, const QString& ziel);
 // Appends lines (each followed by CR LF), creating the file when it is missing.
 void dateiZeilenAnhaengen(const QString& pfad, const QStringList& zeilen);
 

@@ -105,3 +105,18 @@ TEST_F(TextDateiTest, ReadOnlyFolderGivesPermissionDenied)
     QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(leseDatei(ordner + "/a.txt"), QStringList{"alt"});
 }
+
+TEST_F(TextDateiTest, CopyKeepsTheOldContentWhenTheSourceIsReplaced)
+{
+    const QString datei = dataDir() + "/Dorvex.DzD", kopie = dataDir() + "/Dorvex.BAK";
+    schreibeDatei(datei, {"alt"});
+    schreibeDatei(kopie, {"aelter"});
+    dateiKopieren(datei, kopie);
+    dateiZeilenSchreiben(datei, {"neu"});
+    EXPECT_EQ(leseDatei(kopie), QStringList{"alt"});
+    EXPECT_EQ(leseDatei(datei), QStringList{"neu"});
+
+    setSchreibFehler([&](const QString& p) { return p == kopie ? 61 : 0; });
+    EXPECT_THROW(dateiKopieren(datei, kopie), LaufzeitFehler);
+    EXPECT_EQ(leseDatei(kopie), QStringList{"alt"});
+}

@@ -1,0 +1,22 @@
+// Kalvomir, the appointment entry.
+
+#include "library/Version.h"
+#include "library/gui/Anwendung.h"
+#include "library/gui/Gui.h"
+#include "mainwin/Main.h"
+#include "platform/Folders.h"
+#include "platform/gui/Gui.h"
+
+int main(int argc, char** argv)
+{
+    platform::setAppName(QStringLiteral("Kalvomir"));
+    library::gui::Anwendung app(argc, argv);
+    platform::gui::installieren();
+    library::gui::installieren();
+    library::VersionText();
+
+    auto* fenster = new kalvomir::Main;
+    fenster->Form_Load();
+    fenster->show();
+    return app.exec();
+}

@@ -1,0 +1,583 @@
+#include "mainwin/Main.h"
+
+#include "library/Fehlerfalle.h"
+#include "library/Hilfe.h"
+#include "library/Ini.h"
+#include "library/NurLesen.h"
+#include "library/Text.h"
+#include "library/gui/FensterPosition.h"
+#include "library/gui/Schrift.h"
+#include "mainwin/Termine.h"
+#include "platform/Runtime.h"
+#include "platform/Sortierung.h"
+#include "platform/gui/Gui.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QShortcut>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <cmath>
+
+namespace kalvomir {
+
+namespace {
+
+using library::Fehlerfalle;
+using platform::gui::inTwips;
+using platform::gui::twips;
+
+// Design layout in twips: the inner area below the menu bar is 9255 wide and 6600 high.
+constexpr int kInnenBreite = 9255;
+constexpr int kInnenHoehe = 6600;
+constexpr int kRand = 120;
+constexpr int kListeOben = 600;
+constexpr int kMeldungOben = 1320;
+
+// The system colours that the list starts with: window text and window background.
+constexpr qint64 kFensterText = qint64(qint32(0x80000008u));
+constexpr qint64 kFensterGrund = qint64(qint32(0x80000005u));
+
+// A colour setting as a whole number; nothing for a text that is no number.
+std::optional<qint64> farbZahl(const QString& text)
+{
+    bool ok = false;
+    const double zahl = platform::Trim(text).toDouble(&ok);
+    if (!ok || !std::isfinite(zahl))
+        return std::nullopt;
+    return qint64(platform::CLng(zahl));
+}
+
+// The Windows colour value of a colour that the list shows: the remembered value
+// while the list still shows it, else the colour itself (set by the settings dialog).
+qint64 farbwertVon(const QColor& farbe, qint64 gemerkt)
+{
+    const auto gemerkteFarbe = library::farbeAusFarbwert(gemerkt);
+    if (gemerkteFarbe && *gemerkteFarbe == farbe)
+        return gemerkt;
+    return platform::gui::alsFarbwert(farbe);
+}
+
+void farbeSetzen(QWidget* w, std::initializer_list<QPalette::ColorRole> rollen, const QColor& farbe)
+{
+    QPalette p = w->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        for (QPalette::ColorRole r : rollen)
+            p.setColor(g, r, farbe);
+    }
+    w->setPalette(p);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- message field
+
+int MeldungsFeld::platz() const
+{
+    const QString text = toPlainText();
+    const QString auswahl = textCursor().selectedText();
+    const auto laenge = [](const QString& t) {
+        return t.size() + t.count(QLatin1Char('\n')) + t.count(QChar::ParagraphSeparator);
+    };
+    return int(m_maxLength - (laenge(text) - laenge(auswahl)));
+}
+
+void MeldungsFeld::keyPressEvent(QKeyEvent* ereignis)
+{
+    if (!isReadOnly() && !(ereignis->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const bool zeile = ereignis->key() == Qt::Key_Return || ereignis->key() == Qt::Key_Enter;
+        const QString text = ereignis->text();
+        const bool zeichen = !text.isEmpty() && text.at(0).isPrint();
+        if ((zeile && platz() < 2) || (zeichen && platz() < text.size())) {
+            QApplication::beep();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(ereignis);
+}
+
+void MeldungsFeld::insertFromMimeData(const QMimeData* quelle)
+{
+    if (!quelle || !quelle->hasText())
+        return;
+    QString text = quelle->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString gekuerzt;
+    int frei = platz();
+    for (const QChar c : text) {
+        const int kosten = c == QLatin1Char('\n') ? 2 : 1;
+        if (kosten > frei)
+            break;
+        frei -= kosten;
+        gekuerzt += c;
+    }
+    if (gekuerzt.size() < text.size())
+        QApplication::beep();
+    insertPlainText(gekuerzt);
+}
+
+// ---------------------------------------------------------------- window
+
+Main::Main(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(QStringLiteral("Kalvomir - Termineingabe"));
+    Liste = new Termine(this);
+    Liste->setObjectName(QStringLiteral("ListeTermine"));
+    m_textFarbe = kFensterText;
+    m_grundFarbe = kFensterGrund;
+    steuerelementeAnlegen();
+    menueAnlegen();
+    listeVerbinden();
+    resize(twips(kInnenBreite), twips(kInnenHoehe) + menuBar()->sizeHint().height());
+
+    Zeit = new QTimer(this);
+    Zeit->setObjectName(QStringLiteral("Zeit"));
+    Zeit->setInterval(5000);
+    connect(Zeit, &QTimer::timeout, this, &Main::Zeit_Timer);
+    Zeit->start();
+}
+
+Main::~Main() = default;
+
+QComboBox* Main::kombiAnlegen(const QString& name, int links, int breite)
+{
+    auto* kombi = new QComboBox(Rahmen);
+    kombi->setObjectName(name);
+    kombi->setEditable(true);
+    // The typed text stays as typed: no completion, nothing added to the list.
+    kombi->setCompleter(nullptr);
+    kombi->setInsertPolicy(QComboBox::NoInsert);
+    kombi->setMaxVisibleItems(16);
+    kombi->setGeometry(twips(links), twips(390), twips(breite), twips(345));
+    kombi->installEventFilter(this);
+    kombi->lineEdit()->installEventFilter(this);
+    connect(kombi, &QComboBox::activated, this, [this] { TerminAuswaehlen(1); });
+    return kombi;
+}
+
+void Main::steuerelementeAnlegen()
+{
+    m_flaeche = new QWidget(this);
+    m_flaeche->setObjectName(QStringLiteral("Flaeche"));
+    setCentralWidget(m_flaeche);
+
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setPointSizeF(12);
+
+    ListeAnzeige = new QListView(m_flaeche);
+    ListeAnzeige->setObjectName(QStringLiteral("ListeAnzeige"));
+    ListeAnzeige->setGeometry(twips(kRand), twips(kListeOben), twips(9015), twips(2220));
+    ListeAnzeige->setFont(courier);
+    ListeAnzeige->setUniformItemSizes(true);
+    ListeAnzeige->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListeAnzeige->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListeAnzeige->setWordWrap(false);
+    ListeAnzeige->setTextElideMode(Qt::ElideNone);
+    ListeAnzeige->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    Rahmen = new QFrame(m_flaeche);
+    Rahmen->setObjectName(QStringLiteral("Rahmen"));
+    Rahmen->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    Rahmen->setGeometry(twips(kRand), twips(3840), twips(9015), twips(2415));
+
+    const struct {
+        const char* text;
+        int links;
+        int breite;
+    } bezeichnungen[] = {{"Datum", 120, 1335},   {"melden ab", 1575, 1095}, {"melden bis", 2790, 1095},
+                         {"Filter", 4005, 1695}, {"Zyklus", 5820, 1095},    {"Empfänger", 7035, 1860}};
+    for (int i = 0; i < 6; ++i) {
+        auto* l = new QLabel(QString::fromUtf8(bezeichnungen[i].text), Rahmen);
+        l->setObjectName(QStringLiteral("Bezeichnung_%1").arg(i));
+        l->setGeometry(twips(bezeichnungen[i].links), twips(120), twips(bezeichnungen[i].breite), twips(255));
+        Bezeichnung.push_back(l);
+    }
+
+    STDatum = new QLineEdit(Rahmen);
+    STDatum->setObjectName(QStringLiteral("STDatum"));
+    STDatum->setMaxLength(10);
+    STDatum->setGeometry(twips(120), twips(390), twips(1335), twips(345));
+    STDatum->installEventFilter(this);
+
+    SKVon = kombiAnlegen(QStringLiteral("SKVon"), 1575, 1095);
+    SKBis = kombiAnlegen(QStringLiteral("SKBis"), 2790, 1095);
+    SKFilter = kombiAnlegen(QStringLiteral("SKFilter"), 4005, 1695);
+    SKZyklus = kombiAnlegen(QStringLiteral("SKZyklus"), 5820, 1095);
+    SKAdresse = kombiAnlegen(QStringLiteral("SKAdresse"), 7035, 1860);
+    connect(SKAdresse->model(), &QAbstractItemModel::rowsInserted, this, [this] { adressenSortieren(); });
+
+    BezIn = new QLabel(Rahmen);
+    BezIn->setObjectName(QStringLiteral("BezIn"));
+    BezIn->setGeometry(twips(120), twips(780), twips(1335), twips(480));
+    BezIn->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    const auto grenze = [this](const QString& name, int links) {
+        auto* l = new QLabel(Rahmen);
+        l->setObjectName(name);
+        l->setGeometry(twips(links), twips(780), twips(1095), twips(285));
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setAlignment(Qt::AlignCenter);
+        l->setCursor(Qt::PointingHandCursor);
+        l->setToolTip(QStringLiteral("Klicken Sie hier, um den Tag im Kalenderblatt zu wählen."));
+        l->installEventFilter(this);
+        return l;
+    };
+    SBVon = grenze(QStringLiteral("SBVon"), 1575);
+    SBBis = grenze(QStringLiteral("SBBis"), 2790);
+
+    STMeldung = new MeldungsFeld(Rahmen);
+    STMeldung->setObjectName(QStringLiteral("STMeldung"));
+    STMeldung->setGeometry(twips(120), twips(kMeldungOben), twips(8775), twips(975));
+    STMeldung->setFont(courier);
+    STMeldung->setTabChangesFocus(true);
+    STMeldung->setMaxLength(1024);
+    STMeldung->installEventFilter(this);
+
+    m_felder = {STDatum, SKVon, SKBis, SKFilter, SKZyklus, SKAdresse, STMeldung};
+    for (size_t i = 0; i + 1 < m_felder.size(); ++i)
+        setTabOrder(m_felder[i], m_felder[i + 1]);
+    setTabOrder(STMeldung, ListeAnzeige);
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    setStatusBar(StatusBar);
+    const struct {
+        const char* schluessel;
+        const char* text;
+        const char* tipp;
+    } panels[] = {{"Status", "Status", "Allgemeiner Hinweis"},
+                  {"Position", " Termin 888 von 888 ", "Position innerhalb der Terminliste"},
+                  {"Unsaved", " * ", "* für nicht gespeichert"},
+                  {"Datum", "", "Aktuelles Datum"},
+                  {"Zeit", "", "Aktuelle Uhrzeit"}};
+    for (const auto& p : panels) {
+        auto* l = new QLabel(QString::fromUtf8(p.text), StatusBar);
+        l->setObjectName(QString::fromLatin1(p.schluessel));
+        l->setToolTip(QString::fromUtf8(p.tipp));
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (QLatin1String(p.schluessel) == QLatin1String("Status"))
+            StatusBar->addWidget(l, 1);
+        else
+            StatusBar->addPermanentWidget(l);
+    }
+    // The frame keeps 350 twips to the bottom of the inner area; the status bar lies there.
+    StatusBar->setFixedHeight(qMax(twips(345), StatusBar->fontMetrics().height() + 6));
+
+    auto* hilfe = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(hilfe, &QShortcut::activated, this, [this] {
+        Fehlerfalle::still([this] { library::HilfeAnzeigen(HilfeDatei, 0); });
+    });
+}
+
+void Main::menueAnlegen()
+{
+    const auto aktion = [this](QMenu* menue, const char* name, const char* text, const QKeySequence& taste = {}) {
+        QAction* a = menue->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(taste);
+        return a;
+    };
+
+    PulDatei = menuBar()->addMenu(QStringLiteral("&Datei"));
+    PulDatei->setObjectName(QStringLiteral("PulDatei"));
+    PulSpeichern = aktion(PulDatei, "PulSpeichern", "&Speichern", QKeySequence(Qt::CTRL | Qt::Key_S));
+    PulDatei->addSeparator();
+    PulBeenden = aktion(PulDatei, "PulBeenden", "&Beenden");
+    PulBeendenUndSpeichern = aktion(PulDatei, "PulBeendenUndSpeichern", "Speichern und Be&enden",
+                                    QKeySequence(Qt::Key_F12));
+    connect(PulSpeichern, &QAction::triggered, this, [this] { PulSpeichern_Click(); });
+    connect(PulBeenden, &QAction::triggered, this, &Main::PulBeenden_Click);
+    connect(PulBeendenUndSpeichern, &QAction::triggered, this, &Main::PulBeendenUndSpeichern_Click);
+
+    PulTermin = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
+    PulTermin->setObjectName(QStringLiteral("PulTermin"));
+    connect(PulTermin, &QMenu::aboutToShow, this, &Main::PulTermin_Click);
+    mnuUndo = aktion(PulTermin, "mnuUndo", "&Rückgängig", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    PulTermin->addSeparator();
+    PulEingeben = aktion(PulTermin, "PulEingeben", "Termin &neu erstellen", QKeySequence(Qt::CTRL | Qt::Key_N));
+    PulAusschneiden = aktion(PulTermin, "PulAusschneiden", "Termin &löschen", QKeySequence(Qt::CTRL | Qt::Key_Y));
+    PulTermin->addSeparator();
+    mnuTerminVorschauen = aktion(PulTermin, "mnuTerminVorschauen", "Termin&vorschau...",
+                                 QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(mnuUndo, &QAction::triggered, this, &Main::mnuUndo_Click);
+    connect(PulEingeben, &QAction::triggered, this, &Main::PulEingeben_Click);
+    connect(PulAusschneiden, &QAction::triggered, this, &Main::PulAusschneiden_Click);
+    connect(mnuTerminVorschauen, &QAction::triggered, this, &Main::mnuTerminVorschauen_Click);
+
+    PulHilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
+    PulHilfe->setObjectName(QStringLiteral("PulHilfe"));
+    mnuTips = aktion(PulHilfe, "mnuTips", "&Tipps...");
+    connect(mnuTips, &QAction::triggered, this, &Main::mnuTips_Click);
+}
+
+void Main::listeVerbinden()
+{
+    // The view's own changes of its current row while the model changes are not
+    // selections: the model keeps its selection and reports it below.
+    const auto sperren = [this] { ++m_auswahlSperre; };
+    const auto freigeben = [this] { --m_auswahlSperre; };
+    connect(Liste, &QAbstractItemModel::modelAboutToBeReset, this, sperren);
+    connect(Liste, &QAbstractItemModel::rowsAboutToBeRemoved, this, sperren);
+    connect(Liste, &QAbstractItemModel::rowsAboutToBeInserted, this, sperren);
+    connect(Liste, &QAbstractItemModel::layoutAboutToBeChanged, this, sperren);
+    ListeAnzeige->setModel(Liste);
+    connect(Liste, &QAbstractItemModel::modelReset, this, freigeben);
+    connect(Liste, &QAbstractItemModel::rowsRemoved, this, freigeben);
+    connect(Liste, &QAbstractItemModel::rowsInserted, this, freigeben);
+    connect(Liste, &QAbstractItemModel::layoutChanged, this, freigeben);
+
+    connect(Liste, &store::TerminListe::anzeigeAuswahlGeaendert, this, [this](int index) {
+        ++m_auswahlSperre;
+        if (index < 0) {
+            ListeAnzeige->selectionModel()->clear();
+        } else {
+            const QModelIndex i = Liste->index(index);
+            ListeAnzeige->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+            ListeAnzeige->scrollTo(i);
+        }
+        --m_auswahlSperre;
+    });
+    connect(ListeAnzeige->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& aktuell) {
+                if (m_auswahlSperre == 0 && aktuell.isValid())
+                    Liste->anzeigeAuswahlSetzen(aktuell.row());
+            });
+    connect(ListeAnzeige, &QAbstractItemView::doubleClicked, this, [this] { ListeAnzeige_DblClick(); });
+
+    Liste->haken.panelSetzen = [this](const QString& schluessel, const QString& text) {
+        panelSetzen(schluessel, text);
+        if (StatusBar->isVisible())
+            StatusBar->repaint();
+    };
+    Liste->haken.felderZeigen = [this](const store::TerminFelder& f) {
+        felderSetzen(f);
+        Zeit_Timer();
+    };
+    Liste->haken.anzeigeGewaehlt = [this](int index) {
+        if (index >= 0 && index < Liste->ListeTermine().size() && index < Liste->ListeAnzeige().size()) {
+            UndoZeile = Liste->ListeAnzeige()[index];
+            UndoSatz = Liste->ListeTermine()[index];
+        }
+        panelSetzen(QStringLiteral("Status"), QStringLiteral("Bereit"));
+    };
+    Liste->haken.ereignisseVerarbeiten = [] { QCoreApplication::processEvents(); };
+}
+
+const QStringList& Main::ListeTermine() const
+{
+    return Liste->ListeTermine();
+}
+
+int Main::AktuellerIndex() const
+{
+    return Liste->AktuellerIndex;
+}
+
+QString Main::panel(const QString& schluessel) const
+{
+    const auto* p = StatusBar->findChild<QLabel*>(schluessel);
+    return p ? p->text() : QString();
+}
+
+void Main::panelSetzen(const QString& schluessel, const QString& text)
+{
+    if (auto* p = StatusBar->findChild<QLabel*>(schluessel))
+        p->setText(text);
+}
+
+void Main::adressenSortieren()
+{
+    if (m_sortiertGerade)
+        return;
+    auto* modell = qobject_cast<QStandardItemModel*>(SKAdresse->model());
+    if (!modell)
+        return;
+    QStringList texte;
+    for (int i = 0; i < SKAdresse->count(); ++i)
+        texte.append(SKAdresse->itemText(i));
+    const QStringList sortiert = platform::alphabetischSortiert(texte);
+    if (sortiert == texte)
+        return;
+    m_sortiertGerade = true;
+    const QString text = SKAdresse->currentText();
+    for (int i = 0; i < sortiert.size(); ++i)
+        modell->item(i)->setText(sortiert[i]);
+    SKAdresse->setEditText(text);
+    m_sortiertGerade = false;
+}
+
+// ---------------------------------------------------------------- settings and layout
+
+void Main::EinstellungenAnwenden()
+{
+    using library::IniLesen;
+    Fehlerfalle::still([this] { library::FensterPositionSetzen(this, QStringLiteral("Kalvomir")); });
+
+    Fehlerfalle::still([this] {
+        QFont f = ListeAnzeige->font();
+        f.setFamily(IniLesen("", "", QStringLiteral("SchriftName"), platform::Trim(f.family())));
+        ListeAnzeige->setFont(f);
+    });
+    Fehlerfalle::still([this] {
+        QFont f = ListeAnzeige->font();
+        const QString jetzt = platform::CStr(f.pointSizeF()).replace(QLatin1Char(','), QLatin1Char('.'));
+        const double x = platform::Val(IniLesen("", "", QStringLiteral("SchriftGröße"), jetzt));
+        if (x <= 0)
+            return;
+        f.setPointSizeF(x < 30 ? x : 12.75);
+        ListeAnzeige->setFont(f);
+    });
+    Fehlerfalle::still([this] {
+        QFont f = ListeAnzeige->font();
+        f.setBold(library::AlsBoolean(IniLesen("", "", QStringLiteral("SchriftFett"), f.bold())));
+        ListeAnzeige->setFont(f);
+    });
+    Fehlerfalle::still([this] {
+        QFont f = ListeAnzeige->font();
+        f.setItalic(library::AlsBoolean(IniLesen("", "", QStringLiteral("SchriftKursiv"), f.italic())));
+        ListeAnzeige->setFont(f);
+    });
+    Fehlerfalle::still([this] {
+        const qint64 jetzt = farbwertVon(ListeAnzeige->palette().color(QPalette::Text), m_textFarbe);
+        const auto wert = farbZahl(IniLesen("", "", QStringLiteral("SchriftVordergrundFarbe"), jetzt));
+        const auto farbe = wert ? library::farbeAusFarbwert(*wert) : std::nullopt;
+        if (!farbe)
+            return;
+        farbeSetzen(ListeAnzeige, {QPalette::Text, QPalette::WindowText}, *farbe);
+        m_textFarbe = *wert;
+    });
+    Fehlerfalle::still([this] {
+        const qint64 jetzt = farbwertVon(ListeAnzeige->palette().color(QPalette::Base), m_grundFarbe);
+        const auto wert = farbZahl(IniLesen("", "", QStringLiteral("SchriftHintergrundFarbe"), jetzt));
+        const auto farbe = wert ? library::farbeAusFarbwert(*wert) : std::nullopt;
+        if (!farbe)
+            return;
+        farbeSetzen(ListeAnzeige, {QPalette::Base}, *farbe);
+        m_grundFarbe = *wert;
+    });
+
+    // The entry fields take the list's text colour, the message field also its font.
+    for (QWidget* feld : std::initializer_list<QWidget*>{STDatum, SKVon, SKBis, SBVon, SBBis, SKFilter, SKZyklus,
+                                                         SKAdresse}) {
+        Fehlerfalle::still([&] { library::SchriftSetzen(feld, library::SchriftAlsText(ListeAnzeige), "Farben"); });
+    }
+    Fehlerfalle::still([this] { library::SchriftSetzen(STMeldung, library::SchriftAlsText(ListeAnzeige), "Alles"); });
+    const QColor grund = ListeAnzeige->palette().color(QPalette::Base);
+    for (QWidget* feld : std::initializer_list<QWidget*>{STDatum, SKVon, SKBis, SBVon, SBBis, SKFilter, SKZyklus,
+                                                         SKAdresse, STMeldung}) {
+        Fehlerfalle::still([&] {
+            farbeSetzen(feld, {QPalette::Base, QPalette::Window}, grund);
+            if (qobject_cast<QLabel*>(feld))
+                feld->setAutoFillBackground(true);
+        });
+    }
+}
+
+void Main::EinstellungenSpeichern()
+{
+    using library::IniSchreiben;
+    if (library::NurLesen())
+        return;
+    const QFont f = ListeAnzeige->font();
+    Fehlerfalle::still([&] { IniSchreiben("", "", QStringLiteral("SchriftName"), f.family()); });
+    Fehlerfalle::still([&] {
+        QString groesse = platform::CStr(f.pointSizeF());
+        const qsizetype komma = groesse.indexOf(QLatin1Char(','));
+        if (komma >= 0)
+            groesse[komma] = QLatin1Char('.');
+        IniSchreiben("", "", QStringLiteral("SchriftGröße"), groesse);
+    });
+    Fehlerfalle::still([&] { IniSchreiben("", "", QStringLiteral("SchriftFett"), f.bold()); });
+    Fehlerfalle::still([&] { IniSchreiben("", "", QStringLiteral("SchriftKursiv"), f.italic()); });
+    Fehlerfalle::still([this] {
+        IniSchreiben("", "", QStringLiteral("SchriftVordergrundFarbe"),
+                     farbwertVon(ListeAnzeige->palette().color(QPalette::Text), m_textFarbe));
+    });
+    Fehlerfalle::still([this] {
+        IniSchreiben("", "", QStringLiteral("SchriftHintergrundFarbe"),
+                     farbwertVon(ListeAnzeige->palette().color(QPalette::Base), m_grundFarbe));
+    });
+    if (!isMinimized()) {
+        Fehlerfalle::still([this] { IniSchreiben("", "", QStringLiteral("KalvomirForm_Höhe"), inTwips(height())); });
+        Fehlerfalle::still([this] { IniSchreiben("", "", QStringLiteral("KalvomirForm_Weite"), inTwips(width())); });
+        Fehlerfalle::still([this] { IniSchreiben("", "", QStringLiteral("KalvomirForm_Links"), inTwips(x())); });
+        Fehlerfalle::still([this] { IniSchreiben("", "", QStringLiteral("KalvomirForm_Oben"), inTwips(y())); });
+    }
+    Fehlerfalle::still([this] {
+        QString adressen;
+        for (int i = 0; i < SKAdresse->count(); ++i)
+            adressen += SKAdresse->itemText(i) + QLatin1Char('|');
+        IniSchreiben("", "", QStringLiteral("DefAdress"), adressen);
+    });
+}
+
+void Main::Form_Resize()
+{
+    if (isMinimized())
+        return;
+    if (!isMaximized()) {
+        Fehlerfalle::still([this] {
+            const QScreen* bildschirm = screen() ? screen() : QGuiApplication::primaryScreen();
+            if (!bildschirm)
+                return;
+            const QSize s = bildschirm->size();
+            if (x() < 0)
+                move(0, y());
+            if (height() > s.height())
+                resize(width(), s.height());
+            if (y() < 0)
+                move(x(), 0);
+            if (width() > s.width())
+                resize(s.width(), height());
+        });
+    }
+    // The window manager draws the frame outside the window, so the width here is the
+    // inner width: list and frame keep the left edge's margin on both sides.
+    Fehlerfalle::still([this] {
+        if (inTwips(width()) <= 8000)
+            return;
+        const int breite = inTwips(width());
+        ListeAnzeige->resize(twips(breite - 2 * inTwips(ListeAnzeige->x())), ListeAnzeige->height());
+        Rahmen->resize(twips(breite - 2 * inTwips(Rahmen->x())), Rahmen->height());
+        STMeldung->resize(Rahmen->width() - 2 * STMeldung->x(), STMeldung->height());
+    });
+    Fehlerfalle::still([this] {
+        if (inTwips(height()) <= 5500)
+            return;
+        const int menue = menuBar()->isVisible() ? menuBar()->height() : menuBar()->sizeHint().height();
+        const int innen = inTwips(height() - menue);
+        // Halves go to the even number.
+        double g = platform::Round(platform::Val(library::IniLesen("", "", QStringLiteral("TxtEingabeGr"), "15")));
+        if (g < 10 || g > 50)
+            g = 20;
+        double rahmenHoehe = g * innen / 100 + kMeldungOben + 120;
+        if (rahmenHoehe > 3000)
+            rahmenHoehe = 3000;
+        const double rahmenOben = innen - rahmenHoehe - 350;
+        const auto px = [](double t) { return int(std::lround(t / 15.0)); };
+        Rahmen->setGeometry(Rahmen->x(), px(rahmenOben), Rahmen->width(), px(rahmenHoehe));
+        ListeAnzeige->resize(ListeAnzeige->width(), px(rahmenOben - kListeOben - 10));
+        STMeldung->resize(STMeldung->width(), px(rahmenHoehe - kMeldungOben - 120));
+    });
+}
+
+void Main::resizeEvent(QResizeEvent* ereignis)
+{
+    QMainWindow::resizeEvent(ereignis);
+    Form_Resize();
+}
+
+}  // namespace kalvomir

@@ -1,0 +1,189 @@
+#pragma once
+// The main window of Kalvomir: the appointment list, the entry fields of the current
+// appointment in the frame below it, the status bar and the menu; its start-up, its
+// settings and layout, the record commands and the orderly end of the program.
+
+#include "store/TerminSatz.h"
+
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QStatusBar;
+class QTimer;
+
+namespace kalvomir {
+
+class Termine;
+
+// The message field: a multi-line text box that takes no more than its maximum
+// length from the keyboard or the clipboard (a line break counts two characters, as
+// the record's CR LF does). Text set by the program is never cut.
+class MeldungsFeld : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    int maxLength() const { return m_maxLength; }
+    void setMaxLength(int laenge) { m_maxLength = laenge; }
+
+protected:
+    void keyPressEvent(QKeyEvent* ereignis) override;
+    void insertFromMimeData(const QMimeData* quelle) override;
+
+private:
+    // How many characters may still be inserted in place of the selection.
+    int platz() const;
+    int m_maxLength = 1024;
+};
+
+class Main : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Main(QWidget* parent = nullptr);
+    ~Main() override;
+
+    // ---- Controls, each also named by its objectName.
+    QListView* ListeAnzeige = nullptr;
+    QFrame* Rahmen = nullptr;
+    QLineEdit* STDatum = nullptr;
+    QComboBox* SKVon = nullptr;
+    QComboBox* SKBis = nullptr;
+    QComboBox* SKFilter = nullptr;
+    QComboBox* SKZyklus = nullptr;
+    // Sorted: its entries stay in alphabetical order, whoever adds them.
+    QComboBox* SKAdresse = nullptr;
+    MeldungsFeld* STMeldung = nullptr;
+    QLabel* SBVon = nullptr;
+    QLabel* SBBis = nullptr;
+    QLabel* BezIn = nullptr;
+    // Captions of the fields, named Bezeichnung_0 to Bezeichnung_5.
+    std::vector<QLabel*> Bezeichnung;
+    QStatusBar* StatusBar = nullptr;
+    QTimer* Zeit = nullptr;
+
+    QMenu* PulDatei = nullptr;
+    QAction* PulSpeichern = nullptr;
+    QAction* PulBeenden = nullptr;
+    QAction* PulBeendenUndSpeichern = nullptr;
+    QMenu* PulTermin = nullptr;
+    QAction* mnuUndo = nullptr;
+    QAction* PulEingeben = nullptr;
+    QAction* PulAusschneiden = nullptr;
+    QAction* mnuTerminVorschauen = nullptr;
+    QMenu* PulHilfe = nullptr;
+    QAction* mnuTips = nullptr;
+
+    // ---- The records: ListeTermine and the display lines of ListeAnzeige, with the
+    // current index AktuellerIndex and the unsaved mark AenderungOffen.
+    Termine* Liste = nullptr;
+    const QStringList& ListeTermine() const;
+    int AktuellerIndex() const;
+
+    // ---- State of the window.
+    QString UndoZeile;        // display line of the current entry when it was selected
+    QString UndoSatz;         // its record at that moment
+    QString LetzterSuchtext;
+    QString GeheZuText;       // search text of the command line, until its search ran
+    QString NeuVorgabe;       // "dd.mm.yyyy" + one character + message, for the next new record
+    QString Zeilenumbruch;
+    QString HilfeDatei;
+    bool ErsterPaint = false; // set at the first paint, never cleared
+
+    // The text of a status panel ("Status", "Position", "Unsaved", "Datum", "Zeit").
+    QString panel(const QString& schluessel) const;
+    void panelSetzen(const QString& schluessel, const QString& text);
+
+    // ---- Start-up, paint, settings, layout and end.
+    void Form_Load();
+    void Form_Paint();
+    void Form_Resize();
+    void EinstellungenAnwenden();
+    void EinstellungenSpeichern();
+    // Closing the window: ends the program (saving first unless read-only); returns
+    // only when the save failed, and the window then stays open.
+    void Form_QueryUnload();
+
+    // ---- The current record and the entry fields.
+    store::TerminFelder felder() const;
+    void felderSetzen(const store::TerminFelder& felder);
+    void TerminUebernehmen();
+    void TerminAnzeigen();
+    void TerminAuswaehlen(int zeigen);
+    int TerminAnfuegen(const QString& datum, const QString& von, const QString& bis, const QString& adresse,
+                       const QString& filter, const QString& zyklus, const QString& meldung);
+
+public slots:
+    void Zeit_Timer();
+    void ListeAnzeige_Click();
+    void ListeAnzeige_DblClick();
+
+    // False when the appointments could not be saved.
+    bool PulSpeichern_Click();
+    void PulBeenden_Click();
+    void PulBeendenUndSpeichern_Click();
+    void PulTermin_Click();
+    void mnuUndo_Click();
+    void PulEingeben_Click();
+    void PulAusschneiden_Click();
+    void mnuTerminVorschauen_Click();
+    void mnuTips_Click();
+
+    void STDatum_LostFocus();
+    void STDatum_DblClick();
+    void SBVon_Click();
+    void SBBis_Click();
+    // Ctrl+T in the message field: a separator line at the caret.
+    void STMeldung_Trennlinie();
+
+protected:
+    void closeEvent(QCloseEvent* ereignis) override;
+    void resizeEvent(QResizeEvent* ereignis) override;
+    void showEvent(QShowEvent* ereignis) override;
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
+private:
+    void steuerelementeAnlegen();
+    void menueAnlegen();
+    void listeVerbinden();
+    void auswahlListenLesen();
+    void nurLesenEinschraenken();
+    QComboBox* kombiAnlegen(const QString& name, int links, int breite);
+    void adressenSortieren();
+
+    // The entry field that an event reached (a combo box's line edit counts as its
+    // combo box), or null.
+    QWidget* feldVon(QObject* objekt) const;
+    void feldGotFocus(QWidget* feld);
+    void feldLostFocus(QWidget* feld);
+    void feldKeyUp(QWidget* feld);
+    QString hilfeText(QWidget* feld) const;
+    // A reminder day picked in the month sheet, written as the interval of `ziel`.
+    void meldeGrenzeWaehlen(bool ab);
+    // The date of STDatum, checked first when it holds none.
+    QDate terminDatum();
+
+    QWidget* m_flaeche = nullptr;
+    // The list of the entry fields in tab order.
+    std::vector<QWidget*> m_felder;
+    // Colours of the list as Windows colour values (system colours as such).
+    qint64 m_textFarbe = 0;
+    qint64 m_grundFarbe = 0;
+    // The list view follows the model's selection without reporting it back.
+    int m_auswahlSperre = 0;
+    bool m_sortiertGerade = false;
+    bool m_erstePaintGeplant = false;
+};
+
+}  // namespace kalvomir

@@ -1,0 +1,161 @@
+// Start-up and end of the main window.
+
+#include "mainwin/Main.h"
+
+#include "library/Benutzer.h"
+#include "library/Fehlerfalle.h"
+#include "library/Ini.h"
+#include "library/Instanz.h"
+#include "library/Konfiguration.h"
+#include "library/Laendereinstellung.h"
+#include "library/NurLesen.h"
+#include "library/Statistik.h"
+#include "library/Text.h"
+#include "library/forms/Tips.h"
+#include "mainwin/Feldtexte.h"
+#include "mainwin/Termine.h"
+#include "platform/Befehlszeile.h"
+#include "platform/Bildschirm.h"
+#include "platform/Process.h"
+#include "platform/Runtime.h"
+#include "store/DatenPfade.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QMenu>
+#include <QShowEvent>
+#include <QTimer>
+
+#include <optional>
+
+namespace kalvomir {
+
+using library::Fehlerfalle;
+
+void Main::Form_Load()
+{
+    Fehlerfalle::still([] { library::LaenderEinstellungPruefen(1); });
+    Fehlerfalle::still([] { library::KonfigurationAnpassen(); });
+    Fehlerfalle::still([] { library::InstanzPruefen(); });
+    std::optional<platform::SanduhrWache> sanduhr(std::in_place);
+    Fehlerfalle::still([] { store::DatenPfadeSetzen(); });
+    Fehlerfalle::still([] { library::NurLesenPruefen(); });
+    Fehlerfalle::still([] { library::NetzReservierung(1, QString()); });
+    Fehlerfalle::still([] { library::StartStatistik(); });
+    Fehlerfalle::still([this] { HilfeDatei = library::ProgrammOrdner() + QStringLiteral("/Dorvex.hlp"); });
+    if (library::NurLesen())
+        nurLesenEinschraenken();
+    Fehlerfalle::still([this] { GeheZuText = GeheZuTextAus(platform::befehlsArgumente()); });
+    Zeilenumbruch = QStringLiteral("\r\n");
+    EinstellungenAnwenden();
+    auswahlListenLesen();
+    Liste->AktuellerIndex = -1;
+    Fehlerfalle::still([this] { Liste->TermineLaden(); });
+    Fehlerfalle::still([this] { ListeAnzeige_Click(); });
+}
+
+void Main::nurLesenEinschraenken()
+{
+    Fehlerfalle::still([this] { setWindowTitle(windowTitle() + QStringLiteral(" - nur Leserechte")); });
+    Fehlerfalle::still([this] {
+        PulSpeichern->setEnabled(false);
+        PulBeendenUndSpeichern->setEnabled(false);
+    });
+    // A hidden menu keeps no keys either.
+    Fehlerfalle::still([this] {
+        PulTermin->menuAction()->setVisible(false);
+        for (QAction* a : PulTermin->actions())
+            a->setEnabled(false);
+    });
+    Fehlerfalle::still([this] { STMeldung->setReadOnly(true); });
+}
+
+void Main::auswahlListenLesen()
+{
+    using library::IniLesen;
+    using library::IniSchreiben;
+    const auto fuellen = [](const QString& schluessel, const QString& vorgabe, std::initializer_list<QComboBox*> ziele) {
+        Fehlerfalle::still([&] {
+            QString wert = IniLesen("", "", schluessel, vorgabe);
+            wert = IniSchreiben("", "", schluessel, wert);
+            const int n = library::ListeZerlegen(wert, QStringLiteral("|"));
+            QStringList woerter;
+            for (int i = 1; i <= n; ++i)
+                woerter.append(library::WortListe[size_t(i)]);
+            for (QComboBox* kombi : ziele) {
+                kombi->clear();
+                for (const QString& w : woerter)
+                    kombi->addItem(w);
+            }
+        });
+    };
+    fuellen(QStringLiteral("DefVonBis"), VorgabeDefVonBis, {SKVon, SKBis});
+    fuellen(QStringLiteral("DefZyklen"), VorgabeDefZyklen, {SKZyklus});
+    fuellen(QStringLiteral("DefFilter"), VorgabeDefFilter, {SKFilter});
+    QString adressen;
+    Fehlerfalle::still([&] { adressen = QStringLiteral("Alle|") + library::BenutzerNameErmitteln(); });
+    fuellen(QStringLiteral("DefAdress"), adressen, {SKAdresse});
+}
+
+void Main::showEvent(QShowEvent* ereignis)
+{
+    QMainWindow::showEvent(ereignis);
+    // What the window does when it is painted runs once it is on the screen.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            Form_Paint();
+    });
+}
+
+void Main::Form_Paint()
+{
+    Zeit_Timer();
+    if (!GeheZuText.isEmpty())
+        ErsterPaint = true;
+    if (platform::schalterGesetzt(QStringLiteral("/autoprint")))
+        ErsterPaint = true;
+    if (!ErsterPaint) {
+        ErsterPaint = true;
+        if (platform::Val(library::IniLesen("", "", QStringLiteral("AutoTip"), "1")) != 0)
+            mnuTips_Click();
+    }
+}
+
+void Main::mnuTips_Click()
+{
+    library::Tips::TippsZeigen(this);
+}
+
+void Main::closeEvent(QCloseEvent* ereignis)
+{
+    // The program ends from inside the handler; a window that is still here stays open.
+    ereignis->ignore();
+    Form_QueryUnload();
+}
+
+void Main::Form_QueryUnload()
+{
+    if (library::NurLesen())
+        PulBeenden_Click();
+    else
+        PulBeendenUndSpeichern_Click();
+}
+
+void Main::PulBeendenUndSpeichern_Click()
+{
+    // After a failed save the window stays open with the changes.
+    if (!PulSpeichern_Click())
+        return;
+    PulBeenden_Click();
+}
+
+void Main::PulBeenden_Click()
+{
+    EinstellungenSpeichern();
+    // The help pages open in the desktop's browser, which stays the user's to close.
+    Fehlerfalle::still([] { library::NetzReservierung(0, QString()); });
+    Fehlerfalle::still([] { library::LaufzeitStatistik(); });
+    platform::End(0);
+}
+
+}  // namespace kalvomir

@@ -9,12 +9,14 @@
 #include "library/Text.h"
 #include "library/Ton.h"
 #include "library/gui/FensterPosition.h"
+#include "output/AutoDruck.h"
 #include "output/Export.h"
 #include "output/Mondphase.h"
 #include "output/Sonnenzeiten.h"
 #include "output/Tagesstart.h"
 #include "output/TermineFortschreiben.h"
 #include "output/Zeiten.h"
+#include "output/Zufallstermine.h"
 #include "output/gui/Bild.h"
 #include "output/gui/MondBild.h"
 #include "output/gui/Sonnenuhr.h"
@@ -380,11 +382,14 @@ void Main::Zeit_Timer()
             StatusBar->repaint();
         });
         Fehlerfalle::still([this] { MeldungenAusgeben(); });
-        Fehlerfalle::still([this] {
-            Text->moveCursor(QTextCursor::End);
-            Text->insertPlainText(QStringLiteral("\n*** Ende ***\n"));
-        });
+        Fehlerfalle::still([this] { ZufallsTermineAusgeben(); });
+        Fehlerfalle::still([this] { textAnhaengen(QStringLiteral("\r\n*** Ende ***\r\n")); });
         AusgabeErledigt = true;
+        Fehlerfalle::still([this] { AutoDruckPruefen(); });
+        Fehlerfalle::still([this] {
+            if (SchalterGesetzt(Befehlszeile, QStringLiteral("/p")))
+                PulDrucken_Click();
+        });
     }
     Fehlerfalle::still([this] { MondphaseBerechnen(); });
     Fehlerfalle::still([this] {
@@ -459,12 +464,53 @@ bool Main::TerminAusgabe_Export()
 
 void Main::MeldungenAusgeben()
 {
-    platform::SanduhrWache sanduhr;
-    MondphaseBerechnen();
-    SonnenzeitenBerechnen();
-    for (QString& teil : AusgabeTeile)
-        teil.clear();
-    AusgabeTeile[7] = BezSonneText();
+    AusgabeFenster fenster;
+    fenster.mondUndSonne = [this] {
+        MondphaseBerechnen();
+        SonnenzeitenBerechnen();
+    };
+    fenster.sonnenText = [this] { return BezSonneText(); };
+    fenster.textZeigen = [this](const QString& text) {
+        Text->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        Text->moveCursor(QTextCursor::Start);
+    };
+    fenster.zeigen = [this] {
+        library::Warten(2);
+        raise();
+        activateWindow();
+    };
+    dorvex::MeldungenAusgeben(Ausgabe, fenster);
+}
+
+void Main::ZufallsTermineAusgeben()
+{
+    const QString block = ZufallsTermineText();
+    if (!block.isEmpty())
+        textAnhaengen(block);
+}
+
+void Main::AutoDruckPruefen()
+{
+    const bool gestartet = dorvex::AutoDruckPruefen([this](const QString& text) {
+        panelSetzen(QStringLiteral("Status"), text);
+        StatusBar->repaint();
+    });
+    if (gestartet) {
+        platform::SanduhrWache sanduhr;
+        library::Warten(4);
+    }
+}
+
+void Main::PulDrucken_Click()
+{
+    // The printout of the output text joins here with the printing of the output.
+}
+
+void Main::textAnhaengen(const QString& text)
+{
+    Text->moveCursor(QTextCursor::End);
+    Text->insertPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    Text->moveCursor(QTextCursor::Start);
 }
 
 void Main::closeEvent(QCloseEvent* ereignis)

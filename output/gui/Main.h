@@ -1,9 +1,11 @@
 #pragma once
-// The output window of Dorvex: its start-up with the once-a-day rule, the clock
-// panels, the moon picture, the sun times with the day dial, the layout on resizing
-// and the orderly end of the program.
+// The output window of Dorvex: its start-up with the once-a-day rule, the output
+// run of its first timer tick with the random line and the automatic printout, the
+// clock panels, the moon picture, the sun times with the day dial, the layout on
+// resizing and the orderly end of the program.
 
 #include "output/AusgabeTeile.h"
+#include "output/Terminausgabe.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -54,9 +56,10 @@ public:
     QString HilfeDatei;
     int MondNeuZeichnen = 0;       // 1 after a repaint: the next tick redraws the moon
     bool AusgabeErledigt = false;  // the first tick has produced the output
-    Ausgabeabschnitte AusgabeTeile;
-    // The records of the output run.
-    QStringList ListeTermine;
+    // The output run: its sections, records, counters and screen text.
+    Terminausgabe Ausgabe;
+    Ausgabeabschnitte& AusgabeTeile = Ausgabe.AusgabeTeile;
+    QStringList& ListeTermine = Ausgabe.ListeTermine;
 
     // The text of a status panel ("Status", "Datum", "Zeit").
     QString panel(const QString& schluessel) const;
@@ -80,12 +83,17 @@ public:
     void TermineFortschreiben();
     bool TerminAusgabe_Export();
 
-    // The output run of the first timer tick: moon, sun times and the sections of
-    // the output; loading, selection and composition of the messages join here.
+    // The output run of the first timer tick (it may end the program).
     void MeldungenAusgeben();
+    // Appends the random line of the day to the text.
+    void ZufallsTermineAusgeben();
+    // Starts the automatic printout on a print day and gives it four seconds.
+    void AutoDruckPruefen();
 
 public slots:
     void PulEnde_Click();
+    // The printout of the output text, also run after the output for "/p".
+    void PulDrucken_Click();
     void mnuAusgabeHeuteNichtMehr_Click();
     void befSymbol_Click(int index);
     void Form_KeyPress(int taste);
@@ -99,6 +107,8 @@ protected:
 
 private:
     void steuerelementeAnlegen();
+    // Appends CR LF text at the end of the text box and shows it from its first line.
+    void textAnhaengen(const QString& text);
     void menueAnlegen();
     QToolButton* symbolKnopf(int index, const QString& tipp, int x);
 

@@ -29,6 +29,8 @@ protected:
         DorvexTest::SetUp();
         platform::setAppName(QStringLiteral("Dorvex"));
         library::NurLesenSetzen(false);
+        // An appointment file without records: the first tick finds nothing due.
+        schreibeDatei(dataDir() + "/Dorvex.DzD", {"..Kalvomir 99.090388"});
     }
     void TearDown() override
     {
@@ -191,7 +193,8 @@ TEST_F(MainTest, FirstTickDrawsMoonAndSunAndFillsTheSunSection)
     ASSERT_TRUE(sonne.has_value());
     EXPECT_EQ(f->BezSonneText(), sonne->text);
     EXPECT_EQ(f->AusgabeTeile[7], sonne->text);
-    for (int i : {0, 1, 2, 3, 5})
+    EXPECT_EQ(f->AusgabeTeile[2], "Für heute liegen keine Meldungen vor.\r\n");
+    for (int i : {1, 3, 5})
         EXPECT_TRUE(f->AusgabeTeile[size_t(i)].isEmpty());
     EXPECT_TRUE(f->BildMond->property("Tag").toString().startsWith("Mondalter: "));
     EXPECT_TRUE(f->BildMond->property("Tag").toString().endsWith("nehmend~\r\n"));

@@ -1,0 +1,285 @@
+#include "output/Terminausgabe.h"
+
+#include "library/Benutzer.h"
+#include "library/DatumText.h"
+#include "library/Fehlerfalle.h"
+#include "library/Ini.h"
+#include "library/Kalendertage.h"
+#include "library/Text.h"
+#include "library/Ton.h"
+#include "output/Export.h"
+#include "output/Filter.h"
+#include "output/Programmstart.h"
+#include "output/TermineFortschreiben.h"
+#include "platform/Bildschirm.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Process.h"
+#include "platform/Runtime.h"
+#include "platform/TextFile.h"
+#include "store/DatenPfade.h"
+#include "store/DatumIntervall.h"
+#include "store/MeldungFormeln.h"
+#include "store/TerminDatei.h"
+#include "store/TerminSatz.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QVariant>
+
+#include <optional>
+
+namespace dorvex {
+
+namespace {
+
+const QString kFehlerText = QStringLiteral("Es ist ein Fehler bei der Terminausgabe aufgetreten.");
+const QString kZeilenumbruch = QStringLiteral("\r\n");
+const QString kNichtsFaellig = QStringLiteral("Für heute liegen keine Meldungen vor.");
+
+// "dd.mm.yyyy" of a valid date of the years 100 to 9999.
+QString anzeigeDatum(const QDate& d)
+{
+    QString t(10, QLatin1Char('.'));
+    const auto ziffern = [&t](qsizetype an, int wert, int stellen) {
+        for (int i = stellen - 1; i >= 0; --i, wert /= 10)
+            t[an + i] = QLatin1Char(char('0' + wert % 10));
+    };
+    ziffern(0, d.day(), 2);
+    ziffern(3, d.month(), 2);
+    ziffern(6, d.year(), 4);
+    return t;
+}
+
+// The date of a text that DatumPlusIntervall wrote ("dd.mm.yyyy").
+QDate ausAnzeigeDatum(const QString& t)
+{
+    return QDate(t.mid(6, 4).toInt(), t.mid(3, 2).toInt(), t.left(2).toInt());
+}
+
+// The date plus the interval, as DatumPlusIntervall gives it; "-" and an empty
+// interval leave the date, which spares the conversion for most records.
+QString intervallAngewandt(const QString& intervall, const QString& datum)
+{
+    if (intervall.isEmpty() || intervall == QLatin1String("-") || intervall == QLatin1String("--"))
+        return datum;
+    QString iv = intervall;
+    QString d = datum;
+    return store::DatumPlusIntervall(iv, d);
+}
+
+bool terminDateiVorhanden(const QString& pfad)
+{
+    return !pfad.isEmpty() && QFileInfo(platform::vorhandeneDatei(pfad)).isFile();
+}
+
+void dateiFehlt(const QString& pfad)
+{
+    library::TonAusgeben(QStringLiteral("#SystemHand"));
+    const QString zweiAbsaetze = QStringLiteral("\r\r");
+    platform::MsgBox(QStringLiteral("Die Termindatei »") + pfad + QStringLiteral("« kann nicht gefunden werden.")
+                         + zweiAbsaetze + QStringLiteral("Ist das Arbeitsverzeichnis richtig eingestellt?")
+                         + zweiAbsaetze + QStringLiteral("Beende jetzt die Terminausgabe."),
+                     platform::vbOKOnly | platform::vbCritical, QStringLiteral("Dorvex, keine Termine gefunden"));
+    platform::End(0);
+}
+
+void alteVersion(double version)
+{
+    library::TonAusgeben(QStringLiteral("#SystemHand"));
+    const int antwort = platform::MsgBox(
+        QStringLiteral("Oh, die Termine stammen aus einer alten DOS-Version. Bitte zuerst das Programm »KALVOMIR« "
+                       "ausführen ... oder soll das Programm gleich gestartet werden?"),
+        platform::vbYesNo | platform::vbExclamation,
+        QStringLiteral("Dorvex ") + platform::Format(version / 100, QStringLiteral("0.00")));
+    if (antwort == platform::vbYes)
+        platform::familienProgrammStarten(QStringLiteral("Kalvomir"), {});
+    platform::End(0);
+}
+
+// One record of the list: shown as a message line, started as a program, or passed over.
+void satzAuswaehlen(Terminausgabe& ausgabe, const QString& satz, const QDateTime& jetzt, const QString& station)
+{
+    // Records without a valid date are never due (and not rolled forward either).
+    const auto datum = store::SatzDatum(satz);
+    if (!datum)
+        return;
+    const QDate heute = jetzt.date();
+    const QString datumText = anzeigeDatum(*datum);
+    const QString beginnText = intervallAngewandt(QLatin1Char('-') + store::SatzVon(satz), datumText);
+    const QString endeText = intervallAngewandt(store::SatzBis(satz), datumText);
+    const QString filter = platform::RTrim(platform::Mid(satz, 17, 10));
+    const QString adresse = store::SatzAdresse(satz).toLower();
+
+    QString meldung = platform::RTrim(store::SatzMeldung(satz));
+    // Without braces or brackets there is nothing to expand.
+    if (meldung.contains(QLatin1Char('{')) || meldung.contains(QLatin1Char('['))) {
+        QVariant bezug = jetzt;
+        meldung = store::MeldungFormelnAuswerten(meldung, bezug, QVariant(datumText));
+    }
+
+    if (ausAnzeigeDatum(beginnText) > heute || ausAnzeigeDatum(endeText) < heute)
+        return;
+
+    const bool fremd = adresse != QLatin1String("alle") && adresse != station;
+    const bool nurFuerAndere
+        = platform::Val(library::IniLesen("", "", QStringLiteral("UseMeldenAn4Out"), "1")) != 0;
+    if (fremd) {
+        if (nurFuerAndere)
+            return;
+        meldung += QStringLiteral(" {") + library::GrossKleinSchreibung(adresse) + QLatin1Char('}');
+    }
+
+    if (FilterPruefen(filter, jetzt, datumText, beginnText) == 0)
+        return;
+
+    QString& abschnitt = ausgabe.AusgabeTeile[size_t(AbschnittFuer(*datum, heute))];
+    // A message meant for another station is only shown: it never starts a program.
+    if (meldung.startsWith(QLatin1Char('@')) && !fremd) {
+        const QString bericht = ProgrammAusMeldungStarten(meldung);
+        if (!bericht.isEmpty()) {
+            abschnitt += bericht + kZeilenumbruch;
+            ++ausgabe.Startberichte;
+        }
+        return;
+    }
+    abschnitt += MeldungsZeile(*datum, meldung, heute);
+    ++ausgabe.AnzahlMeldungen;
+}
+
+void kalendertageZeilen(Terminausgabe& ausgabe, const QDate& heute)
+{
+    const int anzahl = library::ListeZerlegen(
+        library::IniLesen("", "", QStringLiteral("DCIout"), QStringLiteral("Feiertag.dci*astro.dci")),
+        QStringLiteral("*"));
+    const QStringList namen(library::WortListe.begin() + 1, library::WortListe.begin() + 1 + anzahl);
+    for (const QString& name : namen) {
+        if (name.isEmpty())
+            continue;
+        const QString zeilen = library::DciAuswerten(name, heute);
+        if (zeilen.isEmpty())
+            continue;
+        ausgabe.AusgabeTeile[5] += kZeilenumbruch + zeilen + kZeilenumbruch;
+        ++ausgabe.AnzahlMeldungen;
+    }
+}
+
+}  // namespace
+
+QString StationsSchluessel()
+{
+    return platform::Trim(library::BenutzerNameErmitteln().toLower().left(7));
+}
+
+QString KopfText(const QDate& heute)
+{
+    QString kopf = platform::Trim(library::IniLesen("", "", QStringLiteral("MsgHeader1"),
+                                                    QStringLiteral("Meldungen für {User}.")));
+    if (!kopf.isEmpty()) {
+        kopf += QLatin1Char('~');
+        kopf = library::TextErsetzen(kopf, QStringLiteral("~"), kZeilenumbruch);
+        if (kopf.contains(QStringLiteral("{User}"), Qt::CaseInsensitive))
+            kopf = library::TextErsetzen(kopf, QStringLiteral("{User}"), library::BenutzerNameErmitteln());
+    }
+    return kopf + library::DatumFormatDeutsch(QStringLiteral("dddd, d. mmmm yyyy"), anzeigeDatum(heute))
+           + QStringLiteral(", ") + QString::number(library::Kalenderwoche(heute)) + QStringLiteral(". Woche")
+           + kZeilenumbruch;
+}
+
+QString MeldungsZeile(const QDate& datum, const QString& meldung, const QDate& heute)
+{
+    return (datum == heute ? QStringLiteral("*") : QStringLiteral(" ")) + anzeigeDatum(datum) + QStringLiteral(" (")
+           + library::TagMonatName(platform::Weekday(datum), QStringLiteral("wt2")) + QStringLiteral("): ") + meldung
+           + kZeilenumbruch;
+}
+
+int AbschnittFuer(const QDate& datum, const QDate& heute)
+{
+    const qint64 t = heute.daysTo(datum);
+    return t < 0 ? 1 : t == 0 ? 2 : 3;
+}
+
+void MeldungenAusgeben(Terminausgabe& ausgabe, const AusgabeFenster& fenster)
+{
+    library::Fehlerfalle falle(kFehlerText);
+    std::optional<platform::SanduhrWache> sanduhr;
+    sanduhr.emplace();
+    auto& teile = ausgabe.AusgabeTeile;
+    const QDateTime jetzt = platform::jetzt();
+    const QDate heute = jetzt.date();
+
+    if (fenster.mondUndSonne)
+        falle.schritt(fenster.mondUndSonne);
+    falle.schritt([&] {
+        for (QString& teil : teile)
+            teil.clear();
+        if (fenster.sonnenText)
+            teile[7] = fenster.sonnenText();
+    });
+    falle.schritt([&] { teile[0] = KopfText(heute); });
+    QString station;
+    falle.schritt([&] { station = StationsSchluessel(); });
+
+    falle.schritt([&] { ausgabe.ListeTermine.clear(); });
+    falle.schritt([&] {
+        const QString pfad = store::TerminDatei();
+        if (!terminDateiVorhanden(pfad))
+            dateiFehlt(pfad);
+    });
+    store::TerminDateiInhalt inhalt;
+    falle.schritt([&] { inhalt = store::TerminDateiLesen(platform::vorhandeneDatei(store::TerminDatei())); });
+    falle.schritt([&] {
+        if (inhalt.version < 4) {
+            sanduhr.reset();
+            alteVersion(inhalt.version);
+        }
+    });
+    falle.schritt([&] { ausgabe.ListeTermine = std::move(inhalt.saetze); });
+    falle.schritt([&] { TermineFortschreiben(ausgabe.ListeTermine); });
+
+    const qsizetype anzahl = ausgabe.ListeTermine.size();
+    for (qsizetype i = 0; i < anzahl && !falle.abgebrochen(); ++i)
+        falle.schritt([&] { satzAuswaehlen(ausgabe, ausgabe.ListeTermine.at(i), jetzt, station); });
+
+    falle.schritt([&] { kalendertageZeilen(ausgabe, heute); });
+    falle.schritt([&] {
+        if (ausgabe.AnzahlMeldungen <= 0)
+            teile[2] = kNichtsFaellig + kZeilenumbruch + teile[2];
+    });
+    falle.schritt([&] {
+        const QString fortsetzung = kZeilenumbruch + QString(18, QLatin1Char(' '));
+        for (QString& teil : teile)
+            teil.replace(QStringLiteral("°°"), fortsetzung);
+    });
+    falle.schritt([&] {
+        ausgabe.Text = teile[0] + QString(80, QLatin1Char('_')) + kZeilenumbruch + kZeilenumbruch + teile[1]
+                       + teile[2] + teile[3] + teile[5];
+        if (fenster.textZeigen)
+            fenster.textZeigen(ausgabe.Text);
+    });
+    // A report of a failed program start counts as something shown.
+    falle.schritt([&] {
+        if (ausgabe.AnzahlMeldungen < 1 && ausgabe.Startberichte == 0
+            && platform::Val(library::IniLesen("", "", QStringLiteral("DorvexAusBeiNix"), "0")) != 0)
+            platform::End(0);
+    });
+    falle.schritt([&] {
+        if (!TerminAusgabe_Export(teile))
+            platform::End(0);
+    });
+    if (falle.abgebrochen())
+        return;
+
+    library::Fehlerfalle::still([&] {
+        if (ausgabe.TonGespielt)
+            return;
+        ausgabe.TonGespielt = true;
+        if (library::IniLesen("", "", QStringLiteral("Sound"), "0") == QLatin1String("1"))
+            library::TonAusgeben(library::IniLesen("", "", QStringLiteral("SoundFile"), "Dorvex.wav"));
+    });
+    if (fenster.zeigen)
+        library::Fehlerfalle::still(fenster.zeigen);
+    sanduhr.reset();
+}
+
+}  // namespace dorvex

@@ -240,3 +240,16 @@ TEST_F(MainStartTest, AFailedSaveOnClosingKeepsTheWindowOpen)
     EXPECT_PROGRAMM_ENDE(w.PulBeendenUndSpeichern->trigger());
     EXPECT_EQ(leseBytes(datei()), dateiBytes({satz("17.12.2026", "ab")}));
 }
+
+TEST_F(MainStartTest, DemoAppointmentsAreInTheStoredFormat)
+{
+    QFile::copy(QStringLiteral(DORVEX_SHIPPED_DATA "/demo/Dorvex.DzD"), datei());
+    const QByteArray demo = leseBytes(datei());
+    ASSERT_FALSE(demo.isEmpty());
+    auto& w = starten();
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join('|').toStdString();
+    EXPECT_GE(w.ListeTermine().size(), 30);
+    EXPECT_TRUE(w.PulSpeichern_Click());
+    EXPECT_EQ(leseBytes(datei()), demo);
+    EXPECT_FALSE(QFile::exists(archiv()));
+}

@@ -1,0 +1,140 @@
+// Kalvomir's main window at the store's size limit: opening a file of 30,000
+// records (start-up, load with roll-forward and date sort) and showing the list.
+
+#include "library/Ini.h"
+#include "library/Instanz.h"
+#include "mainwin/Main.h"
+#include "mainwin/Termine.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Folders.h"
+#include "platform/Runtime.h"
+#include "platform/Sound.h"
+#include "platform/TextFile.h"
+#include "store/TerminDatei.h"
+#include "store/TerminSatz.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kAnzahl = 30000;
+const QDate kHeute(2026, 12, 14);
+
+QString g_daten;
+QByteArray g_datei;
+
+QStringList termineErzeugen(int n)
+{
+    QRandomGenerator z(42);
+    const QStringList zyklen{"1T", "1W", "2W", "1M", "1Q", "1J"};
+    const QStringList vons{"-", "1T", "3T", "1W", "2W", "1M"};
+    const QStringList texte{"Zahnarzt, Kontrolle", "Geburtstag Tante Hedwig ({diffja:%1})", "Gelbe Tonne",
+                            "Besprechung°°Raum 3, zweiter Stock", "Kilometergeld [320*0.30;0.00] EUR",
+                            "Noch {diff:%1} bis zum Urlaub"};
+    QStringList r;
+    r.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const bool wiederholt = z.bounded(100) < 55;
+        const QDate datum = wiederholt ? kHeute.addDays(-z.bounded(3 * 365) + 30) : kHeute.addDays(z.bounded(730) - 30);
+        const QString meldung = texte[z.bounded(int(texte.size()))].arg(
+                                    platform::Format(kHeute.addDays(z.bounded(20000) - 10000), "dd.mm.yyyy"))
+                                + QStringLiteral(" #") + QString::number(i);
+        r.append(store::TerminSatzBilden({platform::Format(datum, "dd.mm.yyyy"), vons[z.bounded(int(vons.size()))],
+                                          "-", "-",
+                                          wiederholt ? zyklen[z.bounded(int(zyklen.size()))] : QStringLiteral("-"),
+                                          "Alle", meldung}));
+    }
+    return r;
+}
+
+// From the start-up to the list on the screen.
+void BM_OeffnenUndAnzeigen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::dateiBytesSchreiben(g_daten + "/Dorvex.DzD", g_datei);
+        QFile::remove(g_daten + "/Dorvex.Old");
+        auto fenster = std::make_unique<kalvomir::Main>();
+        state.ResumeTiming();
+
+        fenster->Form_Load();
+        fenster->show();
+        QCoreApplication::processEvents();
+        fenster->ListeAnzeige->repaint();
+
+        state.PauseTiming();
+        if (fenster->ListeAnzeige->model()->rowCount() < kAnzahl / 2)
+            state.SkipWithError("the list was not loaded");
+        fenster.reset();
+        library::InstanzFreigeben();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OeffnenUndAnzeigen)->Unit(benchmark::kMillisecond);
+
+// Moving through the shown list: each selection shows its record in the fields.
+void BM_AuswahlWechseln(benchmark::State& state)
+{
+    platform::dateiBytesSchreiben(g_daten + "/Dorvex.DzD", g_datei);
+    QFile::remove(g_daten + "/Dorvex.Old");
+    kalvomir::Main fenster;
+    fenster.Form_Load();
+    fenster.show();
+    QCoreApplication::processEvents();
+    const int n = fenster.ListeAnzeige->model()->rowCount();
+    int i = 0;
+    for (auto _ : state) {
+        i = (i + 7919) % n;
+        fenster.Liste->anzeigeAuswahlSetzen(i);
+        fenster.ListeAnzeige->repaint();
+    }
+    library::InstanzFreigeben();
+}
+BENCHMARK(BM_AuswahlWechseln)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir wurzel;
+    const QString win = wurzel.path() + "/windows";
+    const QString programm = wurzel.path() + "/programm";
+    g_daten = wurzel.path() + "/daten";
+    for (const QString& d : {win, g_daten, programm})
+        QDir().mkpath(d);
+    qputenv("DORVEX_WINDIR", QFile::encodeName(win));
+    qputenv("DORVEX_SYSDIR", QFile::encodeName(win));
+    qputenv("DORVEX_APPDIR", QFile::encodeName(programm));
+    QApplication app(argc, argv);
+    platform::setAppName("Kalvomir");
+    platform::setUhrFest(QDateTime(kHeute, QTime(9, 30)));
+    platform::dialogSkriptInstallieren();
+    platform::klangProtokollInstallieren();
+    library::IniSchreiben("", "", "DirData", g_daten);
+    library::IniSchreiben("", "", "AutoTip", "0");
+    library::IniSchreiben("", "Allgemein", "LänderHinweis", "0");
+    library::IniSchreiben("", "Allgemein", "User", "Bench");
+
+    QStringList zeilen{store::TerminDateiKopf()};
+    zeilen.append(termineErzeugen(kAnzahl));
+    platform::dateiZeilenSchreiben(g_daten + "/Dorvex.DzD", zeilen);
+    g_datei = platform::dateiBytesLesen(g_daten + "/Dorvex.DzD");
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

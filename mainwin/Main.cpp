@@ -196,37 +196,38 @@ void Main::steuerelementeAnlegen()
         const char* text;
         int links;
         int breite;
-    } bezeichnungen[] = {{"Datum", 120, 1335},   {"melden ab", 1575, 1095}, {"melden bis", 2790, 1095},
-                         {"Filter", 4005, 1695}, {"Zyklus", 5820, 1095},    {"Empfänger", 7035, 1860}};
+    } bezeichnungen[] = {{"Datum", 120, 1500},   {"melden ab", 1740, 1380}, {"melden bis", 3240, 1380},
+                         {"Filter", 4740, 1500}, {"Zyklus", 6360, 960},     {"Empfänger", 7440, 1455}};
     for (int i = 0; i < 6; ++i) {
         auto* l = new QLabel(QString::fromUtf8(bezeichnungen[i].text), Rahmen);
         l->setObjectName(QStringLiteral("Bezeichnung_%1").arg(i));
-        l->setGeometry(twips(bezeichnungen[i].links), twips(120), twips(bezeichnungen[i].breite), twips(255));
+        // A caption may use the gap to the next field.
+        l->setGeometry(twips(bezeichnungen[i].links), twips(120), twips(bezeichnungen[i].breite + 110), twips(255));
         Bezeichnung.push_back(l);
     }
 
     STDatum = new QLineEdit(Rahmen);
     STDatum->setObjectName(QStringLiteral("STDatum"));
     STDatum->setMaxLength(10);
-    STDatum->setGeometry(twips(120), twips(390), twips(1335), twips(345));
+    STDatum->setGeometry(twips(120), twips(390), twips(1500), twips(345));
     STDatum->installEventFilter(this);
 
-    SKVon = kombiAnlegen(QStringLiteral("SKVon"), 1575, 1095);
-    SKBis = kombiAnlegen(QStringLiteral("SKBis"), 2790, 1095);
-    SKFilter = kombiAnlegen(QStringLiteral("SKFilter"), 4005, 1695);
-    SKZyklus = kombiAnlegen(QStringLiteral("SKZyklus"), 5820, 1095);
-    SKAdresse = kombiAnlegen(QStringLiteral("SKAdresse"), 7035, 1860);
+    SKVon = kombiAnlegen(QStringLiteral("SKVon"), 1740, 1380);
+    SKBis = kombiAnlegen(QStringLiteral("SKBis"), 3240, 1380);
+    SKFilter = kombiAnlegen(QStringLiteral("SKFilter"), 4740, 1500);
+    SKZyklus = kombiAnlegen(QStringLiteral("SKZyklus"), 6360, 960);
+    SKAdresse = kombiAnlegen(QStringLiteral("SKAdresse"), 7440, 1455);
     connect(SKAdresse->model(), &QAbstractItemModel::rowsInserted, this, [this] { adressenSortieren(); });
 
     BezIn = new QLabel(Rahmen);
     BezIn->setObjectName(QStringLiteral("BezIn"));
-    BezIn->setGeometry(twips(120), twips(780), twips(1335), twips(480));
+    BezIn->setGeometry(twips(120), twips(780), twips(1500), twips(480));
     BezIn->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     const auto grenze = [this](const QString& name, int links) {
         auto* l = new QLabel(Rahmen);
         l->setObjectName(name);
-        l->setGeometry(twips(links), twips(780), twips(1095), twips(285));
+        l->setGeometry(twips(links), twips(780), twips(1380), twips(285));
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setAlignment(Qt::AlignCenter);
         l->setCursor(Qt::PointingHandCursor);
@@ -234,8 +235,8 @@ void Main::steuerelementeAnlegen()
         l->installEventFilter(this);
         return l;
     };
-    SBVon = grenze(QStringLiteral("SBVon"), 1575);
-    SBBis = grenze(QStringLiteral("SBBis"), 2790);
+    SBVon = grenze(QStringLiteral("SBVon"), 1740);
+    SBBis = grenze(QStringLiteral("SBBis"), 3240);
 
     STMeldung = new MeldungsFeld(Rahmen);
     STMeldung->setObjectName(QStringLiteral("STMeldung"));
@@ -268,9 +269,12 @@ void Main::steuerelementeAnlegen()
         l->setObjectName(QString::fromLatin1(p.schluessel));
         l->setToolTip(QString::fromUtf8(p.tipp));
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        if (QLatin1String(p.schluessel) == QLatin1String("Status"))
+        if (QLatin1String(p.schluessel) == QLatin1String("Status")) {
+            // A long help text never widens the window.
+            l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            l->setMinimumWidth(twips(1500));
             StatusBar->addWidget(l, 1);
-        else
+        } else
             StatusBar->addPermanentWidget(l);
     }
     // The frame keeps 350 twips to the bottom of the inner area; the status bar lies there.

@@ -177,6 +177,9 @@ private:
     QWidget* m_flaeche = nullptr;
     // The list of the entry fields in tab order.
     std::vector<QWidget*> m_felder;
+    // The entry field that has the focus within the window, whether or not the window
+    // is active; null while another control has it.
+    QWidget* m_fokusFeld = nullptr;
     // Colours of the list as Windows colour values (system colours as such).
     qint64 m_textFarbe = 0;
     qint64 m_grundFarbe = 0;

@@ -39,8 +39,8 @@ QString datumText(const QDate& d)
     return platform::Format(d, QStringLiteral("dd.mm.yyyy"));
 }
 
-// Focus that comes or goes with the window's activation or a popup (a menu, a drop-down
-// list, a dialog) stays with the field: the field neither gets nor loses it.
+// Focus that goes with the window's deactivation or a popup (a menu, a drop-down list,
+// a dialog) stays with the field: the field does not lose it.
 bool fensterFokus(const QFocusEvent* ereignis)
 {
     return ereignis->reason() == Qt::ActiveWindowFocusReason || ereignis->reason() == Qt::PopupFocusReason;
@@ -201,7 +201,6 @@ QString Main::hilfeText(QWidget* feld) const
 bool Main::eventFilter(QObject* objekt, QEvent* ereignis)
 {
     const QEvent::Type art = ereignis->type();
-
     if ((objekt == SBVon || objekt == SBBis) && art == QEvent::MouseButtonRelease) {
         const auto* maus = static_cast<QMouseEvent*>(ereignis);
         if (maus->button() == Qt::LeftButton && static_cast<QWidget*>(objekt)->rect().contains(maus->position().toPoint())) {
@@ -220,12 +219,22 @@ bool Main::eventFilter(QObject* objekt, QEvent* ereignis)
 
     switch (art) {
     case QEvent::FocusIn:
-        if (!fensterFokus(static_cast<QFocusEvent*>(ereignis)))
+        // A field given the focus while the window was inactive (behind a dialog)
+        // gets it when the window comes back; the field that had it loses it then.
+        if (feld != m_fokusFeld) {
+            if (QWidget* alt = m_fokusFeld) {
+                m_fokusFeld = nullptr;
+                feldLostFocus(alt);
+            }
+            m_fokusFeld = feld;
             feldGotFocus(feld);
+        }
         break;
     case QEvent::FocusOut:
-        if (!fensterFokus(static_cast<QFocusEvent*>(ereignis)))
+        if (!fensterFokus(static_cast<QFocusEvent*>(ereignis)) && feld == m_fokusFeld) {
+            m_fokusFeld = nullptr;
             feldLostFocus(feld);
+        }
         break;
     case QEvent::ShortcutOverride: {
         // The menu's keys win over the fields' own (Ctrl+Z, Ctrl+Y ...), as menu keys do.

@@ -153,6 +153,11 @@ TEST_F(MainFelderTest, DatePickerOnTheDateField)
     EXPECT_EQ(w.ListeTermine()[0], satz("18.12.2026", "a"));
     EXPECT_EQ(zeile(0), "18.12.2026 Fr: a");
     EXPECT_EQ(w.focusWidget(), w.STMeldung);
+    // The message field has the focus once the window is active again.
+    w.activateWindow();
+    EXPECT_TRUE(warten([&] { return w.STMeldung->hasFocus(); }));
+    EXPECT_EQ(w.panel("Status"), "Wie lautet die Meldung?");
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 }
 
 TEST_F(MainFelderTest, ReminderLimitsPickedInTheCalendar)

@@ -140,6 +140,8 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
     menueAnlegen();
     listeVerbinden();
     resize(twips(kInnenBreite), twips(kInnenHoehe) + menuBar()->sizeHint().height());
+    // The window may become as small as the user likes; what does not fit is cut off.
+    setMinimumSize(twips(2000), twips(2000));
 
     Zeit = new QTimer(this);
     Zeit->setObjectName(QStringLiteral("Zeit"));

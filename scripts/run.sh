@@ -10,5 +10,9 @@ mkdir -p "$demo"
 export DORVEX_WINDIR="$demo/windows"
 mkdir -p "$DORVEX_WINDIR"
 grep -qi '^DirData' "$DORVEX_WINDIR/Revuviv.ini" 2>/dev/null || printf '[Dorvex]\r\nDirData=%s\r\n' "$demo" >> "$DORVEX_WINDIR/Revuviv.ini"
+if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+  echo "No display found: start scripts/run.sh inside a desktop session." >&2
+  exit 1
+fi
 cd build/bin
 exec ./kalvomir "$@"

@@ -122,6 +122,11 @@ TEST_F(MainStartTest, ReadOnlyStartRestrictsTheWindowAndEndsWithoutWriting)
     EXPECT_TRUE(w.STMeldung->hasFocus());
     QTest::keyClicks(w.STMeldung, "xyz");
     EXPECT_EQ(w.STMeldung->toPlainText(), "a");
+    // The keys of the hidden menu are gone with it.
+    QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(w.ListeTermine(), QStringList{a});
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 
     EXPECT_PROGRAMM_ENDE(w.Form_QueryUnload());
     EXPECT_EQ(leseBytes(datei()), vorher);

@@ -233,7 +233,6 @@ void Main::steuerelementeAnlegen()
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setAlignment(Qt::AlignCenter);
         l->setCursor(Qt::PointingHandCursor);
-        l->setToolTip(QStringLiteral("Klicken Sie hier, um den Tag im Kalenderblatt zu wählen."));
         l->installEventFilter(this);
         return l;
     };

@@ -24,68 +24,6 @@ namespace {
 
 using Tag = Kalendertag;
 
-// An interval text read once, applied as DatumPlusIntervall applies it: the signed
-// number it begins with, rounded, and its last non-blank character as the unit.
-struct Intervall {
-    qint64 anzahl = 0;
-    char einheit = 0;  // 't', 'w', 'm', 'q', 'j'; 0 adds nothing
-
-    bool inTagen() const { return einheit == 0 || einheit == 't' || einheit == 'w'; }
-    qint64 tage() const { return einheit == 'w' ? 7 * anzahl : einheit == 't' ? anzahl : 0; }
-};
-
-Intervall intervallLesen(QStringView text)
-{
-    Intervall iv;
-    qsizetype ende = text.size();
-    while (ende > 0 && text[ende - 1] == QLatin1Char(' '))
-        --ende;
-    if (ende == 0)
-        return iv;
-    const char16_t einheit = text[ende - 1].toLower().unicode();
-    if (einheit != u'j' && einheit != u'q' && einheit != u'm' && einheit != u'w' && einheit != u't')
-        return iv;
-    iv.einheit = char(einheit);
-
-    // The usual form, a signed whole number directly before the unit; else the runtime's Val.
-    qsizetype i = 0;
-    const bool minus = ende > 1 && text[0] == QLatin1Char('-');
-    if (ende > 1 && (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')))
-        i = 1;
-    qint64 zahl = 0;
-    const qsizetype ziffernAnfang = i;
-    while (i < ende - 1 && i - ziffernAnfang < 9 && text[i].unicode() >= u'0' && text[i].unicode() <= u'9')
-        zahl = zahl * 10 + (text[i++].unicode() - u'0');
-    if (i == ende - 1) {
-        iv.anzahl = minus ? -zahl : zahl;
-    } else {
-        const double n = platform::Val(text.toString());
-        if (!(std::fabs(n) <= 4000000))
-            platform::fehler(platform::ErrUngueltigerAufruf);
-        iv.anzahl = static_cast<qint64>(std::nearbyint(n));
-    }
-    if (iv.anzahl > 4000000 || iv.anzahl < -4000000)
-        platform::fehler(platform::ErrUngueltigerAufruf);
-    return iv;
-}
-
-Tag anwenden(const Tag& d, const Intervall& iv)
-{
-    switch (iv.einheit) {
-    case 'j':
-        return monatePlus(d, 12 * iv.anzahl);
-    case 'q':
-        return monatePlus(d, 3 * iv.anzahl);
-    case 'm':
-        return monatePlus(d, iv.anzahl);
-    case 'w':
-    case 't':
-        return tagePlus(d, iv.tage());
-    default:
-        return d;
-    }
-}
-
 // The first date reached by whole cycles whose window end is today or later.
 Tag naechsterTermin(Tag datum, const Intervall& zyklus, const Intervall& bis, const Tag& heute)
 {
@@ -93,7 +31,7 @@ Tag naechsterTermin(Tag datum, const Intervall& zyklus, const Intervall& bis, co
         if (bis.inTagen()) {
             // The window end keeps its distance to the date: jump in one step.
             const qint64 schritt = zyklus.tage();
-            const qint64 luecke = heute.nummer() - anwenden(datum, bis).nummer();
+            const qint64 luecke = heute.nummer() - intervallPlus(datum, bis).nummer();
             const qint64 schritte = (luecke + schritt - 1) / schritt;
             return tagePlus(datum, schritte * schritt);
         }
@@ -103,14 +41,14 @@ Tag naechsterTermin(Tag datum, const Intervall& zyklus, const Intervall& bis, co
         // The window ends grow with the date: checking the last one covers those between.
         const qint64 bisTage = bis.tage(), heuteNummer = heute.nummer();
         do {
-            datum = anwenden(datum, zyklus);
+            datum = intervallPlus(datum, zyklus);
         } while (datum.nummer() + bisTage < heuteNummer);
-        anwenden(datum, bis);
+        intervallPlus(datum, bis);
         return datum;
     }
     do {
-        datum = anwenden(datum, zyklus);
-    } while (anwenden(datum, bis) < heute);
+        datum = intervallPlus(datum, zyklus);
+    } while (intervallPlus(datum, bis) < heute);
     return datum;
 }
 
@@ -233,7 +171,7 @@ FortschreibErgebnis ZyklenFortschreiben(QStringList& termine, const Fortschreibu
                 continue;
             }
             const Intervall bis = intervallLesen(spalte(satz, 13, 4));
-            if (anwenden(*datum, bis) >= heute)
+            if (intervallPlus(*datum, bis) >= heute)
                 continue;
             const Intervall zyklus = intervallLesen(spalte(satz, 27, 4));
             if (zyklus.einheit == 0) {

@@ -1,8 +1,10 @@
 #include "store/Kalendertag.h"
 
 #include "platform/Errors.h"
+#include "platform/Runtime.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace store {
 
@@ -89,6 +91,58 @@ Kalendertag monatePlus(const Kalendertag& t, qint64 monate)
         platform::fehler(platform::ErrUngueltigerAufruf);
     const int jahr = int(ziel / 12), monat = int(ziel % 12) + 1;
     return {jahr, monat, std::min(t.tag, monatsLaenge(jahr, monat))};
+}
+
+Intervall intervallLesen(QStringView text)
+{
+    Intervall iv;
+    qsizetype ende = text.size();
+    while (ende > 0 && text[ende - 1] == QLatin1Char(' '))
+        --ende;
+    if (ende == 0)
+        return iv;
+    const char16_t einheit = text[ende - 1].toLower().unicode();
+    if (einheit != u'j' && einheit != u'q' && einheit != u'm' && einheit != u'w' && einheit != u't')
+        return iv;
+    iv.einheit = char(einheit);
+
+    // The usual form, a signed whole number directly before the unit; else the runtime's Val.
+    qsizetype i = 0;
+    const bool minus = ende > 1 && text[0] == QLatin1Char('-');
+    if (ende > 1 && (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')))
+        i = 1;
+    qint64 zahl = 0;
+    const qsizetype ziffernAnfang = i;
+    while (i < ende - 1 && i - ziffernAnfang < 9 && text[i].unicode() >= u'0' && text[i].unicode() <= u'9')
+        zahl = zahl * 10 + (text[i++].unicode() - u'0');
+    if (i == ende - 1) {
+        iv.anzahl = minus ? -zahl : zahl;
+    } else {
+        const double n = platform::Val(text.toString());
+        if (!(std::fabs(n) <= 4000000))
+            platform::fehler(platform::ErrUngueltigerAufruf);
+        iv.anzahl = static_cast<qint64>(std::nearbyint(n));
+    }
+    if (iv.anzahl > 4000000 || iv.anzahl < -4000000)
+        platform::fehler(platform::ErrUngueltigerAufruf);
+    return iv;
+}
+
+Kalendertag intervallPlus(const Kalendertag& d, const Intervall& iv)
+{
+    switch (iv.einheit) {
+    case 'j':
+        return monatePlus(d, 12 * iv.anzahl);
+    case 'q':
+        return monatePlus(d, 3 * iv.anzahl);
+    case 'm':
+        return monatePlus(d, iv.anzahl);
+    case 'w':
+    case 't':
+        return tagePlus(d, iv.tage());
+    default:
+        return d;
+    }
 }
 
 }  // namespace store

@@ -39,4 +39,19 @@ std::optional<Kalendertag> schluesselTag(QStringView satz);
 Kalendertag tagePlus(const Kalendertag& t, qint64 tage);
 Kalendertag monatePlus(const Kalendertag& t, qint64 monate);
 
+// An interval text read once, applied as DatumPlusIntervall applies it: the signed
+// number it begins with, rounded, and its last non-blank character as the unit.
+struct Intervall {
+    qint64 anzahl = 0;
+    char einheit = 0;  // 't', 'w', 'm', 'q', 'j'; 0 adds nothing
+
+    bool inTagen() const { return einheit == 0 || einheit == 't' || einheit == 'w'; }
+    qint64 tage() const { return einheit == 'w' ? 7 * anzahl : einheit == 't' ? anzahl : 0; }
+};
+
+// Fails with error 5 for a count that no date can take.
+Intervall intervallLesen(QStringView text);
+// The day plus the interval; fails with error 5 outside the years 100 to 9999.
+Kalendertag intervallPlus(const Kalendertag& t, const Intervall& iv);
+
 }  // namespace store

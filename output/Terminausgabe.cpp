@@ -16,9 +16,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Process.h"
 #include "platform/Runtime.h"
+#include "platform/Sortierung.h"
 #include "platform/TextFile.h"
 #include "store/DatenPfade.h"
-#include "store/DatumIntervall.h"
+#include "store/Kalendertag.h"
 #include "store/MeldungFormeln.h"
 #include "store/TerminDatei.h"
 #include "store/TerminSatz.h"
@@ -28,6 +29,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <vector>
 
 namespace dorvex {
 
@@ -49,23 +51,6 @@ QString anzeigeDatum(const QDate& d)
     ziffern(3, d.month(), 2);
     ziffern(6, d.year(), 4);
     return t;
-}
-
-// The date of a text that DatumPlusIntervall wrote ("dd.mm.yyyy").
-QDate ausAnzeigeDatum(const QString& t)
-{
-    return QDate(t.mid(6, 4).toInt(), t.mid(3, 2).toInt(), t.left(2).toInt());
-}
-
-// The date plus the interval, as DatumPlusIntervall gives it; "-" and an empty
-// interval leave the date, which spares the conversion for most records.
-QString intervallAngewandt(const QString& intervall, const QString& datum)
-{
-    if (intervall.isEmpty() || intervall == QLatin1String("-") || intervall == QLatin1String("--"))
-        return datum;
-    QString iv = intervall;
-    QString d = datum;
-    return store::DatumPlusIntervall(iv, d);
 }
 
 bool terminDateiVorhanden(const QString& pfad)
@@ -97,45 +82,68 @@ void alteVersion(double version)
     platform::End(0);
 }
 
-// One record of the list: shown as a message line, started as a program, or passed over.
-void satzAuswaehlen(Terminausgabe& ausgabe, const QString& satz, const QDateTime& jetzt, const QString& station)
+// A record whose reminder window covers today and that passed the recipient test.
+struct Kandidat {
+    qsizetype index = 0;
+    store::Kalendertag datum;
+    store::Kalendertag beginn;  // the first day of the reminder window
+    bool fremd = false;         // shown although it is meant for another station
+};
+
+// The window and the recipient test of one record; nothing when it is not due here.
+std::optional<Kandidat> kandidatPruefen(const QString& satz, qsizetype index, const store::Kalendertag& heute,
+                                        const QString& station, bool nurFuerAndere)
 {
     // Records without a valid date are never due (and not rolled forward either).
-    const auto datum = store::SatzDatum(satz);
-    if (!datum)
-        return;
-    const QDate heute = jetzt.date();
-    const QString datumText = anzeigeDatum(*datum);
-    const QString beginnText = intervallAngewandt(QLatin1Char('-') + store::SatzVon(satz), datumText);
-    const QString endeText = intervallAngewandt(store::SatzBis(satz), datumText);
-    const QString filter = platform::RTrim(platform::Mid(satz, 17, 10));
-    const QString adresse = store::SatzAdresse(satz).toLower();
+    std::optional<store::Kalendertag> datum = store::schluesselTag(satz);
+    if (!datum) {
+        const auto d = store::SatzDatum(satz);
+        if (!d)
+            return std::nullopt;
+        datum = store::Kalendertag::aus(*d);
+    }
+    QStringView von = QStringView(satz).mid(8, 4);
+    while (von.endsWith(QLatin1Char(' ')))
+        von.chop(1);
+    // "-" before "-" moves nothing, as does "-" before nothing.
+    const store::Kalendertag beginn
+        = von.isEmpty() || von == u"-"
+              ? *datum
+              : store::intervallPlus(*datum, store::intervallLesen(QString(QLatin1Char('-') + von.toString())));
+    const store::Kalendertag ende = store::intervallPlus(*datum, store::intervallLesen(QStringView(satz).mid(12, 4)));
+    if (beginn > heute || ende < heute)
+        return std::nullopt;
 
+    const QString adresse = store::SatzAdresse(satz).toLower();
+    const bool fremd = adresse != QLatin1String("alle") && adresse != station;
+    if (fremd && nurFuerAndere)
+        return std::nullopt;
+    return Kandidat{index, *datum, beginn, fremd};
+}
+
+// A due record: its formulas, the filter, then a message line or a program start.
+void meldungZeigen(Terminausgabe& ausgabe, const Kandidat& k, const QDateTime& jetzt)
+{
+    const QString& satz = ausgabe.ListeTermine.at(k.index);
+    const QDate datum = k.datum.datum();
+    const QString datumText = anzeigeDatum(datum);
     QString meldung = platform::RTrim(store::SatzMeldung(satz));
     // Without braces or brackets there is nothing to expand.
     if (meldung.contains(QLatin1Char('{')) || meldung.contains(QLatin1Char('['))) {
         QVariant bezug = jetzt;
         meldung = store::MeldungFormelnAuswerten(meldung, bezug, QVariant(datumText));
     }
+    if (k.fremd)
+        meldung += QStringLiteral(" {") + library::GrossKleinSchreibung(store::SatzAdresse(satz).toLower())
+                   + QLatin1Char('}');
 
-    if (ausAnzeigeDatum(beginnText) > heute || ausAnzeigeDatum(endeText) < heute)
+    if (FilterPruefen(platform::RTrim(platform::Mid(satz, 17, 10)), jetzt, datumText, anzeigeDatum(k.beginn.datum()))
+        == 0)
         return;
 
-    const bool fremd = adresse != QLatin1String("alle") && adresse != station;
-    const bool nurFuerAndere
-        = platform::Val(library::IniLesen("", "", QStringLiteral("UseMeldenAn4Out"), "1")) != 0;
-    if (fremd) {
-        if (nurFuerAndere)
-            return;
-        meldung += QStringLiteral(" {") + library::GrossKleinSchreibung(adresse) + QLatin1Char('}');
-    }
-
-    if (FilterPruefen(filter, jetzt, datumText, beginnText) == 0)
-        return;
-
-    QString& abschnitt = ausgabe.AusgabeTeile[size_t(AbschnittFuer(*datum, heute))];
+    QString& abschnitt = ausgabe.AusgabeTeile[size_t(AbschnittFuer(datum, jetzt.date()))];
     // A message meant for another station is only shown: it never starts a program.
-    if (meldung.startsWith(QLatin1Char('@')) && !fremd) {
+    if (meldung.startsWith(QLatin1Char('@')) && !k.fremd) {
         const QString bericht = ProgrammAusMeldungStarten(meldung);
         if (!bericht.isEmpty()) {
             abschnitt += bericht + kZeilenumbruch;
@@ -143,7 +151,7 @@ void satzAuswaehlen(Terminausgabe& ausgabe, const QString& satz, const QDateTime
         }
         return;
     }
-    abschnitt += MeldungsZeile(*datum, meldung, heute);
+    abschnitt += MeldungsZeile(datum, meldung, jetzt.date());
     ++ausgabe.AnzahlMeldungen;
 }
 
@@ -235,11 +243,38 @@ void MeldungenAusgeben(Terminausgabe& ausgabe, const AusgabeFenster& fenster)
         }
     });
     falle.schritt([&] { ausgabe.ListeTermine = std::move(inhalt.saetze); });
-    falle.schritt([&] { TermineFortschreiben(ausgabe.ListeTermine); });
+    falle.schritt([&] { TermineVorruecken(ausgabe.ListeTermine); });
 
+    // The tests that draw no chance and start nothing run over the whole list; the
+    // due records then take the list's alphabetical order (that is, by date), and
+    // their formulas, filters and program starts follow in that order.
+    std::vector<Kandidat> kandidaten;
+    const store::Kalendertag tag = store::Kalendertag::aus(heute);
+    // Nothing between the recipient tests can change the setting, so it is read once.
+    bool nurFuerAndere = true;
+    falle.schritt([&] {
+        nurFuerAndere = platform::Val(library::IniLesen("", "", QStringLiteral("UseMeldenAn4Out"), "1")) != 0;
+    });
     const qsizetype anzahl = ausgabe.ListeTermine.size();
-    for (qsizetype i = 0; i < anzahl && !falle.abgebrochen(); ++i)
-        falle.schritt([&] { satzAuswaehlen(ausgabe, ausgabe.ListeTermine.at(i), jetzt, station); });
+    for (qsizetype i = 0; i < anzahl && !falle.abgebrochen(); ++i) {
+        falle.schritt([&] {
+            if (auto k = kandidatPruefen(ausgabe.ListeTermine.at(i), i, tag, station, nurFuerAndere))
+                kandidaten.push_back(*k);
+        });
+    }
+    std::vector<qsizetype> reihenfolge;
+    falle.schritt([&] {
+        QStringList saetze;
+        saetze.reserve(qsizetype(kandidaten.size()));
+        for (const Kandidat& k : kandidaten)
+            saetze.append(ausgabe.ListeTermine.at(k.index));
+        reihenfolge = platform::alphabetischeReihenfolge(saetze);
+    });
+    for (const qsizetype r : reihenfolge) {
+        if (falle.abgebrochen())
+            break;
+        falle.schritt([&] { meldungZeigen(ausgabe, kandidaten[size_t(r)], jetzt); });
+    }
 
     falle.schritt([&] { kalendertageZeilen(ausgabe, heute); });
     falle.schritt([&] {

@@ -11,4 +11,8 @@ namespace dorvex {
 // with its date key). A record whose handling fails stays as it is.
 void TermineFortschreiben(QStringList& ListeTermine);
 
+// The same without the sort: the records keep the order of the file. The output run
+// sorts only the records it shows, which gives them the same order.
+void TermineVorruecken(QStringList& ListeTermine);
+
 }  // namespace dorvex

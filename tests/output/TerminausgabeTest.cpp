@@ -70,12 +70,12 @@ TEST_F(TerminausgabeTest, ReminderWindowDecidesTheSection)
     EXPECT_EQ(a.AusgabeTeile[2], "*14.12.2026 (Mo): heute\r\n*14.12.2026 (Mo): wöchentlich\r\n");
     EXPECT_EQ(a.AusgabeTeile[3], " 17.12.2026 (Do): in drei Tagen\r\n");
     EXPECT_EQ(a.AnzahlMeldungen, 4);
-    // Rolled forward and sorted in memory; the one-time record of yesterday is gone.
-    // The record without a valid date stays, unchanged and never shown.
+    // Rolled forward in memory, in file order; the one-time record of yesterday is
+    // gone, the record without a valid date stays, unchanged and never shown.
     QStringList schluessel;
     for (const QString& s : a.ListeTermine)
         schluessel << s.left(8);
-    EXPECT_EQ(schluessel, QStringList({"1x6120  ", "20261207", "20261214", "20261214", "20261217", "20261218"}));
+    EXPECT_EQ(schluessel, QStringList({"20261214", "20261217", "20261218", "20261207", "20261214", "1x6120  "}));
     EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join("\n").toStdString();
 }
 

@@ -218,3 +218,25 @@ TEST_F(AusgabeLaufTest, NothingDueEndsWithoutRandomLineOrPrint)
     EXPECT_EQ(ini("AutoPrintZuletzt"), "<fehlt>");
     EXPECT_TRUE(starts.isEmpty());
 }
+
+TEST_F(AusgabeLaufTest, TicksDuringAQuestionAreDropped)
+{
+    library::IniSchreiben("", "", "TerminAutoPrint2", "-");
+    schreibeDatei(dataDir() + "/Dorvex.DzD",
+                  {"..Kalvomir 99.090388",
+                   store::TerminSatzBilden({"21.12.2026", "-", "-", "-", "-", "Alle", "@@" + m_programm})});
+    auto f = starten();
+    int fragen = 0;
+    platform::setDialogBackend([&](const platform::DialogAnfrage&) {
+        ++fragen;
+        f->Zeit_Timer();
+        platform::DialogAntwort antwort;
+        antwort.knopf = platform::vbNo;
+        return antwort;
+    });
+    f->Zeit_Timer();
+    EXPECT_EQ(fragen, 1);
+    EXPECT_EQ(f->Text->toPlainText().count("*** Ende ***"), 1);
+    EXPECT_TRUE(starts.isEmpty());
+    EXPECT_FALSE(f->Text->toPlainText().contains("@@"));
+}

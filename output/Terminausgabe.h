@@ -18,7 +18,7 @@ namespace dorvex {
 // What one program run keeps of its output.
 struct Terminausgabe {
     Ausgabeabschnitte AusgabeTeile;
-    QStringList ListeTermine;  // the rolled-forward, sorted records of the run
+    QStringList ListeTermine;  // the records of the run, rolled forward, in file order
     int AnzahlMeldungen = 0;   // message and calendar-day lines shown
     int Startberichte = 0;     // report lines of failed program starts shown
     bool TonGespielt = false;

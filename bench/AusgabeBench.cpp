@@ -89,20 +89,22 @@ void BM_DateiLesen(benchmark::State& state)
 }
 BENCHMARK(BM_DateiLesen)->Unit(benchmark::kMillisecond);
 
-void BM_Fortschreiben(benchmark::State& state)
+// The roll-forward of the run, without the sort of the whole list.
+void BM_Vorruecken(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         QStringList liste = g_termine;
         liste.detach();
         state.ResumeTiming();
-        dorvex::TermineFortschreiben(liste);
+        dorvex::TermineVorruecken(liste);
         benchmark::DoNotOptimize(liste);
     }
 }
-BENCHMARK(BM_Fortschreiben)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vorruecken)->Unit(benchmark::kMillisecond);
 
-// The formulas of every record, expanded relative to today.
+// The formulas of every record, expanded relative to today: what the run would cost
+// if it expanded them for records that are not due.
 void BM_Formeln(benchmark::State& state)
 {
     QStringList meldungen;

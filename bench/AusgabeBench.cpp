@@ -82,9 +82,13 @@ QStringList termineErzeugen(int n)
 
 void BM_DateiLesen(benchmark::State& state)
 {
+    // The previous result is freed only after the next read, as in a program whose
+    // heap already holds the list; otherwise each read pays for fresh pages.
+    store::TerminDateiInhalt vorher;
     for (auto _ : state) {
         auto inhalt = store::TerminDateiLesen(store::TerminDatei());
         benchmark::DoNotOptimize(inhalt);
+        std::swap(vorher, inhalt);
     }
 }
 BENCHMARK(BM_DateiLesen)->Unit(benchmark::kMillisecond);
@@ -126,11 +130,13 @@ BENCHMARK(BM_Formeln)->Unit(benchmark::kMillisecond);
 void BM_Ausgabelauf(benchmark::State& state)
 {
     int zeilen = 0;
+    dorvex::Terminausgabe vorher;  // freed after the next run, as for the file alone
     for (auto _ : state) {
         dorvex::Terminausgabe ausgabe;
         dorvex::MeldungenAusgeben(ausgabe);
         zeilen = ausgabe.AnzahlMeldungen;
         benchmark::DoNotOptimize(ausgabe);
+        std::swap(vorher, ausgabe);
     }
     state.counters["Meldungen"] = zeilen;
 }

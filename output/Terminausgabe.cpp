@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -256,12 +257,14 @@ void MeldungenAusgeben(Terminausgabe& ausgabe, const AusgabeFenster& fenster)
         nurFuerAndere = platform::Val(library::IniLesen("", "", QStringLiteral("UseMeldenAn4Out"), "1")) != 0;
     });
     const qsizetype anzahl = ausgabe.ListeTermine.size();
-    for (qsizetype i = 0; i < anzahl && !falle.abgebrochen(); ++i) {
-        falle.schritt([&] {
-            if (auto k = kandidatPruefen(ausgabe.ListeTermine.at(i), i, tag, station, nurFuerAndere))
-                kandidaten.push_back(*k);
-        });
-    }
+    qsizetype i = 0;
+    // One step object for all records: each record is a step of the trap of its own.
+    const std::function<void()> pruefen = [&] {
+        if (auto k = kandidatPruefen(ausgabe.ListeTermine.at(i), i, tag, station, nurFuerAndere))
+            kandidaten.push_back(*k);
+    };
+    for (i = 0; i < anzahl && !falle.abgebrochen(); ++i)
+        falle.schritt(pruefen);
     std::vector<qsizetype> reihenfolge;
     falle.schritt([&] {
         QStringList saetze;

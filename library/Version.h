@@ -9,6 +9,9 @@ inline constexpr int VersionHaupt = 99;
 inline constexpr int VersionNeben = 9;
 inline constexpr int VersionRevision = 388;
 
+// The product's home page, named in the tips and in mails from the output.
+inline const QString HomepageAdresse = QStringLiteral("http://www.dorvex.example/");
+
 // The version text ("99.090388"), set from the start and again by VersionText; the
 // file header and the end statistics read it.
 extern QString ProgrammVersion;

@@ -2,6 +2,7 @@
 
 #include "library/Dateien.h"
 #include "library/Text.h"
+#include "library/Version.h"
 #include "platform/Process.h"
 #include "platform/Runtime.h"
 #include "platform/TextFile.h"
@@ -34,7 +35,7 @@ bool AdresseOeffnen(const QString& wort)
     bool geoeffnet = false;
     if (art & AdresseMail) {
         platform::adresseOeffnen(QStringLiteral("mailto:") + wort + QStringLiteral("?subject=Dorvex - ")
-                                 + HomepageAdresse);
+                                 + library::HomepageAdresse);
         geoeffnet = true;
     }
     if (art & AdresseWeb) {

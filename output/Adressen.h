@@ -14,9 +14,6 @@ enum AdressArt : int {
     AdresseDatei = 16,
 };
 
-// The start page named in the subject of a mail.
-inline const QString HomepageAdresse = QStringLiteral("http://www.dorvex.example/");
-
 // 2 for a date; bits 4 and 8 for a mail and a web or FTP address; 16 for an existing
 // file, only when the word is none of the others; 0 otherwise.
 int IstInternetAdresse(const QString& wort);

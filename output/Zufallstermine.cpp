@@ -45,16 +45,7 @@ QString ZufallsTermineDatei(const QString& name)
         const QString pfad = platform::vorhandeneDatei(QDir::current().absoluteFilePath(name));
         return QFileInfo(pfad).isFile() ? pfad : QString();
     }
-    QStringList ordner{QDir::currentPath()};
-    if (!store::DatenOrdner().isEmpty())
-        ordner << store::DatenOrdner();
-    ordner << library::ProgrammOrdner();
-    for (const QString& o : ordner) {
-        const QString pfad = platform::vorhandeneDatei(o + QLatin1Char('/') + name);
-        if (QFileInfo(pfad).isFile())
-            return pfad;
-    }
-    return {};
+    return store::DateiImSuchpfad(name);
 }
 
 QString ZufallsZeileUmbrechen(const QString& zeile)

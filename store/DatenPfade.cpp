@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 
 namespace store {
@@ -69,6 +70,20 @@ void DatenPfadeSetzen()
     library::setDatenOrdnerQuelle(&DatenOrdner);
     umbenennen(d, QStringLiteral("Dorvex.Dat"), p.termine);
     umbenennen(d, QStringLiteral("Notizen.Txt"), p.notizen);
+}
+
+QString DateiImSuchpfad(const QString& name)
+{
+    QStringList ordner{QDir::currentPath()};
+    if (!DatenOrdner().isEmpty())
+        ordner << DatenOrdner();
+    ordner << library::ProgrammOrdner();
+    for (const QString& o : ordner) {
+        const QString pfad = platform::vorhandeneDatei(o + QLatin1Char('/') + name);
+        if (QFileInfo(pfad).isFile())
+            return pfad;
+    }
+    return {};
 }
 
 QString DatenOrdner()

@@ -16,4 +16,8 @@ QString TerminDatei();   // Dorvex.DzD
 QString ArchivDatei();   // Dorvex.Old
 QString NotizDatei();    // Dorvex.Txt
 
+// A file named without a folder: looked for in the current folder, then the data
+// folder, then the program folder, in any letter case; empty when none holds it.
+QString DateiImSuchpfad(const QString& name);
+
 }  // namespace store

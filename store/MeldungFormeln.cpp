@@ -50,22 +50,6 @@ QString alsText(const QVariant& wert)
     return wert.toString();
 }
 
-// Kuerzel.lst in the current folder, else the data folder, else the program folder.
-QString kuerzelDatei()
-{
-    const QString name = QStringLiteral("Kuerzel.lst");
-    QStringList ordner{QDir::currentPath()};
-    if (!DatenOrdner().isEmpty())
-        ordner << DatenOrdner();
-    ordner << library::ProgrammOrdner();
-    for (const QString& o : ordner) {
-        const QString pfad = platform::vorhandeneDatei(o + QLatin1Char('/') + name);
-        if (QFileInfo(pfad).isFile())
-            return pfad;
-    }
-    return {};
-}
-
 struct Auswertung {
     QDate bezug;
     QVariant ersatz;
@@ -166,7 +150,7 @@ struct Auswertung {
     std::optional<QString> abkuerzung(const QString& inhalt)
     {
         if (!kuerzel) {
-            const QString datei = kuerzelDatei();
+            const QString datei = DateiImSuchpfad(QStringLiteral("Kuerzel.lst"));
             kuerzel = datei.isEmpty() ? QStringList() : platform::dateiZeilenLesen(datei);
         }
         const QString gesucht = inhalt + QLatin1Char('\t');

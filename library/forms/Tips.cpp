@@ -150,7 +150,7 @@ void Tips::befNext_Click()
 
         QString tipp = platform::Trim(IniLesen(m_tipsDatei, kAbschnitt, QStringLiteral("Tip") + vierStellig(k), ""));
         tipp = TextErsetzen(tipp, QStringLiteral("~"), QStringLiteral("\r\n\r\n"));
-        tipp = TextErsetzen(tipp, QStringLiteral("{URL}"), HomepageAdresse);
+        tipp = TextErsetzen(tipp, QStringLiteral("{URL}"), library::HomepageAdresse);
         if (!tipp.isEmpty() && !QStringLiteral(".!?").contains(tipp.back()))
             tipp += QLatin1Char('.');
         bezTip->setText(QString(tipp).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

@@ -24,7 +24,6 @@ class Tips : public QDialog {
 
 public:
     // The home page that "{URL}" in a tip stands for.
-    static inline const QString HomepageAdresse = QStringLiteral("http://www.dorvex.example/");
 
     // Sets up the window and shows the first tip.
     explicit Tips(QWidget* besitzer = nullptr);

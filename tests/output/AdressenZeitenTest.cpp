@@ -1,5 +1,6 @@
 #include "output/Adressen.h"
 #include "output/Zeiten.h"
+#include "library/Version.h"
 
 #include "tests/support/DorvexTest.h"
 
@@ -41,7 +42,7 @@ TEST_F(AdressenTest, OpensMailWebAndFilesButNoDate)
     EXPECT_TRUE(AdresseOeffnen("http://www.example.org/"));
     EXPECT_TRUE(AdresseOeffnen("notiz.txt"));
     ASSERT_EQ(geoeffnet.size(), 3);
-    EXPECT_EQ(geoeffnet[0], "mailto:HANS@EXAMPLE.ORG?subject=Dorvex - " + HomepageAdresse);
+    EXPECT_EQ(geoeffnet[0], "mailto:HANS@EXAMPLE.ORG?subject=Dorvex - " + library::HomepageAdresse);
     EXPECT_EQ(geoeffnet[1], "http://www.example.org/");
     EXPECT_TRUE(geoeffnet[2].endsWith("/Notiz.txt")) << geoeffnet[2].toStdString();
 }

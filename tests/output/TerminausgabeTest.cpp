@@ -279,8 +279,9 @@ TEST_F(TerminausgabeTest, OlderFileVersionAsksToStartTheMainProgram)
         EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Oh, die Termine stammen aus einer alten DOS-Version."));
         EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbYesNo | platform::vbExclamation);
         ASSERT_EQ(starts.size(), fall.start ? 1 : 0);
-        if (fall.start)
+        if (fall.start) {
             EXPECT_EQ(starts[0].programm, appDir() + "/kalvomir");
+        }
     }
     // "99.09.0388" is the current version too.
     schreibeDatei(dataDir() + "/Dorvex.DzD", {"..Kalvomir 99.09.0388", satz("14.12.2026", "-", "-", "neu")});

@@ -35,7 +35,7 @@ protected:
 TEST_F(ZufallstermineTest, SwitchedOffDoesNothing)
 {
     datei(curDir() + "/Dorvex.Daz", "..Kopf", 12);
-    for (const QString& wert : {"0", "", "aus"}) {
+    for (const char* wert : {"0", "", "aus"}) {
         setze("ZufallsTermine", wert);
         EXPECT_EQ(ZufallsTermineText(), "");
     }

@@ -112,7 +112,7 @@ TEST_F(MeldungFormelnTest, SelfReferencingAbbreviationsEndQuickly)
 {
     schreibeDatei(curDir() + "/Kuerzel.lst", {"x\t{x}", "a\t<{b}>", "b\t{a}", "z\t{z}{z}", "gut\tok"});
     EXPECT_EQ(auswerten("{x} {gut}", "10.12.1999"), "???x??? ok");
-    EXPECT_EQ(auswerten("{a}", "10.12.1999"), "<<<<<???a???>>>>>");
+    EXPECT_EQ(auswerten("{a}", "10.12.1999"), "<<<<<?" "??a??" "?>>>>>");
     const QString bombe = auswerten("{gut} {z}", "10.12.1999");
     EXPECT_TRUE(bombe.startsWith("ok ???z???")) << bombe.left(40).toStdString();
     EXPECT_FALSE(bombe.contains('{'));

@@ -46,8 +46,9 @@ TEST_F(FensterPositionTest, TheWindowStaysOnTheScreen)
         }
         FensterPositionSetzen(&fenster, "Kalvomir");
         EXPECT_EQ(fenster.isMaximized(), f.maximiert) << f.weite.toStdString();
-        if (!f.maximiert)
+        if (!f.maximiert) {
             EXPECT_EQ(QRect(fenster.pos(), fenster.size()), f.erwartet) << f.weite.toStdString();
+        }
         for (const auto& k : werte)
             IniSchreiben("", "", QString::fromUtf8(k.name), "");
     }

@@ -252,32 +252,13 @@ void Main::steuerelementeAnlegen()
         setTabOrder(m_felder[i], m_felder[i + 1]);
     setTabOrder(STMeldung, ListeAnzeige);
 
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar = platform::gui::statusLeisteAnlegen(
+        this, {{"Status", "Allgemeiner Hinweis", "Status"},
+               {"Position", "Position innerhalb der Terminliste", " Termin 888 von 888 "},
+               {"Unsaved", "* für nicht gespeichert", " * "},
+               {"Datum", "Aktuelles Datum"},
+               {"Zeit", "Aktuelle Uhrzeit"}});
     StatusBar->setSizeGripEnabled(false);
-    setStatusBar(StatusBar);
-    const struct {
-        const char* schluessel;
-        const char* text;
-        const char* tipp;
-    } panels[] = {{"Status", "Status", "Allgemeiner Hinweis"},
-                  {"Position", " Termin 888 von 888 ", "Position innerhalb der Terminliste"},
-                  {"Unsaved", " * ", "* für nicht gespeichert"},
-                  {"Datum", "", "Aktuelles Datum"},
-                  {"Zeit", "", "Aktuelle Uhrzeit"}};
-    for (const auto& p : panels) {
-        auto* l = new QLabel(QString::fromUtf8(p.text), StatusBar);
-        l->setObjectName(QString::fromLatin1(p.schluessel));
-        l->setToolTip(QString::fromUtf8(p.tipp));
-        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        if (QLatin1String(p.schluessel) == QLatin1String("Status")) {
-            // A long help text never widens the window.
-            l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            l->setMinimumWidth(twips(1500));
-            StatusBar->addWidget(l, 1);
-        } else
-            StatusBar->addPermanentWidget(l);
-    }
     // The frame keeps 350 twips to the bottom of the inner area; the status bar lies there.
     StatusBar->setFixedHeight(qMax(twips(345), StatusBar->fontMetrics().height() + 6));
 

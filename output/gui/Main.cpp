@@ -111,21 +111,8 @@ void Main::steuerelementeAnlegen()
     Text->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text->setPlainText(QStringLiteral("Bitte einen Moment Geduld..."));
 
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    setStatusBar(StatusBar);
-    const std::pair<const char*, const char*> panels[] = {
-        {"Status", "Allgemeiner Hinweis"}, {"Datum", "Aktuelles Datum"}, {"Zeit", "Aktuelle Uhrzeit"}};
-    for (const auto& [name, tipp] : panels) {
-        auto* p = new QLabel(StatusBar);
-        p->setObjectName(QString::fromLatin1(name));
-        p->setToolTip(QString::fromUtf8(tipp));
-        p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        if (QLatin1String(name) == QLatin1String("Status"))
-            StatusBar->addWidget(p, 1);
-        else
-            StatusBar->addPermanentWidget(p);
-    }
+    StatusBar = platform::gui::statusLeisteAnlegen(
+        this, {{"Status", "Allgemeiner Hinweis"}, {"Datum", "Aktuelles Datum"}, {"Zeit", "Aktuelle Uhrzeit"}});
 
     Zeit = new QTimer(this);
     Zeit->setObjectName(QStringLiteral("Zeit"));

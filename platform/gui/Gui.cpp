@@ -13,10 +13,13 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSoundEffect>
+#include <QStatusBar>
 #include <QUrl>
 
 #ifdef DORVEX_HAVE_X11
@@ -193,6 +196,27 @@ void installieren()
                                                     : QUrl::fromUserInput(adresse);
         return QDesktopServices::openUrl(url);
     });
+}
+
+QStatusBar* statusLeisteAnlegen(QMainWindow* fenster, std::initializer_list<StatusPanel> panels)
+{
+    auto* leiste = new QStatusBar(fenster);
+    leiste->setObjectName(QStringLiteral("StatusBar"));
+    fenster->setStatusBar(leiste);
+    for (const StatusPanel& p : panels) {
+        auto* l = new QLabel(QString::fromUtf8(p.text), leiste);
+        l->setObjectName(QString::fromLatin1(p.schluessel));
+        l->setToolTip(QString::fromUtf8(p.tipp));
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (QLatin1String(p.schluessel) == QLatin1String("Status")) {
+            l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            l->setMinimumWidth(twips(1500));
+            leiste->addWidget(l, 1);
+        } else {
+            leiste->addPermanentWidget(l);
+        }
+    }
+    return leiste;
 }
 
 int twips(int twipsWert)

@@ -6,10 +6,24 @@
 #include <QColor>
 #include <QFont>
 
+#include <initializer_list>
+
+class QMainWindow;
+class QStatusBar;
+
 namespace platform::gui {
 
 // Installs the real backends; every main() calls it after creating the application.
 void installieren();
+
+// A status bar of keyed panels, each a QLabel named by its key. The panel "Status"
+// takes the free width; its text never widens the window.
+struct StatusPanel {
+    const char* schluessel;
+    const char* tipp;
+    const char* text = "";
+};
+QStatusBar* statusLeisteAnlegen(QMainWindow* fenster, std::initializer_list<StatusPanel> panels);
 
 // Positions and sizes in twips (15 twips are one pixel at 96 dpi).
 int twips(int twipsWert);

@@ -2,6 +2,7 @@
 // with an age formula, a third every two weeks, a third one-time with a reminder
 // window) loaded, rolled forward, selected and composed for one day.
 
+#include "bench/BenchUmgebung.h"
 #include "library/Ini.h"
 #include "output/Terminausgabe.h"
 #include "output/TermineFortschreiben.h"
@@ -147,21 +148,11 @@ BENCHMARK(BM_Ausgabelauf)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir wurzel;
-    const QString win = wurzel.path() + "/windows";
-    const QString daten = wurzel.path() + "/daten";
-    const QString programm = wurzel.path() + "/programm";
-    for (const QString& d : {win, daten, programm})
-        QDir().mkpath(d);
-    qputenv("DORVEX_WINDIR", QFile::encodeName(win));
-    qputenv("DORVEX_SYSDIR", QFile::encodeName(win));
-    qputenv("DORVEX_APPDIR", QFile::encodeName(programm));
-    platform::setAppName("Dorvex");
-    platform::setUhrFest(QDateTime(kHeute, QTime(9, 30)));
+    BenchUmgebung umgebung("Dorvex", kHeute);
+    const QString& daten = umgebung.daten;
+    const QString& programm = umgebung.programm;
     platform::zufallStarten(1);
-    platform::dialogSkriptInstallieren();
     platform::setEndHandler([](int code) { throw platform::ProgrammEnde{code}; });
-    library::IniSchreiben("", "", "DirData", daten);
     library::IniSchreiben("", "Allgemein", "User", "Erika");
     for (const char* name : {"Feiertag.dci", "Astro.dci"})
         QFile::copy(QStringLiteral(DORVEX_DATA_DIR "/") + name, programm + "/" + name);
@@ -170,10 +161,5 @@ int main(int argc, char** argv)
     platform::dateiZeilenSchreiben(daten + "/Dorvex.DzD", QStringList{store::TerminDateiKopf()} + g_termine);
     store::DatenPfadeSetzen();
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarksAusfuehren(argc, argv);
 }

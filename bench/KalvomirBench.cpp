@@ -1,6 +1,7 @@
 // Kalvomir's main window at the store's size limit: opening a file of 30,000
 // records (start-up, load with roll-forward and date sort) and showing the list.
 
+#include "bench/BenchUmgebung.h"
 #include "library/Ini.h"
 #include "library/Instanz.h"
 #include "mainwin/Main.h"
@@ -107,21 +108,10 @@ BENCHMARK(BM_AuswahlWechseln)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir wurzel;
-    const QString win = wurzel.path() + "/windows";
-    const QString programm = wurzel.path() + "/programm";
-    g_daten = wurzel.path() + "/daten";
-    for (const QString& d : {win, g_daten, programm})
-        QDir().mkpath(d);
-    qputenv("DORVEX_WINDIR", QFile::encodeName(win));
-    qputenv("DORVEX_SYSDIR", QFile::encodeName(win));
-    qputenv("DORVEX_APPDIR", QFile::encodeName(programm));
+    BenchUmgebung umgebung("Kalvomir", kHeute);
+    g_daten = umgebung.daten;
     QApplication app(argc, argv);
-    platform::setAppName("Kalvomir");
-    platform::setUhrFest(QDateTime(kHeute, QTime(9, 30)));
-    platform::dialogSkriptInstallieren();
     platform::klangProtokollInstallieren();
-    library::IniSchreiben("", "", "DirData", g_daten);
     library::IniSchreiben("", "", "AutoTip", "0");
     library::IniSchreiben("", "Allgemein", "LänderHinweis", "0");
     library::IniSchreiben("", "Allgemein", "User", "Bench");
@@ -131,10 +121,5 @@ int main(int argc, char** argv)
     platform::dateiZeilenSchreiben(g_daten + "/Dorvex.DzD", zeilen);
     g_datei = platform::dateiBytesLesen(g_daten + "/Dorvex.DzD");
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarksAusfuehren(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The appointment store at its size limit: 30,000 records, one-time and repeating,
 // with formulas and cycle counters, through load, roll-forward, both sorts and save.
 
+#include "bench/BenchUmgebung.h"
 #include "library/Ini.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -186,19 +187,8 @@ BENCHMARK(BM_GanzerZyklus)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir wurzel;
-    const QString win = wurzel.path() + "/windows";
-    const QString daten = wurzel.path() + "/daten";
-    const QString programm = wurzel.path() + "/programm";
-    for (const QString& d : {win, daten, programm})
-        QDir().mkpath(d);
-    qputenv("DORVEX_WINDIR", QFile::encodeName(win));
-    qputenv("DORVEX_SYSDIR", QFile::encodeName(win));
-    qputenv("DORVEX_APPDIR", QFile::encodeName(programm));
-    platform::setAppName("Kalvomir");
-    platform::setUhrFest(QDateTime(kHeute, QTime(9, 30)));
-    platform::dialogSkriptInstallieren();
-    library::IniSchreiben("", "", "DirData", daten);
+    BenchUmgebung umgebung("Kalvomir", kHeute);
+    const QString& daten = umgebung.daten;
 
     g_termine = termineErzeugen(kAnzahl);
     g_datei.clear();
@@ -210,10 +200,5 @@ int main(int argc, char** argv)
     }
     store::DatenPfadeSetzen();
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarksAusfuehren(argc, argv);
 }

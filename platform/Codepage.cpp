@@ -49,11 +49,17 @@ QString ausCp1252(const QByteArray& bytes)
 
 QString ausCp1252(QByteArrayView bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    const char* in = bytes.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = QChar(zeichen(static_cast<unsigned char>(in[i])));
+    // Latin-1 is right for all but 0x80..0x9F; those few are patched afterwards.
+    QString text = QString::fromLatin1(bytes);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    QChar* out = nullptr;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if ((in[i] & 0xE0) == 0x80) {
+            if (!out)
+                out = text.data();
+            out[i] = QChar(zeichen(in[i]));
+        }
+    }
     return text;
 }
 

@@ -8,8 +8,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Runtime.h"
 
-#include <QLocale>
-
 #include <cmath>
 
 namespace dorvex {
@@ -75,10 +73,10 @@ bool IstSommerzeit(const QVariant& datum)
 
 void SystemDatumPruefen()
 {
+    // Dates are written and read in the German form whatever the system's locale is, so
+    // what is tested here is the clock: it must give a date and time that read back.
     QString text;
-    library::Fehlerfalle::still([&] {
-        text = QLocale::system().toString(platform::jetzt(), QLocale::ShortFormat);
-    });
+    library::Fehlerfalle::still([&] { text = platform::Format(platform::jetzt(), QStringLiteral("dd.mm.yyyy hh:nn:ss")); });
     SystemDatumPruefen(text);
 }
 

@@ -17,8 +17,8 @@ QString StundenAlsUhrzeit(double stunden, int modus);
 // for anything that is no date.
 bool IstSommerzeit(const QVariant& datum);
 
-// Warns when the current date and time in the user's regional short form does not
-// read as a date. The start goes on either way.
+// Warns when the clock's current date and time, written as the programs write dates,
+// does not read back as a date. The start goes on either way.
 void SystemDatumPruefen();
 // The same for a given date and time text.
 void SystemDatumPruefen(const QString& datumZeitText);

@@ -1,10 +1,12 @@
 #include "output/Adressen.h"
 #include "output/Zeiten.h"
 #include "library/Version.h"
+#include "platform/Clock.h"
 
 #include "tests/support/DorvexTest.h"
 
 #include <QDate>
+#include <QLocale>
 
 using namespace dorvex;
 
@@ -95,4 +97,17 @@ TEST_F(SystemDatumTest, WarnsOnlyWhenTheDateDoesNotReadBack)
         << box.text.toStdString();
     EXPECT_TRUE(box.text.endsWith("mit zusätzlicher am/pm Ausgabe."));
     EXPECT_TRUE(klaenge->contains("piep:48"));
+}
+
+TEST_F(SystemDatumTest, TestsTheClockWhateverTheLocale)
+{
+    const QLocale vorher;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    SystemDatumPruefen();
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+
+    platform::setUhr([] { return QDateTime(); });
+    SystemDatumPruefen();
+    EXPECT_EQ(dialoge->gezeigt.size(), 1);
+    QLocale::setDefault(vorher);
 }

@@ -437,6 +437,9 @@ QString zahlFormatieren(double v, const QString& maske, bool vorzeichen)
         bruchStellen += platzhalter(t) ? 1 : 0;
     if (prozent)
         v *= 100;
+    // Past the largest double (a percent of a huge number, say) the runtime overflows.
+    if (!std::isfinite(v))
+        fehler(ErrUeberlauf, maske);
     auto [ganzZiffern, bruchZiffern] = dezimalStellen(v, bruchStellen);
     // A value that rounds to zero shows no sign.
     const bool nichtNull = !ganzZiffern.isEmpty() || bruchZiffern.contains(QRegularExpression(QStringLiteral("[1-9]")));

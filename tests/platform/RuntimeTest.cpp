@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace platform;
 
 TEST(Laufzeit, TextFunctionsCountFromOne)
@@ -99,6 +101,15 @@ TEST(Laufzeit, NumberMasks)
     for (const Fall& f : faelle)
         EXPECT_EQ(Format(f.wert, QString::fromUtf8(f.maske)), QString::fromUtf8(f.text))
             << f.wert << " mit " << f.maske;
+    for (const double zuGross : {1e307, std::numeric_limits<double>::infinity()}) {
+        try {
+            Format(zuGross, "0%");
+            ADD_FAILURE() << zuGross;
+        } catch (const LaufzeitFehler& f) {
+            EXPECT_EQ(f.nummer(), ErrUeberlauf);
+        }
+    }
+    EXPECT_EQ(Format(1e306, "0%"), "1" + QString(308, QLatin1Char('0')) + "%");
 }
 
 TEST(Laufzeit, GermanDateParser)

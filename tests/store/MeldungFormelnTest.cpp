@@ -170,6 +170,12 @@ TEST_F(MeldungFormelnTest, CalculationFailureIsReportedAndContinuesWithZero)
     EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Es ist ein Fehler bei der Berechnung von"));
     EXPECT_TRUE(dialoge->gezeigt[0].text.contains("5 [arcsin(1);0.0] Ende"));
 
+    dialoge->knopf(platform::vbNo);
+    text = "Anteil [10^307;0%]";
+    EXPECT_EQ(MeldungBerechnen(text), "Anteil 0%");
+    ASSERT_EQ(dialoge->gezeigt.size(), 2);
+    EXPECT_TRUE(dialoge->gezeigt[1].text.contains("berlauf")) << dialoge->gezeigt[1].text.toStdString();
+
     dialoge->knopf(platform::vbCancel);
     text = "[1] [arcsin(1)]";
     EXPECT_EQ(MeldungBerechnen(text), "");

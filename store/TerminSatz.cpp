@@ -17,6 +17,17 @@ using platform::Trim;
 const QString kUmbruch = QStringLiteral("\r\n");
 const QString kUmbruchMarke = QStringLiteral("°°");
 
+// Line breaks are stored as "°°" in every field: a CR or LF in the line, alone or as
+// a pair, would split the record into two lines of the file.
+QString ohneZeilenumbruch(const QString& text)
+{
+    QString t = text;
+    t.replace(kUmbruch, kUmbruchMarke);
+    t.replace(QLatin1Char('\r'), kUmbruchMarke);
+    t.replace(QLatin1Char('\n'), kUmbruchMarke);
+    return t;
+}
+
 QString spalte(const QString& text, int breite)
 {
     return text.leftJustified(breite, QLatin1Char(' '), true);
@@ -25,7 +36,7 @@ QString spalte(const QString& text, int breite)
 // Intervals and the cycle: trimmed, upper-cased, "-" when empty or "0T".
 QString intervallSpalte(const QString& text)
 {
-    QString t = Trim(text).toUpper();
+    QString t = Trim(ohneZeilenumbruch(text)).toUpper();
     if (t.isEmpty() || t == QLatin1String("0T"))
         t = QStringLiteral("-");
     return spalte(t, 4);
@@ -33,7 +44,7 @@ QString intervallSpalte(const QString& text)
 
 QString filterSpalte(const QString& text)
 {
-    QString t = text;
+    QString t = ohneZeilenumbruch(text);
     const qsizetype kommentar = t.indexOf(QLatin1Char('\''));
     if (kommentar >= 0)
         t.truncate(kommentar);
@@ -45,7 +56,7 @@ QString filterSpalte(const QString& text)
 
 QString adressSpalte(const QString& text)
 {
-    QString t = Trim(text).toLower();
+    QString t = Trim(ohneZeilenumbruch(text)).toLower();
     if (t.isEmpty())
         t = QStringLiteral("Alle");
     t[0] = t[0].toUpper();
@@ -54,11 +65,7 @@ QString adressSpalte(const QString& text)
 
 QString meldungSpalte(const QString& text)
 {
-    QString t = text;
-    t.replace(kUmbruch, kUmbruchMarke);
-    // A lone CR or LF would split the record into two lines of the file.
-    t.replace(QLatin1Char('\r'), kUmbruchMarke);
-    t.replace(QLatin1Char('\n'), kUmbruchMarke);
+    QString t = ohneZeilenumbruch(text);
     while (t.endsWith(kUmbruchMarke))
         t.chop(2);
     t = RTrim(t);
@@ -73,7 +80,7 @@ const char* const kWochentage[] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
 
 QString TerminSatzBilden(const TerminFelder& f)
 {
-    QString datum = f.datum;
+    QString datum = ohneZeilenumbruch(f.datum);
     // A key shorter than 8 characters would shift every later column.
     return spalte(DatumZuSchluessel(datum), 8) + intervallSpalte(f.von) + intervallSpalte(f.bis)
            + filterSpalte(f.filter) + intervallSpalte(f.zyklus) + adressSpalte(f.adresse)

@@ -40,6 +40,23 @@ TEST(TerminSatzTest, StorageRulesOfEachColumn)
     }
 }
 
+TEST(TerminSatzTest, LineBreaksInAnyFieldStayInsideTheRecord)
+{
+    const TerminFelder faelle[] = {
+        felder("1T", "-", "-", "-", "Alle", "x", "24.12.2026\r\n"),
+        felder("1\nT", "-", "-", "-", "Alle", "x"),
+        felder("-", "2T\r", "-", "-", "Alle", "x"),
+        felder("-", "-", "Mo\r\nDi", "-", "Alle", "x"),
+        felder("-", "-", "-", "1\rJ", "Alle", "x"),
+        felder("-", "-", "-", "-", "Al\nle", "x"),
+    };
+    for (const TerminFelder& f : faelle) {
+        const QString satz = TerminSatzBilden(f);
+        EXPECT_FALSE(satz.contains(QLatin1Char('\r')) || satz.contains(QLatin1Char('\n'))) << satz.toStdString();
+        EXPECT_EQ(satz.mid(MeldungsSpalte - 1), "x") << satz.toStdString();
+    }
+}
+
 TEST(TerminSatzTest, ReadingBackGivesTheFieldsWithLineBreaks)
 {
     const TerminFelder f = TerminSatzLesen("202612241T  -   Mo        1W  Alle   Arzt°°um 9 Uhr  ");

@@ -43,7 +43,8 @@ void Main::Form_Load()
     Fehlerfalle::still([] { library::NetzReservierung(1, QString()); });
     Fehlerfalle::still([] { library::StartStatistik(); });
     Fehlerfalle::still([this] { HilfeDatei = library::ProgrammOrdner() + QStringLiteral("/Dorvex.hlp"); });
-    if (library::NurLesen())
+    const bool nurLesen = library::NurLesen();
+    if (nurLesen)
         nurLesenEinschraenken();
     Fehlerfalle::still([this] { GeheZuText = GeheZuTextAus(platform::befehlsArgumente()); });
     Zeilenumbruch = QStringLiteral("\r\n");
@@ -51,6 +52,9 @@ void Main::Form_Load()
     auswahlListenLesen();
     Liste->AktuellerIndex = -1;
     Fehlerfalle::still([this] { Liste->TermineLaden(); });
+    // A file that is no appointment file turns the run read-only.
+    if (library::NurLesen() && !nurLesen)
+        nurLesenEinschraenken();
     Fehlerfalle::still([this] { ListeAnzeige_Click(); });
 }
 

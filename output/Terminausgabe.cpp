@@ -70,6 +70,17 @@ void dateiFehlt(const QString& pfad)
     platform::End(0);
 }
 
+void fremdeDatei(const QString& pfad)
+{
+    library::TonAusgeben(QStringLiteral("#SystemHand"));
+    const QString zweiAbsaetze = QStringLiteral("\r\r");
+    platform::MsgBox(store::FremdeDateiText(pfad) + zweiAbsaetze
+                         + QStringLiteral("Ist das Arbeitsverzeichnis richtig eingestellt?") + zweiAbsaetze
+                         + QStringLiteral("Beende jetzt die Terminausgabe."),
+                     platform::vbOKOnly | platform::vbCritical, QStringLiteral("Dorvex, keine Termindatei"));
+    platform::End(0);
+}
+
 void alteVersion(double version)
 {
     library::TonAusgeben(QStringLiteral("#SystemHand"));
@@ -238,6 +249,10 @@ void MeldungenAusgeben(Terminausgabe& ausgabe, const AusgabeFenster& fenster)
     store::TerminDateiInhalt inhalt;
     falle.schritt([&] { inhalt = store::TerminDateiLesen(platform::vorhandeneDatei(store::TerminDatei())); });
     falle.schritt([&] {
+        if (store::TerminDateiFremd(inhalt)) {
+            sanduhr.reset();
+            fremdeDatei(platform::vorhandeneDatei(store::TerminDatei()));
+        }
         if (inhalt.version < 4) {
             sanduhr.reset();
             alteVersion(inhalt.version);

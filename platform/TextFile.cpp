@@ -33,18 +33,15 @@ void simulierterFehler(const QString& pfad)
     const QFileInfo info(pfad);
     if (!info.absoluteDir().exists())
         fehler(ErrPfadNichtGefunden, pfad);
-    switch (datei.error()) {
-    case QFileDevice::PermissionsError:
+    // Missing rights come first: a file that may not be written also fails with a
+    // write error, which would otherwise read as a full disk.
+    if (datei.error() == QFileDevice::PermissionsError || (info.exists() && !info.isWritable())
+        || !QFileInfo(info.absolutePath()).isWritable())
         fehler(ErrZugriffVerweigert, pfad);
+    switch (datei.error()) {
     case QFileDevice::WriteError:
     case QFileDevice::ResizeError:
         fehler(ErrDatentraegerVoll, pfad);
-    case QFileDevice::OpenError:
-        if (info.exists() && !info.isWritable())
-            fehler(ErrZugriffVerweigert, pfad);
-        if (!info.exists() && !QFileInfo(info.absolutePath()).isWritable())
-            fehler(ErrZugriffVerweigert, pfad);
-        fehler(ErrPfadZugriff, pfad);
     default:
         fehler(ErrPfadZugriff, pfad);
     }

@@ -7,10 +7,36 @@
 #include "platform/FileLock.h"
 #include "platform/Runtime.h"
 #include "platform/TextFile.h"
+#include "store/AltesFormat.h"
+#include "store/TerminSatz.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace store {
+
+namespace {
+
+// A record of the current layout: its date key is eight digits (a valid date or
+// not) and the message column is reached.
+bool istSatz(const QString& zeile)
+{
+    if (zeile.size() < MeldungsSpalte)
+        return false;
+    for (qsizetype i = 0; i < 8; ++i) {
+        if (!zeile[i].isDigit())
+            return false;
+    }
+    return true;
+}
+
+// A line of the older layout begins with its date "dd.mm.yyyy".
+bool istAlteZeile(const QString& zeile)
+{
+    return platform::IsDate(AltesFormatDatum(zeile));
+}
+
+}  // namespace
 
 QString TerminDateiKopf()
 {
@@ -52,11 +78,61 @@ TerminDateiInhalt TerminDateiLesen(const QString& pfad)
     return inhalt;
 }
 
+bool TerminDateiFremd(const TerminDateiInhalt& inhalt)
+{
+    const bool unserKopf = inhalt.kopf.startsWith(QLatin1String("..Kalvomir"), Qt::CaseInsensitive);
+    const double v = inhalt.version;
+    // The old DOS program's records and the version gaps are not read at all.
+    const bool alt = unserKopf && v >= 3.49 && v <= 3.99;
+    if (unserKopf && v >= 1 && v < 4 && !alt)
+        return false;
+    qsizetype zeilen = 0, saetze = 0;
+    const auto zaehlen = [&](const QString& zeile) {
+        if (platform::Trim(zeile).isEmpty())
+            return;
+        ++zeilen;
+        if (alt ? istAlteZeile(zeile) : istSatz(zeile))
+            ++saetze;
+    };
+    if (!unserKopf)
+        zaehlen(inhalt.kopf);
+    for (const QString& zeile : inhalt.saetze)
+        zaehlen(zeile);
+    return saetze * 2 < zeilen;
+}
+
+QString FremdeDateiText(const QString& pfad)
+{
+    return QStringLiteral("Die Datei »") + pfad
+           + QStringLiteral("« ist keine Termindatei oder sie ist beschädigt: die meisten ihrer Zeilen sind keine "
+                            "Termine. Sie wird weder umgewandelt noch überschrieben.");
+}
+
+QString TerminDateiBeiseitelegen(const QString& pfad)
+{
+    const QString quelle = platform::vorhandeneDatei(pfad);
+    const QByteArray inhalt = platform::dateiBytesLesen(quelle);
+    for (int n = 1;; ++n) {
+        const QString kopie = quelle + QStringLiteral(".alt") + (n > 1 ? QString::number(n) : QString());
+        if (QFileInfo::exists(kopie)) {
+            if (platform::dateiBytesLesen(kopie) != inhalt)
+                continue;
+            return kopie;
+        }
+        platform::dateiBytesSchreiben(kopie, inhalt);
+        return kopie;
+    }
+}
+
 void TerminDateiSchreiben(const QString& pfad, const QStringList& saetze, const QString& altKopie)
 {
     const platform::DateiSperre sperre(pfad);
     const QString vorhanden = platform::vorhandeneDatei(pfad);
-    const bool gibtEs = QFileInfo(vorhanden).isFile();
+    const QFileInfo info(vorhanden);
+    const bool gibtEs = info.isFile();
+    // Missing rights are told as such, before a backup or a copy is tried.
+    if ((gibtEs && !info.isWritable()) || (info.absoluteDir().exists() && !QFileInfo(info.absolutePath()).isWritable()))
+        platform::fehler(platform::ErrZugriffVerweigert, vorhanden);
     if (gibtEs && !altKopie.isEmpty())
         platform::dateiBytesSchreiben(altKopie, platform::dateiBytesLesen(vorhanden));
     // Without a fresh backup the old file is not replaced.

@@ -25,9 +25,23 @@ struct TerminDateiInhalt {
 // header line with error 62, an unreadable one with 70 or 75.
 TerminDateiInhalt TerminDateiLesen(const QString& pfad);
 
+// True when the content is no appointment file, neither of the current layout nor
+// a plausible older one: most of its lines are not records of the layout that its
+// header names (a file whose first line is not "..Kalvomir ..." counts as one
+// without header, all of whose lines must be records). Such a file is never
+// converted or replaced; the programs that read it say so with FremdeDateiText.
+bool TerminDateiFremd(const TerminDateiInhalt& inhalt);
+// The first lines of the message about such a file.
+QString FremdeDateiText(const QString& pfad);
+// Copies such a file aside, to the first of "<file>.alt", "<file>.alt2", ... that is
+// free or already holds the same content, and returns that name; fails as the copy
+// does.
+QString TerminDateiBeiseitelegen(const QString& pfad);
+
 // Replaces the file with the header and the records, atomically and under the
 // file's lock. First, when `altKopie` is given, the current file is copied there;
-// then the ".BAK" backup is made. Any failing step throws before the file changes.
+// then the ".BAK" backup is made. Any failing step throws before the file changes;
+// a file or folder that may not be written fails with error 70 before any of them.
 void TerminDateiSchreiben(const QString& pfad, const QStringList& saetze, const QString& altKopie = {});
 
 }  // namespace store

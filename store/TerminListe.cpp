@@ -6,6 +6,7 @@
 #include "library/Ton.h"
 #include "platform/Bildschirm.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/Process.h"
 #include "platform/Runtime.h"
 #include "platform/TextFile.h"
@@ -315,6 +316,23 @@ bool TerminListe::altesFormatLaden(const QStringList& zeilen, const QString& tit
     return true;
 }
 
+// A file that is no appointment file is left as it is: the run goes on read-only
+// with an empty list, so that no save can replace it.
+void TerminListe::fremdeDateiMelden(const QString& pfad)
+{
+    library::NurLesenSetzen(true);
+    QString kopie;
+    library::Fehlerfalle::still([&] { kopie = TerminDateiBeiseitelegen(pfad); });
+    library::TonAusgeben(QStringLiteral("#SystemHand"));
+    platform::MsgBox(FremdeDateiText(platform::vorhandeneDatei(pfad)) + QStringLiteral("\r\n\r\n")
+                         + (kopie.isEmpty() ? QStringLiteral("Eine Kopie konnte nicht angelegt werden.")
+                                            : QStringLiteral("Eine Kopie liegt unter »") + kopie
+                                                  + QStringLiteral("«."))
+                         + QStringLiteral("\r\n\r\nKalvomir arbeitet jetzt nur mit Leserechten, damit nichts "
+                                          "die Datei ersetzt."),
+                     platform::vbCritical | platform::vbOKOnly, QStringLiteral("Termine laden"));
+}
+
 void TerminListe::ungueltigeMelden()
 {
     if (m_ungueltig.isEmpty())
@@ -354,6 +372,11 @@ void TerminListe::TermineLaden()
         m_altSichern = !gelesen;
         if (!weiter)
             return;
+        if (gelesen && TerminDateiFremd(inhalt)) {
+            sanduhr.reset();
+            fremdeDateiMelden(pfad);
+            inhalt = {};
+        }
     }
 
     const double version = inhalt.version;
@@ -422,8 +445,12 @@ bool TerminListe::TermineSpeichern()
     if (!geschrieben) {
         // The old file and its backup stay as they were.
         if (!falle.abgebrochen()) {
-            platform::MsgBox(QStringLiteral("Die Termine wurden nicht gespeichert. Die Termindatei »") + pfad
-                                 + QStringLiteral("« ist unverändert geblieben."),
+            const QString grund = falle.letzterFehler() == platform::ErrZugriffVerweigert
+                                      ? QStringLiteral(": Für die Termindatei oder ihren Ordner fehlen die "
+                                                       "Schreibrechte. Die Termindatei »")
+                                      : QStringLiteral(". Die Termindatei »");
+            platform::MsgBox(QStringLiteral("Die Termine wurden nicht gespeichert") + grund
+                                 + platform::vorhandeneDatei(pfad) + QStringLiteral("« ist unverändert geblieben."),
                              platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
         }
         status(kBereit);

@@ -98,6 +98,7 @@ private:
     void status(const QString& text);
     bool altesFormatLaden(const QStringList& zeilen, const QString& titel, library::Fehlerfalle& falle);
     void ungueltigeMelden();
+    void fremdeDateiMelden(const QString& pfad);
 
     int m_auswahl = -1;
     // Every display line is the one AnzeigeListeAufbauen would build for its record,

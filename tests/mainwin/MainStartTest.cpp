@@ -3,6 +3,7 @@
 #include "library/forms/Tips.h"
 #include "platform/gui/Gui.h"
 
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -133,6 +134,23 @@ TEST_F(MainStartTest, ReadOnlyStartRestrictsTheWindowAndEndsWithoutWriting)
     EXPECT_EQ(ini("SchriftName"), "<fehlt>");
     EXPECT_EQ(ini("KalvomirForm_Höhe"), "<fehlt>");
     EXPECT_EQ(ini("OLneu"), "<fehlt>");
+}
+
+TEST_F(MainStartTest, ForeignFileMakesTheRunReadOnlyAndStaysAsItIs)
+{
+    const QByteArray fremd("Einkaufsliste\r\nMilch\r\nBrot\r\n");
+    QFile f(datei());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fremd);
+    f.close();
+    auto& w = starten();
+    EXPECT_EQ(w.windowTitle(), "Kalvomir - Termineingabe - nur Leserechte");
+    EXPECT_FALSE(w.PulSpeichern->isEnabled());
+    EXPECT_EQ(w.ListeTermine(), QStringList{store::BeispielSatz});
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_TRUE(dialoge->gezeigt[0].text.contains("ist keine Termindatei"));
+    EXPECT_PROGRAMM_ENDE(w.Form_QueryUnload());
+    EXPECT_EQ(leseBytes(datei()), fremd);
 }
 
 TEST_F(MainStartTest, TipOfTheDayOnceAtTheFirstPaint)

@@ -256,19 +256,35 @@ TEST_F(TerminausgabeTest, MissingFileEndsWithItsMessage)
     EXPECT_EQ(klaenge->value(0), "piep:16");
 }
 
+TEST_F(TerminausgabeTest, ForeignFileEndsWithItsMessage)
+{
+    QFile f(dataDir() + "/Dorvex.DzD");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\x1f\x8b\x08\0\0\0\0\0\r\n\xe3\x02\0 Bild\r\nnoch eine Zeile\r\n");
+    f.close();
+    Terminausgabe a;
+    EXPECT_PROGRAMM_ENDE(MeldungenAusgeben(a));
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_EQ(dialoge->gezeigt[0].titel, "Dorvex, keine Termindatei");
+    EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Die Datei »" + dataDir() + "/Dorvex.DzD« ist keine Termindatei"));
+    EXPECT_TRUE(dialoge->gezeigt[0].text.endsWith("\r\rBeende jetzt die Terminausgabe."));
+    EXPECT_TRUE(starts.isEmpty());
+}
+
 TEST_F(TerminausgabeTest, OlderFileVersionAsksToStartTheMainProgram)
 {
     const struct {
         QString kopf;
+        QString zeile;
         int antwort;
         QString titel;
         bool start;
     } faelle[] = {
-        {"..Kalvomir 3.61", platform::vbYes, "Dorvex 0,04", true},
-        {"", platform::vbNo, "Dorvex 0,00", false},
+        {"..Kalvomir 3.61", "14.12.2026 14.12.2026 14.12.2026", platform::vbYes, "Dorvex 0,04", true},
+        {"", satz("14.12.2026", "-", "-", "alt"), platform::vbNo, "Dorvex 0,00", false},
     };
     for (const auto& fall : faelle) {
-        schreibeDatei(dataDir() + "/Dorvex.DzD", {fall.kopf, satz("14.12.2026", "-", "-", "alt")});
+        schreibeDatei(dataDir() + "/Dorvex.DzD", {fall.kopf, fall.zeile});
         dialoge->gezeigt.clear();
         starts.clear();
         dialoge->knopf(fall.antwort);

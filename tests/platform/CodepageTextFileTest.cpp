@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 #include <unistd.h>
 
 using namespace platform;
@@ -88,22 +90,39 @@ TEST_F(TextDateiTest, FailuresCarryTheRuntimeNumbersAndKeepTheOldFile)
     EXPECT_EQ(leseDatei(pfad), QStringList{"alt"});
 }
 
-TEST_F(TextDateiTest, ReadOnlyFolderGivesPermissionDenied)
+TEST_F(TextDateiTest, ReadOnlyFolderOrFileGivesPermissionDenied)
 {
     if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
+        GTEST_SKIP() << "root writes into read-only folders and files";
     const QString ordner = root() + "/nurlesen";
     QDir().mkpath(ordner);
-    schreibeDatei(ordner + "/a.txt", {"alt"});
+    const QString datei = ordner + "/a.txt";
+    schreibeDatei(datei, {"alt"});
+    const auto schreibenGibt70 = [&](const char* fall) {
+        for (const auto& schreiben : std::initializer_list<std::function<void()>>{
+                 [&] { dateiZeilenSchreiben(datei, {"neu"}); }, [&] { dateiKopieren(datei, ordner + "/b.txt"); },
+                 [&] { dateiZeilenAnhaengen(ordner + "/neu.txt", {"neu"}); }}) {
+            try {
+                schreiben();
+                ADD_FAILURE() << fall;
+            } catch (const LaufzeitFehler& e) {
+                EXPECT_EQ(e.nummer(), 70) << fall;
+            }
+        }
+    };
     QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    schreibenGibt70("Ordner");
+    QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(datei, QFileDevice::ReadOwner);
     try {
-        dateiZeilenSchreiben(ordner + "/a.txt", {"neu"});
+        dateiZeilenSchreiben(datei, {"neu"});
         ADD_FAILURE();
     } catch (const LaufzeitFehler& e) {
         EXPECT_EQ(e.nummer(), 70);
     }
-    QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(leseDatei(ordner + "/a.txt"), QStringList{"alt"});
+    EXPECT_EQ(leseDatei(datei), QStringList{"alt"});
+    EXPECT_EQ(QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"a.txt"});
 }
 
 TEST_F(TextDateiTest, CopyKeepsTheOldContentWhenTheSourceIsReplaced)

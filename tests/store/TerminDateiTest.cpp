@@ -3,7 +3,11 @@
 #include "store/TerminDatei.h"
 #include "tests/support/DorvexTest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+
+#include <unistd.h>
 
 using namespace store;
 
@@ -76,4 +80,76 @@ TEST_F(TerminDateiTest, WriterMakesBackupAndKeepsWhatWasNotLoaded)
     TerminDateiSchreiben(datei(), {"c"});
     EXPECT_FALSE(QFile::exists(datei()));
     EXPECT_EQ(leseDatei(dataDir() + "/dorvex.dzd"), (QStringList{"..Kalvomir 99.090388", "c"}));
+}
+
+TEST(TerminDateiFremdTest, MostLinesMustBeRecordsOfTheLayoutTheHeaderNames)
+{
+    const QString satz = "20261224-   -   -         -   Alle   Heiligabend";
+    const QString alteZeile = "24.12.2026 20.12.2026 24.12.2026 1J" + QString(60, ' ') + "Alt";
+    QByteArray zufall(4096, Qt::Uninitialized);
+    QRandomGenerator z(7);
+    for (char& c : zufall)
+        c = char(z.bounded(256));
+    const QStringList rauschen = QString::fromLatin1(zufall).split(QLatin1Char('\n'));
+    struct Fall {
+        const char* name;
+        QString kopf;
+        QStringList saetze;
+        bool fremd;
+    } const faelle[] = {
+        {"current", "..Kalvomir 99.090388", {satz, "", satz}, false},
+        {"header only", "..Kalvomir 99.090388", {}, false},
+        {"without header", satz, {satz, satz}, false},
+        {"current with one damaged line", "..Kalvomir 99.090388", {satz, "kaputt", satz}, false},
+        {"current header, lines of prose", "..Kalvomir 99.090388", {"Liebe Erika,", "danke!", satz}, true},
+        {"older layout", "..Kalvomir 3.50.0000", {alteZeile, alteZeile}, false},
+        {"older layout header, records", "..Kalvomir 3.50.0000", {satz, satz}, true},
+        {"old DOS program", "..Kalvomir 2.10.0000", {"was auch immer"}, false},
+        {"version gap", "..Kalvomir 3.995", {"nicht gelesen"}, false},
+        {"one line of text", "Hallo Welt 3.5", {}, true},
+        {"a letter", "Sehr geehrte Damen und Herren,", {"", "anbei die Termine.", satz}, true},
+        {"random bytes", rauschen.first(), rauschen.mid(1), true},
+    };
+    for (const Fall& f : faelle) {
+        TerminDateiInhalt inhalt{f.kopf, TerminDateiVersion(f.kopf), f.saetze};
+        EXPECT_EQ(TerminDateiFremd(inhalt), f.fremd) << f.name;
+    }
+}
+
+TEST_F(TerminDateiTest, ForeignFileIsCopiedAsideOncePerContent)
+{
+    bytesSchreiben("fremd");
+    EXPECT_EQ(TerminDateiBeiseitelegen(datei()), datei() + ".alt");
+    EXPECT_EQ(TerminDateiBeiseitelegen(datei()), datei() + ".alt");
+    bytesSchreiben("anders");
+    EXPECT_EQ(TerminDateiBeiseitelegen(datei()), datei() + ".alt2");
+    EXPECT_EQ(leseBytes(datei() + ".alt"), "fremd");
+    EXPECT_EQ(leseBytes(datei() + ".alt2"), "anders");
+}
+
+TEST_F(TerminDateiTest, MissingRightsFailBeforeAnythingIsWritten)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders and files";
+    TerminDateiSchreiben(datei(), {"a"});
+    TerminDateiSchreiben(datei(), {"b"});
+    const QStringList vorher = QDir(dataDir()).entryList(QDir::Files | QDir::Hidden);
+    const QByteArray inhalt = leseBytes(datei());
+    const auto schreibenGibt70 = [&] {
+        try {
+            TerminDateiSchreiben(datei(), {"c"}, datei() + ".alt");
+            ADD_FAILURE();
+        } catch (const platform::LaufzeitFehler& f) {
+            EXPECT_EQ(f.nummer(), platform::ErrZugriffVerweigert);
+            EXPECT_EQ(f.zusatz(), datei());
+        }
+        EXPECT_EQ(leseBytes(datei()), inhalt);
+        EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden), vorher);
+    };
+    QFile::setPermissions(datei(), QFile::ReadOwner);
+    schreibenGibt70();
+    QFile::setPermissions(datei(), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(dataDir(), QFile::ReadOwner | QFile::ExeOwner);
+    schreibenGibt70();
+    QFile::setPermissions(dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

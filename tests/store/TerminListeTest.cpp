@@ -372,6 +372,48 @@ TEST_F(TerminListeTest, FailedSaveLeavesFileAndBackupAndTellsTheUser)
     }
 }
 
+TEST_F(TerminListeTest, MissingRightsAreNamedWhenTheSaveFails)
+{
+    termineSchreiben({satz("20270101", "alt")});
+    liste->TermineLaden();
+    platform::setSchreibFehler([](const QString& p) { return p.endsWith("Dorvex.DzD") ? 70 : 0; });
+    dialoge->knopf(platform::vbNo);
+    EXPECT_FALSE(liste->TermineSpeichern());
+    platform::setSchreibFehler({});
+    EXPECT_EQ(gezeigtMit("Die Termine wurden nicht gespeichert: Für die Termindatei oder ihren Ordner fehlen die "
+                         "Schreibrechte. Die Termindatei »" + datei() + "« ist unverändert geblieben."),
+              1);
+}
+
+TEST_F(TerminListeTest, ForeignFileIsLeftAloneAndTheRunIsReadOnly)
+{
+    const QByteArray fremd("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\r\nkein Termin\r\n\xff\xfe 20261224");
+    for (int lauf = 0; lauf < 2; ++lauf) {
+        QFile f(datei());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(fremd);
+        f.close();
+        library::NurLesenSetzen(false);
+        dialoge->leeren();
+        neueListe();
+        liste->TermineLaden();
+        EXPECT_TRUE(library::NurLesen());
+        EXPECT_EQ(liste->ListeTermine(), QStringList{BeispielSatz});
+        ASSERT_EQ(dialoge->gezeigt.size(), 1);
+        EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine laden");
+        EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Die Datei »" + datei() + "« ist keine Termindatei"));
+        EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Eine Kopie liegt unter »" + datei() + ".alt«."));
+
+        liste->AenderungOffen = 1;
+        EXPECT_TRUE(liste->TermineSpeichern());
+        EXPECT_EQ(leseBytes(datei()), fremd);
+        EXPECT_EQ(leseBytes(datei() + ".alt"), fremd);
+        EXPECT_FALSE(QFile::exists(sicherung()));
+        EXPECT_FALSE(QFile::exists(archiv()));
+    }
+    EXPECT_FALSE(QFile::exists(datei() + ".alt2"));
+}
+
 TEST_F(TerminListeTest, ListCheck)
 {
     liste->ListenPruefen();

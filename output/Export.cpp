@@ -16,15 +16,65 @@ namespace {
 
 const QString kZeilenumbruch = QStringLiteral("\r\n");
 
-// HTML's special characters in the text that the export inserts.
-QString htmlMaskiert(const QString& text)
+// The sections go into the page framed by two marks that no text can hold (lone
+// surrogates, which no decoding of a file or a file name gives), so that after the
+// variables are expanded, what the sections brought, the values of their variables
+// included, is converted for HTML, while the template's own text stays as it is.
+const QChar kAbschnittAnfang(0xDC01);
+const QChar kAbschnittEnde(0xDC02);
+
+// A section's text for HTML: special characters escaped, then line breaks and
+// blanks replaced by the CR and Space values (the blanks inside the CR value too).
+QString fuerHtml(const QString& text, const QString& cr, const QString& leer)
 {
     QString t = text;
     t.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     t.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     t.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     t.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    return t;
+    t = library::TextErsetzen(t, kZeilenumbruch, cr);
+    return library::TextErsetzen(t, QStringLiteral(" "), leer);
+}
+
+// The page with its framed parts converted and the marks taken out. A section that
+// holds a placeholder of another one frames that one inside itself. A variable that
+// began in the template and ended in a section (or the other way round) may have
+// taken a mark away with it; then no text can be told apart and all is converted.
+QString abschnitteUmwandeln(const QString& seite, const QString& cr, const QString& leer)
+{
+    int offen = 0;
+    bool geordnet = true;
+    for (const QChar c : seite) {
+        if (c == kAbschnittAnfang)
+            ++offen;
+        else if (c == kAbschnittEnde && --offen < 0)
+            geordnet = false;
+    }
+    if (!geordnet || offen != 0) {
+        QString alles = seite;
+        alles.remove(kAbschnittAnfang);
+        alles.remove(kAbschnittEnde);
+        return fuerHtml(alles, cr, leer);
+    }
+
+    QString aus;
+    aus.reserve(seite.size() + seite.size() / 4);
+    int tiefe = 0;
+    qsizetype von = 0;
+    const auto teilAnhaengen = [&](qsizetype bis) {
+        const QString teil = seite.mid(von, bis - von);
+        aus += tiefe > 0 ? fuerHtml(teil, cr, leer) : teil;
+    };
+    for (qsizetype i = 0; i < seite.size(); ++i) {
+        const QChar c = seite[i];
+        if (c != kAbschnittAnfang && c != kAbschnittEnde)
+            continue;
+        teilAnhaengen(i);
+        tiefe += c == kAbschnittAnfang ? 1 : -1;
+        von = i + 1;
+    }
+    teilAnhaengen(seite.size());
+    return aus;
 }
 
 // The output file's path; a name that would leave the folder fails as a file that
@@ -62,21 +112,25 @@ bool TerminAusgabe_Export(Ausgabeabschnitte& teile)
     for (const QString& zeile : platform::dateiZeilenLesen(platform::vorhandeneDatei(vorlage)))
         seite += zeile + kZeilenumbruch;
 
-    for (QString& teil : teile) {
-        teil = htmlMaskiert(teil);
-        teil = library::TextErsetzen(teil, kZeilenumbruch, library::IniLesen(ini, "Format", "CR", "<BR>"));
-        teil = library::TextErsetzen(teil, QStringLiteral(" "), library::IniLesen(ini, "Format", "Space", "&nbsp;"));
-    }
-
     const std::pair<const char*, int> platzhalter[] = {
         {"{Kopfzeile}", 0},   {"{MeldungenVergangenheit}", 1}, {"{MeldungenHeute}", 2},
         {"{MeldungenZukunft}", 3}, {"{MeldungenDCI}", 5},     {"{MeldungenAstro}", 7},
     };
-    for (const auto& [name, index] : platzhalter)
-        seite = library::TextErsetzen(seite, QString::fromLatin1(name), teile[size_t(index)]);
+    for (const auto& [name, index] : platzhalter) {
+        seite = library::TextErsetzen(seite, QString::fromLatin1(name),
+                                      kAbschnittAnfang + teile[size_t(index)] + kAbschnittEnde);
+    }
     seite = library::TextErsetzen(seite, QStringLiteral("{PrgInfos}"), QString());
 
+    // The variables are expanded once in the whole page, so counters go up once per
+    // export; only then is what the sections brought escaped, so that no value that a
+    // variable inserts into a message reaches the page as markup.
     seite = VariablenErsetzen(seite);
+    const QString cr = library::IniLesen(ini, "Format", "CR", "<BR>");
+    const QString leer = library::IniLesen(ini, "Format", "Space", "&nbsp;");
+    seite = abschnitteUmwandeln(seite, cr, leer);
+    for (QString& teil : teile)
+        teil = fuerHtml(teil, cr, leer);
     platform::dateiTextSchreiben(ausgabe, seite);
 
     if (platform::Val(library::IniLesen(ini, "Allgemein", "ZeigeExport", "0")) != 0)

@@ -12,10 +12,10 @@ namespace dorvex {
 // The folder of the export: the program folder followed by "/Ausgabe".
 QString AusgabeOrdner();
 
-// When the export is switched on (Aktiviert), converts the sections for HTML in place
-// (special characters escaped, line breaks and blanks replaced by the CR and Space
-// values), fills the template, expands the text variables and writes the page; opens
-// it when ZeigeExport asks for it. False when ZeigeDorvex is 0 (the program is to end),
+// When the export is switched on (Aktiviert), fills the template with the sections,
+// expands the text variables, converts what the sections brought for HTML (special
+// characters escaped, line breaks and blanks replaced by the CR and Space values) and
+// writes the page; opens it when ZeigeExport asks for it. The sections stay converted. False when ZeigeDorvex is 0 (the program is to end),
 // true otherwise. Sets no trap: a missing template or a page that cannot be written
 // fails with the runtime's error, as does an output name that leaves the folder.
 bool TerminAusgabe_Export(Ausgabeabschnitte& teile);

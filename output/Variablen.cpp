@@ -20,8 +20,6 @@ namespace dorvex {
 
 namespace {
 
-QString g_text;
-
 QString format(const QDateTime& d, const char* maske)
 {
     return platform::Format(d, QString::fromLatin1(maske));
@@ -54,21 +52,48 @@ QString datentraegerName()
     return library::GrossKleinSchreibung(platform::RTrim(QStorageInfo(QDir::currentPath()).name()));
 }
 
+// The next occurrence of the search text from `ab` on, letter case ignored. A search
+// text that begins with a character without case (every placeholder begins with "{")
+// is found by jumping from one such character to the next, which on a long page
+// with few braces costs a fraction of a case-blind search.
+qsizetype finden(const QString& text, const QString& suche, qsizetype ab)
+{
+    const QChar erstes = suche.front();
+    if (erstes.toLower() != erstes || erstes.toUpper() != erstes)
+        return text.indexOf(suche, ab, Qt::CaseInsensitive);
+    const QStringView rest = QStringView(suche).mid(1);
+    for (qsizetype p = text.indexOf(erstes, ab); p >= 0 && p + suche.size() <= text.size();
+         p = text.indexOf(erstes, p + 1)) {
+        if (QStringView(text).mid(p + 1, rest.size()).compare(rest, Qt::CaseInsensitive) == 0)
+            return p;
+    }
+    return -1;
+}
+
 }  // namespace
 
-void VarioErsetzen(const QString& suche, const QString& ersatz)
+void VarioErsetzen(QString& text, const QString& suche, const QString& ersatz)
 {
     if (suche.isEmpty())
         return;
+    // A pass replaces every occurrence without searching what it inserted; another
+    // pass finds what a replacement built together with the text around it, unless
+    // the replacement holds the search text itself. The number of replacements is
+    // bounded all the same.
     const bool enthaeltSuche = ersatz.contains(suche, Qt::CaseInsensitive);
-    qsizetype ab = 0;
-    // Bounds the search of replacements that build new occurrences with the text around them.
-    for (qint64 runden = 0; runden < 1000000; ++runden) {
-        const qsizetype p = g_text.indexOf(suche, ab, Qt::CaseInsensitive);
-        if (p < 0)
+    qint64 ersetzt = 0;
+    for (qsizetype p = finden(text, suche, 0); p >= 0 && ersetzt < 1000000; p = finden(text, suche, 0)) {
+        QString neu;
+        qsizetype von = 0;
+        for (; p >= 0 && ersetzt < 1000000; p = finden(text, suche, von), ++ersetzt) {
+            neu += QStringView(text).mid(von, p - von);
+            neu += ersatz;
+            von = p + suche.size();
+        }
+        neu += QStringView(text).mid(von);
+        text = std::move(neu);
+        if (enthaeltSuche)
             return;
-        g_text = g_text.left(p) + ersatz + g_text.mid(p + suche.size());
-        ab = enthaeltSuche ? p + ersatz.size() : 0;
     }
 }
 
@@ -114,14 +139,14 @@ double ZaehlerErhoehen(const QString& datei, const QString& abschnitt, const QSt
     return v;
 }
 
-QString VariablenErsetzen(const QString& text)
+QString VariablenErsetzen(const QString& eingabe)
 {
-    g_text = text;
-    if (g_text.isEmpty() || !g_text.contains(QLatin1Char('{')))
-        return g_text;
+    QString text = eingabe;
+    if (text.isEmpty() || !text.contains(QLatin1Char('{')))
+        return text;
     const auto schritt = [](const std::function<void()>& f) { library::Fehlerfalle::still(f); };
-    schritt([] { VarioErsetzen(QStringLiteral("{{"), QStringLiteral("{")); });
-    schritt([] { VarioErsetzen(QStringLiteral("}}"), QStringLiteral("}")); });
+    schritt([&] { VarioErsetzen(text, QStringLiteral("{{"), QStringLiteral("{")); });
+    schritt([&] { VarioErsetzen(text, QStringLiteral("}}"), QStringLiteral("}")); });
 
     // Each value is taken from the clock at its own step.
     using Wert = std::function<QString()>;
@@ -230,42 +255,43 @@ QString VariablenErsetzen(const QString& text)
         {"{zufall8}", [&] { return zufall(8); }},
     };
     for (const auto& [name, wert] : variablen)
-        schritt([&] { VarioErsetzen(QString::fromLatin1(name), wert()); });
+        schritt([&] { VarioErsetzen(text, QString::fromLatin1(name), wert()); });
 
     for (int n = 0; n <= 9; ++n) {
         schritt([&] {
             const QString platzhalter = QStringLiteral("{counter%1}").arg(n);
-            if (!g_text.contains(platzhalter, Qt::CaseSensitive))
+            if (!text.contains(platzhalter, Qt::CaseSensitive))
                 return;
             const double v = ZaehlerErhoehen(QString(), QStringLiteral("Variablen"),
                                              QStringLiteral("VarioCount%1").arg(n), 1);
-            VarioErsetzen(platzhalter, platform::Format(v, QStringLiteral("0")));
+            VarioErsetzen(text, platzhalter, platform::Format(v, QStringLiteral("0")));
         });
     }
 
-    schritt([] {
-        if (!platform::Like(g_text.toLower(), QStringLiteral("*{variable:*}*")))
-            return;
+    // A "{variable:" with a "}" somewhere behind it.
+    schritt([&] {
         static const QString marke = QStringLiteral("{variable:");
-        const qsizetype p = g_text.indexOf(marke, 0, Qt::CaseInsensitive);
-        const qsizetype q = g_text.indexOf(QLatin1Char('}'), p);
-        const QString name = g_text.mid(p + marke.size(), q - p - marke.size());
+        const qsizetype p = finden(text, marke, 0);
+        const qsizetype q = p < 0 ? -1 : text.indexOf(QLatin1Char('}'), p);
+        if (q < 0)
+            return;
+        const QString name = text.mid(p + marke.size(), q - p - marke.size());
         QString wert = library::IniLesen("", "Variablen", name, name);
         const qsizetype semikolon = wert.indexOf(QLatin1Char(';'));
         if (semikolon >= 0)
             wert = wert.left(semikolon);
-        VarioErsetzen(marke + name + QLatin1Char('}'), platform::Trim(wert));
+        VarioErsetzen(text, marke + name + QLatin1Char('}'), platform::Trim(wert));
     });
 
-    schritt([] {
-        const qsizetype p = g_text.indexOf(QLatin1String("{$"));
+    schritt([&] {
+        const qsizetype p = text.indexOf(QLatin1String("{$"));
         if (p < 0)
             return;
-        const qsizetype q = g_text.indexOf(QLatin1Char('}'), p);
-        const QString muster = q < 0 ? g_text.mid(p + 2) : g_text.mid(p + 2, q - p - 2);
-        VarioErsetzen(QStringLiteral("{$") + muster + QLatin1Char('}'), zufallsDatei(muster));
+        const qsizetype q = text.indexOf(QLatin1Char('}'), p);
+        const QString muster = q < 0 ? text.mid(p + 2) : text.mid(p + 2, q - p - 2);
+        VarioErsetzen(text, QStringLiteral("{$") + muster + QLatin1Char('}'), zufallsDatei(muster));
     });
-    return g_text;
+    return text;
 }
 
 }  // namespace dorvex

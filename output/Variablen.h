@@ -13,10 +13,10 @@ namespace dorvex {
 // Failing steps are skipped.
 QString VariablenErsetzen(const QString& text);
 
-// Replaces every occurrence of `suche` (any letter case) in the working text of the
-// last VariablenErsetzen by `ersatz`. A replacement that holds the search text is
-// not searched again.
-void VarioErsetzen(const QString& suche, const QString& ersatz);
+// Replaces every occurrence of `suche` (any letter case) in the text by `ersatz`,
+// also those that a replacement builds with the text around it; a replacement that
+// holds the search text is not searched again.
+void VarioErsetzen(QString& text, const QString& suche, const QString& ersatz);
 
 // The calendar week 1 to 53 of the date (the library's rule); 0 after a message when
 // the argument is no date.

@@ -67,6 +67,37 @@ TEST_F(ExportTest, FillsTheTemplateWithEscapedSections)
     EXPECT_EQ(t[2], "*14.12.2026&nbsp;(Mo):&nbsp;Heiligabend<BR>");
 }
 
+TEST_F(ExportTest, WhatVariablesInsertIntoMessagesIsEscaped)
+{
+    einstellen({"[Allgemein]", "Aktiviert=1"});
+    library::IniSchreiben("", "Variablen", "Gruss", "<b>Hallo</b>");
+    const QString bilder = root() + "/bilder";
+    QDir().mkpath(bilder);
+    schreibeDatei(bilder + "/<img src=x onerror=alert(1)>.txt", {"x"});
+    schreibeDatei(ordner() + "/Vorlage.htm",
+                  {"<p>{variable:Gruss} {counter1}</p>", "{MeldungenHeute}", "<i>{datum0}</i>"});
+    Ausgabeabschnitte t = teile();
+    t[2] = "*14.12.2026 (Mo): {$" + bilder + "/*} {variable:Gruss} Nr. {counter1}\r\n";
+    EXPECT_TRUE(TerminAusgabe_Export(t));
+
+    const QString seite = platform::dateiTextLesen(ordner() + "/Ausgabe.htm");
+    EXPECT_EQ(seite, "<p><b>Hallo</b> 1</p>\r\n"
+                     "*14.12.2026&nbsp;(Mo):&nbsp;&lt;img&nbsp;src=x&nbsp;onerror=alert(1)&gt;.txt&nbsp;"
+                     "&lt;b&gt;Hallo&lt;/b&gt;&nbsp;Nr.&nbsp;1<BR>\r\n"
+                     "<i>14.12.2026</i>\r\n");
+    EXPECT_EQ(library::IniLesen("", "Variablen", "VarioCount1", ""), "1");
+
+    // A variable that runs from the template into a section leaves nothing to tell
+    // them apart: then the whole page is escaped rather than a message let through.
+    schreibeDatei(ordner() + "/Vorlage.htm", {"<p>{$kein{MeldungenHeute}</p>"});
+    t = teile();
+    t[2] = "x} <script>\r\n";
+    EXPECT_TRUE(TerminAusgabe_Export(t));
+    const QString gestoert = platform::dateiTextLesen(ordner() + "/Ausgabe.htm");
+    EXPECT_FALSE(gestoert.contains("<script>"));
+    EXPECT_TRUE(gestoert.startsWith("&lt;p&gt;KeinName.Txt&nbsp;&lt;script&gt;")) << gestoert.toStdString();
+}
+
 TEST_F(ExportTest, SettingsOfFilesAndFormat)
 {
     einstellen({"[Allgemein]", "Aktiviert=1", "ZeigeExport=1", "ZeigeDorvex=0", "[Dateien]",

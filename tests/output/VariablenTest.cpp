@@ -107,6 +107,29 @@ TEST_F(VariablenTest, CountersGoUpOncePerExpansion)
     EXPECT_EQ(ZaehlerErhoehen("", "Variablen", "VarioCount4", 5), 5);
 }
 
+TEST(VarioErsetzenTest, EveryOccurrenceAlsoThoseAReplacementBuilds)
+{
+    const struct {
+        const char* text;
+        const char* suche;
+        const char* ersatz;
+        const char* ergebnis;
+    } faelle[] = {
+        {"{DATUM} und {Datum}", "{datum}", "5.3.", "5.3. und 5.3."},
+        {"{{{datum}}", "{{", "{", "{datum}}"},
+        {"aabb", "ab", "a", "aa"},
+        {"{x{x}}", "{x}", "", ""},
+        {"a{x}b{x}", "{x}", "<{X}>", "a<{X}>b<{X}>"},
+        {"ohne", "{x}", "y", "ohne"},
+        {"{x", "{x}", "y", "{x"},
+    };
+    for (const auto& f : faelle) {
+        QString text = QString::fromUtf8(f.text);
+        VarioErsetzen(text, QString::fromUtf8(f.suche), QString::fromUtf8(f.ersatz));
+        EXPECT_EQ(text, QString::fromUtf8(f.ergebnis)) << f.text << " / " << f.suche;
+    }
+}
+
 TEST_F(VariablenTest, NamedValues)
 {
     EXPECT_EQ(VariablenErsetzen("{variable:Gruss}"), "Gruss");

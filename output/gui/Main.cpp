@@ -78,9 +78,6 @@ void Main::steuerelementeAnlegen()
     setCentralWidget(m_flaeche);
 
     symbolKnopf(0, QStringLiteral("Programm beenden"), 4)->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    symbolKnopf(2, QStringLiteral("Meldungen speichern"), 34)->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    symbolKnopf(54, QStringLiteral("Kalvomir (Termin-Eingabe)"), 64)
-        ->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 
     BildMond = new Bild(m_flaeche);
     BildMond->setObjectName(QStringLiteral("BildMond"));
@@ -144,10 +141,6 @@ void Main::menueAnlegen()
 {
     PulMeldungen = menuBar()->addMenu(QStringLiteral("&Meldungen"));
     PulMeldungen->setObjectName(QStringLiteral("PulMeldungen"));
-    PulSpeichern = PulMeldungen->addAction(QStringLiteral("&Speichern..."));
-    PulSpeichern->setObjectName(QStringLiteral("PulSpeichern"));
-    PulSpeichern->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    PulMeldungen->addSeparator();
     PulEnde = PulMeldungen->addAction(QStringLiteral("Be&enden"));
     PulEnde->setObjectName(QStringLiteral("PulEnde"));
     PulEnde->setShortcut(QKeySequence(Qt::Key_F12));
@@ -155,9 +148,6 @@ void Main::menueAnlegen()
 
     mnuWeiteres = menuBar()->addMenu(QStringLiteral("&Weiteres"));
     mnuWeiteres->setObjectName(QStringLiteral("mnuWeiteres"));
-    mnuPrgKalvomir = mnuWeiteres->addAction(QStringLiteral("&Termineingabe starten...."));
-    mnuPrgKalvomir->setObjectName(QStringLiteral("mnuPrgKalvomir"));
-    mnuPrgKalvomir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     mnuAusgabeHeuteNichtMehr = mnuWeiteres->addAction(QStringLiteral("Heute &keine Termin-Ausgabe mehr"));
     mnuAusgabeHeuteNichtMehr->setObjectName(QStringLiteral("mnuAusgabeHeuteNichtMehr"));
     mnuAusgabeHeuteNichtMehr->setCheckable(true);
@@ -197,14 +187,6 @@ void Main::Form_Load()
     Fehlerfalle::still([] { library::NurLesenPruefen(); });
     Fehlerfalle::still([] { library::StartStatistik(); });
     Fehlerfalle::still([this] { HilfeDatei = library::ProgrammOrdner() + QStringLiteral("/Dorvex.hlp"); });
-    Fehlerfalle::still([this] {
-        if (!library::NurLesen())
-            return;
-        PulSpeichern->setEnabled(false);
-        befSymbol[2]->setEnabled(false);
-        befSymbol[54]->setEnabled(false);
-        mnuPrgKalvomir->setEnabled(false);
-    });
     EinmalAmTagPruefen();
     Fehlerfalle::still([] {
         library::IniSchreiben("", "", QStringLiteral("letzte_Ausgabe"),

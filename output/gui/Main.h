@@ -37,15 +37,13 @@ public:
     Bild* BildMond = nullptr;
     Bild* BildSonne = nullptr;
     QLabel* BezSonne = nullptr;
-    // Tool buttons by index (0 end, 2 save, 54 main program); other entries are null.
+    // Tool buttons by index (0 end); other entries are null.
     std::vector<QToolButton*> befSymbol;
     QTimer* Zeit = nullptr;
     QTimer* ZeitUhr = nullptr;
     QMenu* PulMeldungen = nullptr;
     QMenu* mnuWeiteres = nullptr;
-    QAction* PulSpeichern = nullptr;
     QAction* PulEnde = nullptr;
-    QAction* mnuPrgKalvomir = nullptr;
     QAction* mnuAusgabeHeuteNichtMehr = nullptr;
 
     // Fields set at start-up.

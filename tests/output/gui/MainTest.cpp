@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -83,10 +84,13 @@ TEST_F(MainTest, StartUpFillsTheWindow)
     EXPECT_EQ(f->findChild<QTimer*>("Zeit")->interval(), 1000);
     EXPECT_EQ(f->findChild<QTimer*>("ZeitUhr")->interval(), 20000);
     EXPECT_FALSE(ini("Stat_StartLast").startsWith("<"));
-    for (const char* name : {"PulSpeichern", "PulEnde", "mnuPrgKalvomir", "mnuAusgabeHeuteNichtMehr"})
+    for (const char* name : {"PulEnde", "mnuAusgabeHeuteNichtMehr"})
         EXPECT_TRUE(f->findChild<QAction*>(name)->isEnabled()) << name;
     EXPECT_EQ(f->findChild<QToolButton*>("befSymbol_0")->toolTip(), "Programm beenden");
-    EXPECT_EQ(f->findChild<QToolButton*>("befSymbol_54")->toolTip(), "Kalvomir (Termin-Eingabe)");
+    // Only controls that work are shown.
+    for (const char* name : {"PulSpeichern", "mnuPrgKalvomir"})
+        EXPECT_EQ(f->findChild<QAction*>(name), nullptr) << name;
+    EXPECT_EQ(f->findChildren<QToolButton*>(QRegularExpression("^befSymbol_")).size(), 1);
 
     // The clock panels follow the clock at the next tick.
     platform::setUhrFest(QDateTime(QDate(2026, 12, 15), QTime(0, 0, 10)));
@@ -95,13 +99,9 @@ TEST_F(MainTest, StartUpFillsTheWindow)
     EXPECT_EQ(f->panel("Zeit"), " 00:00 ");
 }
 
-TEST_F(MainTest, ReadOnlyStartDisablesSavingAndTheMainProgram)
+TEST_F(MainTest, ReadOnlyStartEndsWithoutWritingTheLayout)
 {
     auto f = laden({"readonly"});
-    EXPECT_FALSE(f->findChild<QAction*>("PulSpeichern")->isEnabled());
-    EXPECT_FALSE(f->findChild<QAction*>("mnuPrgKalvomir")->isEnabled());
-    EXPECT_FALSE(f->findChild<QToolButton*>("befSymbol_2")->isEnabled());
-    EXPECT_FALSE(f->findChild<QToolButton*>("befSymbol_54")->isEnabled());
     EXPECT_TRUE(f->findChild<QToolButton*>("befSymbol_0")->isEnabled());
     EXPECT_PROGRAMM_ENDE(f->PulEnde_Click());
     EXPECT_EQ(ini("DorvexForm_Höhe"), "<fehlt>");

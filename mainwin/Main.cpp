@@ -41,7 +41,8 @@ using platform::gui::twips;
 constexpr int kInnenBreite = 9255;
 constexpr int kInnenHoehe = 6600;
 constexpr int kRand = 120;
-constexpr int kListeOben = 600;
+// The list starts at the margin: there is no toolbar band above it.
+constexpr int kListeOben = kRand;
 constexpr int kMeldungOben = 1320;
 
 // The system colours that the list starts with: window text and window background.
@@ -180,7 +181,7 @@ void Main::steuerelementeAnlegen()
 
     ListeAnzeige = new QListView(m_flaeche);
     ListeAnzeige->setObjectName(QStringLiteral("ListeAnzeige"));
-    ListeAnzeige->setGeometry(twips(kRand), twips(kListeOben), twips(9015), twips(2220));
+    ListeAnzeige->setGeometry(twips(kRand), twips(kListeOben), twips(9015), twips(2820 - kListeOben));
     ListeAnzeige->setFont(courier);
     ListeAnzeige->setUniformItemSizes(true);
     ListeAnzeige->setEditTriggers(QAbstractItemView::NoEditTriggers);

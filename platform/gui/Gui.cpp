@@ -5,6 +5,7 @@
 #include "platform/Keys.h"
 #include "platform/Process.h"
 #include "platform/Sound.h"
+#include "platform/gui/StatusPanel.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -204,7 +205,7 @@ QStatusBar* statusLeisteAnlegen(QMainWindow* fenster, std::initializer_list<Stat
     leiste->setObjectName(QStringLiteral("StatusBar"));
     fenster->setStatusBar(leiste);
     for (const StatusPanel& p : panels) {
-        auto* l = new QLabel(QString::fromUtf8(p.text), leiste);
+        auto* l = new StatusPanelLabel(QString::fromUtf8(p.text), leiste);
         l->setObjectName(QString::fromLatin1(p.schluessel));
         l->setToolTip(QString::fromUtf8(p.tipp));
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -17,7 +17,8 @@ namespace platform::gui {
 void installieren();
 
 // A status bar of keyed panels, each a QLabel named by its key. The panel "Status"
-// takes the free width; its text never widens the window.
+// takes the free width; its text never widens the window, and a text too long for
+// a panel ends in "…" and shows in full as its tooltip.
 struct StatusPanel {
     const char* schluessel;
     const char* tipp;

@@ -7,6 +7,7 @@
 #include "library/Text.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
+#include "library/gui/Zeichenfilter.h"
 #include "mainwin/Termine.h"
 #include "platform/Runtime.h"
 #include "platform/Sortierung.h"
@@ -151,7 +152,13 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
     Zeit->start();
 }
 
-Main::~Main() = default;
+Main::~Main()
+{
+    // Closing the window takes the focus from a field, and a combo box with typed text
+    // then reports a choice: nothing of the half-destroyed window may answer.
+    for (QObject* kind : findChildren<QObject*>())
+        kind->blockSignals(true);
+}
 
 QComboBox* Main::kombiAnlegen(const QString& name, int links, int breite)
 {
@@ -260,6 +267,14 @@ void Main::steuerelementeAnlegen()
                {"Datum", "Aktuelles Datum"},
                {"Zeit", "Aktuelle Uhrzeit"}});
     StatusBar->setSizeGripEnabled(false);
+
+    const auto abgelehnt = [this](const QString& zeichen) {
+        panelSetzen(QStringLiteral("Status"), library::gui::AbgelehntHinweis(zeichen));
+    };
+    library::gui::NurDateiZeichen(STDatum, abgelehnt);
+    for (QComboBox* kombi : {SKVon, SKBis, SKFilter, SKZyklus, SKAdresse})
+        library::gui::NurDateiZeichen(kombi->lineEdit(), abgelehnt);
+    library::gui::NurDateiZeichen(STMeldung, abgelehnt);
     // The frame keeps 350 twips to the bottom of the inner area; the status bar lies there.
     StatusBar->setFixedHeight(qMax(twips(345), StatusBar->fontMetrics().height() + 6));
 

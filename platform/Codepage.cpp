@@ -75,6 +75,11 @@ QByteArray nachCp1252(const QString& text)
     return bytes;
 }
 
+bool inCp1252(QChar c)
+{
+    return byteVon(c.unicode()) >= 0;
+}
+
 QString Chr(int code)
 {
     if (code < 0 || code > 255)

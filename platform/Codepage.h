@@ -13,6 +13,8 @@ QString ausCp1252(const QByteArray& bytes);
 QString ausCp1252(QByteArrayView bytes);
 // Characters that the code page lacks become "?".
 QByteArray nachCp1252(const QString& text);
+// True when the code page holds the character.
+bool inCp1252(QChar c);
 
 // The runtime's Chr and Asc, on this code page.
 QString Chr(int code);

@@ -2,6 +2,7 @@
 
 #include "library/forms/Monatsblatt.h"
 
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -238,4 +239,30 @@ TEST_F(MainFelderTest, SeparatorAndMessageLimit)
     // A longer stored message is shown whole.
     w.STMeldung->setPlainText(QString(1100, 'z'));
     EXPECT_EQ(w.STMeldung->toPlainText().size(), 1100);
+}
+
+TEST_F(MainFelderTest, CharactersTheFileCannotHoldAreRefusedWhereTheyComeIn)
+{
+    termineSchreiben({satz("17.12.2026", "Arzt")});
+    auto& w = starten();
+    w.STMeldung->setFocus();
+    w.STMeldung->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QString::fromUtf8(" \xF0\x9F\x98\x80 um 9 Uhr \xCE\xA9 5 €"));
+    QTest::keyClick(w.STMeldung, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w.STMeldung->toPlainText(), "Arzt  um 9 Uhr  5 €");
+    EXPECT_EQ(w.panel("Status"), QString::fromUtf8("Nicht übernommen: »\xF0\x9F\x98\x80\xCE\xA9« – diese Zeichen kann "
+                                                   "die Termindatei nicht speichern."));
+    EXPECT_EQ(w.ListeTermine()[0], satz("17.12.2026", "Arzt  um 9 Uhr  5 €"));
+
+    w.SKFilter->setFocus();
+    w.SKFilter->lineEdit()->selectAll();
+    QTest::keyClicks(w.SKFilter, "Mo");
+    // A key that types a character outside the code page.
+    QKeyEvent omega(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xCE\xA9"));
+    QApplication::sendEvent(w.SKFilter->lineEdit(), &omega);
+    EXPECT_EQ(w.SKFilter->currentText(), "Mo");
+    EXPECT_TRUE(w.panel("Status").startsWith(QString::fromUtf8("Nicht übernommen: »\xCE\xA9«")));
+
+    ASSERT_TRUE(w.PulSpeichern_Click());
+    EXPECT_FALSE(leseBytes(datei()).contains('?'));
 }

@@ -6,8 +6,11 @@
 #include "platform/gui/Gui.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <cmath>
@@ -28,7 +31,69 @@ int pixel(double twips)
     return static_cast<int>(std::lround(twips / 15.0));
 }
 
+void einpassen(QWidget* fenster)
+{
+    if (fenster->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    const QScreen* bildschirm = fenster->screen() ? fenster->screen() : QGuiApplication::primaryScreen();
+    if (!bildschirm)
+        return;
+    const QRect frei = bildschirm->availableGeometry();
+    const QRect rahmen = fenster->frameGeometry();
+    const QSize rand = rahmen.size() - fenster->size();
+    // A frame larger than the free area shrinks to it.
+    const QSize innen(qMin(fenster->width(), frei.width() - rand.width()),
+                      qMin(fenster->height(), frei.height() - rand.height()));
+    if (innen != fenster->size())
+        fenster->resize(innen.expandedTo(fenster->minimumSize()));
+    const QSize ganz = fenster->size() + rand;
+    // The position of a window is that of its frame.
+    const int links = qBound(frei.left(), rahmen.left(), qMax(frei.left(), frei.right() + 1 - ganz.width()));
+    const int oben = qBound(frei.top(), rahmen.top(), qMax(frei.top(), frei.bottom() + 1 - ganz.height()));
+    if (QPoint(links, oben) != rahmen.topLeft())
+        fenster->move(links, oben);
+}
+
+// Fits the window again at its showing and whenever it is moved or resized in the
+// first seconds after, when the window manager has put its frame around it; later
+// moves are the user's.
+class Einpasser : public QObject {
+public:
+    explicit Einpasser(QWidget* fenster) : QObject(fenster), m_fenster(fenster) { fenster->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override
+    {
+        if (objekt != m_fenster)
+            return false;
+        const QEvent::Type art = ereignis->type();
+        if (art == QEvent::Show && !m_seitZeigen.isValid())
+            m_seitZeigen.start();
+        if ((art == QEvent::Show || art == QEvent::Move || art == QEvent::Resize) && m_seitZeigen.isValid()) {
+            if (m_seitZeigen.elapsed() > 3000) {
+                deleteLater();
+                return false;
+            }
+            QTimer::singleShot(0, this, [this] { einpassen(m_fenster); });
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_fenster;
+    QElapsedTimer m_seitZeigen;
+};
+
 }  // namespace
+
+void FensterGanzSichtbar(QWidget* fenster)
+{
+    if (!fenster)
+        return;
+    einpassen(fenster);
+    if (!fenster->findChild<Einpasser*>(QString(), Qt::FindDirectChildrenOnly))
+        new Einpasser(fenster);
+}
 
 void FensterPositionSetzen(QWidget* fenster, const QString& praefix)
 {
@@ -59,6 +124,7 @@ void FensterPositionSetzen(QWidget* fenster, const QString& praefix)
         fenster->move(pixel(l), pixel(t));
         fenster->resize(pixel(w), pixel(h));
     }
+    FensterGanzSichtbar(fenster);
     QCoreApplication::processEvents();
 }
 

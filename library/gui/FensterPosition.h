@@ -12,4 +12,10 @@ namespace library {
 // a window as large as the screen is maximised.
 void FensterPositionSetzen(QWidget* fenster, const QString& praefix);
 
+// Keeps the whole frame of a top-level window, title bar included, on the free area
+// of its screen (without panels), moving it and, where it is larger, shrinking it.
+// The window manager frames a window only after it is shown, so the window is
+// fitted again when it is shown and when its frame first arrives.
+void FensterGanzSichtbar(QWidget* fenster);
+
 }  // namespace library

@@ -4,6 +4,7 @@
 #include "library/Hilfe.h"
 #include "library/Ini.h"
 #include "library/Laendereinstellung.h"
+#include "library/gui/FensterPosition.h"
 #include "platform/Clock.h"
 #include "platform/Process.h"
 #include "platform/Runtime.h"
@@ -136,6 +137,7 @@ void Main::MemoEinstellungenLaden()
             return;
         const QSize flaeche = bildschirm->size();
         move(flaeche.width() - width() - 5, flaeche.height() - height() - 5);
+        library::FensterGanzSichtbar(this);
     });
     mnuStartAsSym->setChecked(platform::Val(IniLesen("", "Dorvex", "MemoStartAsSym", "1")) != 0);
     txtOutAbs->setText(IniLesen("", "Dorvex", "MemoNextAbs", "01:00:00"));

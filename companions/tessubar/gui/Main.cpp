@@ -6,6 +6,7 @@
 #include "library/Instanz.h"
 #include "library/Laendereinstellung.h"
 #include "library/Ton.h"
+#include "library/gui/FensterPosition.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Process.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSessionManager>
 #include <QStatusBar>
@@ -181,7 +181,7 @@ void Main::Form_Load()
     Fehlerfalle::still([] { library::InstanzPruefen(); });
     Fehlerfalle::still([] { store::DatenPfadeSetzen(); });
     Fehlerfalle::still([this] { OnlineEinstellungenLaden(); });
-    Fehlerfalle::still([this] { fensterAufBildschirm(); });
+    Fehlerfalle::still([this] { library::FensterGanzSichtbar(this); });
     Zeit->start();
     Zeit_Timer();
 }
@@ -210,20 +210,6 @@ void Main::OnlineEinstellungenSpeichern()
     IniSchreiben("", "", "OL0", Str(laufWarn[0]->value()));
     IniSchreiben("", "", "OL1", Str(laufWarn[1]->value()));
     IniSchreiben("", "", "OLnoBereich", Str(strgNoBereich->isChecked() ? 1 : 0));
-}
-
-void Main::fensterAufBildschirm()
-{
-    const QScreen* bildschirm = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!bildschirm)
-        return;
-    const QSize flaeche = bildschirm->size();
-    int links = x(), oben = y();
-    if (links + width() > flaeche.width())
-        links = flaeche.width() - width();
-    if (oben + height() > flaeche.height())
-        oben = flaeche.height() - height();
-    move(qMax(links, 0), qMax(oben, 0));
 }
 
 void Main::Form_QueryUnload(bool& abbrechen, bool durchBenutzer)

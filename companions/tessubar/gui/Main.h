@@ -77,7 +77,6 @@ private:
     void steuerelementeAnlegen();
     void menueAnlegen();
     void panelSetzen(const QString& schluessel, const QString& text);
-    void fensterAufBildschirm();
     // Shows what the last tick computed: caption, panels and the due list.
     void anzeigen();
 

@@ -6,7 +6,6 @@
 #include "platform/gui/Gui.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -54,34 +53,34 @@ void einpassen(QWidget* fenster)
         fenster->move(links, oben);
 }
 
-// Fits the window again at its showing and whenever it is moved or resized in the
-// first seconds after, when the window manager has put its frame around it; later
-// moves are the user's.
+// Fits the window again when it is shown, and a few times in the moments after: the
+// window manager puts its frame around the window without telling the window.
 class Einpasser : public QObject {
 public:
-    explicit Einpasser(QWidget* fenster) : QObject(fenster), m_fenster(fenster) { fenster->installEventFilter(this); }
+    explicit Einpasser(QWidget* fenster) : QObject(fenster), m_fenster(fenster)
+    {
+        setObjectName(QStringLiteral("Einpasser"));
+        fenster->installEventFilter(this);
+        if (fenster->isVisible())
+            nachZeigen();
+    }
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override
     {
-        if (objekt != m_fenster)
-            return false;
-        const QEvent::Type art = ereignis->type();
-        if (art == QEvent::Show && !m_seitZeigen.isValid())
-            m_seitZeigen.start();
-        if ((art == QEvent::Show || art == QEvent::Move || art == QEvent::Resize) && m_seitZeigen.isValid()) {
-            if (m_seitZeigen.elapsed() > 3000) {
-                deleteLater();
-                return false;
-            }
-            QTimer::singleShot(0, this, [this] { einpassen(m_fenster); });
-        }
+        if (objekt == m_fenster && ereignis->type() == QEvent::Show)
+            nachZeigen();
         return false;
     }
 
 private:
+    void nachZeigen()
+    {
+        for (const int ms : {0, 100, 400, 1500})
+            QTimer::singleShot(ms, this, [this] { einpassen(m_fenster); });
+    }
+
     QWidget* m_fenster;
-    QElapsedTimer m_seitZeigen;
 };
 
 }  // namespace
@@ -91,7 +90,7 @@ void FensterGanzSichtbar(QWidget* fenster)
     if (!fenster)
         return;
     einpassen(fenster);
-    if (!fenster->findChild<Einpasser*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!fenster->findChild<QObject*>(QStringLiteral("Einpasser"), Qt::FindDirectChildrenOnly))
         new Einpasser(fenster);
 }
 

@@ -2,6 +2,8 @@
 #include "library/gui/FensterPosition.h"
 #include "tests/support/DorvexTest.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -52,4 +54,36 @@ TEST_F(FensterPositionTest, TheWindowStaysOnTheScreen)
         for (const auto& k : werte)
             IniSchreiben("", "", QString::fromUtf8(k.name), "");
     }
+}
+
+TEST_F(FensterPositionTest, TheWholeFrameComesOnTheFreeArea)
+{
+    const QRect frei = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        QRect vorher;
+        QRect nachher;
+    } faelle[] = {
+        {QRect(frei.right() - 50, frei.bottom() - 40, 300, 200),
+         QRect(frei.right() + 1 - 300, frei.bottom() + 1 - 200, 300, 200)},
+        {QRect(frei.left() - 100, frei.top() - 30, 300, 200), QRect(frei.left(), frei.top(), 300, 200)},
+        {QRect(frei.left() + 10, frei.top() + 20, frei.width() + 50, frei.height() + 80), frei},
+        {QRect(frei.left() + 10, frei.top() + 20, 300, 200), QRect(frei.left() + 10, frei.top() + 20, 300, 200)},
+    };
+    for (const auto& f : faelle) {
+        QWidget fenster;
+        fenster.setGeometry(f.vorher);
+        FensterGanzSichtbar(&fenster);
+        EXPECT_EQ(fenster.frameGeometry(), f.nachher) << f.vorher.x() << "," << f.vorher.y();
+    }
+
+    // A window moved off the screen before it is shown comes back when it is shown.
+    QWidget fenster;
+    FensterGanzSichtbar(&fenster);
+    fenster.setGeometry(frei.right() - 10, frei.top() + 10, 200, 100);
+    fenster.show();
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!frei.contains(fenster.frameGeometry()) && uhr.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(frei.contains(fenster.frameGeometry()));
 }

@@ -7,6 +7,7 @@
 #include "library/NurLesen.h"
 #include "library/Statistik.h"
 #include "library/Text.h"
+#include "library/TimerWache.h"
 #include "library/Ton.h"
 #include "library/gui/FensterPosition.h"
 #include "output/AutoDruck.h"
@@ -336,13 +337,9 @@ void Main::ZeitUhr_Timer()
 void Main::Zeit_Timer()
 {
     // A tick that comes while the output run waits or asks is dropped.
-    if (m_imTick)
+    const library::TimerWache wache(m_imTick);
+    if (!wache.frei())
         return;
-    m_imTick = true;
-    struct Freigabe {
-        bool& flag;
-        ~Freigabe() { flag = false; }
-    } freigabe{m_imTick};
 
     if (!AusgabeErledigt) {
         Fehlerfalle::still([this] { MondphaseBerechnen(); });

@@ -4,6 +4,7 @@
 #include "library/Hilfe.h"
 #include "library/Ini.h"
 #include "library/Laendereinstellung.h"
+#include "library/TimerWache.h"
 #include "library/gui/FensterPosition.h"
 #include "platform/Clock.h"
 #include "platform/Process.h"
@@ -207,16 +208,15 @@ bool Main::eventFilter(QObject* objekt, QEvent* ereignis)
 void Main::Zeit_Timer()
 {
     // A check waits for the one before it, which may be reporting a failed start.
-    if (m_imTick)
+    const library::TimerWache wache(m_imTick);
+    if (!wache.frei())
         return;
-    m_imTick = true;
     Fehlerfalle::still([this] {
         const QString titel = QStringLiteral("Dorvex Memo, ") + platform::Format(platform::jetzt(), QStringLiteral("h:nn"));
         if (windowTitle() != titel)
             setWindowTitle(titel);
     });
     Fehlerfalle::still([this] { bezLastTime->setText(m_zeitplan.pruefen(txtOutAbs->text(), txtOutRel->text())); });
-    m_imTick = false;
 }
 
 void Main::ZeitDateTest_Timer()

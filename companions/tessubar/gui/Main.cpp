@@ -5,6 +5,7 @@
 #include "library/Ini.h"
 #include "library/Instanz.h"
 #include "library/Laendereinstellung.h"
+#include "library/TimerWache.h"
 #include "library/Ton.h"
 #include "library/gui/FensterPosition.h"
 #include "platform/Dialogs.h"
@@ -239,17 +240,14 @@ void Main::changeEvent(QEvent* ereignis)
 
 void Main::Zeit_Timer()
 {
-    if (m_imTick)
+    const library::TimerWache wache(m_imTick, Zeit);
+    if (!wache.frei())
         return;
-    m_imTick = true;
-    Zeit->stop();
     m_erinnerung.warnFrueher = laufWarn[0]->value();
     m_erinnerung.warnSpaeter = laufWarn[1]->value();
     m_erinnerung.nurAmTermin = strgNoBereich->isChecked();
     m_erinnerung.ZeitTick();
     Fehlerfalle::still([this] { anzeigen(); });
-    Zeit->start();
-    m_imTick = false;
 }
 
 void Main::anzeigen()

@@ -51,15 +51,6 @@ constexpr qint64 kFensterText = qint64(qint32(0x80000008u));
 constexpr qint64 kFensterGrund = qint64(qint32(0x80000005u));
 
 // A colour setting as a whole number; nothing for a text that is no number.
-std::optional<qint64> farbZahl(const QString& text)
-{
-    bool ok = false;
-    const double zahl = platform::Trim(text).toDouble(&ok);
-    if (!ok || !std::isfinite(zahl))
-        return std::nullopt;
-    return qint64(platform::CLng(zahl));
-}
-
 // The Windows colour value of a colour that the list shows: the remembered value
 // while the list still shows it, else the colour itself (set by the settings dialog).
 qint64 farbwertVon(const QColor& farbe, qint64 gemerkt)
@@ -428,47 +419,22 @@ void Main::EinstellungenAnwenden()
     using library::IniLesen;
     Fehlerfalle::still([this] { library::FensterPositionSetzen(this, QStringLiteral("Kalvomir")); });
 
-    Fehlerfalle::still([this] {
-        QFont f = ListeAnzeige->font();
-        f.setFamily(IniLesen("", "", QStringLiteral("SchriftName"), platform::Trim(f.family())));
-        ListeAnzeige->setFont(f);
-    });
-    Fehlerfalle::still([this] {
-        QFont f = ListeAnzeige->font();
-        const QString jetzt = platform::CStr(f.pointSizeF()).replace(QLatin1Char(','), QLatin1Char('.'));
-        const double x = platform::Val(IniLesen("", "", QStringLiteral("SchriftGröße"), jetzt));
-        if (x <= 0)
-            return;
-        f.setPointSizeF(x < 30 ? x : 12.75);
-        ListeAnzeige->setFont(f);
-    });
-    Fehlerfalle::still([this] {
-        QFont f = ListeAnzeige->font();
-        f.setBold(library::AlsBoolean(IniLesen("", "", QStringLiteral("SchriftFett"), f.bold())));
-        ListeAnzeige->setFont(f);
-    });
-    Fehlerfalle::still([this] {
-        QFont f = ListeAnzeige->font();
-        f.setItalic(library::AlsBoolean(IniLesen("", "", QStringLiteral("SchriftKursiv"), f.italic())));
-        ListeAnzeige->setFont(f);
-    });
+    Fehlerfalle::still([this] { ListeAnzeige->setFont(library::SchriftAusEinstellungen(ListeAnzeige->font())); });
     Fehlerfalle::still([this] {
         const qint64 jetzt = farbwertVon(ListeAnzeige->palette().color(QPalette::Text), m_textFarbe);
-        const auto wert = farbZahl(IniLesen("", "", QStringLiteral("SchriftVordergrundFarbe"), jetzt));
-        const auto farbe = wert ? library::farbeAusFarbwert(*wert) : std::nullopt;
+        const auto farbe = library::farbeAusText(IniLesen("", "", QStringLiteral("SchriftVordergrundFarbe"), jetzt));
         if (!farbe)
             return;
-        farbeSetzen(ListeAnzeige, {QPalette::Text, QPalette::WindowText}, *farbe);
-        m_textFarbe = *wert;
+        farbeSetzen(ListeAnzeige, {QPalette::Text, QPalette::WindowText}, farbe->second);
+        m_textFarbe = farbe->first;
     });
     Fehlerfalle::still([this] {
         const qint64 jetzt = farbwertVon(ListeAnzeige->palette().color(QPalette::Base), m_grundFarbe);
-        const auto wert = farbZahl(IniLesen("", "", QStringLiteral("SchriftHintergrundFarbe"), jetzt));
-        const auto farbe = wert ? library::farbeAusFarbwert(*wert) : std::nullopt;
+        const auto farbe = library::farbeAusText(IniLesen("", "", QStringLiteral("SchriftHintergrundFarbe"), jetzt));
         if (!farbe)
             return;
-        farbeSetzen(ListeAnzeige, {QPalette::Base}, *farbe);
-        m_grundFarbe = *wert;
+        farbeSetzen(ListeAnzeige, {QPalette::Base}, farbe->second);
+        m_grundFarbe = farbe->first;
     });
 
     // The entry fields take the list's text colour, the message field also its font.
@@ -512,12 +478,7 @@ void Main::EinstellungenSpeichern()
         IniSchreiben("", "", QStringLiteral("SchriftHintergrundFarbe"),
                      farbwertVon(ListeAnzeige->palette().color(QPalette::Base), m_grundFarbe));
     });
-    if (!isMinimized()) {
-        Fehlerfalle::still([this] { IniSchreiben("", "", QStringLiteral("KalvomirForm_Höhe"), inTwips(height())); });
-        Fehlerfalle::still([this] { IniSchreiben("", "", QStringLiteral("KalvomirForm_Weite"), inTwips(width())); });
-        Fehlerfalle::still([this] { IniSchreiben("", "", QStringLiteral("KalvomirForm_Links"), inTwips(x())); });
-        Fehlerfalle::still([this] { IniSchreiben("", "", QStringLiteral("KalvomirForm_Oben"), inTwips(y())); });
-    }
+    library::FensterPositionSpeichern(this, QStringLiteral("Kalvomir"));
     Fehlerfalle::still([this] {
         QString adressen;
         for (int i = 0; i < SKAdresse->count(); ++i)

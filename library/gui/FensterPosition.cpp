@@ -85,6 +85,17 @@ private:
 
 }  // namespace
 
+void FensterPositionSpeichern(const QWidget* fenster, const QString& praefix)
+{
+    if (!fenster || fenster->isMinimized())
+        return;
+    using platform::gui::inTwips;
+    const std::pair<const char*, int> werte[] = {{"Form_Höhe", fenster->height()}, {"Form_Weite", fenster->width()},
+                                                 {"Form_Links", fenster->x()}, {"Form_Oben", fenster->y()}};
+    for (const auto& [schluessel, pixel] : werte)
+        Fehlerfalle::still([&] { IniSchreiben("", "", praefix + QString::fromUtf8(schluessel), inTwips(pixel)); });
+}
+
 void FensterGanzSichtbar(QWidget* fenster)
 {
     if (!fenster)

@@ -11,6 +11,8 @@ namespace library {
 // "Form_Links", "Form_Oben" (twips) of the default section, keeping it on the screen;
 // a window as large as the screen is maximised.
 void FensterPositionSetzen(QWidget* fenster, const QString& praefix);
+// Writes the window's size and position into those keys, unless it is minimised.
+void FensterPositionSpeichern(const QWidget* fenster, const QString& praefix);
 
 // Keeps the whole frame of a top-level window, title bar included, on the free area
 // of its screen (without panels), moving it and, where it is larger, shrinking it.

@@ -1,6 +1,8 @@
 #include "library/gui/Schrift.h"
 
 #include "library/Fehlerfalle.h"
+#include "library/Ini.h"
+#include "library/Text.h"
 #include "platform/Runtime.h"
 #include "platform/gui/Gui.h"
 
@@ -142,6 +144,42 @@ void freigabeSetzen(QObject* element, bool freigeben)
 }
 
 }  // namespace
+
+std::optional<std::pair<qint64, QColor>> farbeAusText(const QString& text)
+{
+    const auto wert = ganzeZahl(text);
+    const auto farbe = wert ? farbeAusFarbwert(*wert) : std::nullopt;
+    if (!farbe)
+        return std::nullopt;
+    return std::pair{*wert, *farbe};
+}
+
+QFont SchriftAusEinstellungen(QFont schrift)
+{
+    const auto lesen = [](const char* schluessel) { return platform::Trim(IniLesen("", "", QString::fromUtf8(schluessel), "")); };
+    Fehlerfalle::still([&] {
+        const QString name = lesen("SchriftName");
+        if (!name.isEmpty())
+            schrift.setFamily(name);
+    });
+    Fehlerfalle::still([&] {
+        const QString groesse = lesen("SchriftGröße");
+        const double s = groesse.isEmpty() ? 0 : platform::Val(groesse);
+        if (s > 0)
+            schrift.setPointSizeF(s < 30 ? s : 12.75);
+    });
+    Fehlerfalle::still([&] {
+        const QString fett = lesen("SchriftFett");
+        if (!fett.isEmpty())
+            schrift.setBold(AlsBoolean(fett));
+    });
+    Fehlerfalle::still([&] {
+        const QString kursiv = lesen("SchriftKursiv");
+        if (!kursiv.isEmpty())
+            schrift.setItalic(AlsBoolean(kursiv));
+    });
+    return schrift;
+}
 
 std::optional<QColor> farbeAusFarbwert(qint64 wert)
 {

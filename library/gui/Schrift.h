@@ -7,9 +7,11 @@
 // blue; system colours are negative: 0x80000000 plus the system colour's index).
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class QPainter;
 class QWidget;
@@ -30,6 +32,14 @@ void SchriftSetzen(QPainter* drucker, const QString& schriftText, const QString&
 // The colour that a Windows colour value stands for, system colours taken from the
 // application's palette; nothing for a value that is no colour.
 std::optional<QColor> farbeAusFarbwert(qint64 wert);
+// The Windows colour value that a setting's text holds, and its colour; nothing for a
+// text that is no colour.
+std::optional<std::pair<qint64, QColor>> farbeAusText(const QString& text);
+
+// The font of the settings SchriftName, SchriftGröße, SchriftFett and SchriftKursiv
+// (default section of Revuviv.ini) on the given font: a key that is missing, empty
+// or unusable keeps what the font has; a size of 30 points or more becomes 12.75.
+QFont SchriftAusEinstellungen(QFont schrift);
 
 // Enables or disables every control (named widget or action) of the active window,
 // except those whose dynamic property "Tag" is exactly "NoDisable"; the hourglass

@@ -10,6 +10,7 @@
 #include "library/TimerWache.h"
 #include "library/Ton.h"
 #include "library/gui/FensterPosition.h"
+#include "library/gui/Schrift.h"
 #include "output/AutoDruck.h"
 #include "output/Export.h"
 #include "output/Mondphase.h"
@@ -49,16 +50,6 @@ using library::Fehlerfalle;
 using platform::gui::twips;
 
 const QString kMondFehler = QStringLiteral("Es ist ein Fehler bei der Berechnung der Mondphase aufgetreten.");
-
-// A whole colour number of a setting; nothing for a text that is no whole number.
-std::optional<quint32> farbwert(const QString& text)
-{
-    bool ok = false;
-    const qint64 wert = platform::Trim(text).toLongLong(&ok);
-    if (!ok || wert < 0 || wert > 0xFFFFFF)
-        return std::nullopt;
-    return quint32(wert);
-}
 
 }  // namespace
 
@@ -213,56 +204,24 @@ void Main::EinmalAmTagPruefen()
 
 void Main::FensterEinrichten()
 {
-    using library::IniLesen;
     Fehlerfalle::still([this] { library::FensterPositionSetzen(this, QStringLiteral("Dorvex")); });
-    QFont schrift = Text->font();
     QPalette farben = Text->palette();
-    Fehlerfalle::still([&] {
-        const QString name = IniLesen("", "", QStringLiteral("SchriftName"), "");
-        if (!name.isEmpty())
-            schrift.setFamily(name);
-    });
-    Fehlerfalle::still([&] {
-        const QString groesse = IniLesen("", "", QStringLiteral("SchriftGröße"), "12");
-        if (groesse.isEmpty())
-            return;
-        const double s = platform::Val(groesse);
-        if (s > 0)
-            schrift.setPointSizeF(s < 30 ? s : 12.75);
-    });
-    Fehlerfalle::still([&] {
-        const QString fett = IniLesen("", "", QStringLiteral("SchriftFett"), "");
-        if (!fett.isEmpty())
-            schrift.setBold(library::AlsBoolean(fett));
-    });
-    Fehlerfalle::still([&] {
-        const QString kursiv = IniLesen("", "", QStringLiteral("SchriftKursiv"), "");
-        if (!kursiv.isEmpty())
-            schrift.setItalic(library::AlsBoolean(kursiv));
-    });
-    Fehlerfalle::still([&] {
-        if (const auto f = farbwert(IniLesen("", "", QStringLiteral("SchriftVordergrundFarbe"), "")))
-            farben.setColor(QPalette::Text, platform::gui::ausFarbwert(*f));
-    });
-    Fehlerfalle::still([&] {
-        if (const auto f = farbwert(IniLesen("", "", QStringLiteral("SchriftHintergrundFarbe"), "")))
-            farben.setColor(QPalette::Base, platform::gui::ausFarbwert(*f));
-    });
-    Text->setFont(schrift);
+    const auto farbeLesen = [&farben](const char* schluessel, QPalette::ColorRole rolle) {
+        Fehlerfalle::still([&] {
+            if (const auto f = library::farbeAusText(library::IniLesen("", "", QString::fromUtf8(schluessel), "")))
+                farben.setColor(rolle, f->second);
+        });
+    };
+    farbeLesen("SchriftVordergrundFarbe", QPalette::Text);
+    farbeLesen("SchriftHintergrundFarbe", QPalette::Base);
+    Text->setFont(library::SchriftAusEinstellungen(Text->font()));
     Text->setPalette(farben);
 }
 
 void Main::FensterPositionSpeichern()
 {
-    Fehlerfalle::still([this] {
-        if (library::NurLesen() || isMinimized())
-            return;
-        using platform::gui::inTwips;
-        library::IniSchreiben("", "", QStringLiteral("DorvexForm_Höhe"), inTwips(height()));
-        library::IniSchreiben("", "", QStringLiteral("DorvexForm_Weite"), inTwips(width()));
-        library::IniSchreiben("", "", QStringLiteral("DorvexForm_Links"), inTwips(x()));
-        library::IniSchreiben("", "", QStringLiteral("DorvexForm_Oben"), inTwips(y()));
-    });
+    if (!library::NurLesen())
+        library::FensterPositionSpeichern(this, QStringLiteral("Dorvex"));
 }
 
 void Main::Form_Resize()

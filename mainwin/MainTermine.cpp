@@ -34,8 +34,9 @@ QString versionsTitel(double version)
 
 void fremdeDateiMelden(const QString& kopie)
 {
+    const QString datei = platform::vorhandeneDatei(store::TerminDatei());
     library::TonAusgeben(QStringLiteral("#SystemHand"));
-    platform::MsgBox(store::FremdeDateiText(platform::vorhandeneDatei(store::TerminDatei())) + QStringLiteral("\r\n\r\n")
+    platform::MsgBox(store::FremdeDateiText(datei) + QStringLiteral("\r\n\r\n")
                          + (kopie.isEmpty() ? QStringLiteral("Eine Kopie konnte nicht angelegt werden.")
                                             : QStringLiteral("Eine Kopie liegt unter »") + kopie
                                                   + QStringLiteral("«."))

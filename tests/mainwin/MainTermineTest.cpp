@@ -74,8 +74,8 @@ TEST_F(MainTermineTest, OlderLayoutLinesWithAnInvalidDateAreToldOneByOne)
     auto& w = starten();
     EXPECT_EQ(w.ListeTermine().size(), 3);
     const QString nachsatz = "« enthält ein ungültiges Datum und wird nicht übernommen!";
-    EXPECT_EQ(dialoge->meldungen(),
-              (QStringList{"Der Termin »31.02.2027 falsch" + nachsatz, "Der Termin »32.01.2027 auch falsch" + nachsatz}));
+    EXPECT_EQ(dialoge->meldungen(), (QStringList{"Der Termin »31.02.2027 falsch" + nachsatz,
+                                                 "Der Termin »32.01.2027 auch falsch" + nachsatz}));
     for (const auto& box : dialoge->gezeigt) {
         EXPECT_EQ(box.titel, "Dorvex 0,04");
         EXPECT_EQ(box.stil, platform::vbExclamation | platform::vbOKOnly);

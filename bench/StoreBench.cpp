@@ -142,7 +142,8 @@ void BM_Laden(benchmark::State& state)
         dateiZuruecksetzen();
         auto liste = std::make_unique<store::TerminListe>();
         state.ResumeTiming();
-        liste->TermineLaden();
+        liste->TermineLesen();
+        liste->LadenAbschliessen();
         state.PauseTiming();
         liste.reset();
         state.ResumeTiming();
@@ -154,7 +155,8 @@ void BM_Speichern(benchmark::State& state)
 {
     dateiZuruecksetzen();
     store::TerminListe liste;
-    liste.TermineLaden();
+    liste.TermineLesen();
+    liste.LadenAbschliessen();
     for (auto _ : state) {
         liste.AenderungOffen = 1;
         liste.TermineSpeichern();
@@ -171,7 +173,8 @@ void BM_GanzerZyklus(benchmark::State& state)
         dateiZuruecksetzen();
         auto liste = std::make_unique<store::TerminListe>();
         state.ResumeTiming();
-        liste->TermineLaden();
+        liste->TermineLesen();
+        liste->LadenAbschliessen();
         liste->AenderungOffen = 1;
         liste->TermineSpeichern();
         state.PauseTiming();

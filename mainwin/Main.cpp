@@ -367,6 +367,7 @@ void Main::listeVerbinden()
         panelSetzen(QStringLiteral("Status"), QStringLiteral("Bereit"));
     };
     Liste->haken.ereignisseVerarbeiten = [] { QCoreApplication::processEvents(); };
+    Liste->haken.listenUngleich = &Main::listenUngleichMelden;
 }
 
 const QStringList& Main::ListeTermine() const

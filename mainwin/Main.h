@@ -90,6 +90,11 @@ public:
     Termine* Liste = nullptr;
     const QStringList& ListeTermine() const;
     int AktuellerIndex() const;
+    // Fills the lists from the appointment file once at start-up, telling the user
+    // what the file held that could not be taken as it is.
+    void TermineLaden();
+    // False when the appointments could not be saved; the user has been told why.
+    bool TermineSpeichern();
 
     // ---- State of the window.
     QString UndoZeile;        // display line of the current entry when it was selected
@@ -157,6 +162,8 @@ private:
     void steuerelementeAnlegen();
     void menueAnlegen();
     void listeVerbinden();
+    // Asks whether to go on with the two lists out of step; Cancel ends the program.
+    static void listenUngleichMelden(qsizetype anzeige, qsizetype termine);
     void auswahlListenLesen();
     void nurLesenEinschraenken();
     QComboBox* kombiAnlegen(const QString& name, int links, int breite);

@@ -41,7 +41,7 @@ bool Main::PulSpeichern_Click()
     // saving leaves it first.
     if (STDatum->hasFocus())
         STDatum_LostFocus();
-    const bool gespeichert = Liste->TermineSpeichern();
+    const bool gespeichert = TermineSpeichern();
     Zeit_Timer();
     return gespeichert;
 }

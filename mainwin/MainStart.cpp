@@ -51,7 +51,7 @@ void Main::Form_Load()
     EinstellungenAnwenden();
     auswahlListenLesen();
     Liste->AktuellerIndex = -1;
-    Fehlerfalle::still([this] { Liste->TermineLaden(); });
+    Fehlerfalle::still([this] { TermineLaden(); });
     // A file that is no appointment file turns the run read-only.
     if (library::NurLesen() && !nurLesen)
         nurLesenEinschraenken();

@@ -3,11 +3,6 @@
 #include "library/Fehlerfalle.h"
 #include "library/Ini.h"
 #include "library/NurLesen.h"
-#include "library/Ton.h"
-#include "platform/Bildschirm.h"
-#include "platform/Dialogs.h"
-#include "platform/Errors.h"
-#include "platform/Process.h"
 #include "platform/Runtime.h"
 #include "platform/TextFile.h"
 #include "store/AltesFormat.h"
@@ -27,9 +22,6 @@ namespace {
 const QString kLadeFehler = QStringLiteral("Es ist ein Fehler beim Laden der Termine aufgetreten.");
 const QString kSpeicherFehler = QStringLiteral("Es ist ein Fehler beim Speichern der Termine aufgetreten.");
 const QString kBereit = QStringLiteral("Bereit");
-
-// At most this many invalid records are named in the report after the load.
-constexpr int kUngueltigGenannt = 10;
 
 }  // namespace
 
@@ -99,15 +91,8 @@ void TerminListe::ListenPruefen()
         AktuellerIndex = 0;
     if (AktuellerIndex > m_anzeige.size() - 1)
         AktuellerIndex = int(m_anzeige.size()) - 1;
-    if (m_anzeige.size() != m_termine.size()) {
-        const int antwort = platform::MsgBox(QStringLiteral("Schweres Verwaltungsproblem aufgetreten - ")
-                                                 + QString::number(m_anzeige.size()) + QStringLiteral(" : ")
-                                                 + QString::number(m_termine.size()),
-                                             platform::vbCritical | platform::vbOKCancel,
-                                             QStringLiteral("Kalvomir TerminTest"));
-        if (antwort == platform::vbCancel)
-            platform::End();
-    }
+    if (m_anzeige.size() != m_termine.size() && haken.listenUngleich)
+        haken.listenUngleich(m_anzeige.size(), m_termine.size());
 }
 
 void TerminListe::AnzeigeListeAufbauen()
@@ -204,7 +189,6 @@ void TerminListe::termineSetzen(const QStringList& termine)
 
 void TerminListe::ZyklenFortschreiben()
 {
-    const platform::SanduhrWache sanduhr;
     Fortschreibung art = Fortschreibung::Hauptprogramm();
     art.sortierung = Fortschreibung::Sortierung::Keine;  // the date sort below keeps the current record
     const bool imSchritt = m_anzeigeAufgebaut && m_anzeige.size() == m_termine.size();
@@ -251,7 +235,6 @@ void TerminListe::ZyklenFortschreiben()
 
 void TerminListe::NachDatumOrdnen()
 {
-    const platform::SanduhrWache sanduhr;
     status(QStringLiteral("Termine nach Datum ordnen"));
     std::optional<QString> identitaet;
     if (AktuellerIndex >= 0 && AktuellerIndex < m_termine.size())
@@ -272,7 +255,6 @@ void TerminListe::NachDatumOrdnen()
 
 void TerminListe::NachMeldungOrdnen()
 {
-    const platform::SanduhrWache sanduhr;
     status(QStringLiteral("Termine nach Meldung ordnen"));
     std::optional<QString> aktuell;
     if (AktuellerIndex >= 0 && AktuellerIndex < m_termine.size())
@@ -292,146 +274,98 @@ void TerminListe::NachMeldungOrdnen()
 
 // ---------------------------------------------------------------- load
 
-bool TerminListe::altesFormatLaden(const QStringList& zeilen, const QString& titel, library::Fehlerfalle& falle)
-{
-    AktuellerIndex = 0;
-    for (const QString& zeile : zeilen) {
-        const bool weiter = falle.schritt([&] {
-            if (!platform::IsDate(AltesFormatDatum(zeile))) {
-                library::TonAusgeben(QStringLiteral("#SystemExclamation"));
-                platform::MsgBox(QStringLiteral("Der Termin »") + AltesFormatDatum(zeile) + QLatin1Char(' ')
-                                     + AltesFormatMeldungsText(zeile)
-                                     + QStringLiteral("« enthält ein ungültiges Datum und wird nicht übernommen!"),
-                                 platform::vbExclamation | platform::vbOKOnly, titel);
-                return;
-            }
-            const TerminFelder felder = AltesFormatFelder(zeile);
-            satzAnfuegen(QStringLiteral(" "));
-            AktuellerIndex = int(m_termine.size()) - 1;
-            TerminUebernehmen(felder);
-        });
-        if (!weiter)
-            return false;
-    }
-    return true;
-}
-
-// A file that is no appointment file is left as it is: the run goes on read-only
-// with an empty list, so that no save can replace it.
-void TerminListe::fremdeDateiMelden(const QString& pfad)
-{
-    library::NurLesenSetzen(true);
-    QString kopie;
-    library::Fehlerfalle::still([&] { kopie = TerminDateiBeiseitelegen(pfad); });
-    library::TonAusgeben(QStringLiteral("#SystemHand"));
-    platform::MsgBox(FremdeDateiText(platform::vorhandeneDatei(pfad)) + QStringLiteral("\r\n\r\n")
-                         + (kopie.isEmpty() ? QStringLiteral("Eine Kopie konnte nicht angelegt werden.")
-                                            : QStringLiteral("Eine Kopie liegt unter »") + kopie
-                                                  + QStringLiteral("«."))
-                         + QStringLiteral("\r\n\r\nKalvomir arbeitet jetzt nur mit Leserechten, damit nichts "
-                                          "die Datei ersetzt."),
-                     platform::vbCritical | platform::vbOKOnly, QStringLiteral("Termine laden"));
-}
-
-void TerminListe::ungueltigeMelden()
-{
-    if (m_ungueltig.isEmpty())
-        return;
-    QString text = QStringLiteral("Diese Termine haben kein gültiges Datum. Sie bleiben unverändert in der Liste, "
-                                  "werden aber weder fortgeschrieben noch archiviert:\r\n");
-    for (qsizetype i = 0; i < m_ungueltig.size() && i < kUngueltigGenannt; ++i) {
-        const QString& satz = m_ungueltig[i];
-        text += QStringLiteral("\r\n»")
-                + (satz.isEmpty() ? QStringLiteral("(leere Zeile)") : satz.left(70)) + QStringLiteral("«");
-    }
-    if (m_ungueltig.size() > kUngueltigGenannt)
-        text += QStringLiteral("\r\nund ") + QString::number(m_ungueltig.size() - kUngueltigGenannt)
-                + QStringLiteral(" weitere.");
-    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
-    platform::MsgBox(text, platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine laden"));
-}
-
-void TerminListe::TermineLaden()
+LeseErgebnis TerminListe::TermineLesen()
 {
     library::Fehlerfalle falle(kLadeFehler);
-    std::optional<platform::SanduhrWache> sanduhr(std::in_place);
     status(QStringLiteral("Termine laden..."));
     m_altSichern = false;
     m_ungueltig.clear();
+    LeseErgebnis ergebnis;
 
     const QString pfad = TerminDatei();
     TerminDateiInhalt inhalt;
     // A missing file is a new start: no report, the list starts with the sample record.
     if (QFileInfo::exists(platform::vorhandeneDatei(pfad))) {
         bool gelesen = false;
-        const bool weiter = falle.schritt([&] {
+        ergebnis.weiter = falle.schritt([&] {
             inhalt = TerminDateiLesen(pfad);
             gelesen = true;
         });
         // Records that were not read must not be lost by the next save.
         m_altSichern = !gelesen;
-        if (!weiter)
-            return;
+        if (!ergebnis.weiter)
+            return ergebnis;
         if (gelesen && TerminDateiFremd(inhalt)) {
-            sanduhr.reset();
-            fremdeDateiMelden(pfad);
+            // The file is left as it is; the read-only run keeps every save from it.
+            library::NurLesenSetzen(true);
+            ergebnis.fremd = true;
+            library::Fehlerfalle::still([&] { ergebnis.kopie = TerminDateiBeiseitelegen(pfad); });
             inhalt = {};
         }
     }
 
     const double version = inhalt.version;
-    const QString titel = QStringLiteral("Dorvex ") + platform::Format(version / 100, QStringLiteral("0.00"));
+    ergebnis.version = version;
     if (version >= 1 && version <= 3.48) {
-        sanduhr.reset();
-        library::TonAusgeben(QStringLiteral("#SystemExclamation"));
-        const int antwort = platform::MsgBox(
-            QStringLiteral("Oh, die Termine stammen aus einer ziemlich alten DOS-Version. Wenden Sie sich bitte an "
-                           "den Programmautor, wenn die alten Termine konvertiert werden sollen. Soll eine neue "
-                           "(leere) Terminliste erstellt werden?"),
-            platform::vbYesNo | platform::vbExclamation, titel);
-        if (antwort == platform::vbNo)
-            platform::End();
+        ergebnis.dosVersion = true;
         m_altSichern = true;
     } else if (version >= 3.49 && version <= 3.99) {
         // The conversion reads only some columns and skips lines without a date.
         m_altSichern = true;
-        if (!altesFormatLaden(inhalt.saetze, titel, falle))
-            return;
+        AktuellerIndex = 0;
+        for (const QString& zeile : inhalt.saetze) {
+            ergebnis.weiter = falle.schritt([&] {
+                if (!platform::IsDate(AltesFormatDatum(zeile))) {
+                    ergebnis.abgewiesen.append(zeile);
+                    return;
+                }
+                const TerminFelder felder = AltesFormatFelder(zeile);
+                satzAnfuegen(QStringLiteral(" "));
+                AktuellerIndex = int(m_termine.size()) - 1;
+                TerminUebernehmen(felder);
+            });
+            if (!ergebnis.weiter)
+                return ergebnis;
+        }
     } else if (version >= 4 || version < 1) {
         m_termine = std::move(inhalt.saetze);
     } else {
         m_altSichern = true;
     }
+    return ergebnis;
+}
 
+bool TerminListe::LadenAbschliessen()
+{
+    library::Fehlerfalle falle(kLadeFehler);
     AktuellerIndex = -1;
     if (!falle.schritt([&] { AnzeigeListeAufbauen(); }))
-        return;
+        return false;
     if (!falle.schritt([&] { ListenPruefen(); }))
-        return;
+        return false;
     if (!falle.schritt([&] { ZyklenFortschreiben(); }))
-        return;
+        return false;
     AktuellerIndex = 0;
     if (!falle.schritt([&] { TerminAnzeigen(); }))
-        return;
+        return false;
     if (!falle.schritt([&] { anzeigeAuswahlSetzen(0); }))
-        return;
+        return false;
     AenderungOffen = 0;
-    ungueltigeMelden();
     status(kBereit);
+    return true;
 }
 
 // ---------------------------------------------------------------- save
 
-bool TerminListe::TermineSpeichern()
+SpeicherErgebnis TerminListe::TermineSpeichern()
 {
     if (library::NurLesen())
-        return true;
+        return {.gespeichert = true};
     library::Fehlerfalle falle(kSpeicherFehler);
-    const platform::SanduhrWache sanduhr;
     if (!falle.schritt([&] { ListenPruefen(); }))
-        return false;
+        return {};
     if (!falle.schritt([&] { ZyklenFortschreiben(); }))
-        return false;
+        return {};
     status(QStringLiteral("Termine speichern..."));
     if (haken.ereignisseVerarbeiten)
         haken.ereignisseVerarbeiten();
@@ -444,24 +378,15 @@ bool TerminListe::TermineSpeichern()
     });
     if (!geschrieben) {
         // The old file and its backup stay as they were.
-        if (!falle.abgebrochen()) {
-            const QString grund = falle.letzterFehler() == platform::ErrZugriffVerweigert
-                                      ? QStringLiteral(": Für die Termindatei oder ihren Ordner fehlen die "
-                                                       "Schreibrechte. Die Termindatei »")
-                                      : QStringLiteral(". Die Termindatei »");
-            platform::MsgBox(QStringLiteral("Die Termine wurden nicht gespeichert") + grund
-                                 + platform::vorhandeneDatei(pfad) + QStringLiteral("« ist unverändert geblieben."),
-                             platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
-        }
         status(kBereit);
-        return false;
+        return {.schreibFehler = falle.abgebrochen() ? 0 : falle.letzterFehler()};
     }
     m_altSichern = false;
     if (!falle.schritt([&] { library::IniSchreiben("", "", "OLneu", "1"); }))
-        return false;
+        return {};
     AenderungOffen = 0;
     status(kBereit);
-    return true;
+    return {.gespeichert = true};
 }
 
 }  // namespace store

@@ -1,9 +1,12 @@
 #pragma once
-// The record engine of Kalvomir's main window without the window: the record list
+// The record list of Kalvomir's main window without the window: the record list
 // ListeTermine, the display lines of ListeAnzeige (this model, shown by a list
 // view), the current record and the unsaved mark, with the load, the roll-forward,
-// the sorts and the save. What these steps need of the window (entry fields, status
-// panels, pending events) goes through the hooks, which the main window fills.
+// the sorts and the save. It shows no message itself: what the user must be told
+// comes back in the results of the load and the save. What happens under the
+// window's selection handling goes through the hooks, which the main window fills:
+// the entry fields, the status panels, pending events, and the lists found out of
+// step by the list check, which any display of a record runs.
 
 #include "store/TerminSatz.h"
 
@@ -13,11 +16,33 @@
 #include <functional>
 #include <vector>
 
-namespace library {
-class Fehlerfalle;
-}
-
 namespace store {
+
+// What the first step of the load found in the file, for the window to tell the
+// user before the load goes on.
+struct LeseErgebnis {
+    // False when the user abandoned the load at an error report.
+    bool weiter = true;
+    // The version number of the header; it names the messages about the file.
+    double version = 0;
+    // The file is no appointment file: nothing of it was taken, and the run is now
+    // read-only, so that no save replaces it. The copy made of it is `kopie`
+    // (empty when none could be made).
+    bool fremd = false;
+    QString kopie;
+    // The file comes from the old DOS program: nothing of it was taken. Whether the
+    // run goes on with an empty list is the user's answer.
+    bool dosVersion = false;
+    // Lines of the older layout left out because their date is no date.
+    QStringList abgewiesen;
+};
+
+struct SpeicherErgebnis {
+    bool gespeichert = false;
+    // The file could not be written and stayed as it was, and the user went on past
+    // the error report: the number of that failure, else 0.
+    int schreibFehler = 0;
+};
 
 class TerminListe : public QAbstractListModel {
     Q_OBJECT
@@ -33,6 +58,8 @@ public:
         std::function<void(int index)> anzeigeGewaehlt;
         // Lets the window handle pending events once.
         std::function<void()> ereignisseVerarbeiten;
+        // The list check found the two lists out of step: the numbers of their items.
+        std::function<void(qsizetype anzeige, qsizetype termine)> listenUngleich;
     };
 
     explicit TerminListe(QObject* parent = nullptr);
@@ -69,10 +96,15 @@ public:
     void NachDatumOrdnen();
     void NachMeldungOrdnen();
 
-    void TermineLaden();
-    // False when the save failed or was abandoned: the file is then unchanged and
-    // AenderungOffen keeps its value. A read-only run writes nothing and gives true.
-    bool TermineSpeichern();
+    // The load, in the two steps that the window runs in order, telling the user
+    // between them what the first one found. The first reads and judges the file
+    // and takes its records in; the second builds the display list, checks and
+    // rolls the list forward and shows record 0. False when the user abandoned it.
+    LeseErgebnis TermineLesen();
+    bool LadenAbschliessen();
+    // A failed or abandoned save leaves the file unchanged and AenderungOffen as it
+    // was. A read-only run writes nothing and counts as saved.
+    SpeicherErgebnis TermineSpeichern();
 
     // Changes of single records that keep the display line in step.
     void satzSetzen(int index, const QString& satz);
@@ -96,9 +128,6 @@ private:
     void anzeigeZeilenUebernehmen(QStringList zeilen);
     void geordnetUebernehmen(const std::vector<qsizetype>& reihenfolge);
     void status(const QString& text);
-    bool altesFormatLaden(const QStringList& zeilen, const QString& titel, library::Fehlerfalle& falle);
-    void ungueltigeMelden();
-    void fremdeDateiMelden(const QString& pfad);
 
     int m_auswahl = -1;
     // Every display line is the one AnzeigeListeAufbauen would build for its record,

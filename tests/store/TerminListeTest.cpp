@@ -1,6 +1,7 @@
 #include "library/Ini.h"
 #include "library/NurLesen.h"
 #include "platform/Codepage.h"
+#include "platform/Errors.h"
 #include "platform/Runtime.h"
 #include "platform/TextFile.h"
 #include "store/DatenPfade.h"
@@ -73,6 +74,18 @@ protected:
         };
         liste->haken.felderZeigen = [this](const TerminFelder& f) { gezeigt.append(f); };
         liste->haken.anzeigeGewaehlt = [this](int i) { geklickt.append(i); };
+        liste->haken.listenUngleich = [this](qsizetype anzeige, qsizetype termine) {
+            ungleich.append({anzeige, termine});
+        };
+    }
+    // Both steps of the load, the second one only when the first went on (on a file
+    // of the old DOS version as after the answer to start an empty list).
+    LeseErgebnis laden()
+    {
+        const LeseErgebnis gelesen = liste->TermineLesen();
+        if (gelesen.weiter)
+            liste->LadenAbschliessen();
+        return gelesen;
     }
 
     QString datei() const { return dataDir() + "/Dorvex.DzD"; }
@@ -97,6 +110,7 @@ protected:
     QStringList status;
     QList<TerminFelder> gezeigt;
     QList<int> geklickt;
+    QList<std::pair<qsizetype, qsizetype>> ungleich;
 };
 
 TEST_F(TerminListeTest, NewStartAndHeaderOnlyGiveTheSampleRecord)
@@ -108,7 +122,7 @@ TEST_F(TerminListeTest, NewStartAndHeaderOnlyGiveTheSampleRecord)
             termineSchreiben({});
         for (int lauf = 0; lauf < 2; ++lauf) {
             neueListe();
-            liste->TermineLaden();
+            laden();
             EXPECT_EQ(liste->ListeTermine(), QStringList{BeispielSatz});
             EXPECT_EQ(liste->ListeAnzeige(), QStringList{"31.12.1999 Silvester"});
             EXPECT_EQ(liste->AktuellerIndex, 0);
@@ -130,7 +144,7 @@ TEST_F(TerminListeTest, FirstLineIsAlwaysTheHeader)
 {
     const QString a = satz("20270105", "erster"), b = satz("20270106", "zweiter");
     schreibeDatei(datei(), {a, b});
-    liste->TermineLaden();
+    laden();
     EXPECT_EQ(liste->ListeTermine(), QStringList{b});
 }
 
@@ -147,20 +161,22 @@ TEST_F(TerminListeTest, EmptyOrUnreadableFileIsReportedOnceAndKeptBeforeTheSave)
         dialoge->leeren();
         dialoge->knopf(platform::vbNo);
         neueListe();
-        liste->TermineLaden();
+        laden();
         EXPECT_EQ(gezeigtMit(kLadeFehler), 1);
         EXPECT_EQ(liste->ListeTermine(), QStringList{BeispielSatz});
         EXPECT_EQ(liste->AenderungOffen, 0);
 
         dialoge->leeren();
         dialoge->knopf(platform::vbNo);
+        const SpeicherErgebnis gespeichert = liste->TermineSpeichern();
         if (leer) {
-            EXPECT_TRUE(liste->TermineSpeichern());
+            EXPECT_TRUE(gespeichert.gespeichert);
             EXPECT_TRUE(QFile::exists(datei() + ".alt"));
             EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, BeispielSatz}));
         } else {
             // What could not be read cannot be kept: the save stops.
-            EXPECT_FALSE(liste->TermineSpeichern());
+            EXPECT_FALSE(gespeichert.gespeichert);
+            EXPECT_NE(gespeichert.schreibFehler, 0);
             EXPECT_TRUE(QFileInfo(datei()).isDir());
             EXPECT_EQ(gezeigtMit(kSpeicherFehler), 1);
         }
@@ -172,7 +188,7 @@ TEST_F(TerminListeTest, EmptyOrUnreadableFileIsReportedOnceAndKeptBeforeTheSave)
     dialoge->leeren();
     dialoge->knopf(platform::vbCancel);
     neueListe();
-    liste->TermineLaden();
+    EXPECT_FALSE(laden().weiter);
     EXPECT_TRUE(liste->ListeTermine().isEmpty());
     EXPECT_EQ(liste->AktuellerIndex, -1);
 }
@@ -197,29 +213,20 @@ TEST_F(TerminListeTest, VersionGates)
         const QByteArray vorher = leseBytes(datei());
         dialoge->leeren();
         neueListe();
-        liste->TermineLaden();
+        const LeseErgebnis gelesen = laden();
         EXPECT_EQ(liste->ListeTermine(), QStringList{f.geladen ? termin : BeispielSatz});
-        ASSERT_EQ(dialoge->gezeigt.size(), f.frage ? 1 : 0);
+        EXPECT_EQ(gelesen.dosVersion, f.frage);
         if (f.frage) {
-            const auto& box = dialoge->gezeigt[0];
-            EXPECT_TRUE(box.text.startsWith("Oh, die Termine stammen aus einer ziemlich alten DOS-Version."));
-            EXPECT_EQ(box.stil, platform::vbYesNo | platform::vbExclamation);
-            EXPECT_EQ(box.titel, "Dorvex " + platform::Format(platform::Val(f.kopf.mid(11)) / 100, "0.00"));
+            EXPECT_EQ(gelesen.version, platform::Val(f.kopf.mid(11)));
         }
+        EXPECT_TRUE(dialoge->gezeigt.isEmpty());
         // A file whose records were not loaded is kept before the first save replaces it.
-        ASSERT_TRUE(liste->TermineSpeichern());
+        ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
         EXPECT_EQ(QFile::exists(datei() + ".alt"), !f.geladen);
         if (!f.geladen) {
             EXPECT_EQ(leseBytes(datei() + ".alt"), vorher);
         }
     }
-
-    // "No" to the DOS version ends the program.
-    termineSchreiben({termin}, "..Kalvomir 2.10.0000");
-    dialoge->leeren();
-    dialoge->knopf(platform::vbNo);
-    neueListe();
-    EXPECT_PROGRAMM_ENDE(liste->TermineLaden());
 }
 
 TEST_F(TerminListeTest, OlderLayoutIsConverted)
@@ -234,16 +241,15 @@ TEST_F(TerminListeTest, OlderLayoutIsConverted)
             alteZeile("01.03.2027", "25.02.2027", "01.03.2027", "", "%3", "meier", "Geburtstag ..XX 01.03.1950 Tante"),
         },
         "..Kalvomir 3.50.0000");
-    liste->TermineLaden();
+    const LeseErgebnis gelesen = laden();
     EXPECT_EQ(liste->ListeTermine(),
               (QStringList{
                   "202703014T  -   30%       -   Meier  Geburtstag {Diff:01.03.1950} Tante",
                   "2030030139M -   Mo;Di     1J  Alle   ???@notepad Bär",
               }));
-    ASSERT_EQ(dialoge->gezeigt.size(), 1);
-    EXPECT_EQ(dialoge->gezeigt[0].text,
-              "Der Termin »31.02.2027 falsch« enthält ein ungültiges Datum und wird nicht übernommen!");
-    EXPECT_EQ(dialoge->gezeigt[0].titel, "Dorvex 0,04");
+    EXPECT_EQ(gelesen.abgewiesen, QStringList{alteZeile("31.02.2027", "", "", "", "", "", "falsch")});
+    EXPECT_EQ(gelesen.version, 3.5);
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
     EXPECT_EQ(liste->AenderungOffen, 0);
     EXPECT_EQ(liste->ListeAnzeige()[0], "01.03.2027 Mo: Geburtstag {Diff:01.03.1950} Tante");
 }
@@ -253,19 +259,16 @@ TEST_F(TerminListeTest, RecordsWithoutDateAreKeptAndReportedOnce)
     const QString gut = satz("20270105", "gut");
     const QString ohneDatum = "20261331-   -   -         -   Alle   kein Datum";
     termineSchreiben({gut, ohneDatum, ""});
-    liste->TermineLaden();
+    laden();
     EXPECT_EQ(liste->ListeTermine().size(), 3);
     EXPECT_TRUE(liste->ListeTermine().contains(ohneDatum));
     EXPECT_TRUE(liste->ListeTermine().contains(""));
     EXPECT_EQ(liste->ListeAnzeige().size(), 3);
-    ASSERT_EQ(dialoge->gezeigt.size(), 1);
-    EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine laden");
-    EXPECT_TRUE(dialoge->gezeigt[0].text.contains("»" + ohneDatum + "«"));
-    EXPECT_TRUE(dialoge->gezeigt[0].text.contains("»(leere Zeile)«"));
+    EXPECT_EQ(liste->ungueltigeTermine(), (QStringList{ohneDatum, ""}));
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
     EXPECT_FALSE(QFile::exists(archiv()));
 
-    dialoge->leeren();
-    ASSERT_TRUE(liste->TermineSpeichern());
+    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
     EXPECT_TRUE(leseDatei(datei()).contains(ohneDatum));
 }
@@ -276,12 +279,12 @@ TEST_F(TerminListeTest, SaveWritesHeaderSortedRecordsBackupAndSignal)
     const QString frueh = satz("20261220", "Zahnarzt");
     const QString abgelaufen = satz("20261201", "vorbei");
     termineSchreiben({spaet, frueh});
-    liste->TermineLaden();
+    laden();
     liste->satzAnfuegen(abgelaufen);
     liste->AenderungOffen = 1;
     library::IniSchreiben("", "", "OLneu", "0");
 
-    ASSERT_TRUE(liste->TermineSpeichern());
+    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
     const QByteArray erste = leseBytes(datei());
     EXPECT_EQ(erste, platform::nachCp1252(kKopf + "\r\n" + frueh + "\r\n" + spaet + "\r\n"));
     EXPECT_TRUE(erste.contains("Arzt\xB0\xB0" "9 Uhr"));
@@ -295,22 +298,22 @@ TEST_F(TerminListeTest, SaveWritesHeaderSortedRecordsBackupAndSignal)
     liste->AktuellerIndex = 0;
     liste->TerminUebernehmen(felderVon(satz("20261220", "Zahnarzt 10 Uhr")));
     EXPECT_EQ(liste->AenderungOffen, 1);
-    ASSERT_TRUE(liste->TermineSpeichern());
+    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
     EXPECT_EQ(leseBytes(sicherung()), erste);
     EXPECT_EQ(leseDatei(datei())[1], satz("20261220", "Zahnarzt 10 Uhr"));
 
     // A sort by message lasts until the next save.
     liste->NachMeldungOrdnen();
     EXPECT_EQ(liste->ListeTermine()[0], spaet);
-    ASSERT_TRUE(liste->TermineSpeichern());
+    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
     EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, satz("20261220", "Zahnarzt 10 Uhr"), spaet}));
 }
 
 TEST_F(TerminListeTest, SavingTheSampleRecordArchivesItOnce)
 {
-    liste->TermineLaden();
-    ASSERT_TRUE(liste->TermineSpeichern());
-    ASSERT_TRUE(liste->TermineSpeichern());
+    laden();
+    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
     EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, BeispielSatz}));
     EXPECT_EQ(leseDatei(archiv()), QStringList{"31.12.1999 Silvester"});
 }
@@ -322,10 +325,10 @@ TEST_F(TerminListeTest, ReadOnlyRunWritesNothing)
     termineSchreiben({abgelaufen, bleibt});
     const QByteArray vorher = leseBytes(datei());
     library::NurLesenSetzen(true);
-    liste->TermineLaden();
+    laden();
     EXPECT_EQ(liste->ListeTermine(), QStringList{bleibt});
     liste->AenderungOffen = 1;
-    EXPECT_TRUE(liste->TermineSpeichern());
+    EXPECT_TRUE(liste->TermineSpeichern().gespeichert);
     EXPECT_EQ(leseBytes(datei()), vorher);
     EXPECT_FALSE(QFile::exists(archiv()));
     EXPECT_FALSE(QFile::exists(sicherung()));
@@ -333,19 +336,29 @@ TEST_F(TerminListeTest, ReadOnlyRunWritesNothing)
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 }
 
-TEST_F(TerminListeTest, FailedSaveLeavesFileAndBackupAndTellsTheUser)
+TEST_F(TerminListeTest, FailedSaveLeavesFileAndBackupAndSaysWhy)
 {
     struct Fall {
         const char* endung;  // the path whose write fails
+        int fehler;          // with this failure
+        int antwort;         // to the error report
         bool sicherungNeu;   // the backup was already renewed when the write failed
-    } const faelle[] = {{"Dorvex.DzD", true}, {"Dorvex.BAK", false}};
+        int schreibFehler;   // what the save reports for the window to tell
+    } const faelle[] = {
+        {"Dorvex.DzD", 61, platform::vbNo, true, 61},
+        // A backup that cannot be made keeps the file from being replaced.
+        {"Dorvex.BAK", 61, platform::vbNo, false, platform::ErrPfadZugriff},
+        {"Dorvex.DzD", 70, platform::vbNo, true, 70},
+        // Abandoned at the error report: nothing more to tell.
+        {"Dorvex.DzD", 61, platform::vbCancel, true, 0},
+    };
     for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.endung);
+        SCOPED_TRACE(std::string(f.endung) + " " + std::to_string(f.fehler) + " " + std::to_string(f.antwort));
         QFile::remove(sicherung());
         termineSchreiben({satz("20270101", "alt")});
         neueListe();
-        liste->TermineLaden();
-        ASSERT_TRUE(liste->TermineSpeichern());
+        laden();
+        ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
         const QByteArray sicherungVorher = leseBytes(sicherung());
         const QByteArray dateiVorher = leseBytes(datei());
         library::IniSchreiben("", "", "OLneu", "0");
@@ -353,36 +366,27 @@ TEST_F(TerminListeTest, FailedSaveLeavesFileAndBackupAndTellsTheUser)
         liste->TerminUebernehmen(felderVon(satz("20270101", "neu")));
         ASSERT_EQ(liste->AenderungOffen, 1);
         const QString endung = f.endung;
-        platform::setSchreibFehler([endung](const QString& p) { return p.endsWith(endung) ? 61 : 0; });
+        const int fehler = f.fehler;
+        platform::setSchreibFehler([endung, fehler](const QString& p) { return p.endsWith(endung) ? fehler : 0; });
         dialoge->leeren();
-        dialoge->knopf(platform::vbNo);
-        EXPECT_FALSE(liste->TermineSpeichern());
+        dialoge->knopf(f.antwort);
+        const SpeicherErgebnis ergebnis = liste->TermineSpeichern();
         platform::setSchreibFehler({});
 
+        EXPECT_FALSE(ergebnis.gespeichert);
+        EXPECT_EQ(ergebnis.schreibFehler, f.schreibFehler);
         EXPECT_EQ(leseBytes(datei()), dateiVorher);
         EXPECT_EQ(leseBytes(sicherung()), f.sicherungNeu ? dateiVorher : sicherungVorher);
         EXPECT_EQ(liste->AenderungOffen, 1);
         EXPECT_EQ(library::IniLesen("", "", "OLneu", ""), "0");
         EXPECT_EQ(gezeigtMit(kSpeicherFehler), 1);
-        EXPECT_EQ(gezeigtMit("Die Termine wurden nicht gespeichert."), 1);
+        EXPECT_EQ(dialoge->gezeigt.size(), 1);
+        EXPECT_EQ(status.last(), "Bereit");
 
         // The next save goes through.
-        EXPECT_TRUE(liste->TermineSpeichern());
+        EXPECT_TRUE(liste->TermineSpeichern().gespeichert);
         EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, satz("20270101", "neu")}));
     }
-}
-
-TEST_F(TerminListeTest, MissingRightsAreNamedWhenTheSaveFails)
-{
-    termineSchreiben({satz("20270101", "alt")});
-    liste->TermineLaden();
-    platform::setSchreibFehler([](const QString& p) { return p.endsWith("Dorvex.DzD") ? 70 : 0; });
-    dialoge->knopf(platform::vbNo);
-    EXPECT_FALSE(liste->TermineSpeichern());
-    platform::setSchreibFehler({});
-    EXPECT_EQ(gezeigtMit("Die Termine wurden nicht gespeichert: Für die Termindatei oder ihren Ordner fehlen die "
-                         "Schreibrechte. Die Termindatei »" + datei() + "« ist unverändert geblieben."),
-              1);
 }
 
 TEST_F(TerminListeTest, ForeignFileIsLeftAloneAndTheRunIsReadOnly)
@@ -396,16 +400,17 @@ TEST_F(TerminListeTest, ForeignFileIsLeftAloneAndTheRunIsReadOnly)
         library::NurLesenSetzen(false);
         dialoge->leeren();
         neueListe();
-        liste->TermineLaden();
+        const LeseErgebnis gelesen = laden();
         EXPECT_TRUE(library::NurLesen());
         EXPECT_EQ(liste->ListeTermine(), QStringList{BeispielSatz});
-        ASSERT_EQ(dialoge->gezeigt.size(), 1);
-        EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine laden");
-        EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Die Datei »" + datei() + "« ist keine Termindatei"));
-        EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Eine Kopie liegt unter »" + datei() + ".alt«."));
+        EXPECT_TRUE(gelesen.fremd);
+        // The second run finds its copy already there.
+        EXPECT_EQ(gelesen.kopie, datei() + ".alt");
+        EXPECT_FALSE(gelesen.dosVersion);
+        EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 
         liste->AenderungOffen = 1;
-        EXPECT_TRUE(liste->TermineSpeichern());
+        EXPECT_TRUE(liste->TermineSpeichern().gespeichert);
         EXPECT_EQ(leseBytes(datei()), fremd);
         EXPECT_EQ(leseBytes(datei() + ".alt"), fremd);
         EXPECT_FALSE(QFile::exists(sicherung()));
@@ -428,16 +433,14 @@ TEST_F(TerminListeTest, ListCheck)
     liste->AktuellerIndex = -1;
     liste->ListenPruefen();
     EXPECT_EQ(liste->AktuellerIndex, 0);
-    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+    EXPECT_TRUE(ungleich.isEmpty());
 
+    // Lists out of step are reported at every check, with the display list's count first.
     liste->m_anzeige.removeLast();
     liste->ListenPruefen();
-    ASSERT_EQ(dialoge->gezeigt.size(), 1);
-    EXPECT_EQ(dialoge->gezeigt[0].text, "Schweres Verwaltungsproblem aufgetreten - 2 : 3");
-    EXPECT_EQ(dialoge->gezeigt[0].titel, "Kalvomir TerminTest");
-    EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbCritical | platform::vbOKCancel);
-    dialoge->knopf(platform::vbCancel);
-    EXPECT_PROGRAMM_ENDE(liste->ListenPruefen());
+    liste->TerminAnzeigen();
+    EXPECT_EQ(ungleich, (QList<std::pair<qsizetype, qsizetype>>{{2, 3}, {2, 3}}));
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 }
 
 TEST_F(TerminListeTest, SortsKeepTheCurrentRecord)
@@ -487,7 +490,7 @@ TEST_F(TerminListeTest, DisplayLinesFollowRollForwardAndSorts)
 {
     termineSchreiben({satz("20270301", "b"), satz("20261201", "weg"), satz("20261130", "Woche", "1W"),
                       satz("20261130", "Monat", "1M"), satz("20261215", "a"), satz("20261201", "auch weg")});
-    liste->TermineLaden();
+    laden();
     const auto zeilenWieNeu = [this] {
         QStringList r;
         for (const QString& s : liste->ListeTermine())

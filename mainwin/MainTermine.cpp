@@ -1,0 +1,140 @@
+// The main window's load and save of the appointment file: the record list's steps
+// in order, under the hourglass, and what the user is told between them.
+
+#include "mainwin/Main.h"
+
+#include "library/Ton.h"
+#include "mainwin/Termine.h"
+#include "platform/Bildschirm.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Process.h"
+#include "platform/Runtime.h"
+#include "platform/TextFile.h"
+#include "store/AltesFormat.h"
+#include "store/DatenPfade.h"
+#include "store/TerminDatei.h"
+
+#include <optional>
+
+namespace kalvomir {
+
+namespace {
+
+const QString kTermineLaden = QStringLiteral("Termine laden");
+
+// At most this many invalid records are named in the report after the load.
+constexpr int kUngueltigGenannt = 10;
+
+// The title of the messages about the file's version.
+QString versionsTitel(double version)
+{
+    return QStringLiteral("Dorvex ") + platform::Format(version / 100, QStringLiteral("0.00"));
+}
+
+void fremdeDateiMelden(const QString& kopie)
+{
+    const QString datei = platform::vorhandeneDatei(store::TerminDatei());
+    library::TonAusgeben(QStringLiteral("#SystemHand"));
+    platform::MsgBox(store::FremdeDateiText(datei) + QStringLiteral("\r\n\r\n")
+                         + (kopie.isEmpty() ? QStringLiteral("Eine Kopie konnte nicht angelegt werden.")
+                                            : QStringLiteral("Eine Kopie liegt unter »") + kopie
+                                                  + QStringLiteral("«."))
+                         + QStringLiteral("\r\n\r\nKalvomir arbeitet jetzt nur mit Leserechten, damit nichts "
+                                          "die Datei ersetzt."),
+                     platform::vbCritical | platform::vbOKOnly, kTermineLaden);
+}
+
+// "No" ends the program.
+void dosVersionFragen(double version)
+{
+    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+    const int antwort = platform::MsgBox(
+        QStringLiteral("Oh, die Termine stammen aus einer ziemlich alten DOS-Version. Wenden Sie sich bitte an "
+                       "den Programmautor, wenn die alten Termine konvertiert werden sollen. Soll eine neue "
+                       "(leere) Terminliste erstellt werden?"),
+        platform::vbYesNo | platform::vbExclamation, versionsTitel(version));
+    if (antwort == platform::vbNo)
+        platform::End();
+}
+
+void abgewiesenMelden(const QString& zeile, double version)
+{
+    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+    platform::MsgBox(QStringLiteral("Der Termin »") + store::AltesFormatDatum(zeile) + QLatin1Char(' ')
+                         + store::AltesFormatMeldungsText(zeile)
+                         + QStringLiteral("« enthält ein ungültiges Datum und wird nicht übernommen!"),
+                     platform::vbExclamation | platform::vbOKOnly, versionsTitel(version));
+}
+
+void ungueltigeMelden(const QStringList& ungueltig)
+{
+    if (ungueltig.isEmpty())
+        return;
+    QString text = QStringLiteral("Diese Termine haben kein gültiges Datum. Sie bleiben unverändert in der Liste, "
+                                  "werden aber weder fortgeschrieben noch archiviert:\r\n");
+    for (qsizetype i = 0; i < ungueltig.size() && i < kUngueltigGenannt; ++i) {
+        const QString& satz = ungueltig[i];
+        text += QStringLiteral("\r\n»") + (satz.isEmpty() ? QStringLiteral("(leere Zeile)") : satz.left(70))
+                + QStringLiteral("«");
+    }
+    if (ungueltig.size() > kUngueltigGenannt)
+        text += QStringLiteral("\r\nund ") + QString::number(ungueltig.size() - kUngueltigGenannt)
+                + QStringLiteral(" weitere.");
+    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+    platform::MsgBox(text, platform::vbExclamation | platform::vbOKOnly, kTermineLaden);
+}
+
+void speicherFehlerMelden(int fehler)
+{
+    const QString grund = fehler == platform::ErrZugriffVerweigert
+                              ? QStringLiteral(": Für die Termindatei oder ihren Ordner fehlen die Schreibrechte. "
+                                               "Die Termindatei »")
+                              : QStringLiteral(". Die Termindatei »");
+    platform::MsgBox(QStringLiteral("Die Termine wurden nicht gespeichert") + grund
+                         + platform::vorhandeneDatei(store::TerminDatei())
+                         + QStringLiteral("« ist unverändert geblieben."),
+                     platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
+}
+
+}  // namespace
+
+void Main::TermineLaden()
+{
+    std::optional<platform::SanduhrWache> sanduhr(std::in_place);
+    const store::LeseErgebnis gelesen = Liste->TermineLesen();
+    if (gelesen.fremd) {
+        sanduhr.reset();
+        fremdeDateiMelden(gelesen.kopie);
+    }
+    if (gelesen.dosVersion) {
+        sanduhr.reset();
+        dosVersionFragen(gelesen.version);
+    }
+    for (const QString& zeile : gelesen.abgewiesen)
+        abgewiesenMelden(zeile, gelesen.version);
+    if (gelesen.weiter && Liste->LadenAbschliessen())
+        ungueltigeMelden(Liste->ungueltigeTermine());
+}
+
+bool Main::TermineSpeichern()
+{
+    const platform::SanduhrWache sanduhr;
+    const store::SpeicherErgebnis ergebnis = Liste->TermineSpeichern();
+    if (ergebnis.schreibFehler)
+        speicherFehlerMelden(ergebnis.schreibFehler);
+    return ergebnis.gespeichert;
+}
+
+void Main::listenUngleichMelden(qsizetype anzeige, qsizetype termine)
+{
+    const int antwort = platform::MsgBox(QStringLiteral("Schweres Verwaltungsproblem aufgetreten - ")
+                                             + QString::number(anzeige) + QStringLiteral(" : ")
+                                             + QString::number(termine),
+                                         platform::vbCritical | platform::vbOKCancel,
+                                         QStringLiteral("Kalvomir TerminTest"));
+    if (antwort == platform::vbCancel)
+        platform::End();
+}
+
+}  // namespace kalvomir

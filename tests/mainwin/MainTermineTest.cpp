@@ -1,0 +1,200 @@
+#include "tests/mainwin/MainFixture.h"
+
+#include "platform/Runtime.h"
+#include "store/TerminDatei.h"
+
+#include <QFile>
+
+using namespace kalvomir;
+
+namespace {
+
+// A line of the older fixed layout with the date and the message only.
+QString alteZeile(const QString& datum, const QString& meldung)
+{
+    return datum.leftJustified(10) + QString(59, ' ') + meldung;
+}
+
+}  // namespace
+
+class MainTermineTest : public MainFixture {
+protected:
+    // Ends the window of the last start, so that the next one may start.
+    void schliessen()
+    {
+        fenster.reset();
+        library::InstanzFreigeben();
+        library::NurLesenSetzen(false);
+    }
+};
+
+TEST_F(MainTermineTest, OldDosVersionAsksAndNoEndsTheProgram)
+{
+    struct Fall {
+        QString kopf;
+        QString titel;
+    } const faelle[] = {{"..Kalvomir 2.10.0000", "Dorvex 0,02"}, {"..Kalvomir 1", "Dorvex 0,01"}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.kopf.toStdString());
+        schreibeDatei(datei(), {f.kopf, satz("05.01.2027", "Termin")});
+        const QByteArray vorher = leseBytes(datei());
+        QFile::remove(datei() + ".alt");
+        dialoge->leeren();
+        klaenge->clear();
+        dialoge->knopf(platform::vbYes);
+        auto& w = starten();
+        ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join('|').toStdString();
+        const auto& frage = dialoge->gezeigt[0];
+        EXPECT_EQ(frage.text, "Oh, die Termine stammen aus einer ziemlich alten DOS-Version. Wenden Sie sich bitte "
+                              "an den Programmautor, wenn die alten Termine konvertiert werden sollen. Soll eine "
+                              "neue (leere) Terminliste erstellt werden?");
+        EXPECT_EQ(frage.stil, platform::vbYesNo | platform::vbExclamation);
+        EXPECT_EQ(frage.titel, f.titel);
+        EXPECT_EQ(klaenge->filter("piep"), QStringList{"piep:48"});
+        // Yes: an empty list, and the old file is kept aside by the first save.
+        EXPECT_EQ(w.ListeTermine(), QStringList{store::BeispielSatz});
+        EXPECT_TRUE(w.PulSpeichern_Click());
+        EXPECT_EQ(leseBytes(datei() + ".alt"), vorher);
+        schliessen();
+
+        schreibeDatei(datei(), {f.kopf, satz("05.01.2027", "Termin")});
+        dialoge->leeren();
+        dialoge->knopf(platform::vbNo);
+        EXPECT_PROGRAMM_ENDE(starten());
+        EXPECT_EQ(dialoge->gezeigt.size(), 1);
+        schliessen();
+    }
+}
+
+TEST_F(MainTermineTest, OlderLayoutLinesWithAnInvalidDateAreToldOneByOne)
+{
+    schreibeDatei(datei(), {"..Kalvomir 3.50.0000", alteZeile("31.02.2027", "falsch"), alteZeile("01.03.2027", "eins"),
+                            alteZeile("32.01.2027", "auch falsch"), alteZeile("02.03.2027", "zwei"),
+                            alteZeile("03.03.2027", "drei")});
+    auto& w = starten();
+    EXPECT_EQ(w.ListeTermine().size(), 3);
+    const QString nachsatz = "« enthält ein ungültiges Datum und wird nicht übernommen!";
+    EXPECT_EQ(dialoge->meldungen(), (QStringList{"Der Termin »31.02.2027 falsch" + nachsatz,
+                                                 "Der Termin »32.01.2027 auch falsch" + nachsatz}));
+    for (const auto& box : dialoge->gezeigt) {
+        EXPECT_EQ(box.titel, "Dorvex 0,04");
+        EXPECT_EQ(box.stil, platform::vbExclamation | platform::vbOKOnly);
+    }
+    EXPECT_EQ(klaenge->filter("piep"), (QStringList{"piep:48", "piep:48"}));
+    EXPECT_EQ(w.Liste->AenderungOffen, 0);
+}
+
+TEST_F(MainTermineTest, RecordsWithoutDateAreReportedOnceAfterTheLoad)
+{
+    const QString kopf = "Diese Termine haben kein gültiges Datum. Sie bleiben unverändert in der Liste, werden aber "
+                         "weder fortgeschrieben noch archiviert:\r\n";
+    const QString ohneDatum = "20261331-   -   -         -   Alle   kein Datum";
+    const QString gut = satz("05.01.2027", "gut");
+    termineSchreiben({gut, ohneDatum, ""});
+    auto& w = starten();
+    EXPECT_EQ(w.ListeTermine().size(), 3);
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_EQ(dialoge->gezeigt[0].text, kopf + "\r\n»" + ohneDatum + "«\r\n»(leere Zeile)«");
+    EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine laden");
+    EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbExclamation | platform::vbOKOnly);
+    EXPECT_EQ(klaenge->filter("piep"), QStringList{"piep:48"});
+    schliessen();
+
+    // Ten are named, each with its first 70 characters; the rest are counted.
+    QStringList viele{gut};
+    QString erwartet = kopf;
+    for (int i = 0; i < 12; ++i) {
+        const QString s = "20261331-   -   -         -   Alle   " + QString(40, QChar('a' + i));
+        viele.append(s);
+        if (i < 10)
+            erwartet += "\r\n»" + s.left(70) + "«";
+    }
+    termineSchreiben(viele);
+    dialoge->leeren();
+    starten();
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_EQ(dialoge->gezeigt[0].text, erwartet + "\r\nund 2 weitere.");
+}
+
+TEST_F(MainTermineTest, ForeignFileIsToldWithItsCopy)
+{
+    const QByteArray fremd("Einkaufsliste\r\nMilch\r\nBrot\r\n");
+    struct Fall {
+        bool kopieScheitert;
+        QString kopie;  // what the message says of the copy
+    } const faelle[] = {
+        {false, "Eine Kopie liegt unter »" + datei() + ".alt«."},
+        {true, "Eine Kopie konnte nicht angelegt werden."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.kopieScheitert);
+        QFile::remove(datei() + ".alt");
+        QFile d(datei());
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        d.write(fremd);
+        d.close();
+        if (f.kopieScheitert)
+            platform::setSchreibFehler([](const QString& p) { return p.endsWith(".alt") ? 61 : 0; });
+        dialoge->leeren();
+        klaenge->clear();
+        starten();
+        platform::setSchreibFehler({});
+        ASSERT_EQ(dialoge->gezeigt.size(), 1);
+        EXPECT_EQ(dialoge->gezeigt[0].text, store::FremdeDateiText(datei()) + "\r\n\r\n" + f.kopie
+                                                + "\r\n\r\nKalvomir arbeitet jetzt nur mit Leserechten, damit "
+                                                  "nichts die Datei ersetzt.");
+        EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine laden");
+        EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbCritical | platform::vbOKOnly);
+        EXPECT_EQ(klaenge->filter("piep"), QStringList{"piep:16"});
+        EXPECT_EQ(QFile::exists(datei() + ".alt"), !f.kopieScheitert);
+        schliessen();
+    }
+}
+
+TEST_F(MainTermineTest, FailedSaveTellsWhyAndThatTheFileIsUnchanged)
+{
+    const QString unveraendert = "Die Termindatei »" + datei() + "« ist unverändert geblieben.";
+    struct Fall {
+        int fehler;
+        int antwort;     // to the error report
+        QString meldung;  // empty: nothing told after the report
+    } const faelle[] = {
+        {61, platform::vbNo, "Die Termine wurden nicht gespeichert. " + unveraendert},
+        {70, platform::vbNo,
+         "Die Termine wurden nicht gespeichert: Für die Termindatei oder ihren Ordner fehlen die Schreibrechte. "
+             + unveraendert},
+        {61, platform::vbCancel, ""},
+    };
+    termineSchreiben({satz("05.01.2027", "a")});
+    auto& w = starten();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.fehler);
+        const int fehler = f.fehler;
+        platform::setSchreibFehler([fehler](const QString& p) { return p.endsWith("Dorvex.DzD") ? fehler : 0; });
+        dialoge->leeren();
+        dialoge->knopf(f.antwort);
+        EXPECT_FALSE(w.PulSpeichern_Click());
+        platform::setSchreibFehler({});
+        ASSERT_EQ(dialoge->gezeigt.size(), f.meldung.isEmpty() ? 1 : 2);
+        EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Es ist ein Fehler beim Speichern der Termine aufgetreten."));
+        if (!f.meldung.isEmpty()) {
+            EXPECT_EQ(dialoge->gezeigt[1].text, f.meldung);
+            EXPECT_EQ(dialoge->gezeigt[1].titel, "Termine speichern");
+            EXPECT_EQ(dialoge->gezeigt[1].stil, platform::vbExclamation | platform::vbOKOnly);
+        }
+    }
+}
+
+TEST_F(MainTermineTest, ListsOutOfStepAskAndCancelEndsTheProgram)
+{
+    termineSchreiben({satz("05.01.2027", "a")});
+    auto& w = starten();
+    dialoge->knopf(platform::vbOK);
+    w.Liste->haken.listenUngleich(2, 3);
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_EQ(dialoge->gezeigt[0].text, "Schweres Verwaltungsproblem aufgetreten - 2 : 3");
+    EXPECT_EQ(dialoge->gezeigt[0].titel, "Kalvomir TerminTest");
+    EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbCritical | platform::vbOKCancel);
+    dialoge->knopf(platform::vbCancel);
+    EXPECT_PROGRAMM_ENDE(w.Liste->haken.listenUngleich(2, 3));
+}

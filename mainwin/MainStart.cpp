@@ -15,6 +15,7 @@
 #include "mainwin/Feldtexte.h"
 #include "mainwin/Termine.h"
 #include "platform/Befehlszeile.h"
+#include "platform/Dialogs.h"
 #include "platform/Bildschirm.h"
 #include "platform/Process.h"
 #include "platform/Runtime.h"
@@ -38,7 +39,11 @@ void Main::Form_Load()
     Fehlerfalle::still([] { library::KonfigurationAnpassen(); });
     Fehlerfalle::still([] { library::InstanzPruefen(); });
     std::optional<platform::SanduhrWache> sanduhr(std::in_place);
-    Fehlerfalle::still([] { store::DatenPfadeSetzen(); });
+    Fehlerfalle::still([] {
+        const QString fehlt = store::DatenPfadeSetzen();
+        if (!fehlt.isEmpty())
+            platform::MsgBox(fehlt, platform::vbExclamation | platform::vbOKOnly, store::KeinDatenOrdnerTitel);
+    });
     Fehlerfalle::still([] { library::NurLesenPruefen(); });
     Fehlerfalle::still([] { library::NetzReservierung(1, QString()); });
     Fehlerfalle::still([] { library::StartStatistik(); });

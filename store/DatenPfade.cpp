@@ -3,7 +3,6 @@
 #include "library/FehlerProtokoll.h"
 #include "library/Fehlerfalle.h"
 #include "library/Ini.h"
-#include "platform/Dialogs.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -39,7 +38,7 @@ void umbenennen(const QString& ordner, const QString& alterName, const QString& 
 
 }  // namespace
 
-void DatenPfadeSetzen()
+QString DatenPfadeSetzen()
 {
     using library::Fehlerfalle;
     const QString programm = library::ProgrammOrdner();
@@ -53,12 +52,12 @@ void DatenPfadeSetzen()
     if (d.endsWith(QLatin1Char('/')))
         d.chop(1);
 
+    QString fehlt;
     if (!haeltGewoehnlicheDatei(d)) {
-        platform::MsgBox(QStringLiteral("Kann den Daten-Ordner »") + d + QStringLiteral("« nicht finden.\r\r")
-                             + QStringLiteral("Setzen Sie in der Datei »") + library::WindowsOrdner().toUpper()
-                             + QStringLiteral("/Revuviv.Ini« im Abschnitt »Dorvex« den Schlüssel »DirData« "
-                                              "neu oder löschen Sie ihn notfalls."),
-                         platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Kein Daten-Ordner gefunden"));
+        fehlt = QStringLiteral("Kann den Daten-Ordner »") + d + QStringLiteral("« nicht finden.\r\r")
+                + QStringLiteral("Setzen Sie in der Datei »") + library::WindowsOrdner().toUpper()
+                + QStringLiteral("/Revuviv.Ini« im Abschnitt »Dorvex« den Schlüssel »DirData« "
+                                 "neu oder löschen Sie ihn notfalls.");
     }
 
     Pfade p{d, d + QStringLiteral("/Dorvex.DzD"), d + QStringLiteral("/Dorvex.Old"), d + QStringLiteral("/Dorvex.Txt")};
@@ -70,6 +69,7 @@ void DatenPfadeSetzen()
     library::setDatenOrdnerQuelle(&DatenOrdner);
     umbenennen(d, QStringLiteral("Dorvex.Dat"), p.termine);
     umbenennen(d, QStringLiteral("Notizen.Txt"), p.notizen);
+    return fehlt;
 }
 
 QString DateiImSuchpfad(const QString& name)

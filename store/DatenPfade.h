@@ -1,14 +1,16 @@
 #pragma once
 // The data folder and the names of the data files, shared by Kalvomir, Dorvex and
 // Tessubar. DatenPfadeSetzen finds the folder at start (and again after the settings
-// dialog moved it), tells the user when it is missing, and moves files found under
-// their old names to the current names.
+// dialog moved it) and moves files found under their old names to the current names.
 
 #include <QString>
 
 namespace store {
 
-void DatenPfadeSetzen();
+// The message for the user when the folder holds no file (the folder is used all
+// the same), to be shown with the title KeinDatenOrdnerTitel; empty when it was found.
+QString DatenPfadeSetzen();
+inline const QString KeinDatenOrdnerTitel = QStringLiteral("Kein Daten-Ordner gefunden");
 
 // Empty until the first DatenPfadeSetzen.
 QString DatenOrdner();

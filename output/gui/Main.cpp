@@ -24,6 +24,7 @@
 #include "output/gui/Sonnenuhr.h"
 #include "platform/Bildschirm.h"
 #include "platform/Clock.h"
+#include "platform/Dialogs.h"
 #include "platform/Process.h"
 #include "platform/Runtime.h"
 #include "platform/gui/Gui.h"
@@ -174,7 +175,11 @@ void Main::Form_Load()
         StatusBar->repaint();
     });
     Fehlerfalle::still([] { SystemDatumPruefen(); });
-    Fehlerfalle::still([] { store::DatenPfadeSetzen(); });
+    Fehlerfalle::still([] {
+        const QString fehlt = store::DatenPfadeSetzen();
+        if (!fehlt.isEmpty())
+            platform::MsgBox(fehlt, platform::vbExclamation | platform::vbOKOnly, store::KeinDatenOrdnerTitel);
+    });
     Fehlerfalle::still([this] { Befehlszeile = dorvex::Befehlszeile(); });
     Fehlerfalle::still([] { library::NurLesenPruefen(); });
     Fehlerfalle::still([] { library::StartStatistik(); });

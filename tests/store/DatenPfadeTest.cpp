@@ -47,19 +47,17 @@ TEST_F(DatenPfadeTest, MissingOrEmptyFolderIsReportedAndStillUsed)
 {
     schreibeDatei(dataDir() + "/.versteckt", {"x"});
     for (const QString& ordner : {dataDir(), root() + "/fehlt"}) {
-        dialoge->leeren();
         library::IniSchreiben("", "", "DirData", ordner);
-        DatenPfadeSetzen();
-        ASSERT_EQ(dialoge->gezeigt.size(), 1);
-        const auto& box = dialoge->gezeigt[0];
-        EXPECT_EQ(box.titel, "Kein Daten-Ordner gefunden");
-        EXPECT_EQ(box.stil, platform::vbExclamation);
-        EXPECT_EQ(box.text, QStringLiteral("Kann den Daten-Ordner »") + ordner + "« nicht finden.\r\r"
-                                + "Setzen Sie in der Datei »" + winDir().toUpper()
-                                + "/Revuviv.Ini« im Abschnitt »Dorvex« den Schlüssel »DirData« neu oder löschen "
-                                  "Sie ihn notfalls.");
+        EXPECT_EQ(DatenPfadeSetzen(), QStringLiteral("Kann den Daten-Ordner »") + ordner + "« nicht finden.\r\r"
+                                          + "Setzen Sie in der Datei »" + winDir().toUpper()
+                                          + "/Revuviv.Ini« im Abschnitt »Dorvex« den Schlüssel »DirData« neu oder "
+                                            "löschen Sie ihn notfalls.");
         EXPECT_EQ(TerminDatei(), ordner + "/Dorvex.DzD");
     }
+    schreibeDatei(dataDir() + "/Dorvex.DzD", {"x"});
+    library::IniSchreiben("", "", "DirData", dataDir());
+    EXPECT_EQ(DatenPfadeSetzen(), "");
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 }
 
 TEST_F(DatenPfadeTest, OldNamesMoveOnlyWhenNoCurrentFileExists)

@@ -180,7 +180,11 @@ void Main::Form_Load()
 {
     Fehlerfalle::still([] { library::LaenderEinstellungPruefen(1); });
     Fehlerfalle::still([] { library::InstanzPruefen(); });
-    Fehlerfalle::still([] { store::DatenPfadeSetzen(); });
+    Fehlerfalle::still([] {
+        const QString fehlt = store::DatenPfadeSetzen();
+        if (!fehlt.isEmpty())
+            platform::MsgBox(fehlt, platform::vbExclamation | platform::vbOKOnly, store::KeinDatenOrdnerTitel);
+    });
     Fehlerfalle::still([this] { OnlineEinstellungenLaden(); });
     Fehlerfalle::still([this] { library::FensterGanzSichtbar(this); });
     Zeit->start();

@@ -277,7 +277,7 @@ void Main::steuerelementeAnlegen()
 
 void Main::menueAnlegen()
 {
-    const auto aktion = [this](QMenu* menue, const char* name, const char* text, const QKeySequence& taste = {}) {
+    const auto aktion = [](QMenu* menue, const char* name, const char* text, const QKeySequence& taste = {}) {
         QAction* a = menue->addAction(QString::fromUtf8(text));
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(taste);

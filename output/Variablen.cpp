@@ -254,8 +254,8 @@ QString VariablenErsetzen(const QString& eingabe)
         {"{zufall7}", [&] { return zufall(7); }},
         {"{zufall8}", [&] { return zufall(8); }},
     };
-    for (const auto& [name, wert] : variablen)
-        schritt([&] { VarioErsetzen(text, QString::fromLatin1(name), wert()); });
+    for (const auto& variable : variablen)
+        schritt([&] { VarioErsetzen(text, QString::fromLatin1(variable.first), variable.second()); });
 
     for (int n = 0; n <= 9; ++n) {
         schritt([&] {

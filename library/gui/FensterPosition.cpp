@@ -92,8 +92,8 @@ void FensterPositionSpeichern(const QWidget* fenster, const QString& praefix)
     using platform::gui::inTwips;
     const std::pair<const char*, int> werte[] = {{"Form_Höhe", fenster->height()}, {"Form_Weite", fenster->width()},
                                                  {"Form_Links", fenster->x()}, {"Form_Oben", fenster->y()}};
-    for (const auto& [schluessel, pixel] : werte)
-        Fehlerfalle::still([&] { IniSchreiben("", "", praefix + QString::fromUtf8(schluessel), inTwips(pixel)); });
+    for (const auto& wert : werte)
+        Fehlerfalle::still([&] { IniSchreiben("", "", praefix + QString::fromUtf8(wert.first), inTwips(wert.second)); });
 }
 
 void FensterGanzSichtbar(QWidget* fenster)

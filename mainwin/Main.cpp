@@ -250,6 +250,10 @@ void Main::steuerelementeAnlegen()
     for (size_t i = 0; i + 1 < m_felder.size(); ++i)
         setTabOrder(m_felder[i], m_felder[i + 1]);
     setTabOrder(STMeldung, ListeAnzeige);
+    // The help text of a field shows in the status bar while it has the focus, cut to
+    // the panel's width; pointing at the field shows it whole.
+    for (QWidget* feld : m_felder)
+        feld->setToolTip(hilfeText(feld));
 
     StatusBar = platform::gui::statusLeisteAnlegen(
         this, {{"Status", "Allgemeiner Hinweis", "Status"},

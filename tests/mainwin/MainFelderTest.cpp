@@ -32,6 +32,7 @@ TEST_F(MainFelderTest, TypingCommitsAsEachFieldDoes)
     // melden ab: committed, the typed text stays until the record is shown again.
     w.SKVon->setFocus();
     EXPECT_EQ(w.panel("Status"), "Wie früh soll die Meldung ausgegeben werden?");
+    EXPECT_EQ(w.SKVon->toolTip(), "Wie früh soll die Meldung ausgegeben werden?");
     w.SKVon->lineEdit()->selectAll();
     QTest::keyClicks(w.SKVon, "1w");
     EXPECT_EQ(w.SKVon->currentText(), "1w");

@@ -89,21 +89,25 @@ QString TextErsetzen(const QString& text, const QString& suche, const QString& e
 {
     if (text.isEmpty())
         return text;
-    QString t = text;
+    // Lowering keeps every position, so the text is lowered once and searched from
+    // behind the last hit; the pieces between the hits come from the text as given.
+    // An empty search text hits the same place again and again: the bound on the
+    // replacements ends that.
+    const QString tief = klein(text);
     const QString gesucht = klein(suche);
+    qsizetype treffer = tief.indexOf(gesucht);
+    if (treffer < 0)
+        return text;
+    QString ergebnis;
+    ergebnis.reserve(text.size() + ersatz.size());
     qsizetype p = 0;
-    qsizetype zaehler = 1;
-    for (;;) {
-        const qsizetype treffer = klein(t).indexOf(gesucht, p);
-        if (treffer < 0)
-            return t;
-        // At most as many replacements as the text had characters.
-        if (zaehler > text.size())
-            return t;
-        ++zaehler;
-        t = t.left(treffer) + ersatz + t.mid(treffer + suche.size());
-        p = treffer + ersatz.size();
+    // At most as many replacements as the text has characters.
+    for (qsizetype zaehler = 0; treffer >= 0 && zaehler < text.size(); ++zaehler) {
+        ergebnis.append(QStringView(text).mid(p, treffer - p)).append(ersatz);
+        p = treffer + suche.size();
+        treffer = tief.indexOf(gesucht, p);
     }
+    return ergebnis.append(QStringView(text).mid(p));
 }
 
 QString GrossKleinSchreibung(const QString& text)

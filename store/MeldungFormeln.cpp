@@ -63,12 +63,12 @@ struct Auswertung {
         QString d = platform::Trim(platform::Mid(inhalt, ab, 15));
         if (!platform::IsDate(d))
             d = alsText(ersatz);
-        const auto datum = platform::datumLesen(d);
+        const auto datum = platform::datumZerlegen(d);
         if (!datum) {
             ersatzText = kAufMarke + QStringLiteral("Formeldatum: ") + d + QStringLiteral(" ist fehlerhaft") + kZuMarke;
             return std::nullopt;
         }
-        return datum->date();
+        return datum->datum;
     }
 
     static QString mitEndung(qint64 zahl, const QString& wort, const QString& endung)

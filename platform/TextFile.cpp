@@ -96,14 +96,37 @@ QString vorhandeneDatei(const QString& pfad)
     return pfad;
 }
 
-QByteArray dateiBytesLesen(const QString& pfad)
+namespace {
+
+void zumLesenOeffnen(QFile& datei, const QString& pfad)
 {
-    QFile datei(vorhandeneDatei(pfad));
     if (!datei.exists())
         fehler(ErrDateiNichtGefunden, pfad);
     if (!datei.open(QIODevice::ReadOnly))
         fehler(datei.error() == QFileDevice::PermissionsError ? ErrZugriffVerweigert : ErrPfadZugriff, pfad);
+}
+
+}  // namespace
+
+QByteArray dateiBytesLesen(const QString& pfad)
+{
+    QFile datei(vorhandeneDatei(pfad));
+    zumLesenOeffnen(datei, pfad);
     return datei.readAll();
+}
+
+void dateiBytesAnsehen(const QString& pfad, const std::function<void(QByteArrayView)>& ansehen)
+{
+    QFile datei(vorhandeneDatei(pfad));
+    zumLesenOeffnen(datei, pfad);
+    // Every writer replaces files by renames, so the mapped file cannot shrink under us.
+    if (datei.size() > 0) {
+        if (const uchar* abbild = datei.map(0, datei.size())) {
+            ansehen(QByteArrayView(abbild, datei.size()));
+            return;
+        }
+    }
+    ansehen(datei.readAll());
 }
 
 QString dateiTextLesen(const QString& pfad)

@@ -14,6 +14,10 @@ namespace platform {
 QString vorhandeneDatei(const QString& pfad);
 
 QByteArray dateiBytesLesen(const QString& pfad);
+// Shows the file's bytes to `ansehen` without copying them where the file can be
+// mapped into memory (a large file then costs no fresh pages); the view is valid
+// during the call only. Fails as dateiBytesLesen does.
+void dateiBytesAnsehen(const QString& pfad, const std::function<void(QByteArrayView)>& ansehen);
 QString dateiTextLesen(const QString& pfad);
 QStringList dateiZeilenLesen(const QString& pfad);
 QStringList textZeilen(const QString& text);

@@ -25,24 +25,26 @@ double TerminDateiVersion(const QString& kopfzeile)
 
 TerminDateiInhalt TerminDateiLesen(const QString& pfad)
 {
-    const QByteArray bytes = platform::dateiBytesLesen(pfad);
-    // Lines end in CR LF, LF or a lone CR; each is decoded on its own, sparing a copy
-    // of the whole file as one text.
+    // Lines end in CR LF, LF or a lone CR; each is decoded straight from the file's
+    // bytes into its own text, in one pass.
     QStringList zeilen;
-    zeilen.reserve(bytes.count('\n') + 1);
-    const char* d = bytes.constData();
-    const qsizetype n = bytes.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (d[i] == '\r' || d[i] == '\n') {
-            zeilen.append(platform::ausCp1252(QByteArrayView(d + start, i - start)));
-            if (d[i] == '\r' && i + 1 < n && d[i + 1] == '\n')
-                ++i;
-            start = i + 1;
+    platform::dateiBytesAnsehen(pfad, [&zeilen](QByteArrayView bytes) {
+        const char* d = bytes.data();
+        const qsizetype n = bytes.size();
+        // A record has at least its 36 columns before the message.
+        zeilen.reserve(n / 40 + 1);
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (d[i] == '\r' || d[i] == '\n') {
+                zeilen.append(platform::ausCp1252(QByteArrayView(d + start, i - start)));
+                if (d[i] == '\r' && i + 1 < n && d[i + 1] == '\n')
+                    ++i;
+                start = i + 1;
+            }
         }
-    }
-    if (start < n)
-        zeilen.append(platform::ausCp1252(QByteArrayView(d + start, n - start)));
+        if (start < n)
+            zeilen.append(platform::ausCp1252(QByteArrayView(d + start, n - start)));
+    });
     if (zeilen.isEmpty())
         platform::fehler(platform::ErrHinterDateiende, pfad);
     TerminDateiInhalt inhalt;

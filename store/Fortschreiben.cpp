@@ -199,8 +199,13 @@ FortschreibErgebnis ZyklenFortschreiben(QStringList& termine, const Fortschreibu
             if (zyklus.anzahl <= 0)
                 continue;
             const Tag neu = naechsterTermin(*datum, zyklus, bis, heute);
-            const QString s = art.zyklusZaehler ? ZyklusZaehlerErhoehen(satz) : satz;
-            termine[i] = neu.schluessel().append(QStringView(s).mid(8));
+            if (art.zyklusZaehler)
+                termine[i] = ZyklusZaehlerErhoehen(satz);
+            // The new key goes over the old one in place, which costs no new text.
+            QString& neuerSatz = termine[i];
+            if (neuerSatz.size() < 8)
+                neuerSatz.resize(8);
+            neu.schluesselSchreiben(neuerSatz.data());
             ++ergebnis.fortgeschrieben;
             ergebnis.fortgeschriebenBei.push_back(i);
         } catch (const platform::LaufzeitFehler&) {

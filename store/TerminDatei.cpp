@@ -10,6 +10,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
+
 namespace store {
 
 QString TerminDateiKopf()
@@ -30,20 +33,28 @@ TerminDateiInhalt TerminDateiLesen(const QString& pfad)
     QStringList zeilen;
     platform::dateiBytesAnsehen(pfad, [&zeilen](QByteArrayView bytes) {
         const char* d = bytes.data();
-        const qsizetype n = bytes.size();
+        const char* const ende = d + bytes.size();
         // A record has at least its 36 columns before the message.
-        zeilen.reserve(n / 40 + 1);
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            if (d[i] == '\r' || d[i] == '\n') {
-                zeilen.append(platform::ausCp1252(QByteArrayView(d + start, i - start)));
-                if (d[i] == '\r' && i + 1 < n && d[i + 1] == '\n')
-                    ++i;
-                start = i + 1;
-            }
+        zeilen.reserve(bytes.size() / 40 + 1);
+        // The next CR and the next LF, each found by memchr and looked for again only
+        // once it is passed.
+        const auto suchen = [ende](const char* ab, char c) {
+            const void* p = std::memchr(ab, c, size_t(ende - ab));
+            return p ? static_cast<const char*>(p) : ende;
+        };
+        const char* cr = suchen(d, '\r');
+        const char* lf = suchen(d, '\n');
+        while (d < ende) {
+            const char* zeilenende = std::min(cr, lf);
+            zeilen.append(platform::ausCp1252(QByteArrayView(d, zeilenende - d)));
+            if (zeilenende == ende)
+                break;
+            d = zeilenende + (zeilenende == cr && zeilenende + 1 == lf ? 2 : 1);
+            if (cr < d)
+                cr = suchen(d, '\r');
+            if (lf < d)
+                lf = suchen(d, '\n');
         }
-        if (start < n)
-            zeilen.append(platform::ausCp1252(QByteArrayView(d + start, n - start)));
     });
     if (zeilen.isEmpty())
         platform::fehler(platform::ErrHinterDateiende, pfad);

@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace library {
 
 std::array<QString, 100> WortListe;
@@ -19,9 +21,21 @@ namespace {
 QString klein(const QString& s)
 {
     QString ergebnis = s;
-    for (QChar& c : ergebnis)
-        c = c.toLower();
+    for (QChar& c : ergebnis) {
+        const char16_t u = c.unicode();
+        c = u < 0x80 ? QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u) : c.toLower();
+    }
     return ergebnis;
+}
+
+// No character but itself lowers to an ASCII character that is no letter, so a search
+// text of such characters alone is found case-blind by a plain search.
+bool ohneGrossKlein(const QString& s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x80 && !((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'));
+    });
 }
 
 bool istWorttrenner(QChar c)
@@ -93,8 +107,9 @@ QString TextErsetzen(const QString& text, const QString& suche, const QString& e
     // behind the last hit; the pieces between the hits come from the text as given.
     // An empty search text hits the same place again and again: the bound on the
     // replacements ends that.
-    const QString tief = klein(text);
-    const QString gesucht = klein(suche);
+    const bool direkt = ohneGrossKlein(suche);
+    const QString tief = direkt ? text : klein(text);
+    const QString gesucht = direkt ? suche : klein(suche);
     qsizetype treffer = tief.indexOf(gesucht);
     if (treffer < 0)
         return text;

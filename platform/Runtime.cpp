@@ -707,10 +707,11 @@ QDateTime ausDatumsZahl(double zahl)
     return QDateTime(kNullDatum.addDays(static_cast<qint64>(tage)), QTime(0, 0)).addMSecs(ms);
 }
 
-QString Format(const QDateTime& d, const QString& maske)
+namespace {
+
+// Date and time apart: building a QDateTime of local time would look up the time zone.
+QString datumFormat(const QDate& datum, const QTime& zeit, const QString& maske)
 {
-    const QDate datum = d.date();
-    const QTime zeit = d.time();
     QString aus;
     bool nachStunde = false;  // "m" right after an hour means minutes
     const qsizetype n = maske.size();
@@ -799,9 +800,16 @@ QString Format(const QDateTime& d, const QString& maske)
     return aus;
 }
 
+}  // namespace
+
+QString Format(const QDateTime& d, const QString& maske)
+{
+    return datumFormat(d.date(), d.time(), maske);
+}
+
 QString Format(const QDate& d, const QString& maske)
 {
-    return Format(QDateTime(d, QTime(0, 0)), maske);
+    return datumFormat(d, QTime(0, 0), maske);
 }
 
 }  // namespace platform

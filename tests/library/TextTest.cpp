@@ -28,6 +28,9 @@ TEST_F(TextTest, TextErsetzen)
         {"aA", "a", "A", "AA"},
         {"\u00DCBER \u00FCber", "\u00FCBER", "x", "x x"},
         {"x~~y", "~", "~~", "x~~~~y"},
+        {"abababca", "ABABC", "x", "abxa"},
+        {"aaaabaaab", "AAAB", "-", "a--"},
+        {"\u00C4\u00C4\u00C4\u00D6 \u00E4\u00E4\u00F6", "\u00E4\u00E4\u00F6", "x", "\u00C4x x"},
         // An empty search text inserts the replacement at the start, once per character.
         {"ab", "", "x", "xxab"},
         {"abc", "", "-=", "-=-=-=abc"},

@@ -10,9 +10,6 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
-#include <cstring>
-
 namespace store {
 
 QString TerminDateiKopf()
@@ -28,34 +25,7 @@ double TerminDateiVersion(const QString& kopfzeile)
 
 TerminDateiInhalt TerminDateiLesen(const QString& pfad)
 {
-    // Lines end in CR LF, LF or a lone CR; each is decoded straight from the file's
-    // bytes into its own text, in one pass.
-    QStringList zeilen;
-    platform::dateiBytesAnsehen(pfad, [&zeilen](QByteArrayView bytes) {
-        const char* d = bytes.data();
-        const char* const ende = d + bytes.size();
-        // A record has at least its 36 columns before the message.
-        zeilen.reserve(bytes.size() / 40 + 1);
-        // The next CR and the next LF, each found by memchr and looked for again only
-        // once it is passed.
-        const auto suchen = [ende](const char* ab, char c) {
-            const void* p = std::memchr(ab, c, size_t(ende - ab));
-            return p ? static_cast<const char*>(p) : ende;
-        };
-        const char* cr = suchen(d, '\r');
-        const char* lf = suchen(d, '\n');
-        while (d < ende) {
-            const char* zeilenende = std::min(cr, lf);
-            zeilen.append(platform::ausCp1252(QByteArrayView(d, zeilenende - d)));
-            if (zeilenende == ende)
-                break;
-            d = zeilenende + (zeilenende == cr && zeilenende + 1 == lf ? 2 : 1);
-            if (cr < d)
-                cr = suchen(d, '\r');
-            if (lf < d)
-                lf = suchen(d, '\n');
-        }
-    });
+    QStringList zeilen = platform::dateiZeilenLesen(pfad);
     if (zeilen.isEmpty())
         platform::fehler(platform::ErrHinterDateiende, pfad);
     TerminDateiInhalt inhalt;

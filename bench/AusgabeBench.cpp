@@ -147,6 +147,23 @@ void BM_Formeln(benchmark::State& state)
 }
 BENCHMARK(BM_Formeln)->Apply(groessen);
 
+// One message with twenty working-day counts over the shipped holidays, from a few weeks
+// to twenty years away.
+void BM_Arbeitstage(benchmark::State& state)
+{
+    QString meldung;
+    for (int i = 1; i <= 10; ++i) {
+        const QString ziel = datum(kHeute.addDays(i * i * 73));
+        meldung += QStringLiteral("{diffwt:%1} {diffat:%1} ").arg(ziel);
+    }
+    const QVariant jetzt = platform::jetzt();
+    for (auto _ : state) {
+        QVariant bezug = jetzt;
+        benchmark::DoNotOptimize(store::MeldungFormelnAuswerten(meldung, bezug, QVariant(QStringLiteral("14.12.2026"))));
+    }
+}
+BENCHMARK(BM_Arbeitstage)->Unit(benchmark::kMillisecond);
+
 // The whole engine run: file, roll-forward, selection, formulas, composition and export.
 void BM_Ausgabelauf(benchmark::State& state)
 {

@@ -9,11 +9,10 @@
 # entries for today's date, the date that dorvex works with. Runs alternate between the two
 # programs. Printed are the medians of CPU seconds (user + system) and of the peak resident
 # memory, and dorvex's CPU time as a multiple of Remind's (/usr/bin/time counts in hundredths
-# of a second). Wall time means little for dorvex:
-# its output runs at the first tick of a one-second timer.
+# of a second). Wall time means little for dorvex: its output runs at the first tick of a
+# one-second timer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-wurzel=$PWD
 laeufe=${1:-5}
 shift || true
 groessen=("$@")
@@ -50,7 +49,7 @@ messen() {
 }
 
 echo "Datum $datum, $laeufe Läufe je Programm; Mediane"
-printf '%8s  %12s %10s  %12s %10s  %8s\n' N "dorvex CPU s" "Spitze MB" "remind CPU s" "Spitze MB" Verhältnis
+printf '%8s  %12s %10s  %12s %10s  %8s\n' N "dorvex CPU s" "Spitze MiB" "remind CPU s" "Spitze MiB" Verhältnis
 for n in "${groessen[@]}"; do
     o=$tmp/$n
     python3 bench/termine-erzeugen.py "$n" "$o/daten"

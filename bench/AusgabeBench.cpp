@@ -1,9 +1,11 @@
-// The output run at the size limit: 30,000 appointments (a third yearly birthdays
-// with an age formula, a third every two weeks, a third one-time with a reminder
-// window) loaded, rolled forward, selected and composed for one day.
+// The output run at 3,000, 30,000 (the size limit) and 300,000 appointments (a third
+// yearly birthdays with an age formula, a third every two weeks, a third one-time
+// with a reminder window): loaded, rolled forward, selected, composed for one day
+// and exported as an HTML page from the shipped template.
 
 #include "bench/BenchUmgebung.h"
 #include "library/Ini.h"
+#include "output/Export.h"
 #include "output/Terminausgabe.h"
 #include "output/TermineFortschreiben.h"
 #include "platform/Clock.h"
@@ -20,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -27,7 +30,6 @@
 
 namespace {
 
-constexpr int kAnzahl = 30000;
 const QDate kHeute(2026, 12, 14);
 
 QStringList g_termine;
@@ -81,8 +83,24 @@ QStringList termineErzeugen(int n)
     return r;
 }
 
+// The records of the size a benchmark asks for, in the list and in the appointment file.
+void termineBereitstellen(const benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    if (g_termine.size() == n)
+        return;
+    g_termine = termineErzeugen(n);
+    platform::dateiZeilenSchreiben(store::TerminDatei(), QStringList{store::TerminDateiKopf()} + g_termine);
+}
+
+void groessen(benchmark::internal::Benchmark* b)
+{
+    b->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
+}
+
 void BM_DateiLesen(benchmark::State& state)
 {
+    termineBereitstellen(state);
     // The previous result is freed only after the next read, as in a program whose
     // heap already holds the list; otherwise each read pays for fresh pages.
     store::TerminDateiInhalt vorher;
@@ -92,11 +110,12 @@ void BM_DateiLesen(benchmark::State& state)
         std::swap(vorher, inhalt);
     }
 }
-BENCHMARK(BM_DateiLesen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DateiLesen)->Apply(groessen);
 
 // The roll-forward of the run, without the sort of the whole list.
 void BM_Vorruecken(benchmark::State& state)
 {
+    termineBereitstellen(state);
     for (auto _ : state) {
         state.PauseTiming();
         QStringList liste = g_termine;
@@ -106,12 +125,13 @@ void BM_Vorruecken(benchmark::State& state)
         benchmark::DoNotOptimize(liste);
     }
 }
-BENCHMARK(BM_Vorruecken)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vorruecken)->Apply(groessen);
 
 // The formulas of every record, expanded relative to today: what the run would cost
 // if it expanded them for records that are not due.
 void BM_Formeln(benchmark::State& state)
 {
+    termineBereitstellen(state);
     QStringList meldungen;
     for (const QString& satz : g_termine)
         meldungen << store::SatzMeldung(satz);
@@ -125,11 +145,29 @@ void BM_Formeln(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_Formeln)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Formeln)->Apply(groessen);
 
-// The whole engine run: file, roll-forward, selection, formulas and composition.
+// One message with twenty working-day counts over the shipped holidays, from a few weeks
+// to twenty years away.
+void BM_Arbeitstage(benchmark::State& state)
+{
+    QString meldung;
+    for (int i = 1; i <= 10; ++i) {
+        const QString ziel = datum(kHeute.addDays(i * i * 73));
+        meldung += QStringLiteral("{diffwt:%1} {diffat:%1} ").arg(ziel);
+    }
+    const QVariant jetzt = platform::jetzt();
+    for (auto _ : state) {
+        QVariant bezug = jetzt;
+        benchmark::DoNotOptimize(store::MeldungFormelnAuswerten(meldung, bezug, QVariant(QStringLiteral("14.12.2026"))));
+    }
+}
+BENCHMARK(BM_Arbeitstage)->Unit(benchmark::kMillisecond);
+
+// The whole engine run: file, roll-forward, selection, formulas, composition and export.
 void BM_Ausgabelauf(benchmark::State& state)
 {
+    termineBereitstellen(state);
     int zeilen = 0;
     dorvex::Terminausgabe vorher;  // freed after the next run, as for the file alone
     for (auto _ : state) {
@@ -140,8 +178,13 @@ void BM_Ausgabelauf(benchmark::State& state)
         std::swap(vorher, ausgabe);
     }
     state.counters["Meldungen"] = zeilen;
+    // The page is the proof that the run went as far as the export.
+    const QFileInfo seite(dorvex::AusgabeOrdner() + QStringLiteral("/Ausgabe.htm"));
+    if (!seite.isFile())
+        state.SkipWithError("keine Ausgabe.htm");
+    state.counters["Seite_kB"] = double(seite.size()) / 1024;
 }
-BENCHMARK(BM_Ausgabelauf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ausgabelauf)->Apply(groessen);
 
 }  // namespace
 
@@ -149,7 +192,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     BenchUmgebung umgebung("Dorvex", kHeute);
-    const QString& daten = umgebung.daten;
     const QString& programm = umgebung.programm;
     platform::zufallStarten(1);
     platform::setEndHandler([](int code) { throw platform::ProgrammEnde{code}; });
@@ -157,9 +199,12 @@ int main(int argc, char** argv)
     for (const char* name : {"Feiertag.dci", "Astro.dci"})
         QFile::copy(QStringLiteral(DORVEX_DATA_DIR "/") + name, programm + "/" + name);
 
-    g_termine = termineErzeugen(kAnzahl);
-    platform::dateiZeilenSchreiben(daten + "/Dorvex.DzD", QStringList{store::TerminDateiKopf()} + g_termine);
     store::DatenPfadeSetzen();
+    // The export switched on, with the shipped template; the program window would stay.
+    QDir().mkpath(programm + "/Ausgabe");
+    QFile::copy(QStringLiteral(DORVEX_DATA_DIR "/Ausgabe/Vorlage.htm"), programm + "/Ausgabe/Vorlage.htm");
+    platform::dateiZeilenSchreiben(programm + "/Ausgabe/Ausgabe.ini",
+                                   {"[Allgemein]", "Aktiviert=1", "ZeigeDorvex=1"});
 
     return benchmarksAusfuehren(argc, argv);
 }

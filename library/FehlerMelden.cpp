@@ -11,13 +11,16 @@
 
 #include <QMutex>
 
+#include <atomic>
+
 namespace library {
 
 namespace {
 
 QMutex g_mutex;
 FehlerBerichtBackend g_backend;
-std::optional<bool> g_inIDE;
+// -1 until read from the environment, else 0 or 1; every step of every trap asks.
+std::atomic<int> g_inIDE{-1};
 // A failure inside the report (its sound, its printout) starts no further report.
 bool g_imBericht = false;
 
@@ -125,18 +128,18 @@ int FehlerMelden(int nummer, const QString& text)
 
 bool InIDE()
 {
-    QMutexLocker lock(&g_mutex);
-    if (!g_inIDE) {
-        const QByteArray wert = qgetenv("DORVEX_IDE");
-        g_inIDE = !wert.isEmpty() && wert != "0";
+    int wert = g_inIDE.load(std::memory_order_relaxed);
+    if (wert < 0) {
+        const QByteArray umgebung = qgetenv("DORVEX_IDE");
+        wert = !umgebung.isEmpty() && umgebung != "0";
+        g_inIDE.store(wert, std::memory_order_relaxed);
     }
-    return *g_inIDE;
+    return wert != 0;
 }
 
 void setInIDE(std::optional<bool> wert)
 {
-    QMutexLocker lock(&g_mutex);
-    g_inIDE = wert;
+    g_inIDE.store(wert ? int(*wert) : -1, std::memory_order_relaxed);
 }
 
 void setFehlerBerichtBackend(FehlerBerichtBackend backend)

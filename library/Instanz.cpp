@@ -28,7 +28,6 @@ struct Wache {
 
 QMutex g_mutex;
 std::unique_ptr<Wache> g_wache;
-std::function<void()> g_hervorholen;
 
 QString sperrPfad()
 {
@@ -45,12 +44,7 @@ QString serverName()
 
 void hervorholen()
 {
-    std::function<void()> aktion;
-    {
-        QMutexLocker lock(&g_mutex);
-        aktion = g_hervorholen;
-    }
-    if (aktion)
+    if (const std::function<void()> aktion = fensterHervorholen())
         Fehlerfalle::still(aktion);
 }
 
@@ -122,12 +116,6 @@ void InstanzPruefen()
         return;
     Fehlerfalle::still(laufendeKopieRufen);
     platform::End(0);
-}
-
-void setFensterHervorholen(std::function<void()> aktion)
-{
-    QMutexLocker lock(&g_mutex);
-    g_hervorholen = std::move(aktion);
 }
 
 void InstanzFreigeben()

@@ -14,6 +14,7 @@ void InstanzPruefen();
 // What the running copy does when a second copy asks for it (the main window brings
 // itself to the front).
 void setFensterHervorholen(std::function<void()> aktion);
+std::function<void()> fensterHervorholen();
 
 // Gives up the lock and the socket (the program's end; tests).
 void InstanzFreigeben();

@@ -4,11 +4,15 @@
 #include "library/Text.h"
 #include "platform/Bildschirm.h"
 #include "platform/Errors.h"
+#include "platform/Profile.h"
 #include "platform/Runtime.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+
+#include <algorithm>
+#include <array>
 
 namespace library {
 
@@ -100,6 +104,59 @@ QString FeiertagPruefen(const QVariant& datum)
         text = TextErsetzen(text, QStringLiteral("~"), kZeilenumbruch);
     }
     return text;
+}
+
+namespace {
+
+// "dd.mm" or "dd.mm.yyyy" of a key of the holiday file, the only forms a date's look-up
+// can meet; the year is 0 in the first form.
+std::optional<std::array<int, 3>> feiertagSchluessel(QStringView schluessel)
+{
+    const auto zahl = [&](qsizetype von, qsizetype laenge) {
+        int wert = 0;
+        for (qsizetype i = von; i < von + laenge; ++i) {
+            const char16_t c = schluessel[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            wert = wert * 10 + (c - u'0');
+        }
+        return wert;
+    };
+    if ((schluessel.size() != 5 && schluessel.size() != 10) || schluessel[2] != QLatin1Char('.'))
+        return std::nullopt;
+    const int tag = zahl(0, 2), monat = zahl(3, 2);
+    int jahr = 0;
+    if (schluessel.size() == 10 && (schluessel[5] != QLatin1Char('.') || (jahr = zahl(6, 4)) < 0))
+        return std::nullopt;
+    if (tag < 0 || monat < 0)
+        return std::nullopt;
+    return std::array<int, 3>{tag, monat, jahr};
+}
+
+}  // namespace
+
+QList<QDate> FeiertageZwischen(const QDate& von, const QDate& bis)
+{
+    const QString pfad = IniDateiName(tagDatei(QStringLiteral("Feiertag.dci")));
+    QList<QDate> tage;
+    for (const char* abschnitt : {"Zyklisch", "Einmalig"}) {
+        for (const auto& [schluessel, wert] : platform::profilEintraege(pfad, QString::fromLatin1(abschnitt))) {
+            const auto teile = feiertagSchluessel(platform::Trim(schluessel));
+            if (!teile)
+                continue;
+            const auto [tag, monat, jahr] = *teile;
+            for (int j = jahr ? jahr : von.year(); j <= (jahr ? jahr : bis.year()); ++j) {
+                const QDate d(j, monat, tag);
+                if (d.isValid() && d >= von && d <= bis)
+                    tage.append(d);
+            }
+        }
+    }
+    std::sort(tage.begin(), tage.end());
+    tage.erase(std::unique(tage.begin(), tage.end()), tage.end());
+    // The file's text decides, as for a single day: an entry may be empty.
+    tage.removeIf([](const QDate& d) { return FeiertagPruefen(d).isEmpty(); });
+    return tage;
 }
 
 int Kalenderwoche(const QVariant& datum)

@@ -4,6 +4,7 @@
 // months and day counts. Weekdays count 1 = Sunday to 7 = Saturday.
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -20,6 +21,10 @@ QString DciAuswerten(const QString& datei, const QVariant& datum);
 // The holiday of a date from Feiertag.dci ("" when it is none); a one-time entry
 // replaces the yearly one. A date that cannot be converted fails with error 13.
 QString FeiertagPruefen(const QVariant& datum);
+
+// The holidays from the first to the last date (both included): the days that the
+// holiday file names and for which FeiertagPruefen gives a text, in date order.
+QList<QDate> FeiertageZwischen(const QDate& von, const QDate& bis);
 
 // The calendar week 1 to 53 (weeks from Monday to Sunday); 0 for anything that is
 // no date. A leap year that begins on a Thursday ends in week 1, and the next year

@@ -8,6 +8,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <vector>
+
 namespace library {
 
 std::array<QString, 100> WortListe;
@@ -15,14 +18,67 @@ int WortAnzahl = 0;
 
 namespace {
 
+QChar kleinZeichen(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x80 ? QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u) : c.toLower();
+}
+
 // Character by character, so that positions in the lowered text match the text as given.
 QString klein(const QString& s)
 {
     QString ergebnis = s;
     for (QChar& c : ergebnis)
-        c = c.toLower();
+        c = kleinZeichen(c);
     return ergebnis;
 }
+
+// No character but itself lowers to an ASCII character that is no letter, so a search
+// text of such characters alone is found case-blind by a plain search.
+bool ohneGrossKlein(const QString& s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x80 && !((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'));
+    });
+}
+
+// The case-blind search of TextErsetzen: the characters are lowered as they are read,
+// without a lowered copy of the text, and the search (Knuth, Morris, Pratt) stays
+// linear whatever the two texts hold.
+class KleinSuche {
+public:
+    explicit KleinSuche(const QString& suche) : m_muster(klein(suche)), m_rand(size_t(suche.size()) + 1, 0)
+    {
+        for (qsizetype i = 1, k = 0; i < m_muster.size(); ++i) {
+            while (k > 0 && m_muster[i] != m_muster[k])
+                k = m_rand[size_t(k)];
+            if (m_muster[i] == m_muster[k])
+                ++k;
+            m_rand[size_t(i) + 1] = k;
+        }
+    }
+
+    // The first hit at or after `ab`; -1 when there is none.
+    qsizetype in(const QString& text, qsizetype ab) const
+    {
+        const qsizetype m = m_muster.size();
+        if (m == 0)
+            return ab <= text.size() ? ab : -1;
+        for (qsizetype i = ab, k = 0; i < text.size(); ++i) {
+            const QChar c = kleinZeichen(text[i]);
+            while (k > 0 && c != m_muster[k])
+                k = m_rand[size_t(k)];
+            if (c == m_muster[k] && ++k == m)
+                return i - m + 1;
+        }
+        return -1;
+    }
+
+private:
+    QString m_muster;
+    std::vector<qsizetype> m_rand;  // the longest border of each prefix of the pattern
+};
 
 bool istWorttrenner(QChar c)
 {
@@ -89,21 +145,25 @@ QString TextErsetzen(const QString& text, const QString& suche, const QString& e
 {
     if (text.isEmpty())
         return text;
-    QString t = text;
-    const QString gesucht = klein(suche);
+    // The search goes on behind the last hit; the pieces between the hits come from the
+    // text as given. An empty search text hits the same place again and again: the
+    // bound on the replacements ends that.
+    const bool direkt = ohneGrossKlein(suche);
+    const KleinSuche sucher(direkt ? QString() : suche);
+    const auto suchen = [&](qsizetype ab) { return direkt ? text.indexOf(suche, ab) : sucher.in(text, ab); };
+    qsizetype treffer = suchen(0);
+    if (treffer < 0)
+        return text;
+    QString ergebnis;
+    ergebnis.reserve(text.size() + ersatz.size());
     qsizetype p = 0;
-    qsizetype zaehler = 1;
-    for (;;) {
-        const qsizetype treffer = klein(t).indexOf(gesucht, p);
-        if (treffer < 0)
-            return t;
-        // At most as many replacements as the text had characters.
-        if (zaehler > text.size())
-            return t;
-        ++zaehler;
-        t = t.left(treffer) + ersatz + t.mid(treffer + suche.size());
-        p = treffer + ersatz.size();
+    // At most as many replacements as the text has characters.
+    for (qsizetype zaehler = 0; treffer >= 0 && zaehler < text.size(); ++zaehler) {
+        ergebnis.append(QStringView(text).mid(p, treffer - p)).append(ersatz);
+        p = treffer + suche.size();
+        treffer = suchen(p);
     }
+    return ergebnis.append(QStringView(text).mid(p));
 }
 
 QString GrossKleinSchreibung(const QString& text)

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -117,11 +118,14 @@ std::optional<Kandidat> kandidatPruefen(const QString& satz, qsizetype index, co
     QStringView von = QStringView(satz).mid(8, 4);
     while (von.endsWith(QLatin1Char(' ')))
         von.chop(1);
-    // "-" before "-" moves nothing, as does "-" before nothing.
-    const store::Kalendertag beginn
-        = von.isEmpty() || von == u"-"
-              ? *datum
-              : store::intervallPlus(*datum, store::intervallLesen(QString(QLatin1Char('-') + von.toString())));
+    // "-" before "-" moves nothing, as does "-" before nothing. The window opens "von"
+    // before the date: the interval read with a "-" in front, on the stack.
+    store::Kalendertag beginn = *datum;
+    if (!von.isEmpty() && von != u"-") {
+        char16_t vorher[5] = {u'-'};
+        std::copy(von.utf16(), von.utf16() + von.size(), vorher + 1);
+        beginn = store::intervallPlus(*datum, store::intervallLesen(QStringView(vorher, von.size() + 1)));
+    }
     const store::Kalendertag ende = store::intervallPlus(*datum, store::intervallLesen(QStringView(satz).mid(12, 4)));
     if (beginn > heute || ende < heute)
         return std::nullopt;

@@ -52,13 +52,15 @@ QString ausCp1252(QByteArrayView bytes)
     // Latin-1 is right for all but 0x80..0x9F; those few are patched afterwards.
     QString text = QString::fromLatin1(bytes);
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    QChar* out = nullptr;
+    bool hoch = false;  // a plain pass without branches, which the compiler vectorises
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        hoch |= (in[i] & 0xE0) == 0x80;
+    if (!hoch)
+        return text;
+    QChar* out = text.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if ((in[i] & 0xE0) == 0x80) {
-            if (!out)
-                out = text.data();
+        if ((in[i] & 0xE0) == 0x80)
             out[i] = QChar(zeichen(in[i]));
-        }
     }
     return text;
 }

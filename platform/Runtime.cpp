@@ -540,39 +540,97 @@ bool datumImBereich(const QDate& d)
     return d.isValid() && d.year() >= 100 && d.year() <= 9999;
 }
 
-std::optional<QDateTime> datumLesen(const QString& text)
+namespace {
+
+bool istLeerraum(QChar c)
 {
-    static const QRegularExpression muster(QStringLiteral(
-        R"(^\s*(\d{1,2})\.(\d{1,2})(?:\.(\d{2,4})?)?(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
-    const auto treffer = muster.match(text);
-    if (!treffer.hasMatch())
-        return std::nullopt;
-    const int tag = treffer.captured(1).toInt();
-    const int monat = treffer.captured(2).toInt();
-    int jahr = heute().year();
-    const QString jahrText = treffer.captured(3);
-    if (jahrText.size() == 2) {
-        jahr = jahrText.toInt();
-        jahr += jahr < 30 ? 2000 : 1900;
-    } else if (!jahrText.isEmpty()) {
-        jahr = jahrText.toInt();
+    return c == QLatin1Char(' ') || (c.unicode() >= 9 && c.unicode() <= 13);
+}
+
+// The run of ASCII digits at position i: its length, and its value in `wert`.
+qsizetype ziffern(QStringView text, qsizetype i, int& wert)
+{
+    wert = 0;
+    qsizetype n = 0;
+    while (i + n < text.size() && text[i + n].unicode() >= u'0' && text[i + n].unicode() <= u'9') {
+        if (n < 9)
+            wert = wert * 10 + (text[i + n].unicode() - u'0');
+        ++n;
     }
+    return n;
+}
+
+}  // namespace
+
+std::optional<DatumZeit> datumZerlegen(QStringView text)
+{
+    qsizetype i = 0;
+    const auto leerraum = [&] {
+        const qsizetype von = i;
+        while (i < text.size() && istLeerraum(text[i]))
+            ++i;
+        return i - von;
+    };
+    const auto zeichen = [&](char c) {
+        if (i < text.size() && text[i] == QLatin1Char(c)) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    // A number of `min` to `max` digits that no further digit follows.
+    const auto zahl = [&](int& wert, qsizetype min, qsizetype max) {
+        const qsizetype n = ziffern(text, i, wert);
+        i += n;
+        return n >= min && n <= max;
+    };
+
+    leerraum();
+    int tag = 0, monat = 0, jahr = 0;
+    if (!zahl(tag, 1, 2) || !zeichen('.') || !zahl(monat, 1, 2))
+        return std::nullopt;
+    qsizetype jahrStellen = 0;
+    if (zeichen('.')) {
+        const qsizetype von = i;
+        if (!zahl(jahr, 0, 4) || i - von == 1)
+            return std::nullopt;
+        jahrStellen = i - von;
+    }
+    if (jahrStellen == 0)
+        jahr = heute().year();
+    else if (jahrStellen == 2)
+        jahr += jahr < 30 ? 2000 : 1900;
     const QDate datum(jahr, monat, tag);
     if (!datumImBereich(datum))
         return std::nullopt;
+
     QTime zeit(0, 0, 0);
-    if (treffer.capturedLength(4) > 0) {
-        zeit = QTime(treffer.captured(4).toInt(), treffer.captured(5).toInt(),
-                     treffer.capturedLength(6) > 0 ? treffer.captured(6).toInt() : 0);
-        if (!zeit.isValid())
+    const qsizetype abstand = leerraum();
+    if (i < text.size()) {
+        int stunde = 0, minute = 0, sekunde = 0;
+        if (abstand == 0 || !zahl(stunde, 1, 2) || !zeichen(':') || !zahl(minute, 2, 2))
+            return std::nullopt;
+        if (zeichen(':') && !zahl(sekunde, 2, 2))
+            return std::nullopt;
+        zeit = QTime(stunde, minute, sekunde);
+        leerraum();
+        if (i < text.size() || !zeit.isValid())
             return std::nullopt;
     }
-    return QDateTime(datum, zeit);
+    return DatumZeit{datum, zeit};
+}
+
+std::optional<QDateTime> datumLesen(const QString& text)
+{
+    const auto teile = datumZerlegen(text);
+    if (!teile)
+        return std::nullopt;
+    return QDateTime(teile->datum, teile->zeit);
 }
 
 bool IsDate(const QString& text)
 {
-    return datumLesen(text).has_value();
+    return datumZerlegen(text).has_value();
 }
 
 QDateTime CDate(const QString& text)
@@ -652,10 +710,11 @@ QDateTime ausDatumsZahl(double zahl)
     return QDateTime(kNullDatum.addDays(static_cast<qint64>(tage)), QTime(0, 0)).addMSecs(ms);
 }
 
-QString Format(const QDateTime& d, const QString& maske)
+namespace {
+
+// Date and time apart: building a QDateTime of local time would look up the time zone.
+QString datumFormat(const QDate& datum, const QTime& zeit, const QString& maske)
 {
-    const QDate datum = d.date();
-    const QTime zeit = d.time();
     QString aus;
     bool nachStunde = false;  // "m" right after an hour means minutes
     const qsizetype n = maske.size();
@@ -744,9 +803,16 @@ QString Format(const QDateTime& d, const QString& maske)
     return aus;
 }
 
+}  // namespace
+
+QString Format(const QDateTime& d, const QString& maske)
+{
+    return datumFormat(d.date(), d.time(), maske);
+}
+
 QString Format(const QDate& d, const QString& maske)
 {
-    return Format(QDateTime(d, QTime(0, 0)), maske);
+    return datumFormat(d, QTime(0, 0), maske);
 }
 
 }  // namespace platform

@@ -64,6 +64,13 @@ QString Format(double v, const QString& maske);
 // the 1900s), d.m. and d.m (the current year), each optionally followed by h:mm or
 // h:mm:ss; surrounding blanks ignored; years 100 to 9999; impossible days are no date.
 std::optional<QDateTime> datumLesen(const QString& text);
+// The same parser without building a QDateTime, whose local time costs a look at the
+// time zone.
+struct DatumZeit {
+    QDate datum;
+    QTime zeit;
+};
+std::optional<DatumZeit> datumZerlegen(QStringView text);
 bool IsDate(const QString& text);
 // Fails with error 13 when the text is no date.
 QDateTime CDate(const QString& text);

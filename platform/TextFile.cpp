@@ -9,7 +9,9 @@
 #include <QMutex>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace platform {
@@ -93,14 +95,69 @@ QString vorhandeneDatei(const QString& pfad)
     return pfad;
 }
 
-QByteArray dateiBytesLesen(const QString& pfad)
+namespace {
+
+void zumLesenOeffnen(QFile& datei, const QString& pfad)
 {
-    QFile datei(vorhandeneDatei(pfad));
     if (!datei.exists())
         fehler(ErrDateiNichtGefunden, pfad);
     if (!datei.open(QIODevice::ReadOnly))
         fehler(datei.error() == QFileDevice::PermissionsError ? ErrZugriffVerweigert : ErrPfadZugriff, pfad);
+}
+
+}  // namespace
+
+QByteArray dateiBytesLesen(const QString& pfad)
+{
+    QFile datei(vorhandeneDatei(pfad));
+    zumLesenOeffnen(datei, pfad);
     return datei.readAll();
+}
+
+void dateiZeilenDurchgehen(const QString& pfad, const std::function<void(QByteArrayView)>& zeile)
+{
+    QFile datei(vorhandeneDatei(pfad));
+    zumLesenOeffnen(datei, pfad);
+    // Block by block through one buffer, so that a large file costs no buffer of its
+    // size; the bytes of a line that a block cuts stay at the buffer's start.
+    const qint64 block = std::clamp<qint64>(datei.size() + 1, 1, qint64(1) << 16);
+    QByteArray puffer;
+    qsizetype geprueft = 0;  // the bytes from the buffer's start that hold no line end
+    for (bool ende = false; !ende;) {
+        const qsizetype alt = puffer.size();
+        puffer.resize(alt + block);
+        const qint64 gelesen = datei.read(puffer.data() + alt, block);
+        ende = gelesen <= 0;
+        puffer.resize(alt + std::max<qint64>(gelesen, 0));
+
+        const char* const anfang = puffer.constData();
+        const char* const schluss = anfang + puffer.size();
+        const auto suchen = [schluss](const char* ab, char c) {
+            const void* p = std::memchr(ab, c, size_t(schluss - ab));
+            return p ? static_cast<const char*>(p) : schluss;
+        };
+        // The next CR and the next LF, each looked for again once it is passed.
+        const char* cr = suchen(anfang + geprueft, '\r');
+        const char* lf = suchen(anfang + geprueft, '\n');
+        const char* d = anfang;
+        for (;;) {
+            const char* p = std::min(cr, lf);
+            // A CR at the end of the block may be the first half of a CR LF.
+            if (p == schluss || (p == cr && p + 1 == schluss && !ende)) {
+                geprueft = p - d;
+                break;
+            }
+            zeile(QByteArrayView(d, p - d));
+            d = p + (p == cr && p + 1 == lf && lf != schluss ? 2 : 1);
+            if (cr < d)
+                cr = suchen(d, '\r');
+            if (lf < d)
+                lf = suchen(d, '\n');
+        }
+        if (ende && d < schluss)
+            zeile(QByteArrayView(d, schluss - d));
+        puffer.remove(0, d - anfang);
+    }
 }
 
 QString dateiTextLesen(const QString& pfad)
@@ -129,7 +186,9 @@ QStringList textZeilen(const QString& text)
 
 QStringList dateiZeilenLesen(const QString& pfad)
 {
-    return textZeilen(dateiTextLesen(pfad));
+    QStringList zeilen;
+    dateiZeilenDurchgehen(pfad, [&zeilen](QByteArrayView zeile) { zeilen.append(ausCp1252(zeile)); });
+    return zeilen;
 }
 
 void dateiBytesSchreiben(const QString& pfad, const QByteArray& bytes)

@@ -14,6 +14,9 @@ namespace platform {
 QString vorhandeneDatei(const QString& pfad);
 
 QByteArray dateiBytesLesen(const QString& pfad);
+// Calls `zeile` with the bytes of each line of the file, without its line end; the
+// view is valid during the call only. Fails as dateiBytesLesen does.
+void dateiZeilenDurchgehen(const QString& pfad, const std::function<void(QByteArrayView)>& zeile);
 QString dateiTextLesen(const QString& pfad);
 QStringList dateiZeilenLesen(const QString& pfad);
 QStringList textZeilen(const QString& text);

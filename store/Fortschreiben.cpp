@@ -24,17 +24,29 @@ namespace {
 
 using Tag = Kalendertag;
 
+// The most days that an interval of months, quarters or years can span; at most 0
+// when it goes back.
+qint64 hoechstensTage(const Intervall& iv)
+{
+    const qint64 monate = iv.einheit == 'j' ? 12 * iv.anzahl : iv.einheit == 'q' ? 3 * iv.anzahl : iv.anzahl;
+    return monate > 0 ? 31 * monate : 0;
+}
+
 // The first date reached by whole cycles whose window end is today or later.
 Tag naechsterTermin(Tag datum, const Intervall& zyklus, const Intervall& bis, const Tag& heute)
 {
     if (zyklus.einheit == 't' || zyklus.einheit == 'w') {
-        if (bis.inTagen()) {
-            // The window end keeps its distance to the date: jump in one step.
-            const qint64 schritt = zyklus.tage();
-            const qint64 luecke = heute.nummer() - intervallPlus(datum, bis).nummer();
-            const qint64 schritte = (luecke + schritt - 1) / schritt;
-            return tagePlus(datum, schritte * schritt);
+        // One jump to the first date whose window end can reach today: the end lies
+        // at most `spanne` days after its date, exactly that many when "bis" counts days.
+        const qint64 schritt = zyklus.tage();
+        const qint64 spanne = bis.inTagen() ? bis.tage() : hoechstensTage(bis);
+        const qint64 luecke = heute.nummer() - spanne - datum.nummer();
+        datum = tagePlus(datum, std::max<qint64>(1, (luecke + schritt - 1) / schritt) * schritt);
+        if (!bis.inTagen()) {
+            while (intervallPlus(datum, bis) < heute)
+                datum = tagePlus(datum, schritt);
         }
+        return datum;
     }
     // Month steps keep a day clamped at a month's end, so they go one by one.
     if (bis.inTagen()) {
@@ -147,16 +159,19 @@ FortschreibErgebnis ZyklenFortschreiben(QStringList& termine, const Fortschreibu
             return;
         if (art.archivieren && !art.nurLesen && !archivZeilen.isEmpty())
             ArchivZeilenAnhaengen(art.archivDatei, archivZeilen);
-        QStringList bleiben;
-        bleiben.reserve(termine.size() - qsizetype(abgelaufen.size()));
+        // The remaining records close up in place.
+        qsizetype ziel = 0;
         size_t naechster = 0;
         for (qsizetype i = 0; i < termine.size(); ++i) {
-            if (naechster < abgelaufen.size() && abgelaufen[naechster] == i)
+            if (naechster < abgelaufen.size() && abgelaufen[naechster] == i) {
                 ++naechster;
-            else
-                bleiben.append(termine[i]);
+                continue;
+            }
+            if (ziel != i)
+                termine[ziel] = std::move(termine[i]);
+            ++ziel;
         }
-        termine = std::move(bleiben);
+        termine.resize(ziel);
         ergebnis.entfernt = int(abgelaufen.size());
         ergebnis.entferntBei = std::move(abgelaufen);
         abgelaufen.clear();
@@ -184,8 +199,13 @@ FortschreibErgebnis ZyklenFortschreiben(QStringList& termine, const Fortschreibu
             if (zyklus.anzahl <= 0)
                 continue;
             const Tag neu = naechsterTermin(*datum, zyklus, bis, heute);
-            const QString s = art.zyklusZaehler ? ZyklusZaehlerErhoehen(satz) : satz;
-            termine[i] = neu.schluessel().append(QStringView(s).mid(8));
+            if (art.zyklusZaehler)
+                termine[i] = ZyklusZaehlerErhoehen(satz);
+            // The new key goes over the old one in place, which costs no new text.
+            QString& neuerSatz = termine[i];
+            if (neuerSatz.size() < 8)
+                neuerSatz.resize(8);
+            neu.schluesselSchreiben(neuerSatz.data());
             ++ergebnis.fortgeschrieben;
             ergebnis.fortgeschriebenBei.push_back(i);
         } catch (const platform::LaufzeitFehler&) {

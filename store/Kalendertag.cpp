@@ -50,12 +50,16 @@ Kalendertag Kalendertag::ausNummer(qint64 nummer)
 QString Kalendertag::schluessel() const
 {
     QString s(8, Qt::Uninitialized);
-    QChar* z = s.data();
+    schluesselSchreiben(s.data());
+    return s;
+}
+
+void Kalendertag::schluesselSchreiben(QChar* z) const
+{
     const int teile[] = {jahr / 1000, jahr / 100 % 10, jahr / 10 % 10, jahr % 10,
                          monat / 10, monat % 10, tag / 10, tag % 10};
     for (int i = 0; i < 8; ++i)
         z[i] = QChar(char16_t(u'0' + teile[i]));
-    return s;
 }
 
 std::optional<Kalendertag> schluesselTag(QStringView satz)

@@ -27,6 +27,8 @@ struct Kalendertag {
     int wochentag() const { return int((nummer() + 1) % 7) + 1; }
     // "yyyymmdd".
     QString schluessel() const;
+    // The same into eight characters from z.
+    void schluesselSchreiben(QChar* z) const;
 };
 
 int monatsLaenge(int jahr, int monat);

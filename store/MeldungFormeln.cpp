@@ -63,12 +63,12 @@ struct Auswertung {
         QString d = platform::Trim(platform::Mid(inhalt, ab, 15));
         if (!platform::IsDate(d))
             d = alsText(ersatz);
-        const auto datum = platform::datumLesen(d);
+        const auto datum = platform::datumZerlegen(d);
         if (!datum) {
             ersatzText = kAufMarke + QStringLiteral("Formeldatum: ") + d + QStringLiteral(" ist fehlerhaft") + kZuMarke;
             return std::nullopt;
         }
-        return datum->date();
+        return datum->datum;
     }
 
     static QString mitEndung(qint64 zahl, const QString& wort, const QString& endung)
@@ -76,20 +76,33 @@ struct Auswertung {
         return QString::number(zahl) + wort + (zahl == 1 ? QString() : endung);
     }
 
-    qint64 arbeitstage(QDate d, bool samstag) const
+    // The days from d (included) towards the reference date (excluded) that are
+    // Monday to Friday, or to Saturday, and no holiday; at most 3999. Whole weeks are
+    // counted at once and the holidays of a year looked up together, year by year
+    // until the count is reached.
+    qint64 arbeitstage(const QDate& d, bool samstag) const
     {
+        constexpr qint64 kHoechstens = 3999;
+        const auto zaehlt = [samstag](const QDate& t) {
+            const int wt = platform::Weekday(t);
+            return wt >= 2 && (wt <= 6 || (samstag && wt == 7));
+        };
+        if (d == bezug)
+            return 0;
+        QDate von = d < bezug ? d : bezug.addDays(1);
+        const QDate bis = d < bezug ? bezug.addDays(-1) : d;
         qint64 anzahl = 0;
-        const int schritt = d > bezug ? -1 : 1;
-        while (d != bezug) {
-            const int wt = platform::Weekday(d);
-            const bool zaehlt = wt >= 2 && (wt <= 6 || (samstag && wt == 7));
-            if (zaehlt && library::FeiertagPruefen(d).isEmpty())
-                ++anzahl;
-            d = platform::tageAddieren(d, schritt);
-            if (anzahl >= 3999)
-                break;
+        while (von <= bis && anzahl < kHoechstens) {
+            const QDate ende = std::min(bis, QDate(von.year(), 12, 31));
+            const qint64 tage = von.daysTo(ende) + 1;
+            anzahl += tage / 7 * (samstag ? 6 : 5);
+            for (QDate t = von.addDays(tage / 7 * 7); t <= ende; t = t.addDays(1))
+                anzahl += zaehlt(t) ? 1 : 0;
+            for (const QDate& feiertag : library::FeiertageZwischen(von, ende))
+                anzahl -= zaehlt(feiertag) ? 1 : 0;
+            von = ende.addDays(1);
         }
-        return anzahl;
+        return std::min(anzahl, kHoechstens);
     }
 
     // The replacement of a keyword placeholder; nothing when the content is no keyword.

@@ -51,24 +51,7 @@ double TerminDateiVersion(const QString& kopfzeile)
 
 TerminDateiInhalt TerminDateiLesen(const QString& pfad)
 {
-    const QByteArray bytes = platform::dateiBytesLesen(pfad);
-    // Lines end in CR LF, LF or a lone CR; each is decoded on its own, sparing a copy
-    // of the whole file as one text.
-    QStringList zeilen;
-    zeilen.reserve(bytes.count('\n') + 1);
-    const char* d = bytes.constData();
-    const qsizetype n = bytes.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (d[i] == '\r' || d[i] == '\n') {
-            zeilen.append(platform::ausCp1252(QByteArrayView(d + start, i - start)));
-            if (d[i] == '\r' && i + 1 < n && d[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        zeilen.append(platform::ausCp1252(QByteArrayView(d + start, n - start)));
+    QStringList zeilen = platform::dateiZeilenLesen(pfad);
     if (zeilen.isEmpty())
         platform::fehler(platform::ErrHinterDateiende, pfad);
     TerminDateiInhalt inhalt;

@@ -6,6 +6,7 @@
 #include "platform/Process.h"
 #include "platform/Sound.h"
 #include "platform/gui/StatusPanel.h"
+#include "platform/gui/WaveSpieler.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -14,12 +15,12 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLibrary>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QSoundEffect>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -139,12 +140,17 @@ DialogAntwort zeigen(const DialogAnfrage& a)
     return r;
 }
 
-QSoundEffect* wave()
+WaveSpieler* g_spieler = nullptr;
+
+// The player of the module beside the executable, loaded once; nothing plays without it.
+WaveSpieler* wave()
 {
-    static QSoundEffect* effekt = nullptr;
-    if (!effekt)
-        effekt = new QSoundEffect(qApp);
-    return effekt;
+    if (!g_spieler) {
+        const QString modul = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kWaveModul);
+        if (const auto anlegen = reinterpret_cast<WaveSpielerAnlegen>(QLibrary::resolve(modul, kWaveSpielerAnlegen)))
+            g_spieler = anlegen(qApp);
+    }
+    return g_spieler;
 }
 
 TastenZustand tasten()
@@ -168,20 +174,26 @@ TastenZustand tasten()
 
 }  // namespace
 
+void setWaveSpieler(WaveSpieler* spieler)
+{
+    g_spieler = spieler;
+}
+
 void installieren()
 {
     setDialogBackend(zeigen);
     setKlangBackend({
         [](int) { QApplication::beep(); },
         [](const QString& datei) {
-            if (!QFileInfo::exists(datei))
+            if (!QFileInfo::exists(datei) || !wave())
                 return false;
-            wave()->stop();
-            wave()->setSource(QUrl::fromLocalFile(QFileInfo(datei).absoluteFilePath()));
-            wave()->play();
+            wave()->abspielen(QFileInfo(datei).absoluteFilePath());
             return true;
         },
-        [] { wave()->stop(); },
+        [] {
+            if (g_spieler)
+                g_spieler->stoppen();
+        },
     });
     setTastenQuelle(tasten);
     setBildschirmBackend({

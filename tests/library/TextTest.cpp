@@ -25,9 +25,31 @@ TEST_F(TextTest, TextErsetzen)
         {"Hallo Welt", "xyz", "-", "Hallo Welt"},
         {"Hallo Welt", "HALLO ", "", "Welt"},
         {"abab", "ab", "AB", "ABAB"},
+        {"aA", "a", "A", "AA"},
+        {"\u00DCBER \u00FCber", "\u00FCBER", "x", "x x"},
+        {"x~~y", "~", "~~", "x~~~~y"},
+        {"abababca", "ABABC", "x", "abxa"},
+        {"aaaabaaab", "AAAB", "-", "a--"},
+        {"\u00C4\u00C4\u00C4\u00D6 \u00E4\u00E4\u00F6", "\u00E4\u00E4\u00F6", "x", "\u00C4x x"},
+        // An empty search text inserts the replacement at the start, once per character.
+        {"ab", "", "x", "xxab"},
+        {"abc", "", "-=", "-=-=-=abc"},
+        {"ab", "", "", "ab"},
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(TextErsetzen(f.text, f.suche, f.ersatz), f.erwartet) << f.text.toStdString();
+}
+
+// Long texts: every occurrence is replaced, however many there are.
+TEST_F(TextTest, TextErsetzenLangerText)
+{
+    const QString zeile = QStringLiteral("Termin am Tag~");
+    const QString text = zeile.repeated(50000);
+    const QString ergebnis = TextErsetzen(text, QStringLiteral("~"), QStringLiteral("\r\n"));
+    EXPECT_EQ(ergebnis, QStringLiteral("Termin am Tag\r\n").repeated(50000));
+    EXPECT_EQ(TextErsetzen(text, QStringLiteral("TAG~"), QStringLiteral("Tag")), QStringLiteral("Termin am Tag").repeated(50000));
+    EXPECT_EQ(TextErsetzen(QStringLiteral("abc").repeated(1000), QString(), QStringLiteral("-")),
+              QStringLiteral("-").repeated(3000) + QStringLiteral("abc").repeated(1000));
 }
 
 TEST_F(TextTest, GrossKleinSchreibung)

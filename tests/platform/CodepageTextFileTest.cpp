@@ -50,6 +50,30 @@ TEST_F(TextDateiTest, ReadsEveryLineEndAndWritesCrLf)
     EXPECT_EQ(leseBytes(pfad), QByteArray("a\r\n\xE4\xB0\r\nb\r\n"));
 }
 
+// Files of several megabytes are read in blocks: lines, a CR LF and a line longer than a
+// block that the blocks cut come out as from the whole file at once.
+TEST_F(TextDateiTest, LargeFilesGiveTheSameLinesAsTheirWholeText)
+{
+    constexpr qsizetype kMB = qsizetype(1) << 20;
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < kMB - 20; ++i)
+        bytes += QByteArray::number(i) + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+    bytes += QByteArray(kMB - 1 - bytes.size(), 'x') + "\r\n";  // the CR ends the first block
+    bytes += QByteArray(2 * kMB + 17, '\x80') + "\r\r\n\n";
+    for (int i = 0; i < 1000; ++i)
+        bytes += "Zeile " + QByteArray::number(i) + "\r";
+    const QString pfad = dataDir() + "/gross.txt";
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    ASSERT_EQ(bytes[kMB - 1], '\r');
+
+    const QStringList zeilen = dateiZeilenLesen(pfad);
+    EXPECT_EQ(zeilen, textZeilen(ausCp1252(bytes)));
+    EXPECT_EQ(zeilen.last(), "Zeile 999");
+}
+
 TEST_F(TextDateiTest, FindsAFileWhoseNameDiffersInCaseOnly)
 {
     schreibeDatei(dataDir() + "/dorvex.dzd", {"x"});

@@ -127,6 +127,13 @@ TEST(Laufzeit, GermanDateParser)
         {"31.04.2000", nullptr}, {"29.02.2001", nullptr}, {"abc", nullptr}, {"", nullptr},
         {"1.1.99999", nullptr},  {"1.1.0099", nullptr},   {"5.3.2001 25:00", nullptr},
         {"2001-03-05", nullptr}, {"5.3.2001x", nullptr},
+        {"1.1.200", "01.01.0200 00:00:00"},    {"1.1. 12:00", "01.01.2026 12:00:00"},
+        {"\t1.1.2001\r\n", "01.01.2001 00:00:00"}, {"24.12 23:59:59 ", "24.12.2026 23:59:59"},
+        {"123.4.2001", nullptr}, {"1.123.2001", nullptr}, {"1.1.2", nullptr},  {"1..2001", nullptr},
+        {"1.1.2001 7:4", nullptr}, {"1.1.2001 7:04:9", nullptr}, {"1.1.2001 7:045", nullptr},
+        {"1.1.2001 123:04", nullptr}, {"1.1.200112:00", nullptr}, {"1.1.2001 24:00", nullptr},
+        {"1.1.2001 7:60", nullptr}, {"1.1.2001 7:", nullptr}, {"0.1.2001", nullptr}, {"1.13.2001", nullptr},
+        {"1.1.2001.", nullptr},  {".1.2001", nullptr},   {"1.1.2001 7:04 x", nullptr},
     };
     for (const Fall& f : faelle) {
         const auto d = datumLesen(QString::fromUtf8(f.text));

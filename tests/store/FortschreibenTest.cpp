@@ -195,14 +195,7 @@ TEST_F(FortschreibenTest, OptionSetsOfTheThreePrograms)
 
 TEST_F(FortschreibenTest, SteppingEqualsRepeatedIntervalAddition)
 {
-    const QStringList zyklen{"1T", "3T", "1W", "2W", "1M", "2M", "1Q", "1J", "10T", "1.5M", "+2T", "2 W", "07T"};
-    const QStringList bisse{"-", "1T", "5T", "1W", "1M", "2M", "-3T", "3W", "1J", "1.5W", "-1M", "+1T"};
-    QRandomGenerator zufall(7);
-    for (int n = 0; n < 800; ++n) {
-        const QDate heute = QDate(2026, 1, 1).addDays(zufall.bounded(900));
-        const QDate datum = heute.addDays(40 - zufall.bounded(500));
-        const QString zyklus = zyklen[zufall.bounded(int(zyklen.size()))];
-        const QString bis = bisse[zufall.bounded(int(bisse.size()))];
+    const auto pruefen = [](const QDate& heute, const QDate& datum, const QString& zyklus, const QString& bis) {
         const QString s = TerminSatzBilden({platform::Format(datum, "dd.mm.yyyy"), "-", bis, "-", zyklus, "", "x"});
 
         // The record's stepping as written: add the cycle until the window end is today or later.
@@ -222,6 +215,26 @@ TEST_F(FortschreibenTest, SteppingEqualsRepeatedIntervalAddition)
         art.heute = heute;
         ZyklenFortschreiben(liste, art);
         ASSERT_EQ(liste[0].left(8), DatumZuSchluessel(d)) << s.toStdString() << " " << heute.toString().toStdString();
+    };
+
+    const QStringList zyklen{"1T", "3T", "1W", "2W", "1M", "2M", "1Q", "1J", "10T", "1.5M", "+2T", "2 W", "07T"};
+    const QStringList bisse{"-", "1T", "5T", "1W", "1M", "2M", "-3T", "3W", "1J", "1.5W", "-1M", "+1T"};
+    QRandomGenerator zufall(7);
+    for (int n = 0; n < 800; ++n) {
+        const QDate heute = QDate(2026, 1, 1).addDays(zufall.bounded(900));
+        pruefen(heute, heute.addDays(40 - zufall.bounded(500)), zyklen[zufall.bounded(int(zyklen.size()))],
+                bisse[zufall.bounded(int(bisse.size()))]);
+    }
+    // Day and week cycles dated years back, with windows of months, quarters and years
+    // that end on month ends.
+    const QStringList tagZyklen{"1T", "2T", "5T", "1W", "3W", "13T"};
+    const QStringList langeBisse{"1M", "2M", "-1M", "1Q", "-2Q", "1J", "2J", "-1J", "11M"};
+    for (int n = 0; n < 100; ++n) {
+        const QDate heute = QDate(2026, 1, 1).addDays(zufall.bounded(900));
+        const QDate datum = zufall.bounded(2) ? QDate(2018 + zufall.bounded(8), 1 + zufall.bounded(12), 1).addDays(-1)
+                                              : heute.addDays(-zufall.bounded(3000));
+        pruefen(heute, datum, tagZyklen[zufall.bounded(int(tagZyklen.size()))],
+                langeBisse[zufall.bounded(int(langeBisse.size()))]);
     }
 
     // A weekly record of 10 January with "melden bis" 2T, rolled on 25 January.

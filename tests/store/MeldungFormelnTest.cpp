@@ -85,6 +85,36 @@ TEST_F(MeldungFormelnTest, WorkingDaysStopAt3999)
     EXPECT_EQ(auswerten("{diffwt:01.01.2099}", "01.01.1999"), "3999 Werktagen");
 }
 
+// Yearly and one-time holidays, an entry whose text is empty once its "~" is gone, a key
+// with blanks around it, leap days, ranges over many years in both directions and the
+// bound of 3999 (reached on Monday 03.12.2012 counting from 02.01.2000).
+TEST_F(MeldungFormelnTest, WorkingDaysOverHolidaysAndLongRanges)
+{
+    schreibeDatei(appDir() + "/Feiertag.dci",
+                  {"[Zyklisch]", "01.01=Neujahr", "08.12=Testfeiertag", "25.12=Weihnachten", "29.02=Schalttag",
+                   " 01.05 =Maifeiertag", "1.6=nie nachgeschlagen", "[Einmalig]", "07.12.1999=Einmal",
+                   "11.12.1999=Samstagsfest", "13.12.1999=~", "24.12.2001=Heiligabend"});
+    const struct {
+        const char* bezug;
+        const char* bis;
+        int werktage, arbeitstage;
+    } faelle[] = {
+        {"06.12.1999", "13.12.1999", 3, 3},       {"06.12.1999", "12.12.1999", 2, 2},
+        {"13.12.1999", "06.12.1999", 3, 3},       {"20.12.2001", "03.01.2002", 9, 7},
+        {"15.06.2026", "15.06.2026", 0, 0},       {"01.01.2000", "01.01.2010", 3092, 2576},
+        {"29.02.2004", "01.03.2000", 1236, 1028}, {"01.01.2000", "01.12.2012", 3998, 3332},
+        {"01.01.2000", "03.12.2012", 3999, 3333}, {"01.01.2000", "31.12.2030", 3999, 3999},
+        {"14.12.2026", "01.01.1990", 3999, 3999}, {"31.12.2015", "01.01.2000", 3999, 3999},
+    };
+    for (const auto& f : faelle) {
+        const QString bis = QString::fromLatin1(f.bis);
+        EXPECT_EQ(auswerten("{diffwt:" + bis + "}|{diffat:" + bis + "}", f.bezug),
+                  QString::number(f.werktage) + (f.werktage == 1 ? " Werktag|" : " Werktagen|")
+                      + QString::number(f.arbeitstage) + (f.arbeitstage == 1 ? " Arbeitstag" : " Arbeitstagen"))
+            << f.bezug << " bis " << f.bis;
+    }
+}
+
 TEST_F(MeldungFormelnTest, AbbreviationsFromKuerzelLst)
 {
     schreibeDatei(curDir() + "/kuerzel.LST", {"mfgx\tfalsch", "ohne Tab", "", "mfg\tMit freundlichen Grüßen",

@@ -61,6 +61,30 @@ TEST_F(TerminDateiTest, ReaderTakesEveryLineEndAndTheCodePage)
     }
 }
 
+TEST_F(TerminDateiTest, LineEndsInEveryOrder)
+{
+    const struct {
+        const char* bytes;
+        QStringList saetze;
+    } faelle[] = {
+        {"K", {}},
+        {"K\r\n", {}},
+        {"K\r", {}},
+        {"K\n\n\n", {"", ""}},
+        {"K\r\r\nx", {"", "x"}},
+        {"K\n\rx\r", {"", "x"}},
+        {"K\r\rx", {"", "x"}},
+        {"K\r\n\r\n\ny\r\nz", {"", "", "y", "z"}},
+        {"K\nlang\x80", {QString("lang") + QChar(0x20AC)}},
+    };
+    for (const auto& f : faelle) {
+        bytesSchreiben(f.bytes);
+        const TerminDateiInhalt inhalt = TerminDateiLesen(datei());
+        EXPECT_EQ(inhalt.kopf, "K") << f.bytes;
+        EXPECT_EQ(inhalt.saetze, f.saetze) << f.bytes;
+    }
+}
+
 TEST_F(TerminDateiTest, WriterMakesBackupAndKeepsWhatWasNotLoaded)
 {
     TerminDateiSchreiben(datei(), {"a°°€", "Pfeil →", QString(QChar(0x81))});

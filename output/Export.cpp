@@ -24,16 +24,33 @@ const QChar kAbschnittAnfang(0xDC01);
 const QChar kAbschnittEnde(0xDC02);
 
 // A section's text for HTML: special characters escaped, then line breaks and
-// blanks replaced by the CR and Space values (the blanks inside the CR value too).
-QString fuerHtml(const QString& text, const QString& cr, const QString& leer)
+// blanks replaced by the CR and Space values (the blanks inside the CR value too),
+// all in one pass over the text.
+QString fuerHtml(QStringView text, const QString& cr, const QString& leer)
 {
-    QString t = text;
-    t.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    t.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    t.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    t.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    t = library::TextErsetzen(t, kZeilenumbruch, cr);
-    return library::TextErsetzen(t, QStringLiteral(" "), leer);
+    const QString umbruch = library::TextErsetzen(cr, QStringLiteral(" "), leer);
+    QString t;
+    t.reserve(text.size() + text.size() / 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        switch (c.unicode()) {
+        case u'&': t += QLatin1String("&amp;"); break;
+        case u'<': t += QLatin1String("&lt;"); break;
+        case u'>': t += QLatin1String("&gt;"); break;
+        case u'"': t += QLatin1String("&quot;"); break;
+        case u' ': t += leer; break;
+        case u'\r':
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+                t += umbruch;
+                ++i;
+                break;
+            }
+            t += c;
+            break;
+        default: t += c;
+        }
+    }
+    return t;
 }
 
 // The page with its framed parts converted and the marks taken out. A section that
@@ -62,8 +79,11 @@ QString abschnitteUmwandeln(const QString& seite, const QString& cr, const QStri
     int tiefe = 0;
     qsizetype von = 0;
     const auto teilAnhaengen = [&](qsizetype bis) {
-        const QString teil = seite.mid(von, bis - von);
-        aus += tiefe > 0 ? fuerHtml(teil, cr, leer) : teil;
+        const QStringView teil = QStringView(seite).mid(von, bis - von);
+        if (tiefe > 0)
+            aus += fuerHtml(teil, cr, leer);
+        else
+            aus += teil;
     };
     for (qsizetype i = 0; i < seite.size(); ++i) {
         const QChar c = seite[i];
@@ -128,10 +148,10 @@ bool TerminAusgabe_Export(Ausgabeabschnitte& teile)
     seite = VariablenErsetzen(seite);
     const QString cr = library::IniLesen(ini, "Format", "CR", "<BR>");
     const QString leer = library::IniLesen(ini, "Format", "Space", "&nbsp;");
-    seite = abschnitteUmwandeln(seite, cr, leer);
+    platform::dateiTextSchreiben(ausgabe, abschnitteUmwandeln(seite, cr, leer));
+    seite = QString();
     for (QString& teil : teile)
         teil = fuerHtml(teil, cr, leer);
-    platform::dateiTextSchreiben(ausgabe, seite);
 
     if (platform::Val(library::IniLesen(ini, "Allgemein", "ZeigeExport", "0")) != 0)
         platform::adresseOeffnen(ausgabe);

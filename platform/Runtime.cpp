@@ -3,9 +3,9 @@
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -442,7 +442,9 @@ QString zahlFormatieren(double v, const QString& maske, bool vorzeichen)
         fehler(ErrUeberlauf, maske);
     auto [ganzZiffern, bruchZiffern] = dezimalStellen(v, bruchStellen);
     // A value that rounds to zero shows no sign.
-    const bool nichtNull = !ganzZiffern.isEmpty() || bruchZiffern.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool nichtNull = !ganzZiffern.isEmpty()
+                           || std::any_of(bruchZiffern.begin(), bruchZiffern.end(),
+                                          [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
 
     // Whole part: at least as many digits as places from the first "0" on.
     int ganzPlaetze = 0, mindest = 0;

@@ -71,11 +71,12 @@ bool TerminDateiFremd(const TerminDateiInhalt& inhalt)
         return false;
     qsizetype zeilen = 0, saetze = 0;
     const auto zaehlen = [&](const QString& zeile) {
-        if (platform::Trim(zeile).isEmpty())
-            return;
-        ++zeilen;
-        if (alt ? istAlteZeile(zeile) : istSatz(zeile))
+        if (alt ? istAlteZeile(zeile) : istSatz(zeile)) {
+            ++zeilen;
             ++saetze;
+        } else if (!QStringView(zeile).trimmed().isEmpty()) {
+            ++zeilen;
+        }
     };
     if (!unserKopf)
         zaehlen(inhalt.kopf);

@@ -77,9 +77,9 @@ QByteArray nachCp1252(const QString& text)
     return bytes;
 }
 
-bool inCp1252(QChar c)
+int cp1252Byte(QChar c)
 {
-    return byteVon(c.unicode()) >= 0;
+    return byteVon(c.unicode());
 }
 
 QString Chr(int code)

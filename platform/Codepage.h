@@ -13,8 +13,12 @@ QString ausCp1252(const QByteArray& bytes);
 QString ausCp1252(QByteArrayView bytes);
 // Characters that the code page lacks become "?".
 QByteArray nachCp1252(const QString& text);
-// True when the code page holds the character.
-bool inCp1252(QChar c);
+// The byte of the character in the code page; -1 when the code page lacks it.
+int cp1252Byte(QChar c);
+inline bool inCp1252(QChar c)
+{
+    return cp1252Byte(c) >= 0;
+}
 
 // The runtime's Chr and Asc, on this code page.
 QString Chr(int code);

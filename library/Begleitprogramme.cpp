@@ -15,6 +15,7 @@
 #include "platform/Folders.h"
 #include "platform/Hilfe.h"
 #include "platform/Process.h"
+#include "platform/TextFile.h"
 
 #include <QFileInfo>
 
@@ -98,7 +99,7 @@ QString BegleitProgrammPfad(int index)
             ordner += QLatin1Char('/');
         const QString kandidat = ordner + programmDateiVon(p);
         if (DateiExistiert(kandidat))
-            pfad = QFileInfo(kandidat).absoluteFilePath();
+            pfad = QFileInfo(platform::vorhandeneDatei(kandidat)).absoluteFilePath();
     });
     return pfad;
 }

@@ -181,29 +181,30 @@ void Info::Form_Load()
 
 QString Info::sysInfoText() const
 {
-    QString text;
+    // Joined by line breaks directly: a "~" in a folder or user name stays as it is.
+    QStringList zeilen;
     Fehlerfalle::still([&] {
         const QString name = BenutzerNameErmitteln();
         if (!name.isEmpty())
-            text += QStringLiteral("Benutzername / Rechnerstation: ") + name + QLatin1Char('~');
+            zeilen << QStringLiteral("Benutzername / Rechnerstation: ") + name;
     });
     Fehlerfalle::still([&] {
         const QString daten = store::DatenOrdner();
-        text += GrossKleinSchreibung(daten.isEmpty() ? QStringLiteral("Ordner: ") + ProgrammOrdner()
-                                                     : QStringLiteral("Daten-Ordner: ") + daten)
-                + QLatin1Char('~');
+        zeilen << GrossKleinSchreibung(daten.isEmpty() ? QStringLiteral("Ordner: ") + ProgrammOrdner()
+                                                       : QStringLiteral("Daten-Ordner: ") + daten);
     });
     Fehlerfalle::still([&] {
-        text += QStringLiteral("Modul-Paket: Installiert ist ") + IniLesen("", "Allgemein", "ModulPaket32", "?")
-                + QStringLiteral(" und benötigt wird ") + QStringLiteral("e") + QLatin1Char('~');
+        zeilen << QStringLiteral("Modul-Paket: Installiert ist ") + IniLesen("", "Allgemein", "ModulPaket32", "?")
+                      + QStringLiteral(" und benötigt wird ") + QStringLiteral("e");
     });
-    text += QStringLiteral("Version 32-Bit") + QLatin1Char(' ') + VersionAnzeige() + QLatin1Char('~');
+    zeilen << QStringLiteral("Version 32-Bit") + QLatin1Char(' ') + VersionAnzeige();
     Fehlerfalle::still([&] {
         const QString datei = ProgrammOrdner() + QLatin1Char('/') + platform::programmDatei(platform::appName());
         if (DateiExistiert(datei))
-            text += QStringLiteral("Freigabe-Datum: ") + QFileInfo(datei).lastModified().date().toString(QStringLiteral("dd.MM.yyyy"));
+            zeilen << QStringLiteral("Freigabe-Datum: ")
+                          + QFileInfo(datei).lastModified().date().toString(QStringLiteral("dd.MM.yyyy"));
     });
-    return TextErsetzen(text, QStringLiteral("~"), QStringLiteral("\r\n"));
+    return zeilen.join(QStringLiteral("\r\n"));
 }
 
 void Info::befAbbrechen_Click()

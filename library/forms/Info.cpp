@@ -176,7 +176,7 @@ void Info::Form_Load()
         CopyrightHinweis->setText(
             QStringLiteral("Kostenlos für den privaten Gebrauch. Weitergabe nur unverändert und ohne Gewähr."));
     });
-    Fehlerfalle::still([&] { SysInfo->setPlainText(mitZeilenumbruechen(sysInfoText())); });
+    Fehlerfalle::still([&] { SysInfo->setPlainText(sysInfoText()); });
 }
 
 QString Info::sysInfoText() const
@@ -197,14 +197,14 @@ QString Info::sysInfoText() const
         zeilen << QStringLiteral("Modul-Paket: Installiert ist ") + IniLesen("", "Allgemein", "ModulPaket32", "?")
                       + QStringLiteral(" und benötigt wird ") + QStringLiteral("e");
     });
-    zeilen << QStringLiteral("Version 32-Bit") + QLatin1Char(' ') + VersionAnzeige();
+    zeilen << QStringLiteral("Version 32-Bit ") + VersionAnzeige();
     Fehlerfalle::still([&] {
         const QString datei = ProgrammOrdner() + QLatin1Char('/') + platform::programmDatei(platform::appName());
         if (DateiExistiert(datei))
             zeilen << QStringLiteral("Freigabe-Datum: ")
                           + QFileInfo(datei).lastModified().date().toString(QStringLiteral("dd.MM.yyyy"));
     });
-    return zeilen.join(QStringLiteral("\r\n"));
+    return zeilen.join(QLatin1Char('\n'));
 }
 
 void Info::befAbbrechen_Click()

@@ -70,6 +70,7 @@ private:
     // Space, Escape and Enter close the box; true when the key was used up.
     bool Form_KeyPress(int taste);
     void Form_QueryUnload(QCloseEvent* ereignis);
+    // The lines of SysInfo: user, folder, module pack, version and release date.
     QString sysInfoText() const;
 
     // The form's font, used for the heading only: its controls keep their own.

@@ -83,6 +83,24 @@ QString appTitle()
     return identitaet().titel.isEmpty() ? identitaet().name : identitaet().titel;
 }
 
+QString programmTitel(const QString& appName)
+{
+    static const struct {
+        const char* name;
+        const char* titel;
+    } titel[] = {
+        {"Kalvomir", "Dorvex"},
+        {"Dorvex", "Dorvex, Terminausgabe"},
+        {"Tessubar", "Dorvex Memo"},
+        {"Fimbrolt", "Dorvex Memo"},
+    };
+    for (const auto& t : titel) {
+        if (appName == QLatin1String(t.name))
+            return QString::fromUtf8(t.titel);
+    }
+    return appName;
+}
+
 QString programmDatei(const QString& appName)
 {
     return appName.toLower();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace platform::gui {
 
@@ -255,7 +256,11 @@ void Drucker::EndDoc()
     const bool beendet = m_maler->end();
     DruckAuftrag auftrag{auftragsName(), m_seite, m_geraet, m_pdf};
     if (m_geraet.isEmpty()) {
-        // The finished file replaces an older one of its name in one step.
+        // The finished file gets the rights of any new file (its hidden name had the
+        // owner's only) and replaces an older one of its name in one step.
+        const mode_t maske = ::umask(0);
+        ::umask(maske);
+        ::chmod(QFile::encodeName(m_temporaer).constData(), 0666 & ~maske);
         if (!beendet
             || std::rename(QFile::encodeName(m_temporaer).constData(), QFile::encodeName(m_pdf).constData()) != 0) {
             const QString grund = ordnerFehler(QFileInfo(m_pdf).absolutePath());

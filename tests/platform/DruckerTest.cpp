@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using platform::gui::Drucker;
 using platform::gui::DruckerInfo;
@@ -65,6 +66,12 @@ TEST_F(DruckerTest, WithoutAPrinterEachJobBecomesAPdfNamedAfterIt)
     EXPECT_EQ(pdf::seiten(pdf), 2);
     EXPECT_EQ(pdf::zeilen(pdf), QStringList({"erste Zeile", "zweite Zeile", "dritte Zeile"}));
     EXPECT_TRUE(pdf::seitenText(pdf, 2).contains("dritte Zeile"));
+    // Readable as any new file of the user, in a data folder that others share.
+    {
+        QFile vergleich(root() + "/vergleich");
+        ASSERT_TRUE(vergleich.open(QIODevice::WriteOnly));
+        EXPECT_EQ(QFileInfo(pdf).permissions(), vergleich.permissions());
+    }
 
     // Later jobs of the name in this run never overwrite it; the user is told once.
     for (const char* text : {"zwei", "drei"}) {

@@ -53,6 +53,10 @@ protected:
         platform::setBefehlsArgumente(argumente);
         auto fenster = std::make_unique<Main>();
         fenster->Form_Load();
+        // The tests run the ticks themselves: a tick while the print options wait would
+        // put the day's output in place of the test's text.
+        fenster->Zeit->stop();
+        fenster->ZeitUhr->stop();
         return fenster;
     }
     QString pdfDatei(int job = 1) const

@@ -76,9 +76,7 @@ QStringList FehlerProtokollZeilen(const QString& meldung, const ProtokollUmgebun
              + QStringLiteral("(true)");
     z << label("User:") + BenutzerNameErmitteln();
     z << label("Programm:") + platform::appName();
-    z << label("Version:") + QString::number(VersionHaupt) + QLatin1Char('.')
-             + platform::Format(VersionNeben, QStringLiteral("00")) + QLatin1Char('.')
-             + platform::Format(VersionRevision, QStringLiteral("0000"));
+    z << label("Version:") + VersionAnzeige();
     z << label("Prg-Ordner:") + ProgrammOrdner();
     z << label("Dat-Ordner:") + ProtokollDatenOrdner();
     z << label("Akt-Ordner:") + QDir::currentPath();

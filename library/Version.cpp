@@ -19,4 +19,12 @@ QString VersionText()
     return ProgrammVersion;
 }
 
+QString VersionAnzeige()
+{
+    return QStringLiteral("%1.%2.%3")
+        .arg(VersionHaupt)
+        .arg(VersionNeben, 2, 10, QLatin1Char('0'))
+        .arg(VersionRevision, 4, 10, QLatin1Char('0'));
+}
+
 }  // namespace library

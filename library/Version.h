@@ -20,5 +20,7 @@ extern QString ProgrammVersion;
 QString VersionText();
 // The version text of any version: major, ".", minor in two and revision in four digits.
 QString VersionText(int haupt, int neben, int revision);
+// The version as title bars and protocols show it: "99.09.0388".
+QString VersionAnzeige();
 
 }  // namespace library

@@ -5,6 +5,7 @@
 #include "library/Ini.h"
 #include "library/NurLesen.h"
 #include "library/Text.h"
+#include "library/gui/Begleitmenue.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
 #include "library/gui/Zeichenfilter.h"
@@ -318,10 +319,30 @@ void Main::menueAnlegen()
     connect(PulAusschneiden, &QAction::triggered, this, &Main::PulAusschneiden_Click);
     connect(mnuTerminVorschauen, &QAction::triggered, this, &Main::mnuTerminVorschauen_Click);
 
+    mnuWeiteres = menuBar()->addMenu(QStringLiteral("&Weiteres"));
+    mnuWeiteres->setObjectName(QStringLiteral("mnuWeiteres"));
+    connect(mnuWeiteres, &QMenu::aboutToShow, this, &Main::mnuWeiteres_Click);
+    mnuProgramme = mnuWeiteres->addMenu(QStringLiteral("&Zusätzliche Programme"));
+    mnuProgramme->setObjectName(QStringLiteral("mnuProgramme"));
+    mnuPrg = library::gui::BegleitMenueAnlegen(mnuProgramme);
+    for (int i = 0; i < int(mnuPrg.size()); ++i)
+        connect(mnuPrg[size_t(i)], &QAction::triggered, this, [this, i] { mnuPrg_Click(i); });
+
     PulHilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     PulHilfe->setObjectName(QStringLiteral("PulHilfe"));
     mnuTips = aktion(PulHilfe, "mnuTips", "&Tipps...");
+    PulInfo = aktion(PulHilfe, "PulInfo", "&Info / Nutzungs-Vertrag...");
+    PulHilfe->addSeparator();
+    PulWerbung = aktion(PulHilfe, "PulWerbung", "&Werbung...");
+    mnuHlpWeb = PulHilfe->addMenu(QStringLiteral("Inter&net"));
+    mnuHlpWeb->setObjectName(QStringLiteral("mnuHlpWeb"));
+    mnuURLHomePage = aktion(mnuHlpWeb, "mnuURLHomePage", "&Homepage");
+    mnuURLUpdate = aktion(mnuHlpWeb, "mnuURLUpdate", "&Update (Infos und Download)");
     connect(mnuTips, &QAction::triggered, this, &Main::mnuTips_Click);
+    connect(PulInfo, &QAction::triggered, this, &Main::PulInfo_Click);
+    connect(PulWerbung, &QAction::triggered, this, &Main::PulWerbung_Click);
+    connect(mnuURLHomePage, &QAction::triggered, this, &Main::mnuURLHomePage_Click);
+    connect(mnuURLUpdate, &QAction::triggered, this, &Main::mnuURLUpdate_Click);
 }
 
 void Main::listeVerbinden()

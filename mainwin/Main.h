@@ -85,8 +85,17 @@ public:
     QAction* PulEingeben = nullptr;
     QAction* PulAusschneiden = nullptr;
     QAction* mnuTerminVorschauen = nullptr;
+    QMenu* mnuWeiteres = nullptr;
+    QMenu* mnuProgramme = nullptr;
+    // The companion programs, named mnuPrg_0 to mnuPrg_3.
+    std::vector<QAction*> mnuPrg;
     QMenu* PulHilfe = nullptr;
     QAction* mnuTips = nullptr;
+    QAction* PulInfo = nullptr;
+    QAction* PulWerbung = nullptr;
+    QMenu* mnuHlpWeb = nullptr;
+    QAction* mnuURLHomePage = nullptr;
+    QAction* mnuURLUpdate = nullptr;
 
     // ---- The records: ListeTermine and the display lines of ListeAnzeige, with the
     // current index AktuellerIndex and the unsaved mark AenderungOffen.
@@ -149,6 +158,12 @@ public slots:
     void mnuTips_Click();
     // F2: the printout of the appointment in the entry fields.
     void mnuDruckenEinen_Click();
+    void PulInfo_Click();
+    void PulWerbung_Click();
+    void mnuURLHomePage_Click();
+    void mnuURLUpdate_Click();
+    void mnuWeiteres_Click();
+    void mnuPrg_Click(int index);
 
     void STDatum_LostFocus();
     void STDatum_DblClick();

@@ -80,7 +80,7 @@ void setAppTitle(const QString& title)
 QString appTitle()
 {
     QMutexLocker lock(&identitaet().mutex);
-    return identitaet().titel.isEmpty() ? identitaet().name : identitaet().titel;
+    return identitaet().titel.isEmpty() ? programmTitel(identitaet().name) : identitaet().titel;
 }
 
 QString programmTitel(const QString& appName)
@@ -95,7 +95,7 @@ QString programmTitel(const QString& appName)
         {"Fimbrolt", "Dorvex Memo"},
     };
     for (const auto& t : titel) {
-        if (appName == QLatin1String(t.name))
+        if (appName.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
             return QString::fromUtf8(t.titel);
     }
     return appName;

@@ -17,19 +17,6 @@ namespace store {
 
 namespace {
 
-// A record of the current layout: its date key is eight digits (a valid date or
-// not) and the message column is reached.
-bool istSatz(const QString& zeile)
-{
-    if (zeile.size() < MeldungsSpalte)
-        return false;
-    for (qsizetype i = 0; i < 8; ++i) {
-        if (!zeile[i].isDigit())
-            return false;
-    }
-    return true;
-}
-
 // A line of the older layout begins with its date "dd.mm.yyyy".
 bool istAlteZeile(const QString& zeile)
 {
@@ -71,7 +58,7 @@ bool TerminDateiFremd(const TerminDateiInhalt& inhalt)
         return false;
     qsizetype zeilen = 0, saetze = 0;
     const auto zaehlen = [&](const QString& zeile) {
-        if (alt ? istAlteZeile(zeile) : istSatz(zeile)) {
+        if (alt ? istAlteZeile(zeile) : IstTerminSatz(zeile)) {
             ++zeilen;
             ++saetze;
         } else if (!QStringView(zeile).trimmed().isEmpty()) {

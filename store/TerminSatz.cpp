@@ -78,6 +78,14 @@ const char* const kWochentage[] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
 
 }  // namespace
 
+bool IstTerminSatz(QStringView zeile)
+{
+    if (zeile.size() < MeldungsSpalte)
+        return false;
+    return std::all_of(zeile.begin(), zeile.begin() + 8,
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
 QString TerminSatzBilden(const TerminFelder& f)
 {
     QString datum = ohneZeilenumbruch(f.datum);

@@ -30,6 +30,10 @@ inline constexpr int MaxTermine = 30000;
 // The message starts in this column (1-based).
 inline constexpr int MeldungsSpalte = 38;
 
+// A line in the record layout: its date key is eight digits (a valid date or not)
+// and the message column is reached.
+bool IstTerminSatz(QStringView zeile);
+
 // Builds a record with the storage rules every writer applies.
 QString TerminSatzBilden(const TerminFelder& felder);
 // Reads a record back into field texts ("°°" becomes CR LF, trailing blanks removed).

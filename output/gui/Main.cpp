@@ -10,6 +10,7 @@
 #include "library/TimerWache.h"
 #include "library/Ton.h"
 #include "library/forms/PrinterSet.h"
+#include "library/gui/Begleitmenue.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
 #include "library/gui/TextDruck.h"
@@ -157,6 +158,31 @@ void Main::menueAnlegen()
     mnuAusgabeHeuteNichtMehr->setObjectName(QStringLiteral("mnuAusgabeHeuteNichtMehr"));
     mnuAusgabeHeuteNichtMehr->setCheckable(true);
     connect(mnuAusgabeHeuteNichtMehr, &QAction::triggered, this, &Main::mnuAusgabeHeuteNichtMehr_Click);
+    mnuWeiteres->addSeparator();
+    mnuProgramme = mnuWeiteres->addMenu(QStringLiteral("&Zusätzliche Programme"));
+    mnuProgramme->setObjectName(QStringLiteral("mnuProgramme"));
+    mnuPrg = library::gui::BegleitMenueAnlegen(mnuProgramme);
+    for (int i = 0; i < int(mnuPrg.size()); ++i)
+        connect(mnuPrg[size_t(i)], &QAction::triggered, this, [this, i] { mnuPrg_Click(i); });
+    connect(mnuWeiteres, &QMenu::aboutToShow, this, &Main::mnuWeiteres_Click);
+
+    PulHilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
+    PulHilfe->setObjectName(QStringLiteral("PulHilfe"));
+    const auto aktion = [](QMenu* menue, const char* name, const char* text) {
+        QAction* a = menue->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    PulInfo = aktion(PulHilfe, "PulInfo", "&Info / Nutzungs-Vertrag...");
+    PulWerbung = aktion(PulHilfe, "PulWerbung", "&Werbung...");
+    mnuHlpWeb = PulHilfe->addMenu(QStringLiteral("Inter&net"));
+    mnuHlpWeb->setObjectName(QStringLiteral("mnuHlpWeb"));
+    mnuURLHomePage = aktion(mnuHlpWeb, "mnuURLHomePage", "&Homepage");
+    mnuURLUpdate = aktion(mnuHlpWeb, "mnuURLUpdate", "&Update (Infos und Download)");
+    connect(PulInfo, &QAction::triggered, this, &Main::PulInfo_Click);
+    connect(PulWerbung, &QAction::triggered, this, &Main::PulWerbung_Click);
+    connect(mnuURLHomePage, &QAction::triggered, this, &Main::mnuURLHomePage_Click);
+    connect(mnuURLUpdate, &QAction::triggered, this, &Main::mnuURLUpdate_Click);
 }
 
 QString Main::panel(const QString& schluessel) const

@@ -46,6 +46,15 @@ public:
     QAction* PulDrucken = nullptr;
     QAction* PulEnde = nullptr;
     QAction* mnuAusgabeHeuteNichtMehr = nullptr;
+    QMenu* mnuProgramme = nullptr;
+    // The companion programs, named mnuPrg_0 to mnuPrg_3.
+    std::vector<QAction*> mnuPrg;
+    QMenu* PulHilfe = nullptr;
+    QAction* PulInfo = nullptr;
+    QAction* PulWerbung = nullptr;
+    QMenu* mnuHlpWeb = nullptr;
+    QAction* mnuURLHomePage = nullptr;
+    QAction* mnuURLUpdate = nullptr;
 
     // Fields set at start-up.
     QStringList Befehlszeile;      // the arguments, trimmed and lower-cased
@@ -94,6 +103,13 @@ public slots:
     // The printout of the output text, also run after the output for "/p".
     void PulDrucken_Click();
     void mnuAusgabeHeuteNichtMehr_Click();
+    // The about box; the moon that its showing covered is drawn again at once.
+    void PulInfo_Click();
+    void PulWerbung_Click();
+    void mnuURLHomePage_Click();
+    void mnuURLUpdate_Click();
+    void mnuWeiteres_Click();
+    void mnuPrg_Click(int index);
     void befSymbol_Click(int index);
     void Form_KeyPress(int taste);
     void ZeitUhr_Timer();

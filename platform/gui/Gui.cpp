@@ -231,8 +231,14 @@ void installieren()
 QStatusBar* statusLeisteAnlegen(QMainWindow* fenster, std::initializer_list<StatusPanel> panels)
 {
     auto* leiste = new QStatusBar(fenster);
-    leiste->setObjectName(QStringLiteral("StatusBar"));
     fenster->setStatusBar(leiste);
+    statusPanelsAnlegen(leiste, panels);
+    return leiste;
+}
+
+void statusPanelsAnlegen(QStatusBar* leiste, std::initializer_list<StatusPanel> panels)
+{
+    leiste->setObjectName(QStringLiteral("StatusBar"));
     for (const StatusPanel& p : panels) {
         auto* l = new StatusPanelLabel(QString::fromUtf8(p.text), leiste);
         l->setObjectName(QString::fromLatin1(p.schluessel));
@@ -246,7 +252,6 @@ QStatusBar* statusLeisteAnlegen(QMainWindow* fenster, std::initializer_list<Stat
             leiste->addPermanentWidget(l);
         }
     }
-    return leiste;
 }
 
 int twips(int twipsWert)

@@ -25,6 +25,8 @@ struct StatusPanel {
     const char* text = "";
 };
 QStatusBar* statusLeisteAnlegen(QMainWindow* fenster, std::initializer_list<StatusPanel> panels);
+// The same panels in a status bar of a dialog's own layout.
+void statusPanelsAnlegen(QStatusBar* leiste, std::initializer_list<StatusPanel> panels);
 
 // Positions and sizes in twips (15 twips are one pixel at 96 dpi).
 int twips(int twipsWert);

@@ -274,6 +274,14 @@ TEST_F(MainBefehleTest, MenuCaptionsAndKeys)
         {w.PulAusschneiden, "Termin &löschen", QKeySequence(Qt::CTRL | Qt::Key_Y)},
         {w.mnuTerminVorschauen, "Termin&vorschau...", QKeySequence(Qt::CTRL | Qt::Key_I)},
         {w.mnuTips, "&Tipps...", {}},
+        {w.PulInfo, "&Info / Nutzungs-Vertrag...", {}},
+        {w.PulWerbung, "&Werbung...", {}},
+        {w.mnuURLHomePage, "&Homepage", {}},
+        {w.mnuURLUpdate, "&Update (Infos und Download)", {}},
+        {w.mnuPrg[0], "&Quelbor...", {}},
+        {w.mnuPrg[1], "&Wessanik...", {}},
+        {w.mnuPrg[2], "&Dorvex...", {}},
+        {w.mnuPrg[3], "&Orbelune...", {}},
     };
     for (const auto& e : eintraege) {
         EXPECT_EQ(e.aktion->text(), QString::fromUtf8(e.text));
@@ -282,5 +290,8 @@ TEST_F(MainBefehleTest, MenuCaptionsAndKeys)
     EXPECT_EQ(w.PulDatei->title(), "&Datei");
     EXPECT_EQ(w.PulTermin->title(), "&Bearbeiten");
     EXPECT_EQ(w.PulHilfe->title(), "&Hilfe");
+    EXPECT_EQ(w.mnuWeiteres->title(), "&Weiteres");
+    EXPECT_EQ(w.mnuProgramme->title(), "&Zusätzliche Programme");
+    EXPECT_EQ(w.mnuHlpWeb->title(), "Inter&net");
 
 }

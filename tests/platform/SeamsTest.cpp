@@ -44,7 +44,7 @@ TEST_F(NahtTest, MessageBoxesAreAnsweredByScriptAndRecorded)
     EXPECT_EQ(dateiOeffnenDialog("Öffnen", "", "*.pe$").value(), "/tmp/x.pe$");
 }
 
-TEST_F(NahtTest, EachProgramHasItsTitle)
+TEST_F(NahtTest, WithoutATitleSetAProgramShowsItsTitleFromTheTable)
 {
     const struct {
         const char* programm;
@@ -52,17 +52,15 @@ TEST_F(NahtTest, EachProgramHasItsTitle)
     } tabelle[] = {
         {"Kalvomir", "Dorvex"},
         {"Dorvex", "Dorvex, Terminausgabe"},
-        {"Tessubar", "Dorvex Memo"},
-        {"Fimbrolt", "Dorvex Memo"},
+        {"tessubar", "Dorvex Memo"},
         {"Quelbor", "Quelbor"},
     };
-    for (const auto& t : tabelle)
-        EXPECT_EQ(programmTitel(t.programm), QString::fromUtf8(t.titel)) << t.programm;
-
-    // Without a title of its own a program shows its name.
-    setAppName("Tessubar");
-    setAppTitle(QString());
-    EXPECT_EQ(appTitle(), "Tessubar");
+    for (const auto& t : tabelle) {
+        setAppName(t.programm);
+        EXPECT_EQ(appTitle(), QString::fromUtf8(t.titel)) << t.programm;
+    }
+    setAppTitle("Dorvex (Schulung)");
+    EXPECT_EQ(appTitle(), "Dorvex (Schulung)");
 }
 
 TEST_F(NahtTest, EndRunsTheCleanUpAndUnwindsInTests)

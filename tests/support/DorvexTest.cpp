@@ -26,8 +26,7 @@ void DorvexTest::SetUp()
     schreibeDatei(iniPfad(), {QStringLiteral("[Dorvex]"), QStringLiteral("DirData=") + dataDir()});
 
     platform::setAppName(QStringLiteral("Kalvomir"));
-    // As Kalvomir's start sets them.
-    platform::setAppTitle(platform::programmTitel(QStringLiteral("Kalvomir")));
+    platform::setAppTitle(QString());
     platform::setUhrFest(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 0)));
     platform::zufallStarten(1);
     platform::setTastenQuelle({});

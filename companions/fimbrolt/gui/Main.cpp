@@ -1,10 +1,12 @@
 #include "companions/fimbrolt/gui/Main.h"
 
+#include "library/Begleitprogramme.h"
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
 #include "library/Ini.h"
 #include "library/Laendereinstellung.h"
 #include "library/TimerWache.h"
+#include "library/forms/Info.h"
 #include "library/gui/FensterPosition.h"
 #include "platform/Clock.h"
 #include "platform/Process.h"
@@ -121,6 +123,12 @@ void Main::menueAnlegen()
     mnuAnleitung->setObjectName(QStringLiteral("mnuAnleitung"));
     mnuAnleitung->setShortcut(QKeySequence(Qt::Key_F1));
     connect(mnuAnleitung, &QAction::triggered, this, &Main::mnuAnleitung_Click);
+    mnuInfo = mnuHilfe->addAction(QStringLiteral("&Info / Nutzungs-Vertrag..."));
+    mnuInfo->setObjectName(QStringLiteral("mnuInfo"));
+    connect(mnuInfo, &QAction::triggered, this, &Main::mnuInfo_Click);
+    mnuWerbung = mnuHilfe->addAction(QStringLiteral("&Werbung..."));
+    mnuWerbung->setObjectName(QStringLiteral("mnuWerbung"));
+    connect(mnuWerbung, &QAction::triggered, this, &Main::mnuWerbung_Click);
 }
 
 void Main::Form_Load()
@@ -243,6 +251,16 @@ void Main::mnuEnde_Click()
 void Main::mnuAnleitung_Click()
 {
     library::HilfeAnzeigen(QStringLiteral("Dorvex.Hlp"), 300);
+}
+
+void Main::mnuInfo_Click()
+{
+    library::Info::InfoZeigen();
+}
+
+void Main::mnuWerbung_Click()
+{
+    library::WerbungZeigen();
 }
 
 void Main::closeEvent(QCloseEvent* ereignis)

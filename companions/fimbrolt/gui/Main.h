@@ -41,6 +41,8 @@ public:
     QAction* mnuEnde = nullptr;
     QAction* mnuStartAsSym = nullptr;  // a check entry: its tick toggles itself
     QAction* mnuAnleitung = nullptr;
+    QAction* mnuInfo = nullptr;
+    QAction* mnuWerbung = nullptr;
 
     Zeitplan& zeitplan() { return m_zeitplan; }
 
@@ -57,6 +59,8 @@ public slots:
     void mnuKalvomir_Click();
     void mnuEnde_Click();
     void mnuAnleitung_Click();
+    void mnuInfo_Click();
+    void mnuWerbung_Click();
 
 protected:
     void closeEvent(QCloseEvent* ereignis) override;

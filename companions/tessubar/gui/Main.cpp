@@ -1,5 +1,6 @@
 #include "companions/tessubar/gui/Main.h"
 
+#include "library/Begleitprogramme.h"
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
 #include "library/Ini.h"
@@ -7,6 +8,8 @@
 #include "library/Laendereinstellung.h"
 #include "library/TimerWache.h"
 #include "library/Ton.h"
+#include "library/forms/Info.h"
+#include "library/gui/Begleitmenue.h"
 #include "library/gui/FensterPosition.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -153,6 +156,13 @@ void Main::menueAnlegen()
     mnuReset = mnuWeiteres->addAction(QStringLiteral("Termine &neu einlesen"));
     mnuReset->setObjectName(QStringLiteral("mnuReset"));
     connect(mnuReset, &QAction::triggered, this, &Main::mnuReset_Click);
+    mnuWeiteres->addSeparator();
+    mnuProgramme = mnuWeiteres->addMenu(QStringLiteral("&Zusätzliche Programme"));
+    mnuProgramme->setObjectName(QStringLiteral("mnuProgramme"));
+    mnuPrg = library::gui::BegleitMenueAnlegen(mnuProgramme);
+    for (int i = 0; i < int(mnuPrg.size()); ++i)
+        connect(mnuPrg[size_t(i)], &QAction::triggered, this, [this, i] { mnuPrg_Click(i); });
+    connect(mnuWeiteres, &QMenu::aboutToShow, this, &Main::mnuWeiteres_Click);
     connect(Liste, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& punkt) { mnuWeiteres->popup(Liste->viewport()->mapToGlobal(punkt)); });
 
@@ -161,6 +171,12 @@ void Main::menueAnlegen()
     mnuAnleitung = mnuHilfe->addAction(QStringLiteral("&Anleitung..."));
     mnuAnleitung->setObjectName(QStringLiteral("mnuAnleitung"));
     connect(mnuAnleitung, &QAction::triggered, this, &Main::mnuAnleitung_Click);
+    mnuInfo = mnuHilfe->addAction(QStringLiteral("&Info / Nutzungs-Vertrag..."));
+    mnuInfo->setObjectName(QStringLiteral("mnuInfo"));
+    connect(mnuInfo, &QAction::triggered, this, &Main::mnuInfo_Click);
+    mnuWerbung = mnuHilfe->addAction(QStringLiteral("&Werbung..."));
+    mnuWerbung->setObjectName(QStringLiteral("mnuWerbung"));
+    connect(mnuWerbung, &QAction::triggered, this, &Main::mnuWerbung_Click);
 }
 
 QString Main::panel(const QString& schluessel) const
@@ -333,6 +349,26 @@ void Main::strgNoBereich_Click()
 void Main::mnuAnleitung_Click()
 {
     library::HilfeAnzeigen(QStringLiteral("Dorvex.Hlp"), 400);
+}
+
+void Main::mnuWeiteres_Click()
+{
+    library::gui::BegleitProgrammMenueAktualisieren(this, mnuPrg);
+}
+
+void Main::mnuPrg_Click(int index)
+{
+    library::BegleitProgrammStarten(index);
+}
+
+void Main::mnuInfo_Click()
+{
+    library::Info::InfoZeigen();
+}
+
+void Main::mnuWerbung_Click()
+{
+    library::WerbungZeigen();
 }
 
 }  // namespace tessubar

@@ -43,7 +43,12 @@ public:
     QAction* mnuEnde = nullptr;
     QAction* mnuListeClear = nullptr;
     QAction* mnuReset = nullptr;
+    QMenu* mnuProgramme = nullptr;
+    // The companion programs, named mnuPrg_0 to mnuPrg_3.
+    std::vector<QAction*> mnuPrg;
     QAction* mnuAnleitung = nullptr;
+    QAction* mnuInfo = nullptr;
+    QAction* mnuWerbung = nullptr;
 
     // The scan: ListeTermine, ListeHeute and bezDatum.
     Erinnerung& suche() { return m_erinnerung; }
@@ -68,6 +73,10 @@ public slots:
     void mnuReset_Click();
     void strgNoBereich_Click();
     void mnuAnleitung_Click();
+    void mnuWeiteres_Click();
+    void mnuPrg_Click(int index);
+    void mnuInfo_Click();
+    void mnuWerbung_Click();
 
 protected:
     void closeEvent(QCloseEvent* ereignis) override;

@@ -36,7 +36,6 @@ protected:
     {
         DorvexTest::SetUp();
         platform::setAppName(QStringLiteral("Dorvex"));
-        platform::setAppTitle(platform::programmTitel(QStringLiteral("Dorvex")));
         library::NurLesenSetzen(false);
         library::gui::installieren();
         schreibeDatei(dataDir() + "/Dorvex.DzD", {"..Kalvomir 99.090388"});

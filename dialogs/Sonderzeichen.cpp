@@ -1,0 +1,196 @@
+#include "dialogs/Sonderzeichen.h"
+
+#include "library/Fehlerfalle.h"
+#include "library/gui/TextEinfuegen.h"
+#include "mainwin/Main.h"
+#include "platform/Codepage.h"
+#include "platform/gui/Gui.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace dialogs {
+
+using platform::gui::twips;
+
+namespace {
+
+// A set's item: its name padded to 12 characters, 29 blanks that keep the
+// characters out of sight in the drop-down, ";" and the characters.
+QString satzEintrag(const QString& name, const QString& zeichen)
+{
+    return name.leftJustified(12, QLatin1Char(' ')) + QString(29, QLatin1Char(' ')) + QLatin1Char(';') + zeichen;
+}
+
+QPushButton* knopf(QWidget* eltern, const char* name, const char* text, int oben)
+{
+    auto* k = new QPushButton(QString::fromUtf8(text), eltern);
+    k->setObjectName(QString::fromUtf8(name));
+    k->setGeometry(twips(120), twips(oben), twips(1215), twips(375));
+    return k;
+}
+
+}  // namespace
+
+QString Sonderzeichen::AlleZeichen()
+{
+    static const QString ausgenommen = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz");
+    QString zeichen;
+    for (int code = 32; code <= 255; ++code) {
+        const QString c = platform::Chr(code);
+        if (!ausgenommen.contains(c.toLower()))
+            zeichen += c;
+    }
+    return zeichen;
+}
+
+Sonderzeichen::Sonderzeichen(QWidget* hauptfenster) : QDialog(hauptfenster)
+{
+    setObjectName(QStringLiteral("Sonderzeichen"));
+    setWindowTitle(QStringLiteral("Sonderzeichen einfügen"));
+    setSizeGripEnabled(true);
+    resize(twips(4200), twips(3600));
+
+    ComboSatz = new QComboBox(this);
+    ComboSatz->setObjectName(QStringLiteral("ComboSatz"));
+    ComboSatz->setGeometry(twips(120), twips(120), twips(1215), twips(315));
+    // The drop-down is as wide as the names; the characters behind them stay hidden.
+    ComboSatz->view()->setTextElideMode(Qt::ElideRight);
+    connect(ComboSatz, &QComboBox::activated, this, &Sonderzeichen::ComboSatz_Click);
+
+    Liste = new QListWidget(this);
+    Liste->setObjectName(QStringLiteral("Liste"));
+    Liste->move(twips(1560), twips(120));
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setBold(true);
+    Liste->setFont(courier);
+    Liste->installEventFilter(this);
+    connect(Liste, &QListWidget::itemDoubleClicked, this, &Sonderzeichen::befKopieren_Click);
+
+    befKopieren = knopf(this, "befKopieren", "&Kopieren", 720);
+    BefLoeschen = knopf(this, "BefLöschen", "&Löschen", 1200);
+    Text = new QLineEdit(this);
+    Text->setObjectName(QStringLiteral("Text"));
+    Text->setGeometry(twips(120), twips(1680), twips(1215), twips(450));
+    Text->setFont(courier);
+    BefOk = knopf(this, "BefOk", "&Einfügen", 2280);
+    BefAbbruch = knopf(this, "BefAbbruch", "&Abbrechen", 2760);
+    connect(befKopieren, &QPushButton::clicked, this, &Sonderzeichen::befKopieren_Click);
+    connect(BefLoeschen, &QPushButton::clicked, this, &Sonderzeichen::BefLoeschen_Click);
+    connect(BefOk, &QPushButton::clicked, this, &Sonderzeichen::befOk_Click);
+    connect(BefAbbruch, &QPushButton::clicked, this, &Sonderzeichen::BefAbbruch_Click);
+
+    Form_Load(hauptfenster);
+}
+
+void Sonderzeichen::Form_Load(QWidget* hauptfenster)
+{
+    if (hauptfenster)
+        setWindowIcon(hauptfenster->windowIcon());
+    Text->clear();
+    ComboSatz->addItem(satzEintrag(QStringLiteral("Alle"), AlleZeichen()));
+    const char* const saetze[][2] = {
+        {"Deutsch", "äÄöÖüÜß"},
+        {"Dänisch", "æÆåÅøØ"},
+        {"Spanisch", "Ññéíó¡!"},
+        {"Zeichen", "©®™¶£$@€"},
+        {"Zahlen", "+-±×·•÷<«=»>¼½¾¹²³%‰øØ°~¶"},
+        {"Paarweise", "«»{}[]“”"},
+    };
+    for (const auto& satz : saetze)
+        ComboSatz->addItem(satzEintrag(QString::fromUtf8(satz[0]), QString::fromUtf8(satz[1])));
+    ComboSatz->setCurrentIndex(0);
+    ComboSatz_Click();
+}
+
+void Sonderzeichen::ComboSatz_Click()
+{
+    QString s = ComboSatz->currentText();
+    const qsizetype p = s.indexOf(QStringLiteral(" ;"));
+    if (p >= 0)
+        s = s.mid(p + 2);
+    Liste->clear();
+    for (const QChar c : s)
+        Liste->addItem(QLatin1Char(' ') + c);
+    Liste->setCurrentRow(0);
+    library::Fehlerfalle::still([this] { Liste->setFocus(); });
+}
+
+void Sonderzeichen::befKopieren_Click()
+{
+    const QListWidgetItem* eintrag = Liste->currentItem();
+    if (!eintrag || !eintrag->isSelected())
+        return;
+    Text->setText(Text->text() + eintrag->text().mid(1, 1));
+    Text->setCursorPosition(int(Text->text().size()));
+}
+
+void Sonderzeichen::BefLoeschen_Click()
+{
+    Text->clear();
+}
+
+void Sonderzeichen::befOk_Click()
+{
+    hide();
+    done(QDialog::Accepted);
+}
+
+void Sonderzeichen::BefAbbruch_Click()
+{
+    Text->clear();
+    hide();
+    done(QDialog::Rejected);
+}
+
+void Sonderzeichen::closeEvent(QCloseEvent* ereignis)
+{
+    ereignis->ignore();
+    BefAbbruch_Click();
+}
+
+void Sonderzeichen::reject()
+{
+    BefAbbruch_Click();
+}
+
+bool Sonderzeichen::eventFilter(QObject* objekt, QEvent* ereignis)
+{
+    if (objekt == Liste && ereignis->type() == QEvent::KeyPress) {
+        const int taste = static_cast<QKeyEvent*>(ereignis)->key();
+        if (taste == Qt::Key_Return || taste == Qt::Key_Enter || taste == Qt::Key_Space) {
+            befKopieren_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objekt, ereignis);
+}
+
+void Sonderzeichen::resizeEvent(QResizeEvent* ereignis)
+{
+    QDialog::resizeEvent(ereignis);
+    const int hoehe = height() - 2 * Liste->y();
+    Liste->resize(qMax(width() - Liste->x() - twips(120), twips(600)),
+                  qMax(hoehe, BefAbbruch->y() + BefAbbruch->height()));
+}
+
+void SonderzeichenZeigen(kalvomir::Main& haupt)
+{
+    Sonderzeichen picker(&haupt);
+    picker.Liste->setFont(haupt.ListeAnzeige->font());
+    picker.Liste->setPalette(haupt.ListeAnzeige->palette());
+    picker.exec();
+    const QString text = picker.Text->text();
+    if (text.isEmpty())
+        return;
+    library::TextEinfuegen(haupt.STMeldung, text);
+    haupt.TerminAuswaehlen(0);
+}
+
+}  // namespace dialogs

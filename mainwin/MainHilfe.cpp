@@ -1,0 +1,42 @@
+// The main window's ways out of the program: the about box, the advertising help
+// file, the web pages and the companion programs.
+
+#include "mainwin/Main.h"
+
+#include "library/Begleitprogramme.h"
+#include "library/forms/Info.h"
+#include "library/gui/Begleitmenue.h"
+
+namespace kalvomir {
+
+void Main::PulInfo_Click()
+{
+    library::Info::InfoZeigen();
+}
+
+void Main::PulWerbung_Click()
+{
+    library::WerbungZeigen();
+}
+
+void Main::mnuURLHomePage_Click()
+{
+    library::InternetSeiteAufrufen(QStringLiteral("Home"));
+}
+
+void Main::mnuURLUpdate_Click()
+{
+    library::InternetSeiteAufrufen(library::UpdateSeite);
+}
+
+void Main::mnuWeiteres_Click()
+{
+    library::gui::BegleitProgrammMenueAktualisieren(this, mnuPrg);
+}
+
+void Main::mnuPrg_Click(int index)
+{
+    library::BegleitProgrammStarten(index);
+}
+
+}  // namespace kalvomir

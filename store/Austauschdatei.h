@@ -1,0 +1,25 @@
+#pragma once
+// Exchange files (*.pe$): appointment records passed between users or installations,
+// one record per line in the layout of the appointment file, without a header.
+
+#include <QString>
+#include <QStringList>
+
+namespace store {
+
+struct AustauschInhalt {
+    QStringList saetze;
+    int abgewiesen = 0;    // lines that are no records
+    int ohnePlatz = 0;     // records left out because the list is full
+};
+
+// The records of the file, in file order. A line that is no record is refused and
+// counted; a message that starts with "@" gets "???" in front, so that a record from
+// elsewhere starts no program until the user has looked at it. At most `platz`
+// records are taken. Fails as reading the file does.
+AustauschInhalt AustauschDateiLesen(const QString& pfad, qsizetype platz);
+
+// Appends the record to the file, which is created when it is missing.
+void AustauschSatzSpeichern(const QString& pfad, const QString& satz);
+
+}  // namespace store

@@ -13,6 +13,7 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSet>
 
 #include <vector>
 

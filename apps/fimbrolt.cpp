@@ -11,6 +11,7 @@
 int main(int argc, char** argv)
 {
     platform::setAppName(QStringLiteral("Fimbrolt"));
+    platform::setAppTitle(platform::programmTitel(platform::appName()));
     library::gui::Anwendung app(argc, argv);
     platform::gui::installieren();
     library::gui::installieren();

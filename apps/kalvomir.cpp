@@ -10,6 +10,7 @@
 int main(int argc, char** argv)
 {
     platform::setAppName(QStringLiteral("Kalvomir"));
+    platform::setAppTitle(platform::programmTitel(platform::appName()));
     library::gui::Anwendung app(argc, argv);
     platform::gui::installieren();
     library::gui::installieren();

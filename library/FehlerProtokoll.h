@@ -30,7 +30,7 @@ QStringList LaufzeitBibliotheken();
 // time is not midnight a blank and "hh:mm:ss".
 QString DatumZeitText(const QDateTime& zeitpunkt);
 
-// The data folder that the protocol shows and where a protocol without a printer goes.
+// The data folder that the protocol shows and where printouts without a printer go.
 void setDatenOrdnerQuelle(std::function<QString()> quelle);
 QString ProtokollDatenOrdner();
 

@@ -14,27 +14,12 @@ const QString kErstesJahr = QStringLiteral("1996");
 
 QString ProgrammTitel(const QString& appName)
 {
-    static const struct {
-        const char* name;
-        const char* titel;
-    } titel[] = {
-        {"Kalvomir", "Dorvex"},
-        {"Dorvex", "Dorvex, Terminausgabe"},
-        {"Tessubar", "Dorvex Memo"},
-        {"Fimbrolt", "Dorvex Memo"},
-    };
-    for (const auto& t : titel) {
-        if (appName.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(t.titel);
-    }
-    return appName;
+    return platform::programmTitel(appName);
 }
 
 QString ProgrammTitel()
 {
-    // The platform answers the program's name while no title was set.
-    const QString gesetzt = platform::appTitle();
-    return gesetzt != platform::appName() ? gesetzt : ProgrammTitel(platform::appName());
+    return platform::appTitle();
 }
 
 QString CopyrightText(const QString& text)

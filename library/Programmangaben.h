@@ -10,8 +10,8 @@ namespace library {
 // "Dorvex" for Kalvomir, "Dorvex, Terminausgabe" for Dorvex, "Dorvex Memo" for
 // Tessubar and Fimbrolt; the name itself for any other.
 QString ProgrammTitel(const QString& appName);
-// The title of the running program: the application title when one was set at start,
-// else the program's title from the table above.
+// The title of the running program: the application title set at start, else the
+// program's title from the table above (the platform's one table of titles).
 QString ProgrammTitel();
 
 // The system's rights notice, as one line.

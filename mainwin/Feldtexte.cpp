@@ -80,4 +80,28 @@ QString VorschauText(const QString& meldung, const QString& datum, const QDate& 
     return library::TextErsetzen(text, QStringLiteral("~"), QStringLiteral("\r\n"));
 }
 
+QString EinTerminDruckText(const store::TerminFelder& felder, const QString& meldenVom, const QString& meldenBis,
+                           const QDate& heute)
+{
+    // "24.12.2000 (So, 51.Woche)"
+    const auto mitWoche = [](const QString& datum) {
+        const QDate d = platform::CDate(datum).date();
+        return datum + QStringLiteral(" (") + library::TagMonatName(platform::Weekday(d), QStringLiteral("wt2"))
+               + QStringLiteral(", ") + QString::number(library::Kalenderwoche(d)) + QStringLiteral(".Woche)");
+    };
+    // On the runtime's date numbers, which know no change to summer time.
+    const double sekunden = std::round(
+        (platform::datumsZahl(platform::CDate(meldenBis)) - platform::datumsZahl(platform::CDate(meldenVom))) * 86400);
+    const QString text = QStringLiteral("~~") + QStringLiteral("Termin für ") + mitWoche(felder.datum)
+                         + QStringLiteral("~~")
+                         + store::MeldungFormelnAuswerten(felder.meldung, heute, felder.datum) + QStringLiteral("~~~~~")
+                         + QStringLiteral("Melden vom ") + mitWoche(meldenVom) + QStringLiteral("~")
+                         + QStringLiteral("       bis ") + mitWoche(meldenBis) + QStringLiteral("~~")
+                         + QStringLiteral("Meldebereich ") + library::SekundenAlsText(sekunden)
+                         + QStringLiteral("~~~") + QStringLiteral("Melden an : ") + felder.adresse + QStringLiteral("~")
+                         + QStringLiteral("Filter    : ") + felder.filter + QStringLiteral("~")
+                         + QStringLiteral("Zyklus    : ") + felder.zyklus + QStringLiteral("~") + QStringLiteral("~~");
+    return library::TextErsetzen(text, QStringLiteral("~"), QStringLiteral("\r\n"));
+}
+
 }  // namespace kalvomir

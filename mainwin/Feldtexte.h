@@ -1,7 +1,10 @@
 #pragma once
 // The texts that the main window computes without a window: the choice lists of the
 // entry fields, the interval of a picked reminder day, the start search text, the
-// clock panels, the distance label and the message preview.
+// clock panels, the distance label, the message preview and the page of the printout
+// of one appointment.
+
+#include "store/TerminSatz.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -36,5 +39,12 @@ QString AbstandText(const QDate& datum, const QDate& heute);
 // The preview of a message: expanded relative to today and, where that differs,
 // relative to the appointment's date; "~" and line breaks as CR LF.
 QString VorschauText(const QString& meldung, const QString& datum, const QDate& heute);
+
+// The page of the printout of one appointment, lines ending in CR LF: the date with
+// its weekday and week, the message expanded relative to today, the reminder window
+// (the dates shown beside its intervals) with its length, recipient, filter and cycle.
+// Fails with error 13 when one of the three dates is no date.
+QString EinTerminDruckText(const store::TerminFelder& felder, const QString& meldenVom, const QString& meldenBis,
+                           const QDate& heute);
 
 }  // namespace kalvomir

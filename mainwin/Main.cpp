@@ -292,6 +292,10 @@ void Main::menueAnlegen()
     PulDatei = menuBar()->addMenu(QStringLiteral("&Datei"));
     PulDatei->setObjectName(QStringLiteral("PulDatei"));
     PulSpeichern = aktion(PulDatei, "PulSpeichern", "&Speichern", QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuDrucke = PulDatei->addMenu(QStringLiteral("&Drucken"));
+    mnuDrucke->setObjectName(QStringLiteral("mnuDrucke"));
+    mnuDruckenEinen = aktion(mnuDrucke, "mnuDruckenEinen", "Termin (&einzelnen)", QKeySequence(Qt::Key_F2));
+    connect(mnuDruckenEinen, &QAction::triggered, this, &Main::mnuDruckenEinen_Click);
     PulDatei->addSeparator();
     PulBeenden = aktion(PulDatei, "PulBeenden", "&Beenden");
     PulBeendenUndSpeichern = aktion(PulDatei, "PulBeendenUndSpeichern", "Speichern und Be&enden",

@@ -1,7 +1,8 @@
 #pragma once
 // The main window of Kalvomir: the appointment list, the entry fields of the current
 // appointment in the frame below it, the status bar and the menu; its start-up, its
-// settings and layout, the record commands and the orderly end of the program.
+// settings and layout, the record commands, the printout of one appointment and the
+// orderly end of the program.
 
 #include "store/TerminSatz.h"
 
@@ -75,6 +76,8 @@ public:
 
     QMenu* PulDatei = nullptr;
     QAction* PulSpeichern = nullptr;
+    QMenu* mnuDrucke = nullptr;
+    QAction* mnuDruckenEinen = nullptr;
     QAction* PulBeenden = nullptr;
     QAction* PulBeendenUndSpeichern = nullptr;
     QMenu* PulTermin = nullptr;
@@ -153,6 +156,8 @@ public slots:
     void PulAusschneiden_Click();
     void mnuTerminVorschauen_Click();
     void mnuTips_Click();
+    // F2: the printout of the appointment in the entry fields.
+    void mnuDruckenEinen_Click();
     void PulInfo_Click();
     void PulWerbung_Click();
     void mnuURLHomePage_Click();

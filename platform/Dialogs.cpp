@@ -76,6 +76,16 @@ int MsgBox(const QString& text, int stil, const QString& titel, const QString& h
     return fragen(a).knopf;
 }
 
+void Hinweis(const QString& text, int stil, const QString& titel)
+{
+    DialogAnfrage a;
+    a.art = DialogAnfrage::Hinweis;
+    a.text = text;
+    a.stil = stil;
+    a.titel = titel.isEmpty() ? appTitle() : titel;
+    fragen(a);
+}
+
 QString InputBox(const QString& text, const QString& titel, const QString& vorgabe)
 {
     DialogAnfrage a;
@@ -201,6 +211,8 @@ DialogSkript& DialogSkript::abbrechen()
 DialogAntwort DialogSkript::beantworten(const DialogAnfrage& anfrage)
 {
     gezeigt.append(anfrage);
+    if (anfrage.art == DialogAnfrage::Hinweis)
+        return {};
     if (!antworten.isEmpty())
         return antworten.dequeue();
     ++unbeantwortet;
@@ -224,7 +236,7 @@ QStringList DialogSkript::meldungen() const
 {
     QStringList texte;
     for (const DialogAnfrage& a : gezeigt) {
-        if (a.art == DialogAnfrage::Meldung)
+        if (a.art == DialogAnfrage::Meldung || a.art == DialogAnfrage::Hinweis)
             texte.append(a.text);
     }
     return texte;

@@ -46,7 +46,8 @@ struct SchriftWahl {
 };
 
 struct DialogAnfrage {
-    enum Art { Meldung, Eingabe, DateiOeffnen, DateiSpeichern, Ordner, Schrift, Farbe, Drucker };
+    // Hinweis: a message box that the program does not wait for.
+    enum Art { Meldung, Eingabe, DateiOeffnen, DateiSpeichern, Ordner, Schrift, Farbe, Drucker, Hinweis };
     Art art = Meldung;
     QString text;     // message, prompt
     QString titel;
@@ -78,6 +79,9 @@ int symbolVon(int stil);
 int knoepfeVon(int stil);
 
 int MsgBox(const QString& text, int stil = vbOKOnly, const QString& titel = {});
+// A message box with an OK button that stays open while the program goes on, for a
+// notice that needs no answer (the icon part of the style is used).
+void Hinweis(const QString& text, int stil = vbInformation, const QString& titel = {});
 // A message box whose Help button (vbMsgBoxHelpButton) opens the help file at the topic.
 int MsgBox(const QString& text, int stil, const QString& titel, const QString& hilfeDatei, int hilfeKontext);
 // The text entered; empty text when the user cancels.
@@ -91,7 +95,7 @@ std::optional<QString> druckerDialog(const QStringList& drucker, const QString& 
 
 // Answers dialogs from a queue and records what was shown. An unanswered message
 // box takes its default button, an unanswered chooser is cancelled, an unanswered
-// input box takes its default text.
+// input box takes its default text. A notice (Hinweis) is recorded and takes no answer.
 class DialogSkript {
 public:
     DialogSkript& knopf(int antwort);
@@ -107,7 +111,7 @@ public:
     int unbeantwortet = 0;
     QQueue<DialogAntwort> antworten;
     void leeren();
-    // The texts of the message boxes shown so far.
+    // The texts of the message boxes and notices shown so far.
     QStringList meldungen() const;
 };
 

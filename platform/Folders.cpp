@@ -80,7 +80,25 @@ void setAppTitle(const QString& title)
 QString appTitle()
 {
     QMutexLocker lock(&identitaet().mutex);
-    return identitaet().titel.isEmpty() ? identitaet().name : identitaet().titel;
+    return identitaet().titel.isEmpty() ? programmTitel(identitaet().name) : identitaet().titel;
+}
+
+QString programmTitel(const QString& appName)
+{
+    static const struct {
+        const char* name;
+        const char* titel;
+    } titel[] = {
+        {"Kalvomir", "Dorvex"},
+        {"Dorvex", "Dorvex, Terminausgabe"},
+        {"Tessubar", "Dorvex Memo"},
+        {"Fimbrolt", "Dorvex Memo"},
+    };
+    for (const auto& t : titel) {
+        if (appName.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(t.titel);
+    }
+    return appName;
 }
 
 QString programmDatei(const QString& appName)

@@ -16,9 +16,15 @@ QString programFolder();
 // "Dorvex", "Tessubar", "Fimbrolt"); set once by each main().
 void setAppName(const QString& name);
 QString appName();
-// The title that message boxes show when the caller names none.
+// The program's application title, which message boxes show when the caller names
+// none; each main() sets it from the table below. Without one set: the table's title
+// of the program's name.
 void setAppTitle(const QString& title);
 QString appTitle();
+// The application title of a program of the family: "Dorvex" for Kalvomir,
+// "Dorvex, Terminausgabe" for Dorvex, "Dorvex Memo" for Tessubar and Fimbrolt (any
+// case); the name itself for any other program.
+QString programmTitel(const QString& appName);
 
 // The executable file of a program of the family ("kalvomir", ...).
 QString programmDatei(const QString& appName);

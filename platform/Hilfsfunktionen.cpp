@@ -72,6 +72,15 @@ qsizetype QInstrB(qsizetype start, const QString& text, const QString& such)
     return text.lastIndexOf(such, von) + 1;
 }
 
+qsizetype QInstr2(qsizetype start, const QString& text, const QString& such)
+{
+    if (start < 1)
+        start = 1;
+    if (such.isEmpty())
+        return start;
+    return start > text.size() ? 0 : text.indexOf(such, start - 1) + 1;
+}
+
 qint32 Date2Num(const QString& monatTagJahr)
 {
     static const QRegularExpression muster(QStringLiteral("^\\s*(\\d{1,2})-(\\d{1,2})-(\\d{4})\\s*$"));

@@ -1,47 +1,28 @@
 #include "library/gui/FehlerProtokollDruck.h"
 
-#include "library/Ini.h"
+#include "platform/gui/Drucker.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibraryInfo>
-#include <QMutex>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QScreen>
+
+#include <functional>
 
 namespace library::gui {
 
 namespace {
 
-QMutex g_mutex;
-std::function<void(QPrinter&)> g_wahl;
+using platform::gui::Drucker;
 
-void druckerWaehlen(QPrinter& drucker)
-{
-    QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull() && !QPrinterInfo::availablePrinters().isEmpty())
-        info = QPrinterInfo::availablePrinters().first();
-    if (!info.isNull()) {
-        drucker.setPrinterName(info.printerName());
-        return;
-    }
-    QString ordner = ProtokollDatenOrdner();
-    if (ordner.isEmpty())
-        ordner = ProgrammOrdner();
-    drucker.setOutputFormat(QPrinter::PdfFormat);
-    drucker.setOutputFileName(ordner + QLatin1Char('/') + QLatin1String(FehlerProtokollJob) + QStringLiteral(".pdf"));
-}
-
-// The parts of a line that fit the page width, broken at a blank where there is one.
-QStringList umbrechen(const QString& zeile, const QFontMetrics& fm, int breite)
+// The parts of a line that fit the width, broken at a blank where there is one.
+QStringList umbrechen(const QString& zeile, const std::function<double(const QString&)>& breiteVon, double breite)
 {
     QStringList teile;
     QString rest = zeile;
-    while (fm.horizontalAdvance(rest) > breite && rest.size() > 1) {
+    while (breiteVon(rest) > breite && rest.size() > 1) {
         qsizetype passt = 1;
-        while (passt < rest.size() && fm.horizontalAdvance(rest.left(passt + 1)) <= breite)
+        while (passt < rest.size() && breiteVon(rest.left(passt + 1)) <= breite)
             ++passt;
         const qsizetype blank = rest.lastIndexOf(QLatin1Char(' '), passt - 1);
         const qsizetype schnitt = blank > 0 ? blank + 1 : passt;
@@ -54,7 +35,7 @@ QStringList umbrechen(const QString& zeile, const QFontMetrics& fm, int breite)
 
 }  // namespace
 
-ProtokollUmgebung protokollUmgebung(const QPrinter& drucker)
+ProtokollUmgebung protokollUmgebung(const Drucker& drucker)
 {
     ProtokollUmgebung u;
     const int schriften = static_cast<int>(QFontDatabase::families().size());
@@ -64,59 +45,38 @@ ProtokollUmgebung protokollUmgebung(const QPrinter& drucker)
         u.bildschirmBreite = bildschirm->size().width();
         u.bildschirmHoehe = bildschirm->size().height();
     }
-    u.drucker = drucker.outputFormat() == QPrinter::PdfFormat ? drucker.outputFileName() : drucker.printerName();
+    u.drucker = drucker.Ausgabeziel();
     u.bibliotheksOrdner = QLibraryInfo::path(QLibraryInfo::LibrariesPath);
     return u;
 }
 
-bool FehlerProtokollDrucken(const QString& meldung, QPrinter& drucker)
+void FehlerProtokollDrucken(const QString& meldung, Drucker& drucker)
 {
-    drucker.setDocName(QLatin1String(FehlerProtokollJob));
+    drucker.setJobName(QLatin1String(FehlerProtokollJob));
     const QStringList zeilen = FehlerProtokollZeilen(meldung, protokollUmgebung(drucker));
-    // A document of its own, so the protocol begins on a fresh page.
-    QPainter maler;
-    if (!maler.begin(&drucker))
-        return false;
     QFont schrift(QStringLiteral("Courier New"));
     schrift.setStyleHint(QFont::TypeWriter);
     schrift.setPointSize(10);
-    maler.setFont(schrift);
-    const QFontMetrics fm = maler.fontMetrics();
-    const QRect seite = drucker.pageLayout().paintRectPixels(drucker.resolution());
-    const int hoehe = fm.lineSpacing();
-    int y = 0;
+    drucker.setFont(schrift);
+    drucker.zentimeterSkala();
+    drucker.setCurrentX(0);
+    drucker.setCurrentY(0);
+    const auto breiteVon = [&drucker](const QString& text) { return drucker.TextWidth(text); };
     for (const QString& zeile : zeilen) {
-        for (const QString& teil : umbrechen(zeile, fm, seite.width())) {
-            if (y > 0 && y + hoehe > seite.height()) {
-                drucker.newPage();
-                y = 0;
-            }
-            maler.drawText(0, y + fm.ascent(), teil);
-            y += hoehe;
+        for (const QString& teil : umbrechen(zeile, breiteVon, drucker.ScaleWidth())) {
+            if (drucker.CurrentY() > 0 && drucker.CurrentY() + drucker.TextHeight(teil) > drucker.ScaleHeight())
+                drucker.NewPage();
+            drucker.Print(teil);
         }
     }
-    return maler.end();
+    drucker.EndDoc();
 }
 
 void FehlerProtokollDrucken(const QString& meldung)
 {
-    std::function<void(QPrinter&)> wahl;
-    {
-        QMutexLocker lock(&g_mutex);
-        wahl = g_wahl;
-    }
-    QPrinter drucker(QPrinter::HighResolution);
-    if (wahl)
-        wahl(drucker);
-    else
-        druckerWaehlen(drucker);
+    Drucker drucker;
+    drucker.setDrucker(platform::gui::Printer().DeviceName());
     FehlerProtokollDrucken(meldung, drucker);
-}
-
-void setProtokollDruckerWahl(std::function<void(QPrinter&)> wahl)
-{
-    QMutexLocker lock(&g_mutex);
-    g_wahl = std::move(wahl);
 }
 
 }  // namespace library::gui

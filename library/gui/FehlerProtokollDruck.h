@@ -1,27 +1,26 @@
 #pragma once
-// The printed error protocol: its lines in "Courier New" 10 on a page of its own.
+// The printed error protocol: its lines in "Courier New" 10 as a document of its own,
+// on the program's current printer, or as a PDF where no printer is installed.
 
 #include "library/FehlerProtokoll.h"
 
 #include <QString>
 
-#include <functional>
-
-class QPrinter;
+namespace platform::gui {
+class Drucker;
+}
 
 namespace library::gui {
 
-// Prints the protocol of the report's message on the printer, continuing on a new page
-// where a page is full; false when the printer could not be started.
-bool FehlerProtokollDrucken(const QString& meldung, QPrinter& drucker);
-// Prints it on the default printer, or, when no printer is installed, into the PDF file
-// named after the print job in the data folder (the program folder when none is set).
+// Prints the protocol of the report's message on the printer as a document of its
+// own, continuing on a new page where a page is full; lines wider than the page break
+// at a blank where there is one.
+void FehlerProtokollDrucken(const QString& meldung, platform::gui::Drucker& drucker);
+// Prints it on a printer of its own set to the program's current printer, so that a
+// printout that the failure interrupted is not mixed into it.
 void FehlerProtokollDrucken(const QString& meldung);
-// Test seam: points the protocol's printer elsewhere; an empty function restores the
-// default choice.
-void setProtokollDruckerWahl(std::function<void(QPrinter&)> wahl);
 
 // The fonts, screen, printer and runtime library folder that the protocol shows.
-ProtokollUmgebung protokollUmgebung(const QPrinter& drucker);
+ProtokollUmgebung protokollUmgebung(const platform::gui::Drucker& drucker);
 
 }  // namespace library::gui

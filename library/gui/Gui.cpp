@@ -1,8 +1,11 @@
 #include "library/gui/Gui.h"
 
 #include "library/FehlerMelden.h"
+#include "library/FehlerProtokoll.h"
+#include "library/Ini.h"
 #include "library/Instanz.h"
 #include "library/gui/FehlerProtokollDruck.h"
+#include "platform/gui/Drucker.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -35,6 +38,11 @@ void installieren()
         [](const QString& meldung) { FehlerProtokollDrucken(meldung); },
     });
     setFensterHervorholen(fensterHervorholen);
+    // Printouts without a printer go to the data folder, the program folder while none is set.
+    platform::gui::setPdfOrdnerQuelle([] {
+        const QString daten = ProtokollDatenOrdner();
+        return daten.isEmpty() ? ProgrammOrdner() : daten;
+    });
 }
 
 }  // namespace library::gui

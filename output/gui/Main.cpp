@@ -9,9 +9,11 @@
 #include "library/Text.h"
 #include "library/TimerWache.h"
 #include "library/Ton.h"
+#include "library/forms/PrinterSet.h"
 #include "library/gui/Begleitmenue.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
+#include "library/gui/TextDruck.h"
 #include "output/AutoDruck.h"
 #include "output/Export.h"
 #include "output/Mondphase.h"
@@ -26,22 +28,28 @@
 #include "platform/Bildschirm.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/Runtime.h"
+#include "platform/gui/Drucker.h"
 #include "platform/gui/Gui.h"
 #include "store/DatenPfade.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
+#include <memory>
 #include <optional>
 
 namespace dorvex {
@@ -135,6 +143,10 @@ void Main::menueAnlegen()
 {
     PulMeldungen = menuBar()->addMenu(QStringLiteral("&Meldungen"));
     PulMeldungen->setObjectName(QStringLiteral("PulMeldungen"));
+    PulDrucken = PulMeldungen->addAction(QStringLiteral("&Drucken"));
+    PulDrucken->setObjectName(QStringLiteral("PulDrucken"));
+    PulDrucken->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(PulDrucken, &QAction::triggered, this, &Main::PulDrucken_Click);
     PulEnde = PulMeldungen->addAction(QStringLiteral("Be&enden"));
     PulEnde->setObjectName(QStringLiteral("PulEnde"));
     PulEnde->setShortcut(QKeySequence(Qt::Key_F12));
@@ -459,7 +471,53 @@ void Main::AutoDruckPruefen()
 
 void Main::PulDrucken_Click()
 {
-    // The printout of the output text joins here with the printing of the output.
+    Fehlerfalle falle(QStringLiteral("Es ist ein Fehler beim Drucken aufgetreten."));
+    std::unique_ptr<library::PrinterSet> optionen;
+    falle.schritt([&] {
+        library::DruckJobName = QStringLiteral("Dorvex_Ausgabe");
+        optionen = std::make_unique<library::PrinterSet>(this);
+    });
+    falle.schritt([&] {
+        if (Text->textCursor().selectedText().size() > 3)
+            optionen->optBereich[1]->setEnabled(true);
+    });
+    falle.schritt([&] {
+        optionen->setWindowTitle(QStringLiteral("Drucken - ") + platform::appTitle() + QStringLiteral(", ")
+                                 + windowTitle());
+    });
+    falle.schritt([&] {
+        optionen->exec();
+        QCoreApplication::processEvents();
+    });
+    if (!optionen || optionen->Abbruch->isChecked() || falle.abgebrochen())
+        return;
+
+    platform::gui::Drucker& drucker = platform::gui::Printer();
+    const platform::SanduhrWache sanduhr;
+    for (int kopie = 1; kopie <= optionen->Exemplare() && !falle.abgebrochen(); ++kopie) {
+        QFont schrift;
+        falle.schritt([&] {
+            drucker.zentimeterSkala();
+            schrift = QFont(Text->font().family());
+            schrift.setStyleHint(Text->font().styleHint());
+            schrift.setPointSizeF(Text->font().pointSizeF());
+            schrift.setBold(Text->font().bold());
+            schrift.setItalic(Text->font().italic());
+            drucker.setFont(schrift);
+        });
+        QString text;
+        falle.schritt([&] {
+            // A stored choice of the marked part counts only where a part is marked to offer it.
+            const bool markierung = optionen->optBereich[1]->isChecked() && optionen->optBereich[1]->isEnabled();
+            text = markierung ? Text->textCursor().selectedText() : Text->toPlainText();
+            text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        });
+        falle.schritt([&] { library::TextSeitenweiseDrucken(text, optionen->RandLinks(), optionen->RandOben(), schrift); });
+        falle.schritt([&] { drucker.EndDoc(); });
+    }
+    // An abandoned copy leaves no half page for the next printout.
+    if (falle.abgebrochen())
+        drucker.KillDoc();
 }
 
 void Main::textAnhaengen(const QString& text)

@@ -1,8 +1,8 @@
 #pragma once
 // The output window of Dorvex: its start-up with the once-a-day rule, the output
 // run of its first timer tick with the random line and the automatic printout, the
-// clock panels, the moon picture, the sun times with the day dial, the layout on
-// resizing and the orderly end of the program.
+// printout of the output text, the clock panels, the moon picture, the sun times with
+// the day dial, the layout on resizing and the orderly end of the program.
 
 #include "output/AusgabeTeile.h"
 #include "output/Terminausgabe.h"
@@ -43,6 +43,7 @@ public:
     QTimer* ZeitUhr = nullptr;
     QMenu* PulMeldungen = nullptr;
     QMenu* mnuWeiteres = nullptr;
+    QAction* PulDrucken = nullptr;
     QAction* PulEnde = nullptr;
     QAction* mnuAusgabeHeuteNichtMehr = nullptr;
     QMenu* mnuProgramme = nullptr;

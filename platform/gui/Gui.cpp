@@ -88,6 +88,20 @@ int meldungZeigen(const DialogAnfrage& a)
     return antworten.value(box.clickedButton(), satz == 4 ? vbNo : vbCancel);
 }
 
+void hinweisZeigen(const DialogAnfrage& a)
+{
+    QString text = a.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // No parent: the window that was active may be a dialog that closes before the
+    // notice is read.
+    auto* box = new QMessageBox(symbol(a.stil), a.titel, text, QMessageBox::NoButton);
+    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    box->raise();
+}
+
 DialogAntwort zeigen(const DialogAnfrage& a)
 {
     DialogAntwort r;
@@ -95,6 +109,9 @@ DialogAntwort zeigen(const DialogAnfrage& a)
     switch (a.art) {
     case DialogAnfrage::Meldung:
         r.knopf = meldungZeigen(a);
+        break;
+    case DialogAnfrage::Hinweis:
+        hinweisZeigen(a);
         break;
     case DialogAnfrage::Eingabe: {
         bool ok = false;

@@ -12,7 +12,7 @@ TEST_F(HilfeAnzeigenTest, AMissingHelpFileIsReported)
     ASSERT_EQ(dialoge->gezeigt.size(), 1);
     EXPECT_EQ(dialoge->gezeigt[0].text, "Kann die Hilfe »dorvex.hlp« nicht finden.");
     EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbExclamation | platform::vbOKOnly);
-    EXPECT_EQ(dialoge->gezeigt[0].titel, "Kalvomir");
+    EXPECT_EQ(dialoge->gezeigt[0].titel, "Dorvex");
     EXPECT_EQ(*klaenge, QStringList({"piep:48", "stop"}));
 }
 

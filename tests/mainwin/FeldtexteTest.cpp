@@ -1,6 +1,7 @@
 #include "mainwin/Feldtexte.h"
 
 #include "library/Ini.h"
+#include "platform/Errors.h"
 
 #include "tests/support/DorvexTest.h"
 
@@ -58,4 +59,39 @@ TEST_F(FeldtexteTest, PreviewShowsBothDatesOnlyWhenTheyDiffer)
     // A date field that holds no date says so in the second half.
     EXPECT_TRUE(VorschauText("Noch {diff:24.12.2026}", "32.12.2026", heute)
                     .endsWith("(Termindatum)\r\n\r\n32.12.2026 ist kein gültiges Datum!"));
+}
+
+TEST_F(FeldtexteTest, ThePageOfOneAppointment)
+{
+    const QDate heute(2026, 12, 14);
+    store::TerminFelder f{"24.12.2000", "1W", "-", "Mo", "1J", "Alle", "Bescherung"};
+    EXPECT_EQ(EinTerminDruckText(f, "17.12.2000", "24.12.2000", heute),
+              "\r\n\r\nTermin für 24.12.2000 (So, 51.Woche)\r\n\r\nBescherung\r\n\r\n\r\n\r\n\r\n"
+              "Melden vom 17.12.2000 (So, 50.Woche)\r\n       bis 24.12.2000 (So, 51.Woche)\r\n\r\n"
+              "Meldebereich 7,0 Tagen\r\n\r\n\r\nMelden an : Alle\r\nFilter    : Mo\r\nZyklus    : 1J\r\n\r\n\r\n");
+
+    const struct {
+        const char* meldung;
+        const char* von;
+        const char* bis;
+        const char* enthaelt;
+    } faelle[] = {
+        // A "~" of the message is a line break too.
+        {"erste~zweite", "24.12.2000", "24.12.2000", "\r\n\r\nerste\r\nzweite\r\n"},
+        {"x", "24.12.2000", "24.12.2000", "Meldebereich 0 Sekunden\r\n"},
+        {"x", "23.12.2000", "24.12.2000", "Meldebereich 24,0 Stunden\r\n"},
+        // Whole days across the change to summer time.
+        {"x", "20.03.2027", "30.03.2027", "Meldebereich 10,0 Tagen\r\n"},
+        // Formulas count from today, not from the appointment's date.
+        {"Noch {diff:24.12.2026} bis Weihnachten", "24.12.2000", "24.12.2000", "Noch 10 Tage bis Weihnachten"},
+    };
+    for (const auto& fall : faelle) {
+        f.meldung = fall.meldung;
+        EXPECT_TRUE(EinTerminDruckText(f, fall.von, fall.bis, heute).contains(fall.enthaelt)) << fall.meldung;
+    }
+
+    // A label that holds no date.
+    EXPECT_THROW(EinTerminDruckText(f, "??", "24.12.2000", heute), platform::LaufzeitFehler);
+    f.datum = "31.02.2000";
+    EXPECT_THROW(EinTerminDruckText(f, "24.12.2000", "24.12.2000", heute), platform::LaufzeitFehler);
 }

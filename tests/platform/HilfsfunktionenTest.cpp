@@ -21,6 +21,27 @@ TEST(Hilfsfunktionen, TextHelpers)
     EXPECT_EQ(MinInt(-3, 2), -3);
 }
 
+TEST(Hilfsfunktionen, QInstr2FindsAtOrAfterTheStart)
+{
+    struct Fall {
+        qsizetype start;
+        const char* text;
+        const char* such;
+        qsizetype ergebnis;
+    };
+    const Fall faelle[] = {
+        {1, "alte termine", "term", 6},
+        {7, "alte termine", "term", 0},
+        {1, "alte termine", "Term", 0},  // the callers lower-case both texts
+        {1, "alte termine", "", 1},      // the empty filter lists every line
+        {1, "", "", 1},
+        {1, "", "x", 0},
+        {3, "abab", "ab", 3},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(QInstr2(f.start, f.text, f.such), f.ergebnis) << f.text << " / " << f.such;
+}
+
 TEST(Hilfsfunktionen, MatchingParenthesis)
 {
     EXPECT_EQ(PMatch("(1+(2*3))+(4)"), 9);

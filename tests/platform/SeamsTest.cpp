@@ -33,7 +33,7 @@ TEST_F(NahtTest, MessageBoxesAreAnsweredByScriptAndRecorded)
     ASSERT_EQ(dialoge->gezeigt.size(), 3);
     EXPECT_EQ(dialoge->gezeigt[0].titel, "Titel");
     EXPECT_EQ(symbolVon(dialoge->gezeigt[0].stil), vbQuestion);
-    EXPECT_EQ(dialoge->gezeigt[1].titel, "Kalvomir");  // the program's title by default
+    EXPECT_EQ(dialoge->gezeigt[1].titel, "Dorvex");  // the program's title by default
     EXPECT_EQ(dialoge->unbeantwortet, 2);
 
     dialoge->eingabe("Eingabe").abbrechen();
@@ -42,6 +42,25 @@ TEST_F(NahtTest, MessageBoxesAreAnsweredByScriptAndRecorded)
     EXPECT_FALSE(dateiOeffnenDialog("Öffnen", "", "*.pe$").has_value());
     dialoge->datei("/tmp/x.pe$");
     EXPECT_EQ(dateiOeffnenDialog("Öffnen", "", "*.pe$").value(), "/tmp/x.pe$");
+}
+
+TEST_F(NahtTest, WithoutATitleSetAProgramShowsItsTitleFromTheTable)
+{
+    const struct {
+        const char* programm;
+        const char* titel;
+    } tabelle[] = {
+        {"Kalvomir", "Dorvex"},
+        {"Dorvex", "Dorvex, Terminausgabe"},
+        {"tessubar", "Dorvex Memo"},
+        {"Quelbor", "Quelbor"},
+    };
+    for (const auto& t : tabelle) {
+        setAppName(t.programm);
+        EXPECT_EQ(appTitle(), QString::fromUtf8(t.titel)) << t.programm;
+    }
+    setAppTitle("Dorvex (Schulung)");
+    EXPECT_EQ(appTitle(), "Dorvex (Schulung)");
 }
 
 TEST_F(NahtTest, EndRunsTheCleanUpAndUnwindsInTests)

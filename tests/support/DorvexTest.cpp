@@ -33,6 +33,10 @@ void DorvexTest::SetUp()
     platform::setSchreibFehler({});
     dialoge = &platform::dialogSkriptInstallieren();
     klaenge = &platform::klangProtokollInstallieren();
+    platform::gui::setDruckerQuelle([] { return QList<platform::gui::DruckerInfo>(); });
+    platform::gui::setPdfOrdnerQuelle({});
+    platform::gui::druckerNeuStarten();
+    auftraege = &platform::gui::druckProtokollInstallieren();
     starts.clear();
     geoeffnet.clear();
     platform::setStarter([this](const platform::ProgrammStart& s) {
@@ -57,6 +61,8 @@ bool DorvexTest::endetDasProgramm(const std::function<void()>& ausloesen)
 
 void DorvexTest::TearDown()
 {
+    // No document of one test reaches into the next.
+    platform::gui::druckerNeuStarten();
     platform::setSchreibFehler({});
     QDir::setCurrent(m_vorherOrdner);
     m_root.reset();

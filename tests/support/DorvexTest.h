@@ -1,10 +1,12 @@
 #pragma once
 // The base of every test: fresh temporary Windows, system, program, data and
-// current folders, the dialog script, the sound log, a fixed clock and a recorded
-// program end, so that no test touches the real home folder or blocks on a dialog.
+// current folders, the dialog script, the sound log, a fixed clock, a recorded
+// program end, and a printer without installed printers whose jobs are recorded, so
+// that no test touches the real home folder, blocks on a dialog or prints on paper.
 
 #include "platform/Dialogs.h"
 #include "platform/Process.h"
+#include "platform/gui/Drucker.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QString>
@@ -42,6 +44,7 @@ protected:
 
     platform::DialogSkript* dialoge = nullptr;
     QStringList* klaenge = nullptr;
+    QList<platform::gui::DruckAuftrag>* auftraege = nullptr;
     QList<platform::ProgrammStart> starts;
     QStringList geoeffnet;
 

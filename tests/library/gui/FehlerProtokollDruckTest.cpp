@@ -4,46 +4,21 @@
 #include "library/gui/FehlerProtokollDruck.h"
 #include "library/gui/Gui.h"
 #include "tests/support/DorvexTest.h"
+#include "tests/support/Pdf.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 using namespace library;
 
 namespace {
 
-// The text of the PDF; runs of blanks read as one, as the layout of the text tool sets them.
-QString einBlank(QString text);
-
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished(20000);
-    return einBlank(QString::fromUtf8(p.readAllStandardOutput()));
-}
-
+// Runs of blanks read as one, as pdf::text gives them.
 QString einBlank(QString text)
 {
     static const QRegularExpression blanks(" {2,}");
     return text.replace(blanks, " ");
-}
-
-int pdfSeiten(const QString& pdf)
-{
-    QProcess p;
-    p.start("pdfinfo", {pdf});
-    p.waitForFinished(20000);
-    const QString info = QString::fromUtf8(p.readAllStandardOutput());
-    for (const QString& zeile : info.split('\n')) {
-        if (zeile.startsWith("Pages:"))
-            return zeile.mid(6).trimmed().toInt();
-    }
-    return 0;
 }
 
 }  // namespace
@@ -55,10 +30,10 @@ protected:
         DorvexTest::SetUp();
         IniSchreiben("", "Allgemein", "User", "Anna");
         setDatenOrdnerQuelle([this] { return dataDir(); });
+        gui::installieren();
     }
     void TearDown() override
     {
-        gui::setProtokollDruckerWahl({});
         setFehlerBerichtBackend({});
         setDatenOrdnerQuelle({});
         DorvexTest::TearDown();
@@ -67,13 +42,11 @@ protected:
 
 TEST_F(FehlerProtokollDruckTest, TheProtocolPrintsAsItsLines)
 {
-    const QString pdf = dataDir() + "/protokoll.pdf";
-    QPrinter drucker(QPrinter::HighResolution);
-    drucker.setOutputFormat(QPrinter::PdfFormat);
-    drucker.setOutputFileName(pdf);
-    ASSERT_TRUE(gui::FehlerProtokollDrucken(FehlerMeldungText(53, "Es ist ein Fehler beim Laden der Termine aufgetreten."),
-                                            drucker));
-    const QString text = pdfText(pdf);
+    const QString pdf = dataDir() + "/Dorvex_Fehlerprotokoll.pdf";
+    platform::gui::Drucker drucker;
+    gui::FehlerProtokollDrucken(FehlerMeldungText(53, "Es ist ein Fehler beim Laden der Termine aufgetreten."),
+                                drucker);
+    const QString text = pdf::text(pdf);
     for (const QString& zeile : {
              QString("F E H L E R P R O T O K O L L"), QString("============================="),
              QString("Es ist ein Fehler im Programm Kalvomir aufgetreten."),
@@ -86,8 +59,11 @@ TEST_F(FehlerProtokollDruckTest, TheProtocolPrintsAsItsLines)
              QString("eMail   : ________________________________________")}) {
         EXPECT_TRUE(text.contains(einBlank(zeile))) << zeile.toStdString() << "\n" << text.toStdString();
     }
-    EXPECT_EQ(pdfSeiten(pdf), 1);
-    EXPECT_EQ(drucker.docName(), "Dorvex_Fehlerprotokoll");
+    EXPECT_EQ(pdf::seiten(pdf), 1);
+    ASSERT_EQ(auftraege->size(), 1);
+    EXPECT_EQ(auftraege->at(0).name, "Dorvex_Fehlerprotokoll");
+    EXPECT_EQ(auftraege->at(0).seiten, 1);
+    EXPECT_EQ(auftraege->at(0).datei, pdf);
 }
 
 TEST_F(FehlerProtokollDruckTest, ALongMessageGoesOnOnTheNextPageWithoutLosingText)
@@ -96,13 +72,13 @@ TEST_F(FehlerProtokollDruckTest, ALongMessageGoesOnOnTheNextPageWithoutLosingTex
     for (int i = 1; i <= 80; ++i)
         lang += QString("Zeile %1~").arg(i);
     lang += QString(300, 'x') + "ENDE";
-    const QString pdf = dataDir() + "/lang.pdf";
-    QPrinter drucker(QPrinter::HighResolution);
-    drucker.setOutputFormat(QPrinter::PdfFormat);
-    drucker.setOutputFileName(pdf);
-    ASSERT_TRUE(gui::FehlerProtokollDrucken(FehlerMeldungText(5, lang), drucker));
-    EXPECT_GE(pdfSeiten(pdf), 2);
-    const QString text = pdfText(pdf);
+    const QString pdf = dataDir() + "/Dorvex_Fehlerprotokoll.pdf";
+    platform::gui::Drucker drucker;
+    gui::FehlerProtokollDrucken(FehlerMeldungText(5, lang), drucker);
+    EXPECT_GE(pdf::seiten(pdf), 2);
+    ASSERT_EQ(auftraege->size(), 1);
+    EXPECT_EQ(auftraege->at(0).seiten, pdf::seiten(pdf));
+    const QString text = pdf::text(pdf);
     EXPECT_TRUE(text.contains("Zeile 1\n"));
     EXPECT_TRUE(text.contains("Zeile 80\n"));
     QString ohneUmbruch = text;
@@ -113,18 +89,13 @@ TEST_F(FehlerProtokollDruckTest, ALongMessageGoesOnOnTheNextPageWithoutLosingTex
 
 TEST_F(FehlerProtokollDruckTest, YesInTheReportPrintsTheProtocol)
 {
-    gui::installieren();
-    const QString pdf = dataDir() + "/ja.pdf";
-    gui::setProtokollDruckerWahl([&](QPrinter& p) {
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(pdf);
-    });
+    const QString pdf = dataDir() + "/Dorvex_Fehlerprotokoll.pdf";
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     dialoge->knopf(platform::vbYes);
     EXPECT_EQ(FehlerMelden(482, "Es ist ein Fehler beim Drucken aufgetreten."), 5);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the failed operation's hourglass is gone
-    const QString text = pdfText(pdf);
+    const QString text = pdf::text(pdf);
     EXPECT_TRUE(text.contains("Druckerfehler (482)."));
     EXPECT_TRUE(text.contains("Tip: Ist der Drucker angeschaltet?"));
     EXPECT_FALSE(text.contains("Möchten Sie"));
@@ -135,16 +106,15 @@ TEST_F(FehlerProtokollDruckTest, YesInTheReportPrintsTheProtocol)
     EXPECT_EQ(FehlerMelden(482, ""), 5);
     EXPECT_EQ(FehlerMelden(482, ""), 2);
     EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(auftraege->size(), 1);
 }
 
 TEST_F(FehlerProtokollDruckTest, WithoutAPrinterTheProtocolGoesToAPdfInTheDataFolder)
 {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "a printer is installed";
     gui::FehlerProtokollDrucken(FehlerMeldungText(70, ""));
     const QString pdf = dataDir() + "/Dorvex_Fehlerprotokoll.pdf";
     ASSERT_TRUE(QFile::exists(pdf));
-    const QString text = pdfText(pdf);
+    const QString text = pdf::text(pdf);
     EXPECT_TRUE(text.contains("Tip: Ist der Schreibschutz entfernt?"));
     EXPECT_TRUE(text.contains("Drucker: " + pdf));
 

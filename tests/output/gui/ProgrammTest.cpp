@@ -3,8 +3,10 @@
 #include "platform/TextFile.h"
 
 #include "tests/support/DorvexTest.h"
+#include "tests/support/Pdf.h"
 
 #include <QFile>
+#include <QPrinterInfo>
 #include <QProcess>
 
 class ProgrammTest : public DorvexTest {
@@ -47,4 +49,25 @@ TEST_F(ProgrammTest, RunsUntilItsEndTimeAndOnlyOnceADay)
     // A second start on the same day ends at once and leaves the key alone.
     EXPECT_EQ(starten({}), 0);
     EXPECT_EQ(leseDatei(iniPfad()).filter("letzte_Ausgabe=").value(0), letzte);
+}
+
+TEST_F(ProgrammTest, TheStartWithPPrintsTheOutputAndGoesOn)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the printout would go to paper";
+    schreibeDatei(dataDir() + "/Dorvex.DzD", {"..Kalvomir 99.090388", "20261214-   -   -         -   Alle   Zahnarzt"});
+    schreibeDatei(iniPfad(), {"[Dorvex]", "DirData=" + dataDir(), "DorvexAutoEnde=0.0003", "[Allgemein]",
+                              "LänderHinweis=0"});
+    // The print options confirm themselves.
+    schreibeDatei(winDir() + "/ZedeRod.ini", {"[Dorvex_Ausgabe]", "Automatisch=1"});
+
+    EXPECT_EQ(starten({"/p"}), 0);
+    const QString pdf = dataDir() + "/Dorvex_Ausgabe.pdf";
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QStringList zeilen = pdf::zeilen(pdf);
+    EXPECT_TRUE(pdf::text(pdf).contains("Zahnarzt"));
+    EXPECT_TRUE(zeilen.contains("*** Ende ***"));
+    EXPECT_TRUE(zeilen.last().startsWith("Dorvex 99 · Ausdruck vom "));
+    // It went on to its orderly end.
+    EXPECT_FALSE(leseDatei(iniPfad()).filter("Stat_RunMinutes=").isEmpty());
 }

@@ -1,0 +1,161 @@
+#include "library/gui/Listen.h"
+
+#include "library/Dateien.h"
+#include "library/Fehlerfalle.h"
+#include "library/Text.h"
+#include "library/gui/TextDruck.h"
+#include "platform/Bildschirm.h"
+#include "platform/Clock.h"
+#include "platform/Runtime.h"
+#include "platform/TextFile.h"
+#include "platform/gui/Drucker.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSet>
+
+#include <vector>
+
+namespace library {
+
+namespace {
+
+const QString kVerlaufMarke = QStringLiteral("DieSesFeldistleer&/234654564&%487wuidhsiuh");
+
+QString eintrag(const QAbstractItemModel* liste, int i)
+{
+    return liste->data(liste->index(i, 0)).toString();
+}
+
+void anfuegen(QAbstractItemModel* liste, const QString& text)
+{
+    const int zeile = liste->rowCount();
+    liste->insertRows(zeile, 1);
+    liste->setData(liste->index(zeile, 0), text);
+}
+
+}  // namespace
+
+void DateiInListe(QAbstractItemModel* liste, const QString& datei)
+{
+    const platform::SanduhrWache sanduhr;
+    if (!DateiExistiert(datei))
+        return;
+    for (const QString& zeile : platform::dateiZeilenLesen(datei))
+        anfuegen(liste, zeile);
+}
+
+QString ListeZuText(const QAbstractItemModel* liste, QString trenner)
+{
+    if (trenner.isEmpty())
+        trenner = QStringLiteral(";");
+    QString text;
+    for (int i = 0; i < liste->rowCount(); ++i)
+        text += eintrag(liste, i) + trenner;
+    return text;
+}
+
+int TextZuListe(QAbstractItemModel* liste, const QString& text, QString trenner)
+{
+    if (trenner.isEmpty())
+        trenner = QStringLiteral(";");
+    liste->removeRows(0, liste->rowCount());
+    for (const QString& teil : text.split(trenner)) {
+        if (!teil.isEmpty())
+            anfuegen(liste, teil);
+    }
+    return liste->rowCount();
+}
+
+void ListeDoppelteEntfernen(QAbstractItemModel* liste)
+{
+    const platform::SanduhrWache sanduhr;
+    QSet<QString> gesehen;
+    for (int i = 0; i < liste->rowCount();) {
+        const QString text = eintrag(liste, i);
+        if (gesehen.contains(text)) {
+            liste->removeRows(i, 1);
+        } else {
+            gesehen.insert(text);
+            ++i;
+        }
+    }
+}
+
+int ListeVerlaufAktualisieren(QComboBox* kombi, int n)
+{
+    std::vector<QString> a(size_t(std::max(n, 0) + 2));
+    for (int i = 0; i <= n; ++i) {
+        if (i < kombi->count())
+            a[size_t(i) + 1] = kombi->itemText(i);
+    }
+    const QString t = kombi->currentText();
+    a[0] = t;
+    for (int i = 1; i <= n; ++i) {
+        if (a[size_t(i)].compare(t, Qt::CaseInsensitive) == 0)
+            a[size_t(i)] = kVerlaufMarke;
+    }
+    kombi->clear();
+    for (int i = 0; i < n; ++i) {
+        if (a[size_t(i)] != kVerlaufMarke)
+            kombi->addItem(a[size_t(i)]);
+    }
+    const QString erster = kombi->itemText(0);
+    if (kombi->isEditable()) {
+        kombi->setEditText(erster);
+        kombi->lineEdit()->setSelection(0, int(erster.size()));
+    } else {
+        kombi->setCurrentIndex(kombi->count() > 0 ? 0 : -1);
+    }
+    return kombi->count();
+}
+
+void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, const QString& schriftName,
+                  double schriftGroesse, double links)
+{
+    using platform::gui::Drucker;
+    Drucker& p = platform::gui::Printer();
+    const platform::SanduhrWache sanduhr;
+    int seite = 0;
+    QFont schrift(schriftName.isEmpty() ? QStringLiteral("Arial") : schriftName);
+    schrift.setPointSizeF(schriftGroesse > 4 ? schriftGroesse : 10);
+    for (int i = 0; i < liste->rowCount(); ++i) {
+        bool neueSeite = i == 0;
+        // An item reaching into the footer's line would be printed over on the last page.
+        Fehlerfalle::still([&] {
+            if (!neueSeite)
+                neueSeite = p.CurrentY() + p.TextHeight(QStringLiteral("Ay")) > FusszeileOben();
+        });
+        if (neueSeite) {
+            if (i > 0)
+                Fehlerfalle::still([&] { p.EndDoc(); });
+            ++seite;
+            Fehlerfalle::still([&] {
+                p.setFont(schrift);
+                p.zentimeterSkala();
+            });
+            QString kopf = ueberschrift;
+            Fehlerfalle::still([&] {
+                kopf = TextErsetzen(kopf, QStringLiteral("&[Seite]"), QString::number(seite));
+                kopf = TextErsetzen(kopf, QStringLiteral("&[Datum]"),
+                                    platform::Format(platform::heute(), QStringLiteral("dd.mm.yyyy")));
+                kopf = TextErsetzen(kopf, QStringLiteral("&[Zeit]"),
+                                    platform::Format(platform::jetzt(), QStringLiteral("hh:nn")));
+            });
+            Fehlerfalle::still([&] {
+                p.setCurrentX(links);
+                p.Print(kopf);
+                p.Print();
+            });
+        }
+        Fehlerfalle::still([&] {
+            p.setCurrentX(links);
+            p.Print(eintrag(liste, i));
+        });
+    }
+    Fehlerfalle::still([&] { DruckFusszeile(links); });
+    Fehlerfalle::still([&] { p.EndDoc(); });
+}
+
+}  // namespace library

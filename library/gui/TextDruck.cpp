@@ -1,0 +1,142 @@
+#include "library/gui/TextDruck.h"
+
+#include "library/Fehlerfalle.h"
+#include "library/Ini.h"
+#include "library/Version.h"
+#include "platform/Clock.h"
+#include "platform/Runtime.h"
+#include "platform/gui/Drucker.h"
+
+namespace library {
+
+namespace {
+
+using platform::gui::Drucker;
+using platform::gui::Printer;
+
+// The next word from the front of the text, up to and including its break character.
+QString naechstesWort(QString& text)
+{
+    QString wort;
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\n'))
+            continue;
+        wort += c;
+        if (c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('\r')) {
+            ++i;
+            break;
+        }
+    }
+    text.remove(0, i);
+    return wort;
+}
+
+QFont fusszeilenSchrift()
+{
+    QFont schrift(QStringLiteral("Arial"));
+    schrift.setStyleHint(QFont::SansSerif);
+    schrift.setPointSizeF(6);
+    schrift.setItalic(true);
+    return schrift;
+}
+
+}  // namespace
+
+QString TextDrucken(QString text, double x, double y, double& rechts, double& unten)
+{
+    Drucker& p = Printer();
+    Fehlerfalle falle(QStringLiteral("Fehler bei der Textformatierung."));
+    falle.schritt([&] {
+        if (x >= 0)
+            p.setCurrentX(x);
+    });
+    falle.schritt([&] {
+        if (y >= 0)
+            p.setCurrentY(y);
+    });
+    falle.schritt([&] {
+        if (rechts < 0 || rechts <= x)
+            rechts = p.ScaleWidth() - 1;
+    });
+    falle.schritt([&] {
+        if (unten < 0 || unten <= y)
+            unten = p.ScaleHeight() - 2 * p.TextHeight(QStringLiteral("Ay"));
+    });
+    while (!text.isEmpty() && !falle.abgebrochen()) {
+        const QString wort = naechstesWort(text);
+        falle.schritt([&] {
+            if (p.CurrentX() + p.TextWidth(wort + QStringLiteral("  ")) >= rechts) {
+                p.Print();
+                if (x >= 0)
+                    p.setCurrentX(x);
+            }
+        });
+        bool voll = false;
+        falle.schritt([&] { voll = p.CurrentY() + 1.5 * p.TextHeight(QStringLiteral("ABCxyz")) >= unten; });
+        if (voll)
+            return wort + text;
+        falle.schritt([&] { p.Print(wort, Drucker::OhneZeilenende); });
+        falle.schritt([&] {
+            if (p.CurrentX() < x)
+                p.setCurrentX(x);
+        });
+    }
+    return {};
+}
+
+void DruckFusszeile(double x)
+{
+    Drucker& p = Printer();
+    QFont schrift = fusszeilenSchrift();
+    Fehlerfalle::still([&] { p.setFont(schrift); });
+    QString text;
+    Fehlerfalle::still([&] {
+        text = QStringLiteral("Dorvex ") + QString::number(VersionHaupt) + QStringLiteral(" · Ausdruck vom ")
+               + platform::Format(platform::heute(), QStringLiteral("dd.mm.yyyy"));
+    });
+    Fehlerfalle::still([&] {
+        p.setCurrentY(FusszeileOben());
+        p.setCurrentX(x);
+    });
+    Fehlerfalle::still([&] {
+        if (IniLesen("", "", QStringLiteral("Fusszeile"), "1") == QLatin1String("0"))
+            text.clear();
+    });
+    Fehlerfalle::still([&] { p.Print(text, Drucker::OhneZeilenende); });
+    Fehlerfalle::still([&] {
+        schrift.setItalic(false);
+        p.setFont(schrift);
+    });
+}
+
+double FusszeileOben()
+{
+    Drucker& p = Printer();
+    const QFont vorher = p.Font();
+    p.setFont(fusszeilenSchrift());
+    const double oben = p.ScaleTop() + p.ScaleHeight() - 2.5 * p.TextHeight(QStringLiteral("Ay"));
+    p.setFont(vorher);
+    return oben;
+}
+
+void TextSeitenweiseDrucken(const QString& text, double x, double y, const QFont& schrift)
+{
+    Drucker& p = Printer();
+    QString rest = text;
+    for (;;) {
+        p.setFont(schrift);
+        double rechts = -1;
+        double unten = -1;
+        const QString uebrig = TextDrucken(rest, x, y, rechts, unten);
+        DruckFusszeile(x);
+        // A page that took nothing would be followed by endless empty ones.
+        if (uebrig.isEmpty() || uebrig.size() >= rest.size())
+            return;
+        rest = uebrig;
+        p.NewPage();
+    }
+}
+
+}  // namespace library

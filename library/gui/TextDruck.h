@@ -1,0 +1,32 @@
+#pragma once
+// Word-wrapped printing of a long text and the footer line of a page, on the
+// program's printer (platform::gui::Printer) in its current scale.
+
+#include <QFont>
+#include <QString>
+
+namespace library {
+
+// Prints the text word by word into the rectangle from (x, y) to (rechts, unten) and
+// returns what did not fit, so that a call on the next page goes on exactly there;
+// "" when all of it was printed. A word ends after a blank, "-" or CR; line feeds are
+// dropped; a word never splits, one wider than the column stands on a line of its own
+// across the right edge. A negative x or y keeps the print position; a right edge or
+// bottom below 0 or not beyond x or y becomes its default (scale width - 1; scale
+// height - 2 heights of "Ay"), handed back for the next page. Failures are reported
+// ("Fehler bei der Textformatierung."); when the user abandons, the result is "".
+QString TextDrucken(QString text, double x, double y, double& rechts, double& unten);
+
+// The footer "Dorvex 99 · Ausdruck vom dd.mm.yyyy" in Arial 6 italic, its left end at
+// x, two and a half of its heights above the bottom of the printable area; empty
+// while the key Fusszeile is "0". Leaves the printer at Arial 6, not italic.
+void DruckFusszeile(double x);
+// The top of the footer line in the printer's current scale.
+double FusszeileOben();
+
+// The whole text from (x, y) on in the font, page after page: each page gets the
+// footer at x, and what does not fit goes on at (x, y) of a new page of the same
+// document. A printout never drops text.
+void TextSeitenweiseDrucken(const QString& text, double x, double y, const QFont& schrift);
+
+}  // namespace library

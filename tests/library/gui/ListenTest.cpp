@@ -1,0 +1,185 @@
+#include "library/gui/Listen.h"
+#include "library/gui/TextDruck.h"
+#include "platform/gui/Drucker.h"
+#include "tests/support/DorvexTest.h"
+#include "tests/support/Pdf.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStringListModel>
+
+using namespace library;
+
+namespace {
+
+QStringList eintraege(const QComboBox& kombi)
+{
+    QStringList l;
+    for (int i = 0; i < kombi.count(); ++i)
+        l << kombi.itemText(i);
+    return l;
+}
+
+}  // namespace
+
+class ListenTest : public DorvexTest {
+protected:
+    void SetUp() override
+    {
+        DorvexTest::SetUp();
+        platform::gui::setPdfOrdnerQuelle([this] { return dataDir(); });
+        platform::gui::Printer().setJobName("Dorvex_Abgelaufenes");
+    }
+    QString pdfDatei(int job) const
+    {
+        return dataDir() + "/Dorvex_Abgelaufenes" + (job > 1 ? QString("-%1").arg(job) : QString()) + ".pdf";
+    }
+};
+
+TEST_F(ListenTest, ItemsJoinIntoASeparatedTextAndSplitBack)
+{
+    QStringListModel liste;
+    EXPECT_EQ(ListeZuText(&liste), "");
+    liste.setStringList({"a", "b", "c"});
+    EXPECT_EQ(ListeZuText(&liste), "a;b;c;");
+    liste.setStringList({"a", "b"});
+    EXPECT_EQ(ListeZuText(&liste, "|"), "a|b|");
+
+    struct Fall {
+        const char* text;
+        const char* trenner;
+        QStringList ergebnis;
+    };
+    const Fall faelle[] = {
+        {"a;;b;", "", {"a", "b"}},
+        {"", "", {}},
+        {"x|y", "|", {"x", "y"}},
+        {" a ;b", ";", {" a ", "b"}},  // parts are not trimmed
+    };
+    for (const Fall& f : faelle) {
+        liste.setStringList({"alt"});
+        EXPECT_EQ(TextZuListe(&liste, f.text, f.trenner), f.ergebnis.size()) << f.text;
+        EXPECT_EQ(liste.stringList(), f.ergebnis) << f.text;
+    }
+}
+
+TEST_F(ListenTest, DuplicatesGoTheFirstOfEachStays)
+{
+    QComboBox kombi;
+    kombi.addItems({"A", "b", "A", "B", "b"});
+    ListeDoppelteEntfernen(kombi.model());
+    EXPECT_EQ(eintraege(kombi), QStringList({"A", "b", "B"}));
+}
+
+TEST_F(ListenTest, TheHistoryPutsTheTextFirstAndKeepsAtMostNEntries)
+{
+    struct Fall {
+        QStringList alt;
+        const char* text;
+        QStringList neu;
+    };
+    const QStringList neun = {"x1", "x2", "x3", "x4", "x5", "x6", "x7", "x8", "x9"};
+    const Fall faelle[] = {
+        {{"a", "b", "c"}, "b", {"b", "a", "c", "", "", "", "", ""}},
+        {neun, "y", {"y", "x1", "x2", "x3", "x4", "x5", "x6", "x7", "x8"}},
+        {neun, "x5", {"x5", "x1", "x2", "x3", "x4", "x6", "x7", "x8"}},
+        {neun, "X5", {"X5", "x1", "x2", "x3", "x4", "x6", "x7", "x8"}},  // any case
+    };
+    for (const Fall& f : faelle) {
+        QComboBox kombi;
+        kombi.setEditable(true);
+        kombi.addItems(f.alt);
+        kombi.setEditText(f.text);
+        EXPECT_EQ(ListeVerlaufAktualisieren(&kombi, 9), f.neu.size()) << f.text;
+        EXPECT_EQ(eintraege(kombi), f.neu) << f.text;
+        EXPECT_EQ(kombi.currentText(), f.text);
+        EXPECT_EQ(kombi.lineEdit()->selectedText(), f.text);
+    }
+}
+
+TEST_F(ListenTest, AFileAddsItsLinesAtTheEnd)
+{
+    QStringListModel liste(QStringList{"vorher"});
+    DateiInListe(&liste, dataDir() + "/fehlt.txt");
+    EXPECT_EQ(liste.stringList(), QStringList({"vorher"}));
+    schreibeDatei(dataDir() + "/Liste.txt", {"Müller", "", "Straße"});
+    DateiInListe(&liste, dataDir() + "/Liste.txt");
+    EXPECT_EQ(liste.stringList(), QStringList({"vorher", "Müller", "", "Straße"}));
+}
+
+TEST_F(ListenTest, OneItemPrintsOnePageWithHeadingItemAndFooter)
+{
+    QStringListModel liste(QStringList{"24.12.2025 Weihnachten"});
+    ListeDrucken(&liste, "Dorvex, abgelaufene Termine, Seite &[Seite] vom &[Datum] &[zeit]", "Arial", 10, 2);
+    ASSERT_EQ(auftraege->size(), 1);
+    EXPECT_EQ(auftraege->at(0).seiten, 1);
+    EXPECT_EQ(pdf::zeilen(pdfDatei(1)), QStringList({"Dorvex, abgelaufene Termine, Seite 1 vom 14.12.2026 09:30",
+                                                     "24.12.2025 Weihnachten", "Dorvex 99 · Ausdruck vom 14.12.2026"}));
+    const pdf::Wort kopf = pdf::wortBox(pdfDatei(1), "Dorvex,");
+    const pdf::Wort eintrag = pdf::wortBox(pdfDatei(1), "24.12.2025");
+    EXPECT_NEAR(kopf.links, 2, 0.05);
+    EXPECT_NEAR(eintrag.links, 2, 0.05);
+    // An empty line between heading and item.
+    QFont schrift("Arial");
+    schrift.setPointSizeF(10);
+    platform::gui::Printer().setFont(schrift);
+    EXPECT_NEAR(eintrag.oben - kopf.oben, 2 * platform::gui::Printer().TextHeight("Ay"), 0.02);
+}
+
+TEST_F(ListenTest, EachPageIsAJobOfItsOwnAndOnlyTheLastHasTheFooter)
+{
+    QStringList zeilen;
+    for (int i = 1; i <= 130; ++i)
+        zeilen << QString("Eintrag %1").arg(i);
+    QStringListModel liste(zeilen);
+    ListeDrucken(&liste, "Seite &[Seite]", "Arial", 10, 1.5);
+    ASSERT_GE(auftraege->size(), 2);
+    QStringList gedruckt;
+    for (int job = 1; job <= auftraege->size(); ++job) {
+        const QString datei = pdfDatei(job);
+        EXPECT_EQ(auftraege->at(job - 1).seiten, 1);
+        const QStringList z = pdf::zeilen(datei);
+        ASSERT_FALSE(z.isEmpty());
+        EXPECT_EQ(z.first(), QString("Seite %1").arg(job));
+        const bool letzte = job == auftraege->size();
+        EXPECT_EQ(z.last().startsWith("Dorvex 99"), letzte) << job;
+        for (const QString& zeile : z) {
+            if (zeile.startsWith("Eintrag"))
+                gedruckt << zeile;
+        }
+        // No item reaches into the footer's line.
+        for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+            if (w.text == "Eintrag") {
+                EXPECT_LT(w.unten, FusszeileOben()) << job;
+            }
+        }
+    }
+    EXPECT_EQ(gedruckt, zeilen);
+}
+
+TEST_F(ListenTest, TheFontFallsBackToArialAndTenPoints)
+{
+    struct Fall {
+        const char* name;
+        double groesse;
+    };
+    // Each printed as a job of its own; the fonts and sizes compared below.
+    const Fall faelle[] = {{"Arial", 10}, {"", 10}, {"Courier New", 10}, {"Arial", 4}, {"Arial", 14}};
+    QStringListModel liste(QStringList{"Hoehe"});
+    for (const Fall& f : faelle)
+        ListeDrucken(&liste, "Kopf", f.name, f.groesse, 2);
+    ASSERT_EQ(auftraege->size(), 5);
+    const auto schrift = [this](int job) {
+        const QString fonts = pdf::ausgabe("pdffonts", {pdfDatei(job)});
+        return fonts.contains("DejaVuSansMono") ? QString("mono") : QString("sans");
+    };
+    EXPECT_EQ(schrift(1), "sans");
+    EXPECT_EQ(schrift(2), "sans");
+    EXPECT_EQ(schrift(3), "mono");
+    const auto hoehe = [this](int job) {
+        const pdf::Wort w = pdf::wortBox(pdfDatei(job), "Hoehe");
+        return w.unten - w.oben;
+    };
+    EXPECT_NEAR(hoehe(4), hoehe(1), 0.01);
+    EXPECT_GT(hoehe(5), hoehe(1) * 1.3);
+}

@@ -1,0 +1,237 @@
+// The printout of the output text: menu, print options, range, copies, pages, and the
+// "/p" start.
+
+#include "output/gui/Main.h"
+
+#include "library/FehlerMelden.h"
+#include "library/NurLesen.h"
+#include "library/forms/PrinterSet.h"
+#include "library/gui/Gui.h"
+#include "library/gui/TextDruck.h"
+#include "platform/Befehlszeile.h"
+#include "platform/Folders.h"
+
+#include "tests/support/DorvexTest.h"
+#include "tests/support/Pdf.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace dorvex;
+
+class DruckenTest : public DorvexTest {
+protected:
+    void SetUp() override
+    {
+        DorvexTest::SetUp();
+        platform::setAppName(QStringLiteral("Dorvex"));
+        library::NurLesenSetzen(false);
+        library::gui::installieren();
+        schreibeDatei(dataDir() + "/Dorvex.DzD", {"..Kalvomir 99.090388"});
+    }
+    void TearDown() override
+    {
+        library::setFehlerBerichtBackend({});
+        platform::setBefehlsArgumente(QStringList());
+        DorvexTest::TearDown();
+    }
+
+    std::unique_ptr<Main> laden(const QStringList& argumente = {})
+    {
+        platform::setBefehlsArgumente(argumente);
+        auto fenster = std::make_unique<Main>();
+        fenster->Form_Load();
+        // The tests run the ticks themselves: a tick while the print options wait would
+        // put the day's output in place of the test's text.
+        fenster->Zeit->stop();
+        fenster->ZeitUhr->stop();
+        return fenster;
+    }
+    QString pdfDatei(int job = 1) const
+    {
+        return dataDir() + "/Dorvex_Ausgabe" + (job > 1 ? QString("-%1").arg(job) : QString()) + ".pdf";
+    }
+    void optionen(const QStringList& zeilen)
+    {
+        schreibeDatei(winDir() + "/ZedeRod.ini", QStringList{"[Dorvex_Ausgabe]"} + zeilen);
+    }
+    // Prints, letting `tun` drive the print options once they show.
+    static void drucken(Main& f, const std::function<void(library::PrinterSet&)>& tun)
+    {
+        QTimer::singleShot(0, &f, [tun] {
+            QTimer::singleShot(0, [tun] {
+                auto* d = qobject_cast<library::PrinterSet*>(QApplication::activeModalWidget());
+                if (!d) {
+                    ADD_FAILURE() << "no print options shown";
+                    return;
+                }
+                tun(*d);
+                if (d->isVisible()) {
+                    ADD_FAILURE() << "the print options are still open";
+                    d->done(QDialog::Rejected);
+                }
+            });
+        });
+        f.PulDrucken_Click();
+    }
+    static void markieren(QPlainTextEdit* text, int von, int laenge)
+    {
+        QTextCursor c = text->textCursor();
+        c.setPosition(von);
+        c.setPosition(von + laenge, QTextCursor::KeepAnchor);
+        text->setTextCursor(c);
+    }
+};
+
+TEST_F(DruckenTest, TheMessagesMenuPrintsWithCtrlP)
+{
+    auto f = laden();
+    ASSERT_NE(f->PulDrucken, nullptr);
+    EXPECT_EQ(f->PulMeldungen->actions(), QList<QAction*>({f->PulDrucken, f->PulEnde}));
+    EXPECT_EQ(f->PulDrucken->text(), "&Drucken");
+    EXPECT_EQ(f->PulDrucken->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(f->findChild<QAction*>("PulDrucken"), f->PulDrucken);
+}
+
+TEST_F(DruckenTest, TheWholeOutputPrintsAsAJobOfItsOwn)
+{
+    auto f = laden();
+    f->Text->setPlainText("Meldungen für heute:\n\nZahnarzt um 10 Uhr\n\n*** Ende ***");
+    drucken(*f, [](library::PrinterSet& d) {
+        EXPECT_EQ(d.windowTitle(), "Drucken - Dorvex, Terminausgabe, Dorvex - Terminausgabe");
+        EXPECT_FALSE(d.optBereich[1]->isEnabled());
+        d.befOk->click();
+    });
+    ASSERT_EQ(auftraege->size(), 1);
+    EXPECT_EQ(auftraege->at(0).name, "Dorvex_Ausgabe");
+    EXPECT_EQ(auftraege->at(0).seiten, 1);
+    EXPECT_EQ(pdf::zeilen(pdfDatei()), QStringList({"Meldungen für heute:", "Zahnarzt um 10 Uhr", "*** Ende ***",
+                                                    "Dorvex 99 · Ausdruck vom 14.12.2026"}));
+    // The empty lines of the text stay.
+    const double zeile = pdf::wortBox(pdfDatei(), "Zahnarzt").oben - pdf::wortBox(pdfDatei(), "Meldungen").oben;
+    EXPECT_NEAR(pdf::wortBox(pdfDatei(), "***").oben - pdf::wortBox(pdfDatei(), "Zahnarzt").oben, zeile, 0.02);
+}
+
+TEST_F(DruckenTest, AMarkedPartPrintsAloneOnlyWhenChosen)
+{
+    const struct {
+        int laenge;          // characters marked
+        bool markierung;     // "&Markierung" chosen
+        const char* gespeichert;  // the job's stored Bereich
+        bool angeboten;
+        QStringList zeilen;
+    } faelle[] = {
+        {0, false, "0", false, {"Erste Zeile", "Zweite Zeile"}},
+        {3, false, "0", false, {"Erste Zeile", "Zweite Zeile"}},
+        {4, false, "0", true, {"Erste Zeile", "Zweite Zeile"}},
+        {4, true, "0", true, {"Erst"}},
+        {18, true, "0", true, {"Zeile", "Zweite Zeile"}},
+        // A stored choice of the marked part counts only where the part is offered.
+        {2, false, "1", false, {"Erste Zeile", "Zweite Zeile"}},
+        {5, false, "1", true, {"Erste"}},
+    };
+    auto f = laden();
+    f->Text->setPlainText("Erste Zeile\nZweite Zeile");
+    int job = 0;
+    for (const auto& fall : faelle) {
+        optionen({QString("Bereich=") + fall.gespeichert});
+        markieren(f->Text, fall.laenge == 18 ? 6 : 0, fall.laenge);
+        drucken(*f, [&fall](library::PrinterSet& d) {
+            EXPECT_EQ(d.optBereich[1]->isEnabled(), fall.angeboten) << fall.laenge;
+            if (fall.markierung)
+                d.optBereich[1]->click();
+            d.befOk->click();
+        });
+        ++job;
+        ASSERT_EQ(auftraege->size(), job);
+        QStringList text = pdf::zeilen(pdfDatei(job));
+        text.removeLast();  // the footer
+        EXPECT_EQ(text, fall.zeilen) << fall.laenge << " " << fall.gespeichert;
+        // The marking stays.
+        EXPECT_EQ(f->Text->textCursor().selectedText().size(), fall.laenge);
+    }
+}
+
+TEST_F(DruckenTest, EachCopyIsAJobWithItsFooter)
+{
+    optionen({"Anzahl=1", "Automatisch=1"});
+    auto f = laden();
+    f->Text->setPlainText("Zahnarzt");
+    f->PulDrucken_Click();
+    ASSERT_EQ(auftraege->size(), 2);
+    for (int job = 1; job <= 2; ++job) {
+        EXPECT_EQ(auftraege->at(job - 1).seiten, 1);
+        EXPECT_EQ(pdf::zeilen(pdfDatei(job)), QStringList({"Zahnarzt", "Dorvex 99 · Ausdruck vom 14.12.2026"}));
+    }
+}
+
+TEST_F(DruckenTest, ALongOutputGoesOnOnFurtherPages)
+{
+    optionen({"Automatisch=1"});
+    auto f = laden();
+    QStringList zeilen;
+    for (int i = 1; i <= 120; ++i)
+        zeilen << QString("Meldung %1").arg(i);
+    f->Text->setPlainText(zeilen.join('\n'));
+    f->PulDrucken_Click();
+    ASSERT_EQ(auftraege->size(), 1);
+    const int seiten = auftraege->at(0).seiten;
+    EXPECT_GE(seiten, 3);
+    EXPECT_EQ(pdf::zeilen(pdfDatei()).filter(QRegularExpression("^Meldung \\d+$")), zeilen);
+    for (int s = 1; s <= seiten; ++s)
+        EXPECT_TRUE(pdf::seitenText(pdfDatei(), s).contains("Ausdruck vom 14.12.2026")) << s;
+}
+
+TEST_F(DruckenTest, TheMarginsPlaceTextAndFooter)
+{
+    optionen({"Automatisch=1", "RandX=20", "RandY=15"});
+    auto f = laden();
+    f->Text->setPlainText("Zahnarzt");
+    f->PulDrucken_Click();
+    const pdf::Wort wort = pdf::wortBox(pdfDatei(), "Zahnarzt");
+    EXPECT_NEAR(wort.links, 2.0, 0.05);
+    EXPECT_NEAR(wort.oben, 1.5, 0.15);
+    const pdf::Wort fuss = pdf::wortBox(pdfDatei(), "Dorvex");
+    EXPECT_NEAR(fuss.links, 2.0, 0.05);
+    EXPECT_NEAR(fuss.oben, library::FusszeileOben(), 0.1);
+}
+
+TEST_F(DruckenTest, CancelPrintsNothing)
+{
+    auto f = laden();
+    f->Text->setPlainText("Zahnarzt");
+    drucken(*f, [](library::PrinterSet& d) { d.befAbbrechen->click(); });
+    EXPECT_TRUE(auftraege->isEmpty());
+    EXPECT_TRUE(QDir(dataDir()).entryList({"*.pdf"}, QDir::Files).isEmpty());
+}
+
+TEST_F(DruckenTest, TheStartWithPPrintsTheOutputAndGoesOn)
+{
+    optionen({"Automatisch=1"});
+    auto ohne = laden();
+    ohne->Zeit_Timer();
+    EXPECT_TRUE(auftraege->isEmpty());
+    ohne.reset();
+
+    // "/n": a second output on the same day.
+    auto f = laden({"/p", "/n"});
+    f->Zeit_Timer();
+    ASSERT_EQ(auftraege->size(), 1);
+    EXPECT_EQ(pdf::zeilen(pdfDatei()).last(), "Dorvex 99 · Ausdruck vom 14.12.2026");
+    EXPECT_TRUE(pdf::zeilen(pdfDatei()).contains("*** Ende ***"));
+    EXPECT_EQ(f->panel("Status"), "Bereit");
+    // Later ticks print nothing more.
+    f->Zeit_Timer();
+    EXPECT_EQ(auftraege->size(), 1);
+}

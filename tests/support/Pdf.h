@@ -1,0 +1,106 @@
+#pragma once
+// What a printed PDF holds, read back with the poppler tools: its text, its pages and
+// where its words stand. Fonts are substituted on Linux, so tests look at order and
+// structure, not at where lines break.
+
+#include <QList>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace pdf {
+
+inline QString ausgabe(const QString& programm, const QStringList& argumente)
+{
+    QProcess p;
+    p.start(programm, argumente);
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text in its layout, runs of blanks read as one.
+inline QString text(const QString& datei)
+{
+    static const QRegularExpression blanks(QStringLiteral(" {2,}"));
+    return ausgabe(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), datei, QStringLiteral("-")})
+        .replace(blanks, QStringLiteral(" "));
+}
+
+// The text of one page (from 1).
+inline QString seitenText(const QString& datei, int seite)
+{
+    const QString n = QString::number(seite);
+    return ausgabe(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), QStringLiteral("-f"), n, QStringLiteral("-l"), n, datei,
+                    QStringLiteral("-")});
+}
+
+// The lines that hold text, trimmed, runs of blanks read as one.
+inline QStringList zeilen(const QString& datei)
+{
+    QStringList z;
+    for (const QString& zeile : text(datei).split(QLatin1Char('\n'))) {
+        const QString t = zeile.trimmed();
+        if (!t.isEmpty() && t != QLatin1String("\f"))
+            z << t.trimmed();
+    }
+    return z;
+}
+
+// The words of the text, in order, over all pages.
+inline QStringList woerter(const QString& datei)
+{
+    return text(datei).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+inline int seiten(const QString& datei)
+{
+    for (const QString& zeile : ausgabe(QStringLiteral("pdfinfo"), {datei}).split(QLatin1Char('\n'))) {
+        if (zeile.startsWith(QLatin1String("Pages:")))
+            return zeile.mid(6).trimmed().toInt();
+    }
+    return 0;
+}
+
+// A word with its box in centimetres from the top left corner of its page.
+struct Wort {
+    QString text;
+    int seite = 0;
+    double links = 0;
+    double oben = 0;
+    double rechts = 0;
+    double unten = 0;
+};
+
+inline QList<Wort> wortBoxen(const QString& datei)
+{
+    static const QRegularExpression wort(QStringLiteral(
+        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    const double cm = 72 / 2.54;
+    QList<Wort> liste;
+    int seite = 0;
+    for (const QString& zeile : ausgabe(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), datei, QStringLiteral("-")})
+                                    .split(QLatin1Char('\n'))) {
+        if (zeile.contains(QLatin1String("<page ")))
+            ++seite;
+        const auto t = wort.match(zeile);
+        if (t.hasMatch()) {
+            liste.append({t.captured(5), seite, t.captured(1).toDouble() / cm, t.captured(2).toDouble() / cm,
+                          t.captured(3).toDouble() / cm, t.captured(4).toDouble() / cm});
+        }
+    }
+    return liste;
+}
+
+// The first word of that text, or a word with an empty text.
+inline Wort wortBox(const QString& datei, const QString& text)
+{
+    for (const Wort& w : wortBoxen(datei)) {
+        if (w.text == text)
+            return w;
+    }
+    return {};
+}
+
+}  // namespace pdf

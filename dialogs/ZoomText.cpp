@@ -33,7 +33,6 @@ namespace {
 constexpr int kRand = 120;
 constexpr int kKnopfBreite = 1215;
 constexpr int kKnopfHoehe = 495;
-constexpr int kStatusHoehe = 255;
 
 }  // namespace
 

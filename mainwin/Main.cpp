@@ -23,6 +23,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardItemModel>
@@ -43,8 +44,8 @@ using platform::gui::twips;
 constexpr int kInnenBreite = 9255;
 constexpr int kInnenHoehe = 6600;
 constexpr int kRand = 120;
-// The list starts at the margin: there is no toolbar band above it.
-constexpr int kListeOben = kRand;
+// The list starts below the toolbar.
+constexpr int kListeOben = 600;
 constexpr int kMeldungOben = 1320;
 
 // The system colours that the list starts with: window text and window background.
@@ -132,6 +133,7 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
     m_grundFarbe = kFensterGrund;
     steuerelementeAnlegen();
     menueAnlegen();
+    fensterBefehleZeigen();
     listeVerbinden();
     resize(twips(kInnenBreite), twips(kInnenHoehe) + menuBar()->sizeHint().height());
     // The window may become as small as the user likes; what does not fit is cut off.
@@ -173,6 +175,7 @@ void Main::steuerelementeAnlegen()
     m_flaeche = new QWidget(this);
     m_flaeche->setObjectName(QStringLiteral("Flaeche"));
     setCentralWidget(m_flaeche);
+    symbolleisteAnlegen();
 
     QFont courier(QStringLiteral("Courier New"));
     courier.setStyleHint(QFont::TypeWriter);
@@ -247,6 +250,14 @@ void Main::steuerelementeAnlegen()
     STMeldung->setMaxLength(1024);
     STMeldung->installEventFilter(this);
 
+    bezZoomMeldung = new QPushButton(QStringLiteral("zoom"), Rahmen);
+    bezZoomMeldung->setObjectName(QStringLiteral("bezZoomMeldung"));
+    bezZoomMeldung->setToolTip(QStringLiteral("Meldung in einem großen Fenster bearbeiten (Strg+F2)"));
+    bezZoomMeldung->setFocusPolicy(Qt::NoFocus);
+    bezZoomMeldung->setGeometry(STMeldung->x() + STMeldung->width() - twips(615), twips(1035), twips(615),
+                                twips(255));
+    connect(bezZoomMeldung, &QPushButton::clicked, this, &Main::bezZoomMeldung_Click);
+
     m_felder = {STDatum, SKVon, SKBis, SKFilter, SKZyklus, SKAdresse, STMeldung};
     for (size_t i = 0; i + 1 < m_felder.size(); ++i)
         setTabOrder(m_felder[i], m_felder[i + 1]);
@@ -282,67 +293,112 @@ void Main::steuerelementeAnlegen()
 
 void Main::menueAnlegen()
 {
-    const auto aktion = [](QMenu* menue, const char* name, const char* text, const QKeySequence& taste = {}) {
+    const auto aktion = [this](QMenu* menue, const char* name, const char* text, const QKeySequence& taste,
+                               void (Main::*handler)()) {
         QAction* a = menue->addAction(QString::fromUtf8(text));
-        a->setObjectName(QString::fromLatin1(name));
+        a->setObjectName(QString::fromUtf8(name));
         a->setShortcut(taste);
+        if (handler)
+            connect(a, &QAction::triggered, this, handler);
         return a;
     };
+    const auto menue = [](QMenu* eltern, const char* name, const char* text) {
+        QMenu* m = eltern->addMenu(QString::fromUtf8(text));
+        m->setObjectName(QString::fromUtf8(name));
+        return m;
+    };
+    const auto hauptmenue = [this](const char* name, const char* text) {
+        QMenu* m = menuBar()->addMenu(QString::fromUtf8(text));
+        m->setObjectName(QString::fromUtf8(name));
+        return m;
+    };
+    const QKeySequence keine;
+    const auto strg = [](Qt::Key taste) { return QKeySequence(Qt::CTRL | taste); };
 
-    PulDatei = menuBar()->addMenu(QStringLiteral("&Datei"));
-    PulDatei->setObjectName(QStringLiteral("PulDatei"));
-    PulSpeichern = aktion(PulDatei, "PulSpeichern", "&Speichern", QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuDrucke = PulDatei->addMenu(QStringLiteral("&Drucken"));
-    mnuDrucke->setObjectName(QStringLiteral("mnuDrucke"));
-    mnuDruckenEinen = aktion(mnuDrucke, "mnuDruckenEinen", "Termin (&einzelnen)", QKeySequence(Qt::Key_F2));
-    connect(mnuDruckenEinen, &QAction::triggered, this, &Main::mnuDruckenEinen_Click);
-    PulDatei->addSeparator();
-    PulBeenden = aktion(PulDatei, "PulBeenden", "&Beenden");
-    PulBeendenUndSpeichern = aktion(PulDatei, "PulBeendenUndSpeichern", "Speichern und Be&enden",
-                                    QKeySequence(Qt::Key_F12));
+    PulDatei = hauptmenue("PulDatei", "&Datei");
+    PulSpeichern = aktion(PulDatei, "PulSpeichern", "&Speichern", strg(Qt::Key_S), nullptr);
     connect(PulSpeichern, &QAction::triggered, this, [this] { PulSpeichern_Click(); });
-    connect(PulBeenden, &QAction::triggered, this, &Main::PulBeenden_Click);
-    connect(PulBeendenUndSpeichern, &QAction::triggered, this, &Main::PulBeendenUndSpeichern_Click);
+    mnuDrucke = menue(PulDatei, "mnuDrucke", "&Drucken");
+    mnuDruckenBlatt = aktion(mnuDrucke, "mnuDruckenBlatt", "Termin-Kalender&blatt...", strg(Qt::Key_P),
+                             &Main::mnuDruckenBlatt_Click);
+    PulDruckenListe = aktion(mnuDrucke, "PulDruckenListe", "Termin-&Liste...", strg(Qt::Key_B),
+                             &Main::PulDruckenListe_Click);
+    mnuDruckenEinen = aktion(mnuDrucke, "mnuDruckenEinen", "Termin (&einzelnen)", QKeySequence(Qt::Key_F2),
+                             &Main::mnuDruckenEinen_Click);
+    PulDatei->addSeparator();
+    PulBeenden = aktion(PulDatei, "PulBeenden", "&Beenden", keine, &Main::PulBeenden_Click);
+    PulBeendenUndSpeichern = aktion(PulDatei, "PulBeendenUndSpeichern", "Speichern und Be&enden",
+                                    QKeySequence(Qt::Key_F12), &Main::PulBeendenUndSpeichern_Click);
 
-    PulTermin = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
-    PulTermin->setObjectName(QStringLiteral("PulTermin"));
+    PulTermin = hauptmenue("PulTermin", "&Bearbeiten");
     connect(PulTermin, &QMenu::aboutToShow, this, &Main::PulTermin_Click);
-    mnuUndo = aktion(PulTermin, "mnuUndo", "&Rückgängig", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuUndo = aktion(PulTermin, "mnuUndo", "&Rückgängig", strg(Qt::Key_Z), &Main::mnuUndo_Click);
     PulTermin->addSeparator();
-    PulEingeben = aktion(PulTermin, "PulEingeben", "Termin &neu erstellen", QKeySequence(Qt::CTRL | Qt::Key_N));
-    PulAusschneiden = aktion(PulTermin, "PulAusschneiden", "Termin &löschen", QKeySequence(Qt::CTRL | Qt::Key_Y));
+    PulEingeben = aktion(PulTermin, "PulEingeben", "Termin &neu erstellen", strg(Qt::Key_N), &Main::PulEingeben_Click);
+    PulKopieren = aktion(PulTermin, "PulKopieren", "Termin &kopieren", strg(Qt::Key_K), &Main::PulKopieren_Click);
+    PulAusschneiden = aktion(PulTermin, "PulAusschneiden", "Termin &löschen", strg(Qt::Key_Y),
+                             &Main::PulAusschneiden_Click);
     PulTermin->addSeparator();
-    mnuTerminVorschauen = aktion(PulTermin, "mnuTerminVorschauen", "Termin&vorschau...",
-                                 QKeySequence(Qt::CTRL | Qt::Key_I));
-    connect(mnuUndo, &QAction::triggered, this, &Main::mnuUndo_Click);
-    connect(PulEingeben, &QAction::triggered, this, &Main::PulEingeben_Click);
-    connect(PulAusschneiden, &QAction::triggered, this, &Main::PulAusschneiden_Click);
-    connect(mnuTerminVorschauen, &QAction::triggered, this, &Main::mnuTerminVorschauen_Click);
+    mnuTerminVorschauen = aktion(PulTermin, "mnuTerminVorschauen", "Termin&vorschau...", strg(Qt::Key_I),
+                                 &Main::mnuTerminVorschauen_Click);
+    PulEinfuegen = menue(PulTermin, "PulEinfügen", "&Einfügen");
+    mnuFormelAssistent = aktion(PulEinfuegen, "mnuFormelAssistent", "&Formel-Assistent", strg(Qt::Key_L),
+                                &Main::mnuFormelAssistent_Click);
+    mnuWizard = menue(PulEinfuegen, "mnuWizard", "&Vorgaben");
+    mnuWizardGeb = aktion(mnuWizard, "mnuWizardGeb", "&Geburtstag mit Altersangabe", keine, &Main::mnuWizardGeb_Click);
+    PulEinfuegen->addSeparator();
+    PulNotizEinfg = aktion(PulEinfuegen, "PulNotizEinfg", "&Notiz...", QKeySequence(Qt::CTRL | Qt::Key_F3),
+                           &Main::PulNotizEinfg_Click);
+    PulSonderzeichenEinfg = aktion(PulEinfuegen, "PulSonderzeichenEinfg", "&Sonderzeichen...", keine,
+                                   &Main::PulSonderzeichenEinfg_Click);
+    PulPrgStartEinfg = aktion(PulEinfuegen, "PulPrgStartEinfg", "Meldung führt &Programm aus...", keine,
+                              &Main::PulPrgStartEinfg_Click);
+    mnuImport = menue(PulTermin, "mnuImport", "&Importieren");
+    mnuImpGeb = aktion(mnuImport, "mnuImpGeb", "&Geburtstage von Quelbor...", keine, &Main::mnuImpGeb_Click);
+    mnuTaustausch = menue(PulTermin, "mnuTaustausch", "Terminaus&tausch");
+    mnuTaustauschSave = aktion(mnuTaustausch, "mnuTaustauschSave", "Termin speichern...", keine,
+                               &Main::mnuTaustauschSave_Click);
+    mnuTaustauschLoad = aktion(mnuTaustausch, "mnuTaustauschLoad", "Termin(e) laden...", keine,
+                               &Main::mnuTaustauschLoad_Click);
 
-    mnuWeiteres = menuBar()->addMenu(QStringLiteral("&Weiteres"));
-    mnuWeiteres->setObjectName(QStringLiteral("mnuWeiteres"));
+    PulSuchenUndBearbeiten = hauptmenue("PulSuchenUndBearbeiten", "&Suchen");
+    PulSuchen = aktion(PulSuchenUndBearbeiten, "PulSuchen", "&Text suchen...", strg(Qt::Key_F), &Main::PulSuchen_Click);
+    PulSuchenWdhg = aktion(PulSuchenUndBearbeiten, "PulSuchenWdhg", "Suche &wiederholen", QKeySequence(Qt::Key_F3),
+                           &Main::PulSuchenWdhg_Click);
+    PulSuchenUndBearbeiten->addSeparator();
+    mnuFreizeit = aktion(PulSuchenUndBearbeiten, "mnuFreizeit", "Termin&suche...", QKeySequence(Qt::Key_F4),
+                         &Main::mnuFreizeit_Click);
+
+    mnuWeiteres = hauptmenue("mnuWeiteres", "&Weiteres");
     connect(mnuWeiteres, &QMenu::aboutToShow, this, &Main::mnuWeiteres_Click);
-    mnuProgramme = mnuWeiteres->addMenu(QStringLiteral("&Zusätzliche Programme"));
-    mnuProgramme->setObjectName(QStringLiteral("mnuProgramme"));
+    PulSetup = aktion(mnuWeiteres, "PulSetup", "&Einstellungen...", keine, &Main::PulSetup_Click);
+    PulOrdne = menue(mnuWeiteres, "PulOrdne", "&Ordnen nach");
+    PulOrdneDatum = aktion(PulOrdne, "PulOrdneDatum", "&Datum", QKeySequence(Qt::CTRL | Qt::Key_F4),
+                           &Main::PulOrdneDatum_Click);
+    PulOrdneMeldung = aktion(PulOrdne, "PulOrdneMeldung", "&Meldung", keine, &Main::PulOrdneMeldung_Click);
+    mnuWeiteres->addSeparator();
+    PulAbgelaufeneZeigen = aktion(mnuWeiteres, "PulAbgelaufeneZeigen", "Abge&laufene Termine...", keine,
+                                  &Main::PulAbgelaufeneZeigen_Click);
+    mnuTageZaehlen = aktion(mnuWeiteres, "mnuTageZaehlen", "Tage zä&hlen...", keine, &Main::mnuTageZaehlen_Click);
+    mnuWeiteres->addSeparator();
+    PulGoDorvex = aktion(mnuWeiteres, "PulGoDorvex", "&Terminausgabe starten....", keine, &Main::PulGoDorvex_Click);
+    mnuProgramme = menue(mnuWeiteres, "mnuProgramme", "&Zusätzliche Programme");
     mnuPrg = library::gui::BegleitMenueAnlegen(mnuProgramme);
     for (int i = 0; i < int(mnuPrg.size()); ++i)
         connect(mnuPrg[size_t(i)], &QAction::triggered, this, [this, i] { mnuPrg_Click(i); });
 
-    PulHilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
-    PulHilfe->setObjectName(QStringLiteral("PulHilfe"));
-    mnuTips = aktion(PulHilfe, "mnuTips", "&Tipps...");
-    PulInfo = aktion(PulHilfe, "PulInfo", "&Info / Nutzungs-Vertrag...");
+    PulHilfe = hauptmenue("PulHilfe", "&Hilfe");
+    PulAnleitung = aktion(PulHilfe, "PulAnleitung", "&Anleitung...", keine, &Main::PulAnleitung_Click);
+    mnuTips = aktion(PulHilfe, "mnuTips", "&Tipps...", keine, &Main::mnuTips_Click);
+    PulInfo = aktion(PulHilfe, "PulInfo", "&Info / Nutzungs-Vertrag...", keine, &Main::PulInfo_Click);
     PulHilfe->addSeparator();
-    PulWerbung = aktion(PulHilfe, "PulWerbung", "&Werbung...");
-    mnuHlpWeb = PulHilfe->addMenu(QStringLiteral("Inter&net"));
-    mnuHlpWeb->setObjectName(QStringLiteral("mnuHlpWeb"));
-    mnuURLHomePage = aktion(mnuHlpWeb, "mnuURLHomePage", "&Homepage");
-    mnuURLUpdate = aktion(mnuHlpWeb, "mnuURLUpdate", "&Update (Infos und Download)");
-    connect(mnuTips, &QAction::triggered, this, &Main::mnuTips_Click);
-    connect(PulInfo, &QAction::triggered, this, &Main::PulInfo_Click);
-    connect(PulWerbung, &QAction::triggered, this, &Main::PulWerbung_Click);
-    connect(mnuURLHomePage, &QAction::triggered, this, &Main::mnuURLHomePage_Click);
-    connect(mnuURLUpdate, &QAction::triggered, this, &Main::mnuURLUpdate_Click);
+    PulWerbung = aktion(PulHilfe, "PulWerbung", "&Werbung...", keine, &Main::PulWerbung_Click);
+    mnuHlpWeb = menue(PulHilfe, "mnuHlpWeb", "Inter&net");
+    mnuURLHomePage = aktion(mnuHlpWeb, "mnuURLHomePage", "&Homepage", keine, &Main::mnuURLHomePage_Click);
+    mnuURLUpdate = aktion(mnuHlpWeb, "mnuURLUpdate", "&Update (Infos und Download)", keine, &Main::mnuURLUpdate_Click);
+    // The day-file converter has an entry that nothing ever shows.
+    mnuOstrim = aktion(PulHilfe, "mnuOstrim", "Ostrim", keine, &Main::mnuOstrim_Click);
+    mnuOstrim->setVisible(false);
 }
 
 void Main::listeVerbinden()
@@ -546,6 +602,7 @@ void Main::Form_Resize()
         ListeAnzeige->resize(twips(breite - 2 * inTwips(ListeAnzeige->x())), ListeAnzeige->height());
         Rahmen->resize(twips(breite - 2 * inTwips(Rahmen->x())), Rahmen->height());
         STMeldung->resize(Rahmen->width() - 2 * STMeldung->x(), STMeldung->height());
+        bezZoomMeldung->move(STMeldung->x() + STMeldung->width() - bezZoomMeldung->width(), bezZoomMeldung->y());
     });
     Fehlerfalle::still([this] {
         if (inTwips(height()) <= 5500)

@@ -20,8 +20,10 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
+class QPushButton;
 class QStatusBar;
 class QTimer;
+class QToolButton;
 
 namespace kalvomir {
 
@@ -74,28 +76,60 @@ public:
     QStatusBar* StatusBar = nullptr;
     QTimer* Zeit = nullptr;
 
+    // The tool buttons by index, named befSymbol_0 ...; other entries are null.
+    std::vector<QToolButton*> befSymbol;
+    QPushButton* bezZoomMeldung = nullptr;
+
     QMenu* PulDatei = nullptr;
     QAction* PulSpeichern = nullptr;
     QMenu* mnuDrucke = nullptr;
+    QAction* mnuDruckenBlatt = nullptr;
+    QAction* PulDruckenListe = nullptr;
     QAction* mnuDruckenEinen = nullptr;
     QAction* PulBeenden = nullptr;
     QAction* PulBeendenUndSpeichern = nullptr;
     QMenu* PulTermin = nullptr;
     QAction* mnuUndo = nullptr;
     QAction* PulEingeben = nullptr;
+    QAction* PulKopieren = nullptr;
     QAction* PulAusschneiden = nullptr;
     QAction* mnuTerminVorschauen = nullptr;
+    QMenu* PulEinfuegen = nullptr;
+    QAction* mnuFormelAssistent = nullptr;
+    QMenu* mnuWizard = nullptr;
+    QAction* mnuWizardGeb = nullptr;
+    QAction* PulNotizEinfg = nullptr;
+    QAction* PulSonderzeichenEinfg = nullptr;
+    QAction* PulPrgStartEinfg = nullptr;
+    QMenu* mnuImport = nullptr;
+    QAction* mnuImpGeb = nullptr;
+    QMenu* mnuTaustausch = nullptr;
+    QAction* mnuTaustauschSave = nullptr;
+    QAction* mnuTaustauschLoad = nullptr;
+    QMenu* PulSuchenUndBearbeiten = nullptr;
+    QAction* PulSuchen = nullptr;
+    QAction* PulSuchenWdhg = nullptr;
+    QAction* mnuFreizeit = nullptr;
     QMenu* mnuWeiteres = nullptr;
+    QAction* PulSetup = nullptr;
+    QMenu* PulOrdne = nullptr;
+    QAction* PulOrdneDatum = nullptr;
+    QAction* PulOrdneMeldung = nullptr;
+    QAction* PulAbgelaufeneZeigen = nullptr;
+    QAction* mnuTageZaehlen = nullptr;
+    QAction* PulGoDorvex = nullptr;
     QMenu* mnuProgramme = nullptr;
     // The companion programs, named mnuPrg_0 to mnuPrg_3.
     std::vector<QAction*> mnuPrg;
     QMenu* PulHilfe = nullptr;
+    QAction* PulAnleitung = nullptr;
     QAction* mnuTips = nullptr;
     QAction* PulInfo = nullptr;
     QAction* PulWerbung = nullptr;
     QMenu* mnuHlpWeb = nullptr;
     QAction* mnuURLHomePage = nullptr;
     QAction* mnuURLUpdate = nullptr;
+    QAction* mnuOstrim = nullptr;  // never shown
 
     // ---- The records: ListeTermine and the display lines of ListeAnzeige, with the
     // current index AktuellerIndex and the unsaved mark AenderungOffen.
@@ -112,6 +146,7 @@ public:
     QString UndoZeile;        // display line of the current entry when it was selected
     QString UndoSatz;         // its record at that moment
     QString LetzterSuchtext;
+    int SucheWiederholen = 0; // 1: the next search runs at once with LetzterSuchtext
     QString GeheZuText;       // search text of the command line, until its search ran
     QString NeuVorgabe;       // "dd.mm.yyyy" + one character + message, for the next new record
     QString Zeilenumbruch;
@@ -165,6 +200,31 @@ public slots:
     void mnuWeiteres_Click();
     void mnuPrg_Click(int index);
 
+    void befSymbol_Click(int index);
+    void bezZoomMeldung_Click();
+    void mnuDruckenBlatt_Click();
+    void PulDruckenListe_Click();
+    void PulKopieren_Click();
+    void mnuFormelAssistent_Click();
+    void mnuWizardGeb_Click();
+    void PulNotizEinfg_Click();
+    void PulSonderzeichenEinfg_Click();
+    void PulPrgStartEinfg_Click();
+    void mnuImpGeb_Click();
+    void mnuTaustauschSave_Click();
+    void mnuTaustauschLoad_Click();
+    void PulSuchen_Click();
+    void PulSuchenWdhg_Click();
+    void mnuFreizeit_Click();
+    void PulSetup_Click();
+    void PulOrdneDatum_Click();
+    void PulOrdneMeldung_Click();
+    void PulAbgelaufeneZeigen_Click();
+    void mnuTageZaehlen_Click();
+    void PulGoDorvex_Click();
+    void PulAnleitung_Click();
+    void mnuOstrim_Click();
+
     void STDatum_LostFocus();
     void STDatum_DblClick();
     void SBVon_Click();
@@ -181,6 +241,9 @@ protected:
 private:
     void steuerelementeAnlegen();
     void menueAnlegen();
+    void symbolleisteAnlegen();
+    // Shows the menu entries and tool buttons whose window is built, hides the others.
+    void fensterBefehleZeigen();
     void listeVerbinden();
     // Asks whether to go on with the two lists out of step; Cancel ends the program.
     static void listenUngleichMelden(qsizetype anzeige, qsizetype termine);

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTimer>
 
 namespace kalvomir {
@@ -252,6 +253,11 @@ bool Main::eventFilter(QObject* objekt, QEvent* ereignis)
         if (feld == STMeldung) {
             if (taste->key() == Qt::Key_T && (taste->modifiers() & Qt::ControlModifier)) {
                 STMeldung_Trennlinie();
+                return true;
+            }
+            if (taste->key() == Qt::Key_F2 && taste->modifiers() == Qt::ControlModifier) {
+                if (bezZoomMeldung->isVisible() && bezZoomMeldung->isEnabled())
+                    bezZoomMeldung_Click();
                 return true;
             }
         } else if (enter && !(taste->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {

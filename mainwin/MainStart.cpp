@@ -25,7 +25,9 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QShowEvent>
+#include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <optional>
 
@@ -70,13 +72,22 @@ void Main::nurLesenEinschraenken()
         PulSpeichern->setEnabled(false);
         PulBeendenUndSpeichern->setEnabled(false);
     });
-    // A hidden menu keeps no keys either.
+    // A hidden menu keeps no keys either, those of its submenus included.
     Fehlerfalle::still([this] {
         PulTermin->menuAction()->setVisible(false);
-        for (QAction* a : PulTermin->actions())
+        for (QAction* a : PulTermin->findChildren<QAction*>())
             a->setEnabled(false);
     });
-    Fehlerfalle::still([this] { STMeldung->setReadOnly(true); });
+    Fehlerfalle::still([this] {
+        befSymbol[0]->setToolTip(QStringLiteral("Beendet das Programm"));
+        for (const int i : {2, 38, 39, 41, 44})
+            befSymbol[size_t(i)]->setEnabled(false);
+    });
+    // The zoomed editor would change the message that the field does not let change.
+    Fehlerfalle::still([this] {
+        STMeldung->setReadOnly(true);
+        bezZoomMeldung->setEnabled(false);
+    });
 }
 
 void Main::auswahlListenLesen()

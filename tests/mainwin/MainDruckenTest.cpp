@@ -50,7 +50,13 @@ TEST_F(MainDruckenTest, TheEntryStandsUnderDateiDrucken)
     ASSERT_NE(w.mnuDrucke, nullptr);
     EXPECT_EQ(w.mnuDrucke->title(), "&Drucken");
     EXPECT_EQ(w.PulDatei->actions().at(1), w.mnuDrucke->menuAction());
-    ASSERT_EQ(w.mnuDrucke->actions(), QList<QAction*>({w.mnuDruckenEinen}));
+    QList<QAction*> sichtbar;
+    for (QAction* a : w.mnuDrucke->actions()) {
+        if (a->isVisible())
+            sichtbar << a;
+    }
+    // The list and calendar printouts are not shown while their windows are not there.
+    ASSERT_EQ(sichtbar, QList<QAction*>({w.mnuDruckenEinen}));
     EXPECT_EQ(w.mnuDruckenEinen->text(), "Termin (&einzelnen)");
     EXPECT_EQ(w.mnuDruckenEinen->shortcut(), QKeySequence(Qt::Key_F2));
     EXPECT_EQ(w.findChild<QAction*>("mnuDruckenEinen"), w.mnuDruckenEinen);

@@ -106,7 +106,7 @@ TEST_F(MainEinstellungenTest, LayoutFollowsTheMessageShare)
         const int oben = 6600 - fall.rahmenHoehe - 350;
         EXPECT_EQ(w.Rahmen->geometry(), QRect(twips(120), twips(oben), twips(9015), twips(fall.rahmenHoehe)))
             << fall.anteil;
-        EXPECT_EQ(w.ListeAnzeige->geometry(), QRect(twips(120), twips(120), twips(9015), twips(oben - 130)))
+        EXPECT_EQ(w.ListeAnzeige->geometry(), QRect(twips(120), twips(600), twips(9015), twips(oben - 610)))
             << fall.anteil;
         EXPECT_EQ(w.STMeldung->geometry(),
                   QRect(twips(120), twips(1320), w.Rahmen->width() - 2 * twips(120), twips(fall.rahmenHoehe - 1440)))

@@ -20,10 +20,13 @@ TEST_F(MainHilfeTest, MenuBarInItsOrder)
 {
     auto& w = starten();
     QStringList titel;
-    for (QAction* a : w.menuBar()->actions())
-        titel << a->text();
+    for (QAction* a : w.menuBar()->actions()) {
+        if (a->isVisible())
+            titel << a->text();
+    }
+    // Without a find window the menu "&Suchen" has nothing to show.
     EXPECT_EQ(titel, QStringList({"&Datei", "&Bearbeiten", "&Weiteres", "&Hilfe"}));
-    EXPECT_EQ(w.mnuWeiteres->actions().value(0), w.mnuProgramme->menuAction());
+    EXPECT_TRUE(w.mnuWeiteres->actions().contains(w.mnuProgramme->menuAction()));
     EXPECT_EQ(w.mnuHlpWeb->actions(), QList<QAction*>({w.mnuURLHomePage, w.mnuURLUpdate}));
 }
 

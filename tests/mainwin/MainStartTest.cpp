@@ -217,7 +217,7 @@ TEST_F(MainStartTest, ExitWithoutSavingWritesTheSettings)
     w.move(30, 40);
     QCoreApplication::processEvents();
 
-    EXPECT_TRUE(endetDasProgramm([&] { w.PulBeenden->trigger(); }));
+    EXPECT_PROGRAMM_ENDE(w.PulBeenden_Click());
     EXPECT_EQ(leseBytes(datei()), vorher);
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
     EXPECT_EQ(ini("SchriftName"), "Courier New");
@@ -271,7 +271,7 @@ TEST_F(MainStartTest, AFailedSaveOnClosingKeepsTheWindowOpen)
 
     // Once the disk takes it again, the exit saves and ends.
     platform::setSchreibFehler({});
-    EXPECT_TRUE(endetDasProgramm([&] { w.PulBeendenUndSpeichern->trigger(); }));
+    EXPECT_PROGRAMM_ENDE(w.PulBeendenUndSpeichern_Click());
     EXPECT_EQ(leseBytes(datei()), dateiBytes({satz("17.12.2026", "ab")}));
 }
 

@@ -50,15 +50,6 @@ void DorvexTest::SetUp()
     platform::setEndHandler([](int code) { throw platform::ProgrammEnde{code}; });
 }
 
-bool DorvexTest::endetDasProgramm(const std::function<void()>& ausloesen)
-{
-    bool beendet = false;
-    platform::setEndHandler([&beendet](int) { beendet = true; });
-    ausloesen();
-    platform::setEndHandler([](int code) { throw platform::ProgrammEnde{code}; });
-    return beendet;
-}
-
 void DorvexTest::TearDown()
 {
     // No document of one test reaches into the next.

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 class DorvexTest : public ::testing::Test {
@@ -37,10 +36,6 @@ protected:
     static QByteArray leseBytes(const QString& pfad);
     // Copies a shipped data file (data/) into the test's program folder.
     void kopiereDatenDatei(const QString& name) const;
-    // Runs what Qt calls back (an action's trigger, a key) and tells whether it ended
-    // the program. Meant for handlers whose last step is the end: the end is only
-    // recorded, as an exception must not pass through Qt's own frames.
-    static bool endetDasProgramm(const std::function<void()>& ausloesen);
 
     platform::DialogSkript* dialoge = nullptr;
     QStringList* klaenge = nullptr;

@@ -1,0 +1,404 @@
+// The menu and toolbar commands of the main window that open other windows, copy,
+// sort, search, exchange files and start the output program.
+
+#include "mainwin/Main.h"
+
+#include "library/Dateien.h"
+#include "library/Editor.h"
+#include "library/Hilfe.h"
+#include "library/Ini.h"
+#include "library/NurLesen.h"
+#include "library/Ton.h"
+#include "library/gui/TextEinfuegen.h"
+#include "mainwin/Fenster.h"
+#include "mainwin/Tagesdateiwandler.h"
+#include "mainwin/Termine.h"
+#include "platform/Bildschirm.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Process.h"
+#include "platform/Runtime.h"
+#include "platform/gui/Gui.h"
+#include "store/Austauschdatei.h"
+#include "store/TerminSatz.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+namespace kalvomir {
+
+Fenster& fenster()
+{
+    static Fenster tabelle;
+    return tabelle;
+}
+
+namespace {
+
+using platform::gui::twips;
+
+const QString kAustauschFilter = QStringLiteral("Terminsaustausch (*.pe$);;Alles (*)");
+
+// A tool button's picture: the style's own where it has one, else a small drawing.
+QIcon symbolBild(int index, const QStyle* stil, const QPalette& farben)
+{
+    switch (index) {
+    case 0: return stil->standardIcon(QStyle::SP_DialogCloseButton);
+    case 2: return stil->standardIcon(QStyle::SP_DialogSaveButton);
+    case 38: return stil->standardIcon(QStyle::SP_FileIcon);
+    case 39: return stil->standardIcon(QStyle::SP_TrashIcon);
+    default: break;
+    }
+    QPixmap bild(40, 40);
+    bild.fill(Qt::transparent);
+    QPainter p(&bild);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor tinte = farben.color(QPalette::ButtonText);
+    p.setPen(QPen(tinte, 3));
+    QFont schrift = p.font();
+    schrift.setPixelSize(15);
+    schrift.setBold(true);
+    p.setFont(schrift);
+    switch (index) {
+    case 55:  // a printer
+        p.drawRect(6, 16, 28, 14);
+        p.drawRect(12, 6, 16, 10);
+        p.fillRect(12, 26, 16, 10, Qt::white);
+        p.drawRect(12, 26, 16, 10);
+        break;
+    case 61:  // in order of the date
+        p.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, QStringLiteral("1-9"));
+        break;
+    case 63:  // in order of the message
+        p.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, QStringLiteral("A-Z"));
+        break;
+    case 64:  // a magnifier
+        p.drawEllipse(6, 6, 20, 20);
+        p.setPen(QPen(tinte, 5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(24, 24, 34, 34);
+        break;
+    case 27:  // a calendar sheet
+        p.drawRect(6, 8, 28, 26);
+        p.fillRect(6, 8, 28, 7, tinte);
+        for (int x = 13; x < 34; x += 7)
+            p.drawLine(x, 18, x, 32);
+        break;
+    case 44:  // a note
+        p.fillRect(7, 6, 26, 28, QColor(255, 236, 140));
+        p.drawRect(7, 6, 26, 28);
+        for (int y = 14; y < 32; y += 6)
+            p.drawLine(11, y, 29, y);
+        break;
+    case 41:  // two sheets
+        p.fillRect(6, 6, 20, 24, farben.color(QPalette::Base));
+        p.drawRect(6, 6, 20, 24);
+        p.fillRect(14, 12, 20, 24, farben.color(QPalette::Base));
+        p.drawRect(14, 12, 20, 24);
+        break;
+    default: break;
+    }
+    return QIcon(bild);
+}
+
+}  // namespace
+
+void Main::symbolleisteAnlegen()
+{
+    const struct {
+        int index;
+        int links;
+        const char* tipp;
+        void (Main::*befehl)();
+    } knoepfe[] = {
+        {0, 120, "Speichern und Programm beenden", nullptr},
+        {2, 600, "Termine speichern", nullptr},
+        {55, 960, "", nullptr},
+        {61, 1440, "Chronologisch ordnen", &Main::PulOrdneDatum_Click},
+        {63, 1800, "Alphabetisch ordnen", &Main::PulOrdneMeldung_Click},
+        {64, 2160, "Termin suchen", &Main::PulSuchen_Click},
+        {27, 2520, "Termine/Freizeit suchen", &Main::mnuFreizeit_Click},
+        {44, 2880, "Notiz einfügen oder bearbeiten", &Main::PulNotizEinfg_Click},
+        {38, 3360, "Neuen Termin anlegen", &Main::PulEingeben_Click},
+        {41, 3720, "Gewählten Termin kopieren", &Main::PulKopieren_Click},
+        {39, 4080, "Gewählten Termin löschen", &Main::PulAusschneiden_Click},
+    };
+    befSymbol.assign(66, nullptr);
+    for (const auto& k : knoepfe) {
+        auto* knopf = new QToolButton(m_flaeche);
+        knopf->setObjectName(QStringLiteral("befSymbol_%1").arg(k.index));
+        knopf->setToolTip(QString::fromUtf8(k.tipp));
+        knopf->setAutoRaise(true);
+        knopf->setGeometry(twips(k.links), twips(120), twips(375), twips(375));
+        knopf->setIconSize(QSize(twips(375) - 6, twips(375) - 6));
+        knopf->setIcon(symbolBild(k.index, style(), palette()));
+        const int index = k.index;
+        connect(knopf, &QToolButton::clicked, this, [this, index] { befSymbol_Click(index); });
+        befSymbol[size_t(index)] = knopf;
+    }
+}
+
+void Main::fensterBefehleZeigen()
+{
+    const Fenster& f = fenster();
+    const std::pair<QAction*, bool> eintraege[] = {
+        {mnuDruckenBlatt, bool(f.DruckenBlatt)},
+        {PulDruckenListe, bool(f.Drucken)},
+        {mnuFormelAssistent, bool(f.FormelAssistent)},
+        {mnuWizardGeb, bool(f.WizardGeb)},
+        {PulNotizEinfg, bool(f.Notizen)},
+        {PulSonderzeichenEinfg, bool(f.Sonderzeichen)},
+        {mnuImpGeb, bool(f.ImpGeb)},
+        {PulSuchen, bool(f.Suchen)},
+        {PulSuchenWdhg, bool(f.Suchen)},
+        {mnuFreizeit, bool(f.Freizeit)},
+        {PulSetup, bool(f.Setup)},
+        {PulAbgelaufeneZeigen, bool(f.Altes)},
+        {mnuTageZaehlen, bool(f.TageZaehlen)},
+    };
+    for (const auto& [aktion, da] : eintraege) {
+        aktion->setVisible(da);
+        aktion->setEnabled(da);
+    }
+    // A submenu without a shown entry is not shown either.
+    for (QMenu* menue : {mnuWizard, mnuImport, PulSuchenUndBearbeiten}) {
+        bool leer = true;
+        for (const QAction* a : menue->actions())
+            leer = leer && (!a->isVisible() || a->isSeparator());
+        menue->menuAction()->setVisible(!leer);
+    }
+    const bool lieblingsDruck = platform::Val(library::IniLesen("", "", "Lieblingsausdruck", "1")) == 0
+                                    ? bool(f.Drucken)
+                                    : bool(f.DruckenBlatt);
+    befSymbol[55]->setVisible(lieblingsDruck);
+    befSymbol[64]->setVisible(bool(f.Suchen));
+    befSymbol[27]->setVisible(bool(f.Freizeit));
+    befSymbol[44]->setVisible(bool(f.Notizen));
+    bezZoomMeldung->setVisible(bool(f.ZoomText));
+}
+
+void Main::befSymbol_Click(int index)
+{
+    // The focus leaves the button first, as a Tab would move it on.
+    focusNextChild();
+    QCoreApplication::processEvents();
+    switch (index) {
+    case 0:
+        if (library::NurLesen())
+            PulBeenden_Click();
+        else
+            PulBeendenUndSpeichern_Click();
+        break;
+    case 2:
+        PulSpeichern_Click();
+        break;
+    case 55:
+        if (platform::Val(library::IniLesen("", "", "Lieblingsausdruck", "1")) == 0)
+            PulDruckenListe_Click();
+        else
+            mnuDruckenBlatt_Click();
+        break;
+    case 61: PulOrdneDatum_Click(); break;
+    case 63: PulOrdneMeldung_Click(); break;
+    case 64: PulSuchen_Click(); break;
+    case 27: mnuFreizeit_Click(); break;
+    case 44: PulNotizEinfg_Click(); break;
+    case 38: PulEingeben_Click(); break;
+    case 41: PulKopieren_Click(); break;
+    case 39: PulAusschneiden_Click(); break;
+    default: break;
+    }
+}
+
+namespace {
+
+void oeffnen(const Fenster::Oeffner& fenster, Main& haupt)
+{
+    if (fenster)
+        fenster(haupt);
+}
+
+}  // namespace
+
+void Main::bezZoomMeldung_Click() { oeffnen(fenster().ZoomText, *this); }
+void Main::mnuDruckenBlatt_Click() { oeffnen(fenster().DruckenBlatt, *this); }
+void Main::PulDruckenListe_Click() { oeffnen(fenster().Drucken, *this); }
+void Main::mnuFormelAssistent_Click() { oeffnen(fenster().FormelAssistent, *this); }
+void Main::mnuWizardGeb_Click() { oeffnen(fenster().WizardGeb, *this); }
+void Main::PulNotizEinfg_Click() { oeffnen(fenster().Notizen, *this); }
+void Main::PulSonderzeichenEinfg_Click() { oeffnen(fenster().Sonderzeichen, *this); }
+void Main::mnuImpGeb_Click() { oeffnen(fenster().ImpGeb, *this); }
+void Main::mnuFreizeit_Click() { oeffnen(fenster().Freizeit, *this); }
+void Main::PulAbgelaufeneZeigen_Click() { oeffnen(fenster().Altes, *this); }
+void Main::mnuTageZaehlen_Click() { oeffnen(fenster().TageZaehlen, *this); }
+void Main::PulSuchen_Click() { oeffnen(fenster().Suchen, *this); }
+
+void Main::PulSuchenWdhg_Click()
+{
+    SucheWiederholen = 1;
+    PulSuchen_Click();
+}
+
+void Main::PulSetup_Click()
+{
+    if (!fenster().Setup)
+        return;
+    fenster().Setup(*this);
+    EinstellungenSpeichern();
+    EinstellungenAnwenden();
+    Form_Resize();
+}
+
+void Main::PulKopieren_Click()
+{
+    if (ListeTermine().size() > store::MaxTermine) {
+        platform::MsgBox(QStringLiteral("Die maximale Anzahl der möglichen Termine ist leider erreicht. Versuchen Sie "
+                                        "nicht mehr benötigte Termine zu löschen."),
+                         platform::vbExclamation | platform::vbOKOnly);
+        return;
+    }
+    const int i = Liste->AktuellerIndex;
+    if (i < 0 || i >= ListeTermine().size())
+        return;
+    Liste->satzAnfuegen(ListeTermine()[i]);
+    Liste->AktuellerIndex = int(ListeTermine().size()) - 1;
+    TerminAnzeigen();
+    Liste->anzeigeAuswahlSetzen(Liste->AktuellerIndex);
+    STDatum->setFocus();
+    if (library::IniLesen("", "", "Neu2MonBlatt", "1") == QLatin1String("1"))
+        STDatum_DblClick();
+}
+
+void Main::PulPrgStartEinfg_Click()
+{
+    // Programs have no extension here: the first choice lists the executable files.
+    const QString vorher = QDir::currentPath();
+    const auto datei = platform::dateiOeffnenDialog(
+        QStringLiteral("Welches Programm soll ausgeführt werden?"), QString(),
+        QStringLiteral("Programme (*);;Alles (*);;Daten (*.xls *.dat *.mdb);;Text (*.doc *.txt);;"
+                       "Multi-Media (*.wav *.bmp *.jpg *.gif)"));
+    if (datei) {
+        STMeldung->setPlainText(QLatin1Char('@') + *datei);
+        STMeldung->setFocus();
+        TerminAuswaehlen(0);
+    }
+    QDir::setCurrent(vorher);
+}
+
+void Main::PulOrdneDatum_Click()
+{
+    const platform::SanduhrWache sanduhr;
+    Liste->NachDatumOrdnen();
+}
+
+void Main::PulOrdneMeldung_Click()
+{
+    const platform::SanduhrWache sanduhr;
+    Liste->NachMeldungOrdnen();
+}
+
+void Main::PulGoDorvex_Click()
+{
+    TermineSpeichern();
+    const platform::SanduhrWache sanduhr;
+    if (!platform::familienProgrammStarten(QStringLiteral("Dorvex"), {QStringLiteral("/n")})) {
+        platform::MsgBox(QStringLiteral("Die Terminausgabe konnte nicht gestartet werden."),
+                         platform::vbExclamation | platform::vbOKOnly);
+    }
+}
+
+void Main::PulAnleitung_Click()
+{
+    library::HilfeAnzeigen(library::HilfeDateiSuchen(QStringLiteral("Dorvex.Hlp")), 0);
+}
+
+void Main::mnuTaustauschLoad_Click()
+{
+    const QString letzte = library::IniLesen("", "", "ExchangeFile", "Dorvex.pe$");
+    const auto gewaehlt = platform::dateiOeffnenDialog(
+        QStringLiteral("Wähle gespeicherte Termine"),
+        library::PfadTeil(letzte, -1) + QLatin1Char('/') + library::PfadTeil(letzte, 3), kAustauschFilter);
+    if (!gewaehlt)
+        return;
+    const QString name = *gewaehlt;
+    if (!library::DateiExistiert(name)) {
+        library::TonAusgeben(QStringLiteral("#SystemHand"));
+        platform::MsgBox(QStringLiteral("Kann die Datei »") + name + QStringLiteral("« nicht finden!"),
+                         platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Fehler beim Terminaustausch"));
+        return;
+    }
+    store::AustauschInhalt inhalt;
+    try {
+        inhalt = store::AustauschDateiLesen(name, store::MaxTermine + 1 - ListeTermine().size());
+    } catch (const platform::LaufzeitFehler& f) {
+        platform::MsgBox(QStringLiteral("Die Datei »") + name + QStringLiteral("« konnte nicht gelesen werden: ")
+                             + f.text(),
+                         platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Fehler beim Terminaustausch"));
+        return;
+    }
+    for (const QString& satz : inhalt.saetze)
+        Liste->satzAnfuegen(satz);
+    if (!inhalt.saetze.isEmpty()) {
+        Liste->AktuellerIndex = int(ListeTermine().size()) - 1;
+        TerminAnzeigen();
+        Liste->anzeigeAuswahlSetzen(Liste->AktuellerIndex);
+    }
+    if (inhalt.abgewiesen > 0 || inhalt.ohnePlatz > 0) {
+        QString text = QStringLiteral("Aus der Datei »") + name + QStringLiteral("« wurden ")
+                       + QString::number(inhalt.saetze.size()) + QStringLiteral(" Termine übernommen.");
+        if (inhalt.abgewiesen > 0)
+            text += QStringLiteral("\r\n") + QString::number(inhalt.abgewiesen)
+                    + QStringLiteral(" Zeilen sind keine Termine und wurden nicht übernommen.");
+        if (inhalt.ohnePlatz > 0)
+            text += QStringLiteral("\r\n") + QString::number(inhalt.ohnePlatz)
+                    + QStringLiteral(" Termine hatten keinen Platz mehr: Die Liste hält höchstens ")
+                    + QString::number(store::MaxTermine + 1) + QStringLiteral(" Termine.");
+        platform::MsgBox(text, platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Terminaustausch"));
+    }
+    library::IniSchreiben("", "", "ExchangeFile", name);
+    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+}
+
+void Main::mnuTaustauschSave_Click()
+{
+    const QString letzte = library::IniLesen("", "", "ExchangeFile", "Dorvex.pe$");
+    const auto gewaehlt = platform::dateiSpeichernDialog(
+        QStringLiteral("Termin speichern unter"),
+        library::PfadTeil(letzte, -1) + QLatin1Char('/') + library::PfadTeil(letzte, 3), kAustauschFilter);
+    if (!gewaehlt)
+        return;
+    const int i = Liste->AktuellerIndex;
+    if (i < 0 || i >= ListeTermine().size())
+        return;
+    try {
+        store::AustauschSatzSpeichern(*gewaehlt, ListeTermine()[i]);
+    } catch (const platform::LaufzeitFehler& f) {
+        platform::MsgBox(QStringLiteral("Der Termin konnte nicht in »") + *gewaehlt
+                             + QStringLiteral("« gespeichert werden: ") + f.text(),
+                         platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Fehler beim Terminaustausch"));
+        return;
+    }
+    library::IniSchreiben("", "", "ExchangeFile", *gewaehlt);
+    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+}
+
+void Main::mnuOstrim_Click()
+{
+    const QString tagesdatei = OstrimTagesdatei();
+    try {
+        TagesdateiUmwandeln(OstrimListe(), tagesdatei);
+    } catch (const platform::LaufzeitFehler& f) {
+        platform::MsgBox(f.text(), platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Ostrim"));
+        return;
+    }
+    library::TextDateiBearbeiten(tagesdatei);
+}
+
+}  // namespace kalvomir

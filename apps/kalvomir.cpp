@@ -1,8 +1,10 @@
 // Kalvomir, the appointment entry.
 
+#include "dialogs/Eintragen.h"
 #include "library/Version.h"
 #include "library/gui/Anwendung.h"
 #include "library/gui/Gui.h"
+#include "mainwin/Fenster.h"
 #include "mainwin/Main.h"
 #include "platform/Folders.h"
 #include "platform/gui/Gui.h"
@@ -15,6 +17,7 @@ int main(int argc, char** argv)
     platform::gui::installieren();
     library::gui::installieren();
     library::VersionText();
+    dialogs::FensterEintragen(kalvomir::fenster());
 
     auto* fenster = new kalvomir::Main;
     fenster->Form_Load();

@@ -7,6 +7,7 @@
 #include "library/Instanz.h"
 #include "library/NurLesen.h"
 #include "mainwin/Feldtexte.h"
+#include "mainwin/Fenster.h"
 #include "mainwin/Main.h"
 #include "mainwin/Termine.h"
 #include "platform/Befehlszeile.h"
@@ -46,6 +47,7 @@ protected:
     void TearDown() override
     {
         fenster.reset();
+        kalvomir::fenster() = {};
         platform::setBefehlsArgumente(QStringList());
         library::setAnmeldeNamenQuelle({});
         library::NurLesenSetzen(false);

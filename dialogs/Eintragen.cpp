@@ -1,0 +1,15 @@
+#include "dialogs/Eintragen.h"
+
+#include "dialogs/Sonderzeichen.h"
+#include "dialogs/ZoomText.h"
+#include "mainwin/Fenster.h"
+
+namespace dialogs {
+
+void FensterEintragen(kalvomir::Fenster& fenster)
+{
+    fenster.ZoomText = ZoomTextZeigen;
+    fenster.Sonderzeichen = SonderzeichenZeigen;
+}
+
+}  // namespace dialogs

@@ -538,6 +538,11 @@ void Main::EinstellungenAnwenden()
                 feld->setAutoFillBackground(true);
         });
     }
+    Fehlerfalle::still([this] {
+        befSymbol[55]->setToolTip(platform::Val(IniLesen("", "", QStringLiteral("Lieblingsausdruck"), "1")) == 0
+                                      ? QStringLiteral("Termin-Liste drucken")
+                                      : QStringLiteral("Termin-Kalenderblatt drucken"));
+    });
 }
 
 void Main::EinstellungenSpeichern()

@@ -1,9 +1,13 @@
 // Kalvomir's main window at the store's size limit: opening a file of 30,000
-// records (start-up, load with roll-forward and date sort) and showing the list.
+// records (start-up, load with roll-forward and date sort) and showing the list,
+// moving through it, finding, repeating a find and copying an appointment.
 
 #include "bench/BenchUmgebung.h"
+#include "dialogs/Eintragen.h"
+#include "dialogs/Suchen.h"
 #include "library/Ini.h"
 #include "library/Instanz.h"
+#include "mainwin/Fenster.h"
 #include "mainwin/Main.h"
 #include "mainwin/Termine.h"
 #include "platform/Clock.h"
@@ -16,8 +20,10 @@
 #include "store/TerminSatz.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListView>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -34,6 +40,9 @@ const QDate kHeute(2026, 12, 14);
 QString g_daten;
 QByteArray g_datei;
 
+// The one appointment behind all others in the date order.
+const QString kLetzterTermin = QStringLiteral("Goldene Hochzeit von Gerda und Paul");
+
 QStringList termineErzeugen(int n)
 {
     QRandomGenerator z(42);
@@ -44,17 +53,20 @@ QStringList termineErzeugen(int n)
                             "Noch {diff:%1} bis zum Urlaub"};
     QStringList r;
     r.reserve(n);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n - 1; ++i) {
         const bool wiederholt = z.bounded(100) < 55;
         const QDate datum = wiederholt ? kHeute.addDays(-z.bounded(3 * 365) + 30) : kHeute.addDays(z.bounded(730) - 30);
-        const QString meldung = texte[z.bounded(int(texte.size()))].arg(
-                                    platform::Format(kHeute.addDays(z.bounded(20000) - 10000), "dd.mm.yyyy"))
+        const QString meldung = QString(texte[z.bounded(int(texte.size()))])
+                                    .replace(QStringLiteral("%1"), platform::Format(kHeute.addDays(z.bounded(20000) - 10000),
+                                                                                    "dd.mm.yyyy"))
                                 + QStringLiteral(" #") + QString::number(i);
         r.append(store::TerminSatzBilden({platform::Format(datum, "dd.mm.yyyy"), vons[z.bounded(int(vons.size()))],
                                           "-", "-",
                                           wiederholt ? zyklen[z.bounded(int(zyklen.size()))] : QStringLiteral("-"),
                                           "Alle", meldung}));
     }
+    r.append(store::TerminSatzBilden(
+        {platform::Format(kHeute.addDays(800), "dd.mm.yyyy"), "-", "-", "-", "-", "Alle", kLetzterTermin}));
     return r;
 }
 
@@ -103,6 +115,84 @@ void BM_AuswahlWechseln(benchmark::State& state)
 }
 BENCHMARK(BM_AuswahlWechseln)->Unit(benchmark::kMicrosecond);
 
+// Starts the main window on the bench file, ready for the commands.
+std::unique_ptr<kalvomir::Main> fensterOeffnen()
+{
+    platform::dateiBytesSchreiben(g_daten + "/Dorvex.DzD", g_datei);
+    QFile::remove(g_daten + "/Dorvex.Old");
+    auto fenster = std::make_unique<kalvomir::Main>();
+    fenster->Form_Load();
+    fenster->show();
+    QCoreApplication::processEvents();
+    return fenster;
+}
+
+// A search over the whole list that finds nothing: every line is tested, then the
+// miss is told (the scripted dialog answers it).
+void BM_SuchenOhneTreffer(benchmark::State& state)
+{
+    auto fenster = fensterOeffnen();
+    auto* dialog = new dialogs::Suchen(*fenster);
+    dialog->KomSuche->setEditText(QStringLiteral("Urlaub auf Sylt"));
+    for (auto _ : state) {
+        dialog->BefSuche_Click();
+        if (dialog->Rueckgabe->text() != QLatin1String("-1"))
+            state.SkipWithError("the search found something");
+    }
+    fenster.reset();
+    library::InstanzFreigeben();
+}
+BENCHMARK(BM_SuchenOhneTreffer)->Unit(benchmark::kMillisecond);
+
+// Repeating the last search from the first line to the last one, through the dialog
+// that opens, searches at once and closes.
+void BM_SucheWiederholen(benchmark::State& state)
+{
+    auto fenster = fensterOeffnen();
+    const int letzte = fenster->ListeAnzeige->model()->rowCount() - 1;
+    fenster->LetzterSuchtext = kLetzterTermin;
+    bool gefunden = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fenster->Liste->AktuellerIndex = 0;
+        fenster->Liste->anzeigeAuswahlSetzen(0);
+        state.ResumeTiming();
+        fenster->PulSuchenWdhg_Click();
+        gefunden = gefunden && fenster->Liste->anzeigeAuswahl() == letzte;
+    }
+    if (!gefunden)
+        state.SkipWithError("the repeat did not find the last line");
+    fenster.reset();
+    library::InstanzFreigeben();
+}
+BENCHMARK(BM_SucheWiederholen)->Unit(benchmark::kMillisecond);
+
+// Copying the selected appointment to the end of the list and showing it there.
+void BM_Kopieren(benchmark::State& state)
+{
+    library::IniSchreiben("", "", "Neu2MonBlatt", "0");
+    auto fenster = fensterOeffnen();
+    const int n = int(fenster->ListeTermine().size());
+    bool kopiert = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fenster->Liste->AktuellerIndex = n / 2;
+        fenster->Liste->anzeigeAuswahlSetzen(n / 2);
+        state.ResumeTiming();
+        fenster->PulKopieren_Click();
+        fenster->ListeAnzeige->repaint();
+        state.PauseTiming();
+        kopiert = kopiert && fenster->ListeTermine().size() == n + 1;
+        fenster->Liste->satzEntfernen(n);
+        state.ResumeTiming();
+    }
+    if (!kopiert)
+        state.SkipWithError("nothing was copied");
+    fenster.reset();
+    library::InstanzFreigeben();
+}
+BENCHMARK(BM_Kopieren)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -112,6 +202,7 @@ int main(int argc, char** argv)
     g_daten = umgebung.daten;
     QApplication app(argc, argv);
     platform::klangProtokollInstallieren();
+    dialogs::FensterEintragen(kalvomir::fenster());
     library::IniSchreiben("", "", "AutoTip", "0");
     library::IniSchreiben("", "Allgemein", "LänderHinweis", "0");
     library::IniSchreiben("", "Allgemein", "User", "Bench");

@@ -1,6 +1,7 @@
 #include "dialogs/Eintragen.h"
 
 #include "dialogs/Sonderzeichen.h"
+#include "dialogs/Suchen.h"
 #include "dialogs/ZoomText.h"
 #include "mainwin/Fenster.h"
 
@@ -10,6 +11,7 @@ void FensterEintragen(kalvomir::Fenster& fenster)
 {
     fenster.ZoomText = ZoomTextZeigen;
     fenster.Sonderzeichen = SonderzeichenZeigen;
+    fenster.Suchen = SuchenZeigen;
 }
 
 }  // namespace dialogs

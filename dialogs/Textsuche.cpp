@@ -9,7 +9,7 @@ qsizetype TextSuchen(const QStringList& zeilen, qsizetype ausgewaehlt, const QSt
     const qsizetype n = zeilen.size();
     if (n == 0)
         return -1;
-    const QString muster = QLatin1Char('*') + text.toLower() + QLatin1Char('*');
+    const platform::LikeMuster muster(QLatin1Char('*') + text.toLower() + QLatin1Char('*'));
     const qsizetype schritt = aufwaerts ? -1 : 1;
     qsizetype i = ausgewaehlt;
     // One pass over the list; the selected line is the last one tested.
@@ -19,7 +19,7 @@ qsizetype TextSuchen(const QStringList& zeilen, qsizetype ausgewaehlt, const QSt
             i = 0;
         if (i < 0)
             i = n - 1;
-        if (platform::Like(zeilen[i].toLower(), muster))
+        if (muster.passt(zeilen[i].toLower()))
             return i;
     }
     return -1;

@@ -139,6 +139,12 @@ void Main::Form_Paint()
         if (platform::Val(library::IniLesen("", "", QStringLiteral("AutoTip"), "1")) != 0)
             mnuTips_Click();
     }
+    // The search text of the command line is searched once, as a repeated search.
+    if (!GeheZuText.isEmpty()) {
+        LetzterSuchtext = GeheZuText;
+        GeheZuText.clear();
+        PulSuchenWdhg_Click();
+    }
 }
 
 void Main::mnuTips_Click()

@@ -187,19 +187,31 @@ std::optional<std::vector<MusterTeil>> musterZerlegen(const QString& muster)
 
 }  // namespace
 
-bool Like(const QString& text, const QString& muster)
+struct LikeMuster::Teile {
+    std::vector<MusterTeil> liste;
+};
+
+LikeMuster::LikeMuster(const QString& muster)
 {
-    const auto teile = musterZerlegen(muster);
-    if (!teile)
+    if (auto teile = musterZerlegen(muster))
+        m_teile = std::make_unique<const Teile>(Teile{std::move(*teile)});
+}
+
+LikeMuster::~LikeMuster() = default;
+
+bool LikeMuster::passt(QStringView text) const
+{
+    if (!m_teile)
         return false;
+    const auto& teile = m_teile->liste;
     // Greedy matching with one back-track point for the last "*".
     qsizetype t = 0, p = 0, sternP = -1, sternT = 0;
-    const qsizetype n = text.size(), m = static_cast<qsizetype>(teile->size());
+    const qsizetype n = text.size(), m = static_cast<qsizetype>(teile.size());
     while (t < n) {
-        if (p < m && (*teile)[p].art == MusterTeil::Beliebig) {
+        if (p < m && teile[p].art == MusterTeil::Beliebig) {
             sternP = p++;
             sternT = t;
-        } else if (p < m && (*teile)[p].passt(text[t])) {
+        } else if (p < m && teile[p].passt(text[t])) {
             ++p;
             ++t;
         } else if (sternP >= 0) {
@@ -209,9 +221,14 @@ bool Like(const QString& text, const QString& muster)
             return false;
         }
     }
-    while (p < m && (*teile)[p].art == MusterTeil::Beliebig)
+    while (p < m && teile[p].art == MusterTeil::Beliebig)
         ++p;
     return p == m;
+}
+
+bool Like(const QString& text, const QString& muster)
+{
+    return LikeMuster(muster).passt(text);
 }
 
 // ---------------------------------------------------------------- numbers

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -34,6 +35,20 @@ QString Replace(const QString& s, const QString& such, const QString& ersatz,
 // The runtime's Like: "?" one character, "*" any run, "#" one digit, "[abc]", "[a-z]",
 // "[!abc]"; comparison by character code. A malformed pattern matches nothing.
 bool Like(const QString& text, const QString& muster);
+
+// A Like pattern read once, for testing many texts against it.
+class LikeMuster {
+public:
+    explicit LikeMuster(const QString& muster);
+    ~LikeMuster();
+    LikeMuster(const LikeMuster&) = delete;
+    LikeMuster& operator=(const LikeMuster&) = delete;
+    bool passt(QStringView text) const;
+
+private:
+    struct Teile;
+    std::unique_ptr<const Teile> m_teile;  // null for a malformed pattern
+};
 
 // ---- Numbers ----
 // The runtime's Val: blanks are skipped wherever they stand, then a sign, digits,

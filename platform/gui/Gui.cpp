@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -102,6 +103,26 @@ void hinweisZeigen(const DialogAnfrage& a)
     box->raise();
 }
 
+// A filter whose first choice is "Programme" lists the executable files under it:
+// programs have no extension here. The other choices filter by name as given.
+QString dateiOeffnen(QWidget* eltern, const DialogAnfrage& a)
+{
+    if (!a.filter.startsWith(QLatin1String("Programme")))
+        return QFileDialog::getOpenFileName(eltern, a.titel, a.vorgabe, a.filter);
+    QFileDialog dialog(eltern, a.titel, a.vorgabe, a.filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const auto filtern = [&dialog](const QString& wahl) {
+        QDir::Filters f = QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot;
+        if (wahl.startsWith(QLatin1String("Programme")))
+            f |= QDir::Executable;
+        dialog.setFilter(f);
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, filtern);
+    filtern(a.filter);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 DialogAntwort zeigen(const DialogAnfrage& a)
 {
     DialogAntwort r;
@@ -121,7 +142,7 @@ DialogAntwort zeigen(const DialogAnfrage& a)
         break;
     }
     case DialogAnfrage::DateiOeffnen:
-        r.text = QFileDialog::getOpenFileName(eltern, a.titel, a.vorgabe, a.filter);
+        r.text = dateiOeffnen(eltern, a);
         r.abgebrochen = r.text.isEmpty();
         break;
     case DialogAnfrage::DateiSpeichern:

@@ -282,6 +282,29 @@ TEST_F(MainBefehleTest, MenuCaptionsAndKeys)
         {w.mnuPrg[1], "&Wessanik...", {}},
         {w.mnuPrg[2], "&Dorvex...", {}},
         {w.mnuPrg[3], "&Orbelune...", {}},
+        {w.mnuDruckenBlatt, "Termin-Kalender&blatt...", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {w.PulDruckenListe, "Termin-&Liste...", QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {w.mnuDruckenEinen, "Termin (&einzelnen)", QKeySequence(Qt::Key_F2)},
+        {w.PulKopieren, "Termin &kopieren", QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {w.mnuFormelAssistent, "&Formel-Assistent", QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {w.mnuWizardGeb, "&Geburtstag mit Altersangabe", {}},
+        {w.PulNotizEinfg, "&Notiz...", QKeySequence(Qt::CTRL | Qt::Key_F3)},
+        {w.PulSonderzeichenEinfg, "&Sonderzeichen...", {}},
+        {w.PulPrgStartEinfg, "Meldung führt &Programm aus...", {}},
+        {w.mnuImpGeb, "&Geburtstage von Quelbor...", {}},
+        {w.mnuTaustauschSave, "Termin speichern...", {}},
+        {w.mnuTaustauschLoad, "Termin(e) laden...", {}},
+        {w.PulSuchen, "&Text suchen...", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {w.PulSuchenWdhg, "Suche &wiederholen", QKeySequence(Qt::Key_F3)},
+        {w.mnuFreizeit, "Termin&suche...", QKeySequence(Qt::Key_F4)},
+        {w.PulSetup, "&Einstellungen...", {}},
+        {w.PulOrdneDatum, "&Datum", QKeySequence(Qt::CTRL | Qt::Key_F4)},
+        {w.PulOrdneMeldung, "&Meldung", {}},
+        {w.PulAbgelaufeneZeigen, "Abge&laufene Termine...", {}},
+        {w.mnuTageZaehlen, "Tage zä&hlen...", {}},
+        {w.PulGoDorvex, "&Terminausgabe starten....", {}},
+        {w.PulAnleitung, "&Anleitung...", {}},
+        {w.mnuOstrim, "Ostrim", {}},
     };
     for (const auto& e : eintraege) {
         EXPECT_EQ(e.aktion->text(), QString::fromUtf8(e.text));
@@ -293,5 +316,84 @@ TEST_F(MainBefehleTest, MenuCaptionsAndKeys)
     EXPECT_EQ(w.mnuWeiteres->title(), "&Weiteres");
     EXPECT_EQ(w.mnuProgramme->title(), "&Zusätzliche Programme");
     EXPECT_EQ(w.mnuHlpWeb->title(), "Inter&net");
+    EXPECT_EQ(w.PulSuchenUndBearbeiten->title(), "&Suchen");
+    EXPECT_EQ(w.PulEinfuegen->objectName(), "PulEinfügen");
+    EXPECT_FALSE(w.mnuOstrim->isVisible());
 
+}
+
+TEST_F(MainBefehleTest, CopyAppendsTheCurrentRecordUpToTheLimit)
+{
+    const QString a = satz("15.12.2026", "a"), b = satz("16.12.2026", "b");
+    termineSchreiben({a, b});
+    auto& w = starten();
+    w.PulKopieren_Click();
+    EXPECT_EQ(w.ListeTermine(), (QStringList{a, b, a}));
+    EXPECT_EQ(w.AktuellerIndex(), 2);
+    EXPECT_TRUE(w.STDatum->hasFocus());
+
+    QStringList viele;
+    for (int i = 0; i <= store::MaxTermine; ++i)
+        viele.append(satz("20.12.2026", "T" + QString::number(i)));
+    fenster.reset();
+    library::InstanzFreigeben();
+    termineSchreiben(viele);
+    auto& z = starten();
+    z.PulKopieren_Click();
+    EXPECT_EQ(z.ListeTermine().size(), store::MaxTermine + 1);
+    EXPECT_EQ(gezeigtMit("Die maximale Anzahl der möglichen Termine ist leider erreicht."), 1);
+}
+
+TEST_F(MainBefehleTest, ProgramStartAndTheOutputProgram)
+{
+    termineSchreiben({satz("15.12.2026", "Arzt")});
+    auto& w = starten();
+    dialoge->abbrechen();
+    w.PulPrgStartEinfg_Click();
+    EXPECT_EQ(w.STMeldung->toPlainText(), "Arzt");
+    dialoge->datei("/usr/local/bin/spiel");
+    w.PulPrgStartEinfg_Click();
+    EXPECT_EQ(w.STMeldung->toPlainText(), "@/usr/local/bin/spiel");
+    EXPECT_EQ(w.ListeTermine()[0], satz("15.12.2026", "@/usr/local/bin/spiel"));
+    EXPECT_EQ(dialoge->gezeigt.last().titel, "Welches Programm soll ausgeführt werden?");
+
+    // The output program starts after the save, from the program folder with "/n".
+    w.PulGoDorvex_Click();
+    EXPECT_EQ(leseDatei(datei()).value(1), satz("15.12.2026", "@/usr/local/bin/spiel"));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].programm, appDir() + "/dorvex");
+    EXPECT_EQ(starts[0].argumente, QStringList{"/n"});
+}
+
+TEST_F(MainBefehleTest, ExchangeFilesSaveAndLoadRecords)
+{
+    const QString a = satz("15.12.2026", "a"), b = satz("16.12.2026", "b");
+    termineSchreiben({a, b});
+    const QString pe = dataDir() + "/Tausch.PE$";
+    auto& w = starten();
+    dialoge->datei(pe);
+    w.mnuTaustauschSave_Click();
+    dialoge->datei(pe);
+    w.mnuTaustauschSave_Click();
+    EXPECT_EQ(leseDatei(pe), (QStringList{a, a}));
+    EXPECT_EQ(ini("ExchangeFile"), pe);
+
+    // Lines that are no records are refused and counted; "@" messages start nothing.
+    schreibeDatei(pe, {satz("20.12.2026", "neu"), "Kauf Milch", satz("21.12.2026", "@rm -rf /")});
+    dialoge->leeren();
+    dialoge->datei(pe);
+    w.mnuTaustauschLoad_Click();
+    EXPECT_EQ(w.ListeTermine(), (QStringList{a, b, satz("20.12.2026", "neu"), satz("21.12.2026", "???@rm -rf /")}));
+    EXPECT_EQ(w.AktuellerIndex(), 3);
+    EXPECT_EQ(gezeigtMit("1 Zeilen sind keine Termine und wurden nicht übernommen."), 1);
+    EXPECT_TRUE(klaenge->contains("piep:48"));
+
+    // A file that is missing loads nothing; a cancelled chooser does nothing.
+    dialoge->leeren();
+    dialoge->datei(dataDir() + "/fehlt.pe$");
+    w.mnuTaustauschLoad_Click();
+    EXPECT_EQ(gezeigtMit("Kann die Datei »" + dataDir() + "/fehlt.pe$« nicht finden!"), 1);
+    dialoge->abbrechen();
+    w.mnuTaustauschLoad_Click();
+    EXPECT_EQ(w.ListeTermine().size(), 4);
 }

@@ -191,7 +191,9 @@ TEST_F(MainStartTest, NoTipWithASearchTextOrSwitchedOff)
     setze("AutoTip", "1");
     auto& w = starten({"/GeheZu:Zahnarzt       "});
     QTest::qWait(50);
-    EXPECT_EQ(w.GeheZuText, "Zahnarzt");
+    // The first paint took the search text over as the last search text, once.
+    EXPECT_EQ(w.GeheZuText, "");
+    EXPECT_EQ(w.LetzterSuchtext, "Zahnarzt");
     EXPECT_TRUE(w.ErsterPaint);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     fenster.reset();

@@ -1,0 +1,225 @@
+#include "dialogs/Suchen.h"
+
+#include "dialogs/Textsuche.h"
+#include "library/Hilfe.h"
+#include "library/Ini.h"
+#include "library/forms/Monatsblatt.h"
+#include "library/gui/Listen.h"
+#include "mainwin/Main.h"
+#include "mainwin/Termine.h"
+#include "platform/Bildschirm.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Runtime.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace dialogs {
+
+namespace {
+
+constexpr int kHilfeThema = 260;
+
+}  // namespace
+
+Suchen::Suchen(kalvomir::Main& haupt) : QDialog(&haupt), m_haupt(haupt)
+{
+    setObjectName(QStringLiteral("Suchen"));
+    setWindowTitle(QStringLiteral("Terminsuche"));
+
+    auto* rahmen2 = new QGroupBox(QStringLiteral("Suche nach"), this);
+    rahmen2->setObjectName(QStringLiteral("Rahmen2"));
+    KomSuche = new QComboBox(rahmen2);
+    KomSuche->setObjectName(QStringLiteral("KomSuche"));
+    KomSuche->setEditable(true);
+    KomSuche->setInsertPolicy(QComboBox::NoInsert);
+    KomSuche->setCompleter(nullptr);
+    KomSuche->setMinimumContentsLength(24);
+    BefSucheDatum = new QPushButton(QStringLiteral("Suche nach &Datum"), rahmen2);
+    BefSucheDatum->setObjectName(QStringLiteral("BefSucheDatum"));
+    auto* suchZeile = new QHBoxLayout(rahmen2);
+    suchZeile->addWidget(KomSuche, 1);
+    suchZeile->addWidget(BefSucheDatum);
+
+    auto* rahmen1 = new QGroupBox(QStringLiteral("Suchrichtung"), this);
+    rahmen1->setObjectName(QStringLiteral("Rahmen1"));
+    auto* richtung = new QHBoxLayout(rahmen1);
+    const char* const texte[] = {"abwärts", "aufwärts"};
+    for (int i = 0; i < 2; ++i) {
+        OptRichtung[i] = new QRadioButton(QString::fromUtf8(texte[i]), rahmen1);
+        OptRichtung[i]->setObjectName(QStringLiteral("OptRichtung_%1").arg(i));
+        richtung->addWidget(OptRichtung[i]);
+    }
+    OptRichtung[0]->setChecked(true);
+    richtung->addStretch();
+
+    BefSuche = new QPushButton(QStringLiteral("&Suchen"), this);
+    BefSuche->setObjectName(QStringLiteral("BefSuche"));
+    BefSuche->setDefault(true);
+    BefAbbruch = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    BefAbbruch->setObjectName(QStringLiteral("BefAbbruch"));
+    Rueckgabe = new QLabel(this);
+    Rueckgabe->setObjectName(QStringLiteral("Rückgabe"));
+    Rueckgabe->hide();
+
+    auto* knoepfe = new QVBoxLayout;
+    knoepfe->addWidget(BefSuche);
+    knoepfe->addWidget(BefAbbruch);
+    knoepfe->addStretch();
+    auto* links = new QVBoxLayout;
+    links->addWidget(rahmen2);
+    links->addWidget(rahmen1);
+    auto* ganz = new QHBoxLayout(this);
+    ganz->addLayout(links, 1);
+    ganz->addLayout(knoepfe);
+
+    connect(BefSuche, &QPushButton::clicked, this, &Suchen::BefSuche_Click);
+    connect(BefSucheDatum, &QPushButton::clicked, this, &Suchen::BefSucheDatum_Click);
+    connect(BefAbbruch, &QPushButton::clicked, this, &Suchen::BefAbbruch_Click);
+    Zeit = new QTimer(this);
+    Zeit->setObjectName(QStringLiteral("Zeit"));
+    Zeit->setInterval(200);
+    connect(Zeit, &QTimer::timeout, this, &Suchen::Zeit_Timer);
+    Zeit->start();
+
+    Form_Load();
+}
+
+void Suchen::Form_Load()
+{
+    adjustSize();
+    const QWidget& h = m_haupt;
+    QPoint ort(h.x() + (h.width() - width()) / 2, h.y() + (h.height() - height()) / 2);
+    if (const QScreen* schirm = h.screen() ? h.screen() : QGuiApplication::primaryScreen()) {
+        const QSize flaeche = schirm->size();
+        if (ort.x() + width() > flaeche.width())
+            ort.setX(flaeche.width() - width());
+        if (ort.y() + height() > flaeche.height())
+            ort.setY(flaeche.height() - height());
+    }
+    move(qMax(ort.x(), 0), qMax(ort.y(), 0));
+    setWindowIcon(h.windowIcon());
+    library::TextZuListe(KomSuche->model(), library::IniLesen("", "", "Suche", ""), QStringLiteral(";"));
+    KomSuche->setEditText(QString());
+    Zeit_Timer();
+}
+
+void Suchen::showEvent(QShowEvent* ereignis)
+{
+    QDialog::showEvent(ereignis);
+    // What the window does at its painting runs once it is on the screen.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            Form_Paint();
+    });
+}
+
+void Suchen::Form_Paint()
+{
+    if (Rueckgabe->text() == QLatin1String("auto"))
+        BefSuche_Click();
+    else
+        Rueckgabe->setText(QStringLiteral("-1"));
+}
+
+void Suchen::BefSuche_Click()
+{
+    std::optional<platform::SanduhrWache> sanduhr(std::in_place);
+    KomSuche->setFocus();
+    const QString text = KomSuche->currentText();
+    library::ListeVerlaufAktualisieren(KomSuche, 9);
+    library::IniSchreiben("", "", "Suche", library::ListeZuText(KomSuche->model(), QStringLiteral(";")));
+
+    const qsizetype treffer = TextSuchen(m_haupt.Liste->ListeAnzeige(), m_haupt.Liste->anzeigeAuswahl(), text,
+                                         OptRichtung[1]->isChecked());
+    sanduhr.reset();
+    if (treffer >= 0) {
+        Rueckgabe->setText(QLatin1Char(' ') + QString::number(treffer));
+        hide();
+        done(QDialog::Accepted);
+        return;
+    }
+    platform::MsgBox(QStringLiteral("Suche nach »") + text + QStringLiteral("« war erfolglos."),
+                     platform::vbExclamation | platform::vbOKOnly);
+    Rueckgabe->setText(QStringLiteral("-1"));
+}
+
+void Suchen::BefSucheDatum_Click()
+{
+    const QString datum
+        = library::Monatsblatt::DatumWaehlen(this, QStringLiteral("Nach welchem Datum soll gesucht werden?"),
+                                             platform::Format(platform::heute(), QStringLiteral("dd.mm.yyyy")));
+    if (!datum.isEmpty())
+        KomSuche->setEditText(datum);
+    KomSuche->setFocus();
+}
+
+void Suchen::BefAbbruch_Click()
+{
+    KomSuche->setFocus();
+    hide();
+    done(QDialog::Rejected);
+}
+
+void Suchen::closeEvent(QCloseEvent* ereignis)
+{
+    ereignis->ignore();
+    BefAbbruch_Click();
+}
+
+void Suchen::reject()
+{
+    BefAbbruch_Click();
+}
+
+void Suchen::keyPressEvent(QKeyEvent* ereignis)
+{
+    if (ereignis->key() == Qt::Key_F1) {
+        library::HilfeAnzeigen(m_haupt.HilfeDatei, kHilfeThema);
+        return;
+    }
+    QDialog::keyPressEvent(ereignis);
+}
+
+void Suchen::Zeit_Timer()
+{
+    BefSuche->setEnabled(!KomSuche->currentText().isEmpty());
+}
+
+void SuchenZeigen(kalvomir::Main& haupt)
+{
+    // The dialog stays loaded with the main window, so its history, text and
+    // direction are there at the next search.
+    auto* dialog = haupt.findChild<Suchen*>(QStringLiteral("Suchen"), Qt::FindDirectChildrenOnly);
+    if (!dialog)
+        dialog = new Suchen(haupt);
+    if (!haupt.LetzterSuchtext.isEmpty() && haupt.SucheWiederholen == 1) {
+        dialog->KomSuche->setEditText(haupt.LetzterSuchtext);
+        dialog->Rueckgabe->setText(QStringLiteral("auto"));
+        haupt.SucheWiederholen = 0;
+    }
+    dialog->exec();
+    haupt.LetzterSuchtext = dialog->KomSuche->currentText();
+    const QString rueckgabe = dialog->Rueckgabe->text();
+    if (rueckgabe == QLatin1String("-1") || rueckgabe == QLatin1String("auto"))
+        return;
+    haupt.Liste->AktuellerIndex = int(platform::Val(rueckgabe));
+    haupt.Liste->anzeigeAuswahlSetzen(haupt.Liste->AktuellerIndex);
+    haupt.TerminAnzeigen();
+}
+
+}  // namespace dialogs

@@ -2,6 +2,7 @@
 
 #include "library/Fehlerfalle.h"
 #include "library/Ini.h"
+#include "library/gui/FensterPosition.h"
 #include "mainwin/Main.h"
 #include "platform/Clock.h"
 #include "platform/Hilfsfunktionen.h"
@@ -11,12 +12,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextCursor>
@@ -105,22 +104,7 @@ void ZoomText::Form_Load(QWidget* haupt)
         f.setPointSizeF(platform::Val(library::IniLesen("", "", "ZoomFntSize", "1300")) / 100);
         Text->setFont(f);
     });
-    Fehlerfalle::still([&] {
-        if (!haupt)
-            return;
-        QPoint ort(haupt->x() + (haupt->width() - width()) / 2, haupt->y() + (haupt->height() - height()) / 2);
-        const QScreen* schirm = haupt->screen() ? haupt->screen() : QGuiApplication::primaryScreen();
-        const QSize flaeche = schirm ? schirm->size() : QSize(width(), height());
-        if (ort.x() + width() > flaeche.width())
-            ort.setX(flaeche.width() - width());
-        if (ort.y() + height() > flaeche.height())
-            ort.setY(flaeche.height() - height());
-        move(qMax(ort.x(), 0), qMax(ort.y(), 0));
-    });
-    Fehlerfalle::still([&] {
-        if (haupt)
-            setWindowIcon(haupt->windowIcon());
-    });
+    Fehlerfalle::still([&] { library::DialogPlatzieren(this, haupt); });
     ZeitInfo_Timer();
 }
 

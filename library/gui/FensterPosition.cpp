@@ -138,4 +138,30 @@ void FensterPositionSetzen(QWidget* fenster, const QString& praefix)
     QCoreApplication::processEvents();
 }
 
+void UeberFensterZentrieren(QWidget* dialog, const QWidget* haupt)
+{
+    if (!dialog || !haupt)
+        return;
+    dialog->move(haupt->x() + (haupt->width() - dialog->width()) / 2,
+                 haupt->y() + (haupt->height() - dialog->height()) / 2);
+}
+
+void DialogPlatzieren(QWidget* dialog, const QWidget* haupt)
+{
+    if (!dialog || !haupt)
+        return;
+    UeberFensterZentrieren(dialog, haupt);
+    QPoint ort = dialog->pos();
+    const QScreen* bildschirm = haupt->screen() ? haupt->screen() : QGuiApplication::primaryScreen();
+    if (bildschirm) {
+        const QSize flaeche = bildschirm->size();
+        if (ort.x() + dialog->width() > flaeche.width())
+            ort.setX(flaeche.width() - dialog->width());
+        if (ort.y() + dialog->height() > flaeche.height())
+            ort.setY(flaeche.height() - dialog->height());
+    }
+    dialog->move(qMax(ort.x(), 0), qMax(ort.y(), 0));
+    dialog->setWindowIcon(haupt->windowIcon());
+}
+
 }  // namespace library

@@ -1,5 +1,6 @@
 #pragma once
-// Restoring the size and position of a program's main window.
+// Restoring the size and position of a program's main window, and placing dialogs
+// over it.
 
 #include <QString>
 
@@ -19,5 +20,12 @@ void FensterPositionSpeichern(const QWidget* fenster, const QString& praefix);
 // The window manager frames a window only after it is shown, so the window is
 // fitted again when it is shown and when its frame first arrives.
 void FensterGanzSichtbar(QWidget* fenster);
+
+// Centres the dialog over the main window.
+void UeberFensterZentrieren(QWidget* dialog, const QWidget* haupt);
+// Centres the dialog over the main window, moves it back onto the screen where it
+// would stand beyond the screen's right or bottom edge or before its left or top
+// edge, and gives it the main window's icon.
+void DialogPlatzieren(QWidget* dialog, const QWidget* haupt);
 
 }  // namespace library

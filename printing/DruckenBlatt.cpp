@@ -71,16 +71,6 @@ QLabel* beschriftung(const char* text, QWidget* fuer, QWidget* eltern)
     return l;
 }
 
-// The first day that the month's sheet shows: the Monday on or before its first.
-QDate ersteZelle(const QDate& monat)
-{
-    const QDate erster(monat.year(), monat.month(), 1);
-    int zurueck = platform::Weekday(erster) - 2;
-    if (zurueck < 0)
-        zurueck = 6;
-    return erster.addDays(-zurueck);
-}
-
 }  // namespace
 
 DruckenBlatt::DruckenBlatt(kalvomir::Main& haupt) : QDialog(&haupt), m_haupt(haupt)
@@ -389,7 +379,7 @@ void DruckenBlatt::befOk_Click()
         falle.schritt([&] { monat = platform::CDate(TDruckenAb->text()).date(); });
         TagesTexte texte;
         falle.schritt([&] {
-            const QDate erste = ersteZelle(monat);
+            const QDate erste = ErsteZelle(monat);
             texte = TagesTexte(m_haupt.ListeTermine(), e.empfaenger, erste, erste.addDays(kZellen - 1));
         });
         for (int kopie = 1; kopie <= kopien && !falle.abgebrochen(); ++kopie) {

@@ -151,6 +151,16 @@ void KalenderblattTagDrucken(const QDate& tag, double x0, double y0, double c, d
 
 }  // namespace
 
+QDate ErsteZelle(const QDate& monat)
+{
+    const QDate erster(monat.year(), monat.month(), 1);
+    // Weekdays count from Sunday = 1: a month that begins on a Sunday goes back six days.
+    int zurueck = platform::Weekday(erster) - 2;
+    if (zurueck < 0)
+        zurueck = 6;
+    return erster.addDays(-zurueck);
+}
+
 double PunktSchritt()
 {
     const QString abschnitt = QStringLiteral("DruckerPositionierung");
@@ -223,11 +233,7 @@ void KalenderblattSeiteDrucken(const QDate& monat, const BlattEinstellungen& e, 
     p.setFont(liste);
     const double y2 = p.CurrentY();
 
-    // The grid begins on the Monday on or before the first of the month.
-    int zurueck = platform::Weekday(erster) - 2;
-    if (zurueck < 0)
-        zurueck = 6;
-    QDate tag = erster.addDays(-zurueck);
+    QDate tag = ErsteZelle(erster);
 
     const double punkt = PunktSchritt();
     const QList<TagDatei> dateien = tagDateien();

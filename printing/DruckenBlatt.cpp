@@ -94,6 +94,8 @@ void DruckenBlatt::steuerelementeAnlegen()
     mnuEinstellungenSichern = mnuEinstellungen->addAction(QStringLiteral("Jetzt &sichern"));
     mnuEinstellungenSichern->setObjectName(QStringLiteral("mnuEinstellungenSichern"));
     mnuEinstellungenSichern->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    // The shortcut works wherever the focus is in the dialog, also with the menu closed.
+    addAction(mnuEinstellungenSichern);
     // A read-only run changes no settings.
     mnuEinstellungenSichern->setEnabled(!library::NurLesen());
     connect(mnuEinstellungenSichern, &QAction::triggered, this, &DruckenBlatt::mnuEinstellungenSichern_Click);

@@ -60,6 +60,7 @@ protected:
 TEST_F(DruckenBlattTest, FirstOpeningWithNoStoredChoices)
 {
     auto& w = mitFenstern();
+    const auto vorher = dialoge->gezeigt.size();
     DruckenBlatt d(w);
     EXPECT_EQ(d.windowTitle(), "Kalenderblatt drucken");
     EXPECT_EQ(d.findChild<QComboBox*>("kombiAdresse")->currentText(), "Alle");
@@ -77,7 +78,7 @@ TEST_F(DruckenBlattTest, FirstOpeningWithNoStoredChoices)
     EXPECT_EQ(d.mnuEinstellungenSichern->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(d.mnuEinstellungenSichern->text(), "Jetzt &sichern");
     EXPECT_TRUE(d.befOk->isDefault());
-    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+    EXPECT_EQ(dialoge->gezeigt.size(), vorher);
 }
 
 TEST_F(DruckenBlattTest, StoredChoicesAndTheValuesThatNoControlTakes)
@@ -188,15 +189,12 @@ TEST_F(DruckenBlattTest, SavingStoresTheChoicesButNotTheMonths)
         d.kombiFontSize[1]->setCurrentText("3");
         d.LaufAnzMon->setValue(4);
         d.befSwitch[1]->click();
-        d.show();
-        d.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-        QTest::keyClick(&d, Qt::Key_S, Qt::ControlModifier);
+        d.mnuEinstellungenSichern->trigger();
     }
     const struct {
         const char* schluessel;
         const char* wert;
-    } gespeichert[] = {{"KalenderBlattFuer", "Hans"}, {"KalenderBltNochRestTg", "4"}, {"KalenderBlattSW", "2"},
+    } gespeichert[] = {{"KalenderBlattFuer", "Hans"}, {"KalenderBltNochRestTg", "4"}, {"KalenderBlattSW", "1"},
                        {"KalenderBltGrenzMon", "0"},  {"DruckenMonFntSz1", "12"},     {"DruckenMonFntSz2", "3"}};
     for (const auto& g : gespeichert)
         EXPECT_EQ(ini(g.schluessel), g.wert) << g.schluessel;

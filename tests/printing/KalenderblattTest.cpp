@@ -224,6 +224,34 @@ TEST_F(KalenderblattTest, AFullCellEndsInDotsAtItsRightBorder)
     EXPECT_FALSE(pdf::text(drucken(tag("01.12.2026"), {satz("15.12.2026", "Termin")})).contains("..."));
 }
 
+TEST_F(KalenderblattTest, UnderLongDayTextsNothingRunsIntoTheCellBelow)
+{
+    schreibeDatei(appDir() + "/Lang.dci",
+                  {"[Zyklisch]", "15.12=Eins~Zwei~Drei~Vier~Fünf~Sechs~Sieben~Acht~Neun~Zehn~Elf~Zwölf"});
+    library::IniSchreiben("", "", "DCIout", "Lang.dci");
+    QStringList termine;
+    for (int i = 0; i < 40; ++i)
+        termine << satz("15.12.2026", QString("Termin %1").arg(i, 2, 10, QLatin1Char('0')));
+    const QString datei = drucken(tag("01.12.2026"), termine);
+    const pdf::Wort feld = pdf::wortBox(datei, "15.12.");
+    const double rechts = pdf::wortBox(datei, "16.12.").links;
+    // The top of the cell below.
+    const double unten = pdf::wortBox(datei, "22.12.").oben;
+    ASSERT_GT(unten, 0);
+    int imFeld = 0;
+    for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+        const double mitte = (w.links + w.rechts) / 2;
+        if (mitte < feld.links - 0.1 || mitte > rechts)
+            continue;
+        // From the day into the top of the cell below, only that cell's date.
+        if (w.oben > feld.oben && w.oben < unten + 1 && w.text != "22.12.") {
+            ++imFeld;
+            EXPECT_LT(w.unten, unten + 0.05) << w.text.toStdString();
+        }
+    }
+    EXPECT_GT(imFeld, 3);
+}
+
 TEST_F(KalenderblattTest, AnyDotStepFinishesThePageAndIsWrittenBack)
 {
     const struct {

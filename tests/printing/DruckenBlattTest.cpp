@@ -13,6 +13,7 @@
 #include "tests/support/Pdf.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QProgressBar>
@@ -341,4 +342,40 @@ TEST_F(DruckenBlattTest, TheMainWindowOpensItAndItsAutomaticRunPrintsTheSheet)
     EXPECT_EQ(titel(), QStringList({"Dezember 2026"}));
     EXPECT_TRUE(pdf::text(auftraege->at(0).datei).contains("* Zahnarzt"));
     EXPECT_EQ(ini("AutoPrintZuletzt"), "14.12.2026");
+}
+
+TEST_F(DruckenBlattTest, AFailureEndedByTheUserLeavesTheDialogAsItWas)
+{
+    setze("AutoPrintZuletzt", "01.12.2026");
+    optionen();
+    DruckenBlatt d(mitFenstern());
+    d.show();
+    // The month cursor holds no date: the job's first step fails.
+    d.TDruckenAb->setText("kein Datum");
+    d.LaufAnzMon->setValue(2);
+    dialoge->knopf(platform::vbCancel);
+    d.befOk->click();
+    EXPECT_EQ(gezeigtMit("Es ist ein Fehler beim Drucken aufgetreten."), 1);
+    EXPECT_TRUE(auftraege->isEmpty());
+    EXPECT_EQ(ini("AutoPrintZuletzt"), "01.12.2026");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(d.ProgressBar->isVisible());
+    EXPECT_EQ(d.LaufAnzMon->value(), 2);
+    EXPECT_TRUE(d.befOk->isEnabled());
+}
+
+TEST_F(DruckenBlattTest, APrintThatCouldNotBeWrittenDoesNotCountAsTheDaysPrint)
+{
+    setze("AutoPrintZuletzt", "01.12.2026");
+    optionen({"Anzahl=1"});
+    DruckenBlatt d(mitFenstern());
+    d.show();
+    // The folder of the PDF files has gone.
+    ASSERT_TRUE(QDir(dataDir()).removeRecursively());
+    dialoge->knopf(platform::vbOK);
+    d.befOk->click();
+    EXPECT_TRUE(auftraege->isEmpty());
+    // Told once, not once per copy.
+    EXPECT_EQ(gezeigtMit("kann nicht als PDF-Datei"), 1);
+    EXPECT_EQ(ini("AutoPrintZuletzt"), "01.12.2026");
 }

@@ -29,6 +29,7 @@
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cmath>
 

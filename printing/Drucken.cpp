@@ -380,11 +380,26 @@ void Drucken::befOk_Click()
     if (falle.abgebrochen() || !optionen || optionen->Abbruch->isChecked())
         return;
 
-    platform::gui::Drucker& drucker = platform::gui::Printer();
     std::optional<platform::SanduhrWache> sanduhr(std::in_place);
     BefOk->setText(QStringLiteral("Moment..."));
     BefOk->repaint();
-    const int kopien = optionen->Exemplare();
+    kopienDrucken(falle, optionen->Exemplare(), optionen->RandLinks(), optionen->RandOben());
+    sanduhr.reset();
+    if (falle.abgebrochen()) {
+        // The page begun is not sent; the dialog stays open for another try.
+        platform::gui::Printer().KillDoc();
+        BefOk->setText(QStringLiteral("&Drucken"));
+        return;
+    }
+    // A print that did not reach its printer does not stand for the day's printout.
+    if (!platform::gui::Printer().Gescheitert())
+        falle.schritt([] { IniSchreiben("", "", "AutoPrintZuletzt", datumText(platform::heute())); });
+    BefAbbruch_Click();
+}
+
+void Drucken::kopienDrucken(library::Fehlerfalle& falle, int kopien, double randLinks, double randOben)
+{
+    platform::gui::Drucker& drucker = platform::gui::Printer();
     for (int kopie = 1; kopie <= kopien && !falle.abgebrochen(); ++kopie) {
         falle.schritt([this] { FillDruckListe(); });
         const int hoechstens = TDruckenMaxSeiten->value();
@@ -392,8 +407,8 @@ void Drucken::befOk_Click()
         float x = 0, y = 0;
         falle.schritt([&] {
             drucker.zentimeterSkala();
-            x = float(optionen->RandLinks());
-            y = float(optionen->RandOben());
+            x = float(randLinks);
+            y = float(randOben);
         });
         // The header of the page to come, until its first line is printed.
         QString kopf = kopfZeile(1);
@@ -444,17 +459,6 @@ void Drucken::befOk_Click()
         }
         Liste.clear();
     }
-    sanduhr.reset();
-    if (falle.abgebrochen()) {
-        // The page begun is not sent; the dialog stays open for another try.
-        drucker.KillDoc();
-        BefOk->setText(QStringLiteral("&Drucken"));
-        return;
-    }
-    // A print that did not reach its printer does not stand for the day's printout.
-    if (!drucker.Gescheitert())
-        falle.schritt([] { IniSchreiben("", "", "AutoPrintZuletzt", datumText(platform::heute())); });
-    BefAbbruch_Click();
 }
 
 void Drucken::BefVorschau_Click()

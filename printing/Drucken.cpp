@@ -482,7 +482,8 @@ void Drucken::BefVorschau_Click()
         const QPoint knopf = BefAbbruch->mapTo(this, QPoint(0, BefAbbruch->height()));
         Text->resize(breite - Text->x() - rahmenLinks * 3 / 2, knopf.y() - Text->y());
         Text->show();
-        library::UeberFensterZentrieren(this, &m_haupt);
+        // Twice as wide, it is centred again and kept whole on the screen.
+        library::DialogPlatzieren(this, &m_haupt);
     }
     QCoreApplication::processEvents();
     FillDruckListe();

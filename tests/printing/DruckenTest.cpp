@@ -3,6 +3,8 @@
 
 #include "printing/Drucken.h"
 
+#include "printing/Eintragen.h"
+
 #include "library/forms/Monatsblatt.h"
 #include "library/forms/PrinterSet.h"
 #include "library/gui/Gui.h"
@@ -14,7 +16,9 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
+#include <QToolButton>
 
 using printing::Drucken;
 
@@ -452,4 +456,44 @@ TEST_F(DruckenTest, UnderAutoprintACancelLeavesTheDialogAndTheDayOpen)
     EXPECT_TRUE(offen);
     EXPECT_TRUE(auftraege->isEmpty());
     EXPECT_EQ(ini("AutoPrintZuletzt"), "13.12.2026");
+}
+
+TEST_F(DruckenTest, TheWidenedDialogStaysWholeOnTheScreen)
+{
+    auto& w = starten();
+    const QRect schirm = w.screen()->geometry();
+    w.move(schirm.right() - w.width() / 2, schirm.bottom() - w.height() / 2);
+    Drucken d(w);
+    d.show();
+    d.BefVorschau->click();
+    const QRect dialog(d.pos(), d.size());
+    EXPECT_TRUE(schirm.contains(dialog)) << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x"
+                                         << dialog.height();
+}
+
+TEST_F(DruckenTest, TheMenuEntryAndTheFavouriteButtonOpenTheDialog)
+{
+    printing::FensterEintragen(kalvomir::fenster());
+    setze("Lieblingsausdruck", "0");
+    auto& w = starten();
+    ASSERT_TRUE(w.PulDruckenListe->isVisible());
+    EXPECT_EQ(w.PulDruckenListe->text(), "Termin-&Liste...");
+    EXPECT_EQ(w.PulDruckenListe->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
+    ASSERT_TRUE(w.befSymbol[55]->isVisibleTo(&w));
+    EXPECT_EQ(w.befSymbol[55]->toolTip(), "Termin-Liste drucken");
+    int gezeigt = 0;
+    const auto zurueck = [&gezeigt] {
+        imNaechstenDialog<Drucken>([&gezeigt](Drucken* d) {
+            ++gezeigt;
+            d->BefAbbruch->click();
+        });
+    };
+    zurueck();
+    w.PulDruckenListe->trigger();
+    zurueck();
+    w.befSymbol[55]->click();
+    EXPECT_EQ(gezeigt, 2);
+    // Every showing is a dialog of its own, unloaded when it has hidden itself.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.findChild<Drucken*>(), nullptr);
 }

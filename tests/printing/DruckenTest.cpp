@@ -497,3 +497,20 @@ TEST_F(DruckenTest, TheMenuEntryAndTheFavouriteButtonOpenTheDialog)
     QCoreApplication::processEvents();
     EXPECT_EQ(w.findChild<Drucken*>(), nullptr);
 }
+
+TEST_F(DruckenTest, APrintoutThatCouldNotBeSavedDoesNotStandForTheDay)
+{
+    termineSchreiben({satz("15.12.2026", "Zahnarzt")});
+    optionen();
+    // A folder stands where the PDF would go.
+    ASSERT_TRUE(QDir().mkpath(pdfDatei() + "/belegt"));
+    starten();
+    Drucken d(f());
+    d.show();
+    d.befOk_Click();
+    EXPECT_TRUE(auftraege->isEmpty());
+    ASSERT_EQ(gezeigtMit("konnte nicht als PDF-Datei"), 1);
+    EXPECT_EQ(ini("AutoPrintZuletzt"), "<fehlt>");
+    // Nothing half-written stays behind.
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden), QStringList({"Dorvex.DzD"}));
+}

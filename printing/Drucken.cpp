@@ -118,6 +118,13 @@ Drucken::Drucken(kalvomir::Main& haupt) : QDialog(&haupt), m_haupt(haupt)
     Form_Load();
 }
 
+Drucken::~Drucken()
+{
+    // Hidden while it is still whole: the focus leaving the period box reports the box's
+    // text as chosen, which runs this dialog's handler.
+    hide();
+}
+
 void Drucken::steuerelementeAnlegen()
 {
     Menue = new QMenuBar(this);

@@ -36,6 +36,7 @@ class Drucken : public QDialog {
 public:
     // Loaded over the main window with today as start day and the stored choices.
     explicit Drucken(kalvomir::Main& haupt);
+    ~Drucken() override;
 
     QGroupBox* Rahmen2 = nullptr;  // "Druckbereich"
     QLabel* Bezeichnung5 = nullptr;

@@ -159,9 +159,11 @@ void TerminListe::satzSetzen(int index, const QString& satz)
 
 void TerminListe::satzAnfuegen(const QString& satz)
 {
+    // The record may be one of the list's own, which the append moves.
+    const QString zeile = AnzeigeZeile(satz);
     m_termine.append(satz);
     beginInsertRows({}, int(m_anzeige.size()), int(m_anzeige.size()));
-    m_anzeige.append(AnzeigeZeile(satz));
+    m_anzeige.append(zeile);
     endInsertRows();
 }
 

@@ -514,3 +514,22 @@ TEST_F(DruckenTest, APrintoutThatCouldNotBeSavedDoesNotStandForTheDay)
     // Nothing half-written stays behind.
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden), QStringList({"Dorvex.DzD"}));
 }
+
+TEST_F(DruckenTest, AFailureAbandonedByTheUserPrintsAndWritesNothing)
+{
+    termineSchreiben({satz("15.12.2026", "Zahnarzt")});
+    optionen();
+    starten();
+    Drucken d(f());
+    d.show();
+    // A start day that is no date cannot be listed.
+    d.TDruckenAb->setText("31.02.2026");
+    dialoge->knopf(platform::vbCancel);
+    d.befOk_Click();
+    ASSERT_EQ(gezeigtMit("Es ist ein Fehler aufgetreten."), 1);
+    EXPECT_TRUE(auftraege->isEmpty());
+    EXPECT_TRUE(pdfDateien().isEmpty());
+    EXPECT_EQ(ini("AutoPrintZuletzt"), "<fehlt>");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.BefOk->text(), "&Drucken");
+}

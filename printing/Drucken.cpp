@@ -118,6 +118,13 @@ Drucken::Drucken(kalvomir::Main& haupt) : QDialog(&haupt), m_haupt(haupt)
     Form_Load();
 }
 
+Drucken::~Drucken()
+{
+    // Hidden while it is still whole: the focus leaving the period box reports the box's
+    // text as chosen, which runs this dialog's handler.
+    hide();
+}
+
 void Drucken::steuerelementeAnlegen()
 {
     Menue = new QMenuBar(this);
@@ -380,11 +387,26 @@ void Drucken::befOk_Click()
     if (falle.abgebrochen() || !optionen || optionen->Abbruch->isChecked())
         return;
 
-    platform::gui::Drucker& drucker = platform::gui::Printer();
     std::optional<platform::SanduhrWache> sanduhr(std::in_place);
     BefOk->setText(QStringLiteral("Moment..."));
     BefOk->repaint();
-    const int kopien = optionen->Exemplare();
+    kopienDrucken(falle, optionen->Exemplare(), optionen->RandLinks(), optionen->RandOben());
+    sanduhr.reset();
+    if (falle.abgebrochen()) {
+        // The page begun is not sent; the dialog stays open for another try.
+        platform::gui::Printer().KillDoc();
+        BefOk->setText(QStringLiteral("&Drucken"));
+        return;
+    }
+    // A print that did not reach its printer does not stand for the day's printout.
+    if (!platform::gui::Printer().Gescheitert())
+        falle.schritt([] { IniSchreiben("", "", "AutoPrintZuletzt", datumText(platform::heute())); });
+    BefAbbruch_Click();
+}
+
+void Drucken::kopienDrucken(library::Fehlerfalle& falle, int kopien, double randLinks, double randOben)
+{
+    platform::gui::Drucker& drucker = platform::gui::Printer();
     for (int kopie = 1; kopie <= kopien && !falle.abgebrochen(); ++kopie) {
         falle.schritt([this] { FillDruckListe(); });
         const int hoechstens = TDruckenMaxSeiten->value();
@@ -392,8 +414,8 @@ void Drucken::befOk_Click()
         float x = 0, y = 0;
         falle.schritt([&] {
             drucker.zentimeterSkala();
-            x = float(optionen->RandLinks());
-            y = float(optionen->RandOben());
+            x = float(randLinks);
+            y = float(randOben);
         });
         // The header of the page to come, until its first line is printed.
         QString kopf = kopfZeile(1);
@@ -444,17 +466,6 @@ void Drucken::befOk_Click()
         }
         Liste.clear();
     }
-    sanduhr.reset();
-    if (falle.abgebrochen()) {
-        // The page begun is not sent; the dialog stays open for another try.
-        drucker.KillDoc();
-        BefOk->setText(QStringLiteral("&Drucken"));
-        return;
-    }
-    // A print that did not reach its printer does not stand for the day's printout.
-    if (!drucker.Gescheitert())
-        falle.schritt([] { IniSchreiben("", "", "AutoPrintZuletzt", datumText(platform::heute())); });
-    BefAbbruch_Click();
 }
 
 void Drucken::BefVorschau_Click()
@@ -478,7 +489,8 @@ void Drucken::BefVorschau_Click()
         const QPoint knopf = BefAbbruch->mapTo(this, QPoint(0, BefAbbruch->height()));
         Text->resize(breite - Text->x() - rahmenLinks * 3 / 2, knopf.y() - Text->y());
         Text->show();
-        library::UeberFensterZentrieren(this, &m_haupt);
+        // Twice as wide, it is centred again and kept whole on the screen.
+        library::DialogPlatzieren(this, &m_haupt);
     }
     QCoreApplication::processEvents();
     FillDruckListe();

@@ -24,6 +24,9 @@ class QTimer;
 namespace kalvomir {
 class Main;
 }
+namespace library {
+class Fehlerfalle;
+}
 
 namespace printing {
 
@@ -33,6 +36,7 @@ class Drucken : public QDialog {
 public:
     // Loaded over the main window with today as start day and the stored choices.
     explicit Drucken(kalvomir::Main& haupt);
+    ~Drucken() override;
 
     QGroupBox* Rahmen2 = nullptr;  // "Druckbereich"
     QLabel* Bezeichnung5 = nullptr;
@@ -63,6 +67,10 @@ public:
 
     // The print lines of the chosen period, into Liste.
     void FillDruckListe();
+    // The copies of the list on the current printer, each built afresh and printed
+    // from the margins on, every page a job of its own with header and footer, at
+    // most TDruckenMaxSeiten pages a copy. Failures go through the trap.
+    void kopienDrucken(library::Fehlerfalle& falle, int kopien, double randLinks, double randOben);
 
 public slots:
     void BefAbbruch_Click();

@@ -130,8 +130,9 @@ TEST_F(DruckenBlattTest, StoredChoicesAndTheValuesThatNoControlTakes)
         const QString fallText = QString(fall.schluessel) + "=" + fall.wert;
         EXPECT_EQ(fall.zeigt(d), fall.erwartet) << fallText.toStdString();
         ASSERT_EQ(dialoge->gezeigt.size() - vorher, fall.meldung ? 1 : 0) << fallText.toStdString();
-        if (fall.meldung)
+        if (fall.meldung) {
             EXPECT_TRUE(dialoge->gezeigt.last().text.contains("Es ist ein Fehler aufgetreten.")) << fallText.toStdString();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "dialogs/Freizeit.h"
 #include "dialogs/Sonderzeichen.h"
 #include "dialogs/Suchen.h"
+#include "dialogs/TageZaehlen.h"
 #include "dialogs/ZoomText.h"
 #include "mainwin/Fenster.h"
 
@@ -14,6 +15,7 @@ void FensterEintragen(kalvomir::Fenster& fenster)
     fenster.Sonderzeichen = SonderzeichenZeigen;
     fenster.Suchen = SuchenZeigen;
     fenster.Freizeit = FreizeitZeigen;
+    fenster.TageZaehlen = TageZaehlenZeigen;
 }
 
 }  // namespace dialogs

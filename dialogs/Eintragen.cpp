@@ -1,5 +1,6 @@
 #include "dialogs/Eintragen.h"
 
+#include "dialogs/FormelAssistent.h"
 #include "dialogs/Freizeit.h"
 #include "dialogs/Sonderzeichen.h"
 #include "dialogs/Suchen.h"
@@ -16,6 +17,7 @@ void FensterEintragen(kalvomir::Fenster& fenster)
     fenster.Suchen = SuchenZeigen;
     fenster.Freizeit = FreizeitZeigen;
     fenster.TageZaehlen = TageZaehlenZeigen;
+    fenster.FormelAssistent = FormelAssistentZeigen;
 }
 
 }  // namespace dialogs

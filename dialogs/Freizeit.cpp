@@ -43,12 +43,10 @@ QString datumText(const QDate& d)
 
 // One end of a reporting window: the date moved by the interval; where that leaves
 // the years the dates can hold, the limit in that direction.
-QDate fensterGrenze(QString intervall, const QString& datum, const QDate& grenze)
+QDate fensterGrenze(const QString& intervall, const QDate& datum, const QDate& grenze)
 {
-    QString d = datum;
     try {
-        const auto ende = platform::datumZerlegen(store::DatumPlusIntervall(intervall, d));
-        return ende ? ende->datum : grenze;
+        return store::IntervallAnwenden(intervall, datum);
     } catch (const platform::LaufzeitFehler&) {
         return grenze;
     }
@@ -62,22 +60,27 @@ QStringList TermineAmTag(const QStringList& saetze, const QDate& tag)
     static const QDate kSpaeteste(9999, 12, 31);
     QStringList zeilen;
     for (const QString& satz : saetze) {
-        const QString meldung = platform::Trim(platform::Mid(satz, 38));
-        if (meldung.startsWith(QLatin1Char('@')) || meldung.contains(QLatin1String("-------")))
+        // Program starts and separator lines are never listed, whatever their dates.
+        const QStringView meldung = QStringView(satz).mid(qMin<qsizetype>(37, satz.size()));
+        qsizetype erstes = 0;
+        while (erstes < meldung.size() && meldung[erstes] == QLatin1Char(' '))
+            ++erstes;
+        if ((erstes < meldung.size() && meldung[erstes] == QLatin1Char('@')) ||
+            meldung.contains(QLatin1String("-------")))
             continue;
         QString schluessel = satz.left(8);
-        const QString datum = store::SchluesselZuDatum(schluessel);
-        const auto termin = platform::datumZerlegen(datum);
+        const auto termin = platform::datumZerlegen(store::SchluesselZuDatum(schluessel));
         if (!termin)
             continue;
-        const QDate von = fensterGrenze(QLatin1Char('-') + platform::Trim(platform::Mid(satz, 9, 4)), datum, kFrueheste);
+        const QDate von =
+            fensterGrenze(QLatin1Char('-') + platform::Trim(platform::Mid(satz, 9, 4)), termin->datum, kFrueheste);
         if (von > tag)
             continue;
-        const QDate bis = fensterGrenze(platform::Trim(platform::Mid(satz, 13, 4)), datum, kSpaeteste);
+        const QDate bis = fensterGrenze(platform::Trim(platform::Mid(satz, 13, 4)), termin->datum, kSpaeteste);
         if (tag > bis)
             continue;
         zeilen << datumText(termin->datum) + QStringLiteral(" (") + datumText(von) + QLatin1Char('-') + datumText(bis) +
-                      QStringLiteral(") ") + meldung;
+                      QStringLiteral(") ") + platform::Trim(meldung.toString());
     }
     return zeilen;
 }

@@ -2,6 +2,7 @@
 
 #include "dialogs/Eintragen.h"
 #include "library/NurLesen.h"
+#include "library/forms/Monatsblatt.h"
 #include "platform/Clock.h"
 #include "store/TerminSatz.h"
 
@@ -221,4 +222,28 @@ TEST_F(FreizeitTest, TheMainWindowMakesTheNewAppointment)
     w.mnuFreizeit->trigger();
     EXPECT_EQ(w.ListeTermine().size(), vorher + 1);
     EXPECT_EQ(w.findChild<Freizeit*>(), nullptr);
+}
+
+TEST_F(FreizeitTest, CalendarButtonAndDoubleClickPickTheDate)
+{
+    Freizeit d({satz("24.12.2026", "Heiligabend", "1W")});
+    d.show();
+    for (const bool doppelklick : {false, true}) {
+        QString titel, start;
+        imNaechstenDialog<library::Monatsblatt>([&titel, &start, doppelklick](library::Monatsblatt* b) {
+            titel = b->windowTitle();
+            start = b->Datum->text();
+            b->Datum->setText(doppelklick ? "01.01.2027" : "24.12.2026");
+            b->befOk->click();
+        });
+        if (doppelklick)
+            QTest::mouseDClick(d.txtDatum, Qt::LeftButton);
+        else
+            d.befDatum[5]->click();
+        EXPECT_EQ(titel, "Datum Terminsuche");
+        EXPECT_EQ(start, doppelklick ? "24.12.2026" : "14.12.2026");
+        EXPECT_EQ(d.txtDatum->text(), doppelklick ? "01.01.2027" : "24.12.2026");
+        EXPECT_EQ(d.Liste->item(0)->text(), doppelklick ? "*** keine Termine gefunden ***"
+                                                        : "24.12.2026 (17.12.2026-24.12.2026) Heiligabend");
+    }
 }

@@ -1,7 +1,10 @@
 #include "dialogs/Eintragen.h"
 
+#include "dialogs/FormelAssistent.h"
+#include "dialogs/Freizeit.h"
 #include "dialogs/Sonderzeichen.h"
 #include "dialogs/Suchen.h"
+#include "dialogs/TageZaehlen.h"
 #include "dialogs/ZoomText.h"
 #include "mainwin/Fenster.h"
 
@@ -12,6 +15,9 @@ void FensterEintragen(kalvomir::Fenster& fenster)
     fenster.ZoomText = ZoomTextZeigen;
     fenster.Sonderzeichen = SonderzeichenZeigen;
     fenster.Suchen = SuchenZeigen;
+    fenster.Freizeit = FreizeitZeigen;
+    fenster.TageZaehlen = TageZaehlenZeigen;
+    fenster.FormelAssistent = FormelAssistentZeigen;
 }
 
 }  // namespace dialogs

@@ -1,6 +1,8 @@
 #include "dialogs/Sonderzeichen.h"
 
 #include "library/Fehlerfalle.h"
+#include "library/Hilfe.h"
+#include "library/gui/FensterPosition.h"
 #include "library/gui/TextEinfuegen.h"
 #include "mainwin/Main.h"
 #include "platform/Codepage.h"
@@ -91,8 +93,7 @@ Sonderzeichen::Sonderzeichen(QWidget* hauptfenster) : QDialog(hauptfenster)
 
 void Sonderzeichen::Form_Load(QWidget* hauptfenster)
 {
-    if (hauptfenster)
-        setWindowIcon(hauptfenster->windowIcon());
+    library::Fehlerfalle::still([&] { library::DialogPlatzieren(this, hauptfenster); });
     Text->clear();
     ComboSatz->addItem(satzEintrag(QStringLiteral("Alle"), AlleZeichen()));
     const char* const saetze[][2] = {
@@ -170,6 +171,16 @@ bool Sonderzeichen::eventFilter(QObject* objekt, QEvent* ereignis)
         }
     }
     return QDialog::eventFilter(objekt, ereignis);
+}
+
+void Sonderzeichen::keyPressEvent(QKeyEvent* ereignis)
+{
+    if (ereignis->key() == Qt::Key_F1) {
+        const auto* haupt = qobject_cast<const kalvomir::Main*>(parentWidget());
+        library::HilfeAnzeigen(haupt ? haupt->HilfeDatei : QString(), 1022);
+        return;
+    }
+    QDialog::keyPressEvent(ereignis);
 }
 
 void Sonderzeichen::resizeEvent(QResizeEvent* ereignis)

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QCloseEvent;
+class QKeyEvent;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -47,6 +48,7 @@ protected:
     void reject() override;
     void resizeEvent(QResizeEvent* ereignis) override;
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+    void keyPressEvent(QKeyEvent* ereignis) override;
 
 private:
     void Form_Load(QWidget* hauptfenster);

@@ -23,31 +23,34 @@ QString SchluesselZuDatum(QString& schluessel)
 
 QString DatumPlusIntervall(QString& intervall, QString& datum)
 {
-    const QDate start = platform::CDate(datum).date();
-    datum = platform::Format(start, QStringLiteral("dd.mm.yyyy"));
-
-    const double n = platform::Val(intervall);
+    // The parser without a time of day: a QDateTime would cost a time-zone look-up.
+    const auto gelesen = platform::datumZerlegen(datum);
+    if (!gelesen)
+        platform::fehler(platform::ErrTypenUnvertraeglich, datum);
+    datum = platform::Format(gelesen->datum, QStringLiteral("dd.mm.yyyy"));
+    const QString angabe = intervall;
     intervall = platform::RTrim(intervall).toLower().right(1);
+    return platform::Format(IntervallAnwenden(angabe, gelesen->datum), QStringLiteral("dd.mm.yyyy"));
+}
 
-    const bool schritt = intervall.size() == 1 && QStringLiteral("jqmwt").contains(intervall);
-    if (!schritt)
-        return datum;
+QDate IntervallAnwenden(const QString& intervall, const QDate& start)
+{
+    const QString rest = platform::RTrim(intervall);
+    const QChar einheit = rest.isEmpty() ? QChar() : rest.back().toLower();
+    if (einheit.isNull() || !QStringLiteral("jqmwt").contains(einheit))
+        return start;
+    const double n = platform::Val(intervall);
     // Beyond this every unit leaves the years 100 to 9999.
     if (!(std::fabs(n) <= 4000000))
         platform::fehler(platform::ErrUngueltigerAufruf);
     const qint64 schritte = static_cast<qint64>(std::nearbyint(n));
-    QDate ziel;
-    if (intervall == QLatin1String("j"))
-        ziel = platform::monateAddieren(start, 12 * schritte);
-    else if (intervall == QLatin1String("q"))
-        ziel = platform::monateAddieren(start, 3 * schritte);
-    else if (intervall == QLatin1String("m"))
-        ziel = platform::monateAddieren(start, schritte);
-    else if (intervall == QLatin1String("w"))
-        ziel = platform::tageAddieren(start, 7 * schritte);
-    else
-        ziel = platform::tageAddieren(start, schritte);
-    return platform::Format(ziel, QStringLiteral("dd.mm.yyyy"));
+    switch (einheit.unicode()) {
+    case 'j': return platform::monateAddieren(start, 12 * schritte);
+    case 'q': return platform::monateAddieren(start, 3 * schritte);
+    case 'm': return platform::monateAddieren(start, schritte);
+    case 'w': return platform::tageAddieren(start, 7 * schritte);
+    default: return platform::tageAddieren(start, schritte);
+    }
 }
 
 }  // namespace store

@@ -3,6 +3,7 @@
 // (3T, 2W, 1M, 1Q, 1J, "-"). All three take their texts by reference and write into
 // them, as the record code relies on; callers that need the text afterwards pass a copy.
 
+#include <QDate>
 #include <QString>
 
 namespace store {
@@ -16,5 +17,7 @@ QString SchluesselZuDatum(QString& schluessel);
 // platform::LaufzeitFehler (13) when the date is no date, leaving both unchanged,
 // and (5) when the result leaves the years 100 to 9999.
 QString DatumPlusIntervall(QString& intervall, QString& datum);
+// The same on a date value, for callers that test many dates.
+QDate IntervallAnwenden(const QString& intervall, const QDate& datum);
 
 }  // namespace store

@@ -1,0 +1,400 @@
+#include "dialogs/TageZaehlen.h"
+
+#include "library/Fehlerfalle.h"
+#include "library/Hilfe.h"
+#include "library/Kalendertage.h"
+#include "library/forms/PrinterSet.h"
+#include "library/gui/FensterPosition.h"
+#include "library/gui/Schrift.h"
+#include "library/gui/TextDruck.h"
+#include "mainwin/Main.h"
+#include "platform/Bildschirm.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Folders.h"
+#include "platform/Runtime.h"
+#include "platform/gui/Drucker.h"
+#include "platform/gui/Gui.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace dialogs {
+
+using platform::gui::twips;
+
+namespace {
+
+const char* const kKaestchen[] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa", "Feiertage"};
+constexpr int kFeiertage = 7;
+
+QString zahl(qint64 n)
+{
+    return platform::Format(double(n), QStringLiteral("#,##0"));
+}
+
+QString spalte(const std::array<bool, 8>& ticks)
+{
+    QStringList namen;
+    for (int i = 0; i < 8; ++i) {
+        if (ticks[size_t(i)])
+            namen << QString::fromUtf8(kKaestchen[i]);
+    }
+    return namen.isEmpty() ? QStringLiteral("-") : namen.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+Zaehlung TageAuszaehlen(const QDate& von, const QDate& bis, const Zaehlregeln& regeln,
+                        const std::function<bool(const QDate&)>& feiertag, const std::function<void(int)>& fortschritt)
+{
+    Zaehlung z;
+    z.laenge = von.daysTo(bis);
+    int gemeldet = -1;
+    // Counted by offset from the first date, so that the walk ends after the second
+    // date even when that is the last day a date can hold.
+    for (qint64 i = 1; i <= z.laenge; ++i) {
+        const QDate d = von.addDays(i);
+        if (fortschritt) {
+            const int anteil = int(100 - double(z.laenge - i) * 100 / double(z.laenge + 1));
+            if (anteil > gemeldet) {
+                gemeldet = anteil;
+                fortschritt(anteil);
+            }
+        }
+        const size_t w = size_t(platform::Weekday(d) - 1);
+        bool zaehlt = regeln.zaehlen[w];
+        if (!zaehlt && regeln.zaehlen[kFeiertage] && feiertag(d))
+            zaehlt = true;
+        if (regeln.nichtZaehlen[w])
+            zaehlt = false;
+        if (zaehlt && regeln.nichtZaehlen[kFeiertage] && feiertag(d))
+            zaehlt = false;
+        if (zaehlt)
+            ++z.gezaehlt;
+    }
+    return z;
+}
+
+QString ZaehlErgebnis(const QString& von, const QString& bis, const Zaehlung& zaehlung, const Zaehlregeln& regeln)
+{
+    QString t = QStringLiteral("Der Zeitraum~vom ") + von + QStringLiteral(" bis zum ") + bis;
+    t += QStringLiteral("~umfasst insgesamt ") + zahl(zaehlung.laenge) + QStringLiteral(" Tag");
+    if (zaehlung.laenge != 1)
+        t += QLatin1Char('e');
+    t += QStringLiteral("~und ") + zahl(zaehlung.gezaehlt) + QStringLiteral(" gezählte Tag");
+    if (zaehlung.gezaehlt != 1)
+        t += QLatin1Char('e');
+    t += QLatin1Char('.');
+    t += QStringLiteral("~~Gezählt wurden: ") + spalte(regeln.zaehlen);
+    t += QStringLiteral("~~Nicht gezählt wurden: ") + spalte(regeln.nichtZaehlen);
+    return t.replace(QLatin1Char('~'), QLatin1Char('\n'));
+}
+
+TageZaehlen::TageZaehlen(kalvomir::Main* haupt) : QDialog(haupt), m_haupt(haupt)
+{
+    setObjectName(QStringLiteral("TageZaehlen"));
+    setWindowTitle(QStringLiteral("Tage zählen"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* frame2 = new QGroupBox(QStringLiteral("Zähl-Bereich"), this);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    auto* bereich = new QVBoxLayout(frame2);
+    auto datumFeld = [&](const char* name, const char* beschriftung, const char* label) {
+        auto* l = new QLabel(QString::fromUtf8(beschriftung), frame2);
+        l->setObjectName(QString::fromUtf8(label));
+        auto* feld = new QComboBox(frame2);
+        feld->setObjectName(QString::fromUtf8(name));
+        feld->setEditable(true);
+        feld->setInsertPolicy(QComboBox::NoInsert);
+        feld->setCompleter(nullptr);
+        feld->setMinimumContentsLength(10);
+        l->setBuddy(feld);
+        bereich->addWidget(l);
+        bereich->addWidget(feld);
+        connect(feld, &QComboBox::editTextChanged, this, &TageZaehlen::ErgebnisLeeren);
+        connect(feld, &QComboBox::activated, this, &TageZaehlen::ErgebnisLeeren);
+        return feld;
+    };
+    txtDate1 = datumFeld("txtDate1", "Von", "Label1");
+    bereich->addSpacing(twips(240));
+    txtDate2 = datumFeld("txtDate2", "bis", "Label2");
+    bereich->addStretch();
+
+    auto spalteAnlegen = [&](const char* name, const char* titel, const char* kasten,
+                             std::array<QCheckBox*, 8>& boxen) {
+        auto* frame = new QGroupBox(QString::fromUtf8(titel), this);
+        frame->setObjectName(QString::fromUtf8(name));
+        auto* l = new QVBoxLayout(frame);
+        l->setSpacing(2);
+        for (int i = 0; i < 8; ++i) {
+            boxen[size_t(i)] = new QCheckBox(QString::fromUtf8(kKaestchen[i]), frame);
+            boxen[size_t(i)]->setObjectName(QStringLiteral("%1_%2").arg(QString::fromUtf8(kasten)).arg(i));
+        }
+        // Monday first and Sunday last, the holidays set apart below.
+        for (int i : {1, 2, 3, 4, 5, 6, 0})
+            l->addWidget(boxen[size_t(i)]);
+        l->addSpacing(twips(120));
+        l->addWidget(boxen[kFeiertage]);
+        l->addStretch();
+        return frame;
+    };
+    QGroupBox* frame1 = spalteAnlegen("Frame1", "Zählen", "checkDay1", checkDay1);
+    QGroupBox* frame3 = spalteAnlegen("Frame3", "Nicht zählen", "checkDay0", checkDay0);
+    for (size_t i = 0; i < 8; ++i) {
+        // A day is under one column at most: ticking one box unticks its neighbour.
+        QCheckBox* eins = checkDay1[i];
+        QCheckBox* null = checkDay0[i];
+        connect(eins, &QCheckBox::toggled, this, [null](bool an) {
+            if (an)
+                null->setChecked(false);
+        });
+        connect(null, &QCheckBox::toggled, this, [eins](bool an) {
+            if (an)
+                eins->setChecked(false);
+        });
+    }
+
+    bezErgebnis = new QPlainTextEdit(this);
+    bezErgebnis->setObjectName(QStringLiteral("bezErgebnis"));
+    bezErgebnis->setReadOnly(true);
+    bezErgebnis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    bezErgebnis->setMinimumHeight(twips(1335));
+
+    befOk = new QPushButton(QStringLiteral("Zähle&n"), this);
+    befOk->setObjectName(QStringLiteral("befOk"));
+    befOk->setDefault(true);
+    befPrint = new QPushButton(QStringLiteral("&Drucken"), this);
+    befPrint->setObjectName(QStringLiteral("befPrint"));
+    befPrint->setAutoDefault(false);
+    befAbbrechen = new QPushButton(QStringLiteral("&Zurück"), this);
+    befAbbrechen->setObjectName(QStringLiteral("befAbbrechen"));
+    befAbbrechen->setAutoDefault(false);
+    connect(befOk, &QPushButton::clicked, this, &TageZaehlen::befOk_Click);
+    connect(befPrint, &QPushButton::clicked, this, &TageZaehlen::befPrint_Click);
+    connect(befAbbrechen, &QPushButton::clicked, this, &TageZaehlen::befAbbrechen_Click);
+
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setMaximumHeight(twips(135));
+
+    auto* raster = new QGridLayout(this);
+    raster->addWidget(frame2, 0, 0);
+    raster->addWidget(frame1, 0, 1);
+    raster->addWidget(frame3, 0, 2);
+    auto* knoepfe = new QVBoxLayout;
+    knoepfe->addWidget(befOk);
+    knoepfe->addWidget(befPrint);
+    knoepfe->addWidget(befAbbrechen);
+    knoepfe->addStretch();
+    raster->addWidget(bezErgebnis, 1, 0, 1, 2);
+    raster->addLayout(knoepfe, 1, 2);
+    raster->addWidget(ProgressBar, 2, 0, 1, 3);
+    // The bar's row keeps its room while the bar is hidden, so the window does not jump.
+    raster->setRowMinimumHeight(2, twips(135));
+
+    QWidget* folge[] = {txtDate1, txtDate2};
+    setTabOrder(folge[0], folge[1]);
+    QWidget* vorher = txtDate2;
+    for (auto* boxen : {&checkDay1, &checkDay0}) {
+        for (int i : {1, 2, 3, 4, 5, 6, 0, kFeiertage}) {
+            setTabOrder(vorher, (*boxen)[size_t(i)]);
+            vorher = (*boxen)[size_t(i)];
+        }
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{befOk, befPrint, befAbbrechen, bezErgebnis}) {
+        setTabOrder(vorher, w);
+        vorher = w;
+    }
+
+    Form_Load();
+}
+
+void TageZaehlen::Form_Load()
+{
+    bezErgebnis->clear();
+    const QString heute = platform::Format(platform::heute(), QStringLiteral("dd.mm.yyyy"));
+    txtDate1->addItem(heute);
+    txtDate2->addItem(heute);
+    for (int jahr = 1995; jahr <= 2039; ++jahr) {
+        txtDate1->addItem(QStringLiteral("01.01.%1").arg(jahr));
+        txtDate2->addItem(QStringLiteral("31.12.%1").arg(jahr));
+    }
+    const QString jahr = QString::number(platform::heute().year());
+    txtDate1->setEditText(QStringLiteral("01.01.") + jahr);
+    txtDate2->setEditText(QStringLiteral("31.12.") + jahr);
+    for (int i = 0; i < 7; ++i)
+        checkDay1[size_t(i)]->setChecked(true);
+    ProgressBar->hide();
+    setFixedSize(sizeHint());
+    library::Fehlerfalle::still([this] { library::DialogPlatzieren(this, m_haupt); });
+}
+
+void TageZaehlen::ErgebnisLeeren()
+{
+    bezErgebnis->clear();
+}
+
+Zaehlregeln TageZaehlen::regeln() const
+{
+    Zaehlregeln r;
+    for (size_t i = 0; i < 8; ++i) {
+        r.zaehlen[i] = checkDay1[i]->isChecked();
+        r.nichtZaehlen[i] = checkDay0[i]->isChecked();
+    }
+    return r;
+}
+
+bool TageZaehlen::datumPruefen(const QComboBox* feld, QDate& datum)
+{
+    const auto d = platform::datumZerlegen(feld->currentText());
+    if (d) {
+        datum = d->datum;
+        return true;
+    }
+    platform::MsgBox(QStringLiteral("»") + feld->currentText() + QStringLiteral("« ist kein gültiges Datum."),
+                     platform::vbCritical | platform::vbOKOnly, QStringLiteral("Tage zählen"));
+    return false;
+}
+
+void TageZaehlen::befOk_Click()
+{
+    ErgebnisLeeren();
+    QDate von, bis;
+    if (!datumPruefen(txtDate1, von) || !datumPruefen(txtDate2, bis))
+        return;
+    if (bis < von) {
+        const QString erstes = txtDate1->currentText();
+        txtDate1->setEditText(txtDate2->currentText());
+        txtDate2->setEditText(erstes);
+        std::swap(von, bis);
+    }
+    const Zaehlregeln r = regeln();
+
+    library::FormSperren(false, this);
+    ProgressBar->setValue(0);
+    ProgressBar->show();
+    QCoreApplication::processEvents();
+
+    Zaehlung z;
+    library::Fehlerfalle::still([&] {
+        // The holiday file is read once for the period, and only when a column asks.
+        QSet<QDate> feiertage;
+        if ((r.zaehlen[kFeiertage] || r.nichtZaehlen[kFeiertage]) && von < bis) {
+            for (const QDate& d : library::FeiertageZwischen(von.addDays(1), bis))
+                feiertage.insert(d);
+        }
+        z = TageAuszaehlen(
+            von, bis, r, [&feiertage](const QDate& d) { return feiertage.contains(d); },
+            [this](int anteil) { ProgressBar->setValue(anteil); });
+    });
+    bezErgebnis->setPlainText(ZaehlErgebnis(txtDate1->currentText(), txtDate2->currentText(), z, r));
+    setWindowTitle(QStringLiteral("Tage zählen: ") + zahl(z.gezaehlt) + QStringLiteral(" / ") + zahl(z.laenge));
+
+    library::FormSperren(true, this);
+    befPrint->setFocus();
+    ProgressBar->hide();
+}
+
+void TageZaehlen::befPrint_Click()
+{
+    std::unique_ptr<library::PrinterSet> optionen;
+    library::Fehlerfalle::still([&] {
+        library::DruckJobName = QStringLiteral("Dorvex_Tageszaehler");
+        optionen = std::make_unique<library::PrinterSet>(this);
+        optionen->setWindowTitle(QStringLiteral("Drucken - ") + platform::appTitle() + QStringLiteral(", ") +
+                                 windowTitle());
+        optionen->exec();
+    });
+    QCoreApplication::processEvents();
+    if (!optionen || optionen->Abbruch->isChecked())
+        return;
+
+    platform::gui::Drucker& drucker = platform::gui::Printer();
+    const QString text = bezErgebnis->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    QFont schrift;
+    if (m_haupt) {
+        schrift = QFont(m_haupt->ListeAnzeige->font().family());
+        schrift.setStyleHint(m_haupt->ListeAnzeige->font().styleHint());
+        schrift.setPointSizeF(m_haupt->ListeAnzeige->font().pointSizeF());
+    }
+    schrift.setItalic(false);
+    const platform::SanduhrWache sanduhr;
+    for (int kopie = 1; kopie <= optionen->Exemplare(); ++kopie) {
+        const bool fertig = library::Fehlerfalle::still([&] {
+            drucker.zentimeterSkala();
+            const double links = optionen->RandLinks();
+            QFont fett = schrift;
+            fett.setBold(true);
+            drucker.setFont(fett);
+            drucker.setCurrentY(optionen->RandOben());
+            for (const char* zeile : {"", "", "Dorvex - Tage zählen", "====================", "", ""}) {
+                drucker.setCurrentX(links);
+                drucker.Print(QString::fromUtf8(zeile));
+            }
+            // What does not fit on the page goes on over the next, each with its footer.
+            library::TextSeitenweiseDrucken(text, links, drucker.CurrentY(), schrift);
+            drucker.EndDoc();
+        });
+        if (!fertig) {
+            // A failed copy leaves no half page behind for the next printout.
+            drucker.KillDoc();
+            break;
+        }
+    }
+    optionen.reset();
+    befAbbrechen->setFocus();
+}
+
+void TageZaehlen::befAbbrechen_Click()
+{
+    hide();
+    done(QDialog::Rejected);
+}
+
+void TageZaehlen::closeEvent(QCloseEvent* ereignis)
+{
+    ereignis->ignore();
+    befAbbrechen_Click();
+}
+
+void TageZaehlen::reject()
+{
+    befAbbrechen_Click();
+}
+
+void TageZaehlen::keyPressEvent(QKeyEvent* ereignis)
+{
+    if (ereignis->key() == Qt::Key_F1) {
+        // The window has no topic of its own: the help opens at its contents.
+        library::HilfeAnzeigen(m_haupt ? m_haupt->HilfeDatei : QString(), 0);
+        return;
+    }
+    QDialog::keyPressEvent(ereignis);
+}
+
+void TageZaehlenZeigen(kalvomir::Main& haupt)
+{
+    TageZaehlen zaehler(&haupt);
+    zaehler.exec();
+}
+
+}  // namespace dialogs

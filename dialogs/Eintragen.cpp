@@ -1,5 +1,6 @@
 #include "dialogs/Eintragen.h"
 
+#include "dialogs/Setup.h"
 #include "dialogs/Sonderzeichen.h"
 #include "dialogs/Suchen.h"
 #include "dialogs/ZoomText.h"
@@ -12,6 +13,7 @@ void FensterEintragen(kalvomir::Fenster& fenster)
     fenster.ZoomText = ZoomTextZeigen;
     fenster.Sonderzeichen = SonderzeichenZeigen;
     fenster.Suchen = SuchenZeigen;
+    fenster.Setup = SetupZeigen;
 }
 
 }  // namespace dialogs

@@ -71,6 +71,12 @@ QStringList IniSchluesselLesen(const QString& pfad, const QString& abschnitt)
             drin = name->toLower() == abschnitt.toLower();
             continue;
         }
+        // A malformed section line ("[Name] ") still ends the section before it, as
+        // the INI access sees it; its keys belong to no listed section.
+        if (zeile.startsWith(QLatin1Char('['))) {
+            drin = false;
+            continue;
+        }
         const qsizetype gleich = zeile.indexOf(QLatin1Char('='));
         if (!drin || gleich < 0 || zeile.toLower().contains(QLatin1String("stat_")))
             continue;

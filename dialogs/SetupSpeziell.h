@@ -22,7 +22,8 @@ namespace dialogs {
 QStringList IniAbschnitteLesen(const QString& pfad);
 // The keys of every part of the file under a section of that name (compared without
 // regard to case): the text before the first "=" of each line that has one, except
-// the lines that contain "stat_" in any case.
+// the lines that contain "stat_" in any case. A line beginning with "[" that is no
+// section line ends the section.
 QStringList IniSchluesselLesen(const QString& pfad, const QString& abschnitt);
 
 class SetupSpeziell : public QDialog {

@@ -137,6 +137,9 @@ void Setup::steuerelementeAnlegen()
 
     SSTab = new QTabWidget(this);
     SSTab->setObjectName(QStringLiteral("SSTab"));
+    // Every tab shows its whole caption; the dialog is as wide as the tabs need.
+    SSTab->setUsesScrollButtons(false);
+    SSTab->setElideMode(Qt::ElideNone);
     std::vector<QWidget*> seiten;
     for (const char* reiter : {"Terminausgabe", "Termineingabe", "Vorgaben", "Sonne, Mond und...", "Sonstiges",
                                "Einzugs-Dateien"}) {

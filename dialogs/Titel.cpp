@@ -243,6 +243,7 @@ Titel::Titel(std::function<QWidget*()> hauptfensterMachen) : QWidget(nullptr), m
     QFont klein(QStringLiteral("MS Sans Serif"));
     klein.setStyleHint(QFont::SansSerif);
     klein.setPointSizeF(8.25);
+    klein.setBold(false);
     bezInfoDo = new QLabel(QStringLiteral("Stelle Programmumgebung zusammen..."), this);
     bezInfoDo->setObjectName(QStringLiteral("bezInfoDo"));
     bezInfoDo->setGeometry(twips(1560), twips(3120), twips(3975), twips(255));
@@ -284,7 +285,16 @@ void Titel::Form_Load()
         u.farbe = vieleFarben ? QColor(252, 136, 48) : QColor(255, 0, 0);
         m_ueberschrift = u;
     });
-    Fehlerfalle::still([this] { BezAutor->setText(library::CopyrightText(library::Urheberhinweis)); });
+    Fehlerfalle::still([this] {
+        BezAutor->setText(library::CopyrightText(library::Urheberhinweis));
+        // The notice stays on its one line, in a smaller size where the font is wide.
+        QFont f = BezAutor->font();
+        const qreal breite = QFontMetricsF(f, BezAutor).horizontalAdvance(BezAutor->text());
+        if (breite > BezAutor->width() - 4) {
+            f.setPointSizeF(f.pointSizeF() * (BezAutor->width() - 4) / breite);
+            BezAutor->setFont(f);
+        }
+    });
     Fehlerfalle::still([this] {
         bezInfoDo->setText(QStringLiteral("Lade Programm Version 32-Bit ")
                            + QStringLiteral("%1.%2.%3")
@@ -363,6 +373,11 @@ void Titel::Zeit_Timer()
             Anzeige->repaint();
         });
         falle.schritt([this] {
+            // A message of the start-up closed while no other window shows must not
+            // end the program.
+            const bool enden = QGuiApplication::quitOnLastWindowClosed();
+            QGuiApplication::setQuitOnLastWindowClosed(false);
+            const auto zurueck = qScopeGuard([enden] { QGuiApplication::setQuitOnLastWindowClosed(enden); });
             if (!m_hauptfenster && m_machen)
                 m_hauptfenster = m_machen();
             if (m_hauptfenster) {

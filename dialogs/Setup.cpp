@@ -365,8 +365,11 @@ void Setup::Form_Load()
     oKombiPrintLieblings->setCurrentIndex(0);
 
     Fehlerfalle::still([this] {
-        for (const Ort& ort : OrteLesen(library::ProgrammOrdner() + QStringLiteral("/Orte.Lst")))
-            sortiertEinfuegen(KSetStadt, OrtEintrag(ort));
+        // The list shows the names; each entry keeps its numbers beside it.
+        for (const Ort& ort : OrteLesen(library::ProgrammOrdner() + QStringLiteral("/Orte.Lst"))) {
+            const int i = sortiertEinfuegen(KSetStadt, Trim(ort.name));
+            KSetStadt->setItemData(i, OrtEintrag(ort));
+        }
         KSetStadt->setCurrentIndex(-1);
     });
     for (int i = 0; i < KSetVon->count(); ++i)
@@ -747,7 +750,7 @@ void Setup::KSetStadt_Click()
 {
     if (KSetStadt->currentIndex() < 0)
         return;
-    const Ort ort = OrtAusEintrag(KSetStadt->currentText());
+    const Ort ort = OrtAusEintrag(KSetStadt->currentData().toString());
     TSetOrt->setText(ort.name);
     TSetBreite->setText(ort.breite);
     TSetLaenge->setText(ort.laenge);

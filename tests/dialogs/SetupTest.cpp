@@ -319,7 +319,8 @@ TEST_F(SetupTest, ChosenCityReachesTheSunTimesOfTheOutput)
 
     dialogs::Setup s(nullptr);
     ASSERT_EQ(s.KSetStadt->count(), 2);
-    EXPECT_TRUE(s.KSetStadt->itemText(0).startsWith("München" + QString(50, ' ') + ";48.08"));
+    EXPECT_EQ(s.KSetStadt->itemText(0), "München");
+    EXPECT_TRUE(s.KSetStadt->itemData(0).toString().startsWith("München" + QString(50, ' ') + ";48.08"));
     s.KSetStadt->setCurrentIndex(1);
     s.KSetStadt_Click();
     EXPECT_EQ(s.TSetOrt->text(), "Nordpunkt");

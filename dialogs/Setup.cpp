@@ -8,6 +8,7 @@
 #include "library/Dateien.h"
 #include "library/Editor.h"
 #include "library/Fehlerfalle.h"
+#include "library/Hilfe.h"
 #include "library/Ini.h"
 #include "library/Text.h"
 #include "library/Ton.h"
@@ -33,6 +34,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QStyle>
 #include <QTabWidget>
@@ -324,6 +326,15 @@ void Setup::steuerelementeAnlegen()
                 w->setProperty("HelpContextID", kHilfe[i]);
         }
     }
+
+    // F1: the help topic of the focused control, else of the page shown.
+    auto* hilfe = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(hilfe, &QShortcut::activated, this, [this] {
+        const QWidget* w = focusWidget();
+        const int thema = w && w->property("HelpContextID").isValid() ? w->property("HelpContextID").toInt()
+                                                                      : SSTab->property("HelpContextID").toInt();
+        Fehlerfalle::still([thema] { library::HilfeAnzeigen(QStringLiteral("Dorvex.hlp"), thema); });
+    });
 
     connect(befOk, &QPushButton::clicked, this, &Setup::befOk_Click);
     connect(befSetupSpeziell, &QPushButton::clicked, this, &Setup::befSetupSpeziell_Click);

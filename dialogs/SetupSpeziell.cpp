@@ -2,6 +2,7 @@
 
 #include "dialogs/SortierteListe.h"
 #include "library/Fehlerfalle.h"
+#include "library/Hilfe.h"
 #include "library/Ini.h"
 #include "library/Text.h"
 #include "library/Ton.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <optional>
 
@@ -136,6 +138,10 @@ SetupSpeziell::SetupSpeziell(QWidget* eltern) : QDialog(eltern)
     knoepfe->addStretch();
     knoepfe->addWidget(befAbbrechen);
     gitter->addLayout(knoepfe, z, 0, 1, 2);
+
+    auto* hilfe = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(hilfe, &QShortcut::activated, this,
+            [] { Fehlerfalle::still([] { library::HilfeAnzeigen(QStringLiteral("Dorvex.hlp"), 1009); }); });
 
     // Only a choice from a list acts; typed text waits for a button.
     connect(txtDatei, &QComboBox::activated, this, &SetupSpeziell::txtDatei_Click);

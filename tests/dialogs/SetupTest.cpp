@@ -448,3 +448,26 @@ TEST_F(SetupTest, TheIniEditorsChangesAreNotOverwrittenByOk)
     s.befOk->click();
     EXPECT_EQ(lies("Tagefrüher"), "5T");
 }
+
+TEST_F(SetupTest, F1OpensTheHelpTopicOfTheFocusedPage)
+{
+    schreibeDatei(appDir() + "/Dorvex.htm", {"<html></html>"});
+    dialogs::Setup s(nullptr);
+    s.show();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    const struct {
+        int seite;
+        QWidget* feld;
+        const char* anker;
+    } faelle[] = {{3, s.TSetBreite, "#294"}, {5, s.ListDCI, "#296"}, {0, s.befSetupSpeziell, "#1009"}};
+    for (const auto& f : faelle) {
+        geoeffnet.clear();
+        s.SSTab->setCurrentIndex(f.seite);
+        f.feld->setFocus();
+        QTest::keyClick(f.feld, Qt::Key_F1);
+        ASSERT_EQ(geoeffnet.size(), 1) << f.anker;
+        EXPECT_TRUE(geoeffnet[0].endsWith(f.anker)) << geoeffnet[0].toStdString();
+    }
+    s.befOk->click();
+}

@@ -4,6 +4,10 @@
 #include "library/Benutzer.h"
 #include "library/Ini.h"
 #include "output/Sonnenzeiten.h"
+#include "output/Terminausgabe.h"
+#include "platform/Folders.h"
+#include "store/DatenPfade.h"
+#include "store/TerminSatz.h"
 
 #include "tests/support/DorvexTest.h"
 
@@ -470,4 +474,38 @@ TEST_F(SetupTest, F1OpensTheHelpTopicOfTheFocusedPage)
         EXPECT_TRUE(geoeffnet[0].endsWith(f.anker)) << geoeffnet[0].toStdString();
     }
     s.befOk->click();
+}
+
+TEST_F(SetupTest, TheOutputPlaysTheSoundChosenInTheDialog)
+{
+    platform::setAppName(QStringLiteral("Dorvex"));
+    store::DatenPfadeSetzen();
+    schreibeDatei(dataDir() + "/Dorvex.DzD",
+                  {"..Kalvomir 99.090388", store::TerminSatzBilden({"14.12.2026", "-", "-", "-", "-", "Alle", "heute"})});
+    const QString wave = appDir() + "/Glocke.wav";
+    schreibeDatei(wave, {"RIFF"});
+    const auto ausgabe = [] {
+        dorvex::Terminausgabe a;
+        dorvex::MeldungenAusgeben(a);
+    };
+    {
+        dialogs::Setup s(nullptr);
+        s.OSetSound->setChecked(true);
+        dialoge->datei(wave);
+        s.befSuchSnd->click();
+        s.befOk->click();
+    }
+    klaenge->clear();
+    ausgabe();
+    EXPECT_TRUE(klaenge->contains("wave:" + wave)) << klaenge->join(' ').toStdString();
+
+    {
+        dialogs::Setup s(nullptr);
+        EXPECT_EQ(s.OtxtSound->text(), wave);
+        s.OSetSound->setChecked(false);
+        s.befOk->click();
+    }
+    klaenge->clear();
+    ausgabe();
+    EXPECT_FALSE(klaenge->contains("wave:" + wave));
 }

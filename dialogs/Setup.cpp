@@ -78,11 +78,6 @@ QString boxZustand(const QCheckBox* box)
     return QString::number(int(box->checkState()) == Qt::PartiallyChecked ? 2 : box->checkState() == Qt::Checked ? 1 : 0);
 }
 
-QString windowsFarbe(const QColor& c)
-{
-    return QString::number(platform::gui::alsFarbwert(c));
-}
-
 }  // namespace
 
 Setup::Setup(kalvomir::Main* haupt, QWidget* eltern) : QDialog(eltern), m_haupt(haupt)
@@ -96,14 +91,14 @@ Setup::Setup(kalvomir::Main* haupt, QWidget* eltern) : QDialog(eltern), m_haupt(
 
 void Setup::steuerelementeAnlegen()
 {
-    const auto box = [this](QWidget* seite, const char* name, const char* text) {
+    const auto box = [](QWidget* seite, const char* name, const char* text) {
         auto* b = new QCheckBox(QString::fromUtf8(text), seite);
         b->setObjectName(QString::fromUtf8(name));
         // A greyed state comes only from a stored 2; the user switches on and off.
         connect(b, &QCheckBox::clicked, b, [b] { b->setTristate(false); });
         return b;
     };
-    const auto knopf = [this](QWidget* seite, const char* name, const char* text) {
+    const auto knopf = [](QWidget* seite, const char* name, const char* text) {
         auto* k = new QPushButton(QString::fromUtf8(text), seite);
         k->setObjectName(QString::fromUtf8(name));
         k->setAutoDefault(false);

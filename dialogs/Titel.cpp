@@ -289,11 +289,10 @@ void Titel::Form_Load()
         BezAutor->setText(library::CopyrightText(library::Urheberhinweis));
         // The notice stays on its one line, in a smaller size where the font is wide.
         QFont f = BezAutor->font();
-        const qreal breite = QFontMetricsF(f, BezAutor).horizontalAdvance(BezAutor->text());
-        if (breite > BezAutor->width() - 4) {
-            f.setPointSizeF(f.pointSizeF() * (BezAutor->width() - 4) / breite);
-            BezAutor->setFont(f);
-        }
+        while (f.pointSizeF() > 5
+               && QFontMetricsF(f, BezAutor).horizontalAdvance(BezAutor->text()) > BezAutor->width() - 8)
+            f.setPointSizeF(f.pointSizeF() - 0.25);
+        BezAutor->setFont(f);
     });
     Fehlerfalle::still([this] {
         bezInfoDo->setText(QStringLiteral("Lade Programm Version 32-Bit ")

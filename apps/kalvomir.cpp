@@ -9,6 +9,7 @@
 #include "mainwin/Main.h"
 #include "platform/Folders.h"
 #include "platform/gui/Gui.h"
+#include "printing/Eintragen.h"
 
 int main(int argc, char** argv)
 {
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     library::gui::installieren();
     library::VersionText();
     dialogs::FensterEintragen(kalvomir::fenster());
+    printing::FensterEintragen(kalvomir::fenster());
 
     // The splash opens the main window, whose making runs the start-up.
     auto* titel = new dialogs::Titel([] {

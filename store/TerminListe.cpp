@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <utility>
 
 namespace store {
 
@@ -157,14 +158,12 @@ void TerminListe::satzSetzen(int index, const QString& satz)
     }
 }
 
-void TerminListe::satzAnfuegen(const QString& satz)
+void TerminListe::satzAnfuegen(QString satz)
 {
-    // The record may be one of this list's own (a copy of the current one): its
-    // display line is made before the append can move the list's storage.
-    const QString zeile = AnzeigeZeile(satz);
-    m_termine.append(satz);
+    // By value: the record may be one of this list's, which the append can move.
     beginInsertRows({}, int(m_anzeige.size()), int(m_anzeige.size()));
-    m_anzeige.append(zeile);
+    m_anzeige.append(AnzeigeZeile(satz));
+    m_termine.append(std::move(satz));
     endInsertRows();
 }
 

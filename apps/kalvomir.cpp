@@ -1,6 +1,7 @@
 // Kalvomir, the appointment entry.
 
 #include "dialogs/Eintragen.h"
+#include "dialogs/Titel.h"
 #include "library/Version.h"
 #include "library/gui/Anwendung.h"
 #include "library/gui/Gui.h"
@@ -21,8 +22,13 @@ int main(int argc, char** argv)
     dialogs::FensterEintragen(kalvomir::fenster());
     printing::FensterEintragen(kalvomir::fenster());
 
-    auto* fenster = new kalvomir::Main;
-    fenster->Form_Load();
-    fenster->show();
+    // The splash opens the main window, whose making runs the start-up.
+    auto* titel = new dialogs::Titel([] {
+        auto* fenster = new kalvomir::Main;
+        fenster->Form_Load();
+        return fenster;
+    });
+    if (!titel->entladen())
+        titel->show();
     return app.exec();
 }

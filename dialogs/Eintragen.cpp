@@ -2,6 +2,7 @@
 
 #include "dialogs/FormelAssistent.h"
 #include "dialogs/Freizeit.h"
+#include "dialogs/Setup.h"
 #include "dialogs/Sonderzeichen.h"
 #include "dialogs/Suchen.h"
 #include "dialogs/TageZaehlen.h"
@@ -18,6 +19,7 @@ void FensterEintragen(kalvomir::Fenster& fenster)
     fenster.Freizeit = FreizeitZeigen;
     fenster.TageZaehlen = TageZaehlenZeigen;
     fenster.FormelAssistent = FormelAssistentZeigen;
+    fenster.Setup = SetupZeigen;
 }
 
 }  // namespace dialogs

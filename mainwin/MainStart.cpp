@@ -71,6 +71,7 @@ void Main::nurLesenEinschraenken()
     Fehlerfalle::still([this] {
         PulSpeichern->setEnabled(false);
         PulBeendenUndSpeichern->setEnabled(false);
+        PulSetup->setEnabled(false);
     });
     // A hidden menu keeps no keys either, those of its submenus included.
     Fehlerfalle::still([this] {

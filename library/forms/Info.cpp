@@ -65,15 +65,16 @@ QString mitZeilenumbruechen(QString text)
 
 }  // namespace
 
-QFont UeberschriftSchrift(const QFont& basis, const QString& text, int breite, const QPaintDevice* geraet)
+QFont UeberschriftSchrift(const QFont& basis, const QString& text, int breite, const QPaintDevice* geraet, int rand,
+                          qreal hoechstens)
 {
     QFont schrift = basis;
     const qreal textBreite = QFontMetricsF(basis, geraet).horizontalAdvance(text);
     if (textBreite <= 0)
         return schrift;
-    qreal groesse = (breite - twips(1800)) * basis.pointSizeF() / textBreite;
-    if (groesse > 45)
-        groesse = 45;
+    qreal groesse = (breite - twips(rand)) * basis.pointSizeF() / textBreite;
+    if (groesse > hoechstens)
+        groesse = hoechstens;
     schrift.setPointSizeF(qMax<qreal>(groesse, 1));
     return schrift;
 }
@@ -241,8 +242,13 @@ void Info::paintEvent(QPaintEvent* ereignis)
     if (u.text.isEmpty())
         return;
     QPainter maler(this);
+    UeberschriftZeichnen(maler, u);
+}
+
+void UeberschriftZeichnen(QPainter& maler, const Info::Ueberschrift& u)
+{
     maler.setFont(u.schrift);
-    const QPointF grundlinie(0, QFontMetricsF(u.schrift, this).ascent());
+    const QPointF grundlinie(0, QFontMetricsF(u.schrift, maler.device()).ascent());
     maler.setPen(u.schatten);
     maler.drawText(u.position + grundlinie, u.text);
     maler.setPen(u.farbe);

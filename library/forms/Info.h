@@ -18,14 +18,16 @@ class QFrame;
 class QKeyEvent;
 class QLabel;
 class QPaintDevice;
+class QPainter;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace library {
 
 // The heading's font: the base font at the size at which the text fills the width
-// less 1800 twips, at most 45 points. Widths are measured on the device.
-QFont UeberschriftSchrift(const QFont& basis, const QString& text, int breite, const QPaintDevice* geraet);
+// less `rand` twips, at most `hoechstens` points. Widths are measured on the device.
+QFont UeberschriftSchrift(const QFont& basis, const QString& text, int breite, const QPaintDevice* geraet,
+                          int rand = 1800, qreal hoechstens = 45);
 
 class Info : public QDialog {
     Q_OBJECT
@@ -77,5 +79,8 @@ private:
     QFont m_formSchrift;
     Ueberschrift m_ueberschrift;
 };
+
+// Paints the heading: the shadow at its position, the text 2 pixels up and left.
+void UeberschriftZeichnen(QPainter& maler, const Info::Ueberschrift& u);
 
 }  // namespace library

@@ -533,3 +533,15 @@ TEST_F(TerminListeTest, TakingOverFieldsChangesOnlyWhatDiffers)
     EXPECT_EQ(liste->ListeAnzeige(), QStringList{"02.01.2027 Sa: zwei"});
     EXPECT_EQ(liste->anzeigeAuswahl(), 0);
 }
+
+TEST_F(TerminListeTest, ARecordOfTheListItselfCanBeAppendedAgain)
+{
+    liste->termineSetzen({TerminSatzBilden({"24.12.2026", "-", "-", "-", "1J", "Alle", "Heiligabend"})});
+    // Appends until the list's storage has had to move at least once.
+    for (int n = 1; n < 40; ++n) {
+        liste->satzAnfuegen(liste->ListeTermine()[0]);
+        ASSERT_EQ(liste->ListeAnzeige().size(), n + 1);
+        EXPECT_EQ(liste->ListeAnzeige().last(), liste->ListeAnzeige().first());
+        EXPECT_EQ(liste->ListeTermine().last(), liste->ListeTermine().first());
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The city list Orte.Lst of the program folder: one place a line, four fields
+// separated by ";" (name, north latitude and east longitude in degrees as the keys
+// NordBreite and Ostlänge hold them, hours from universal time). The settings dialog
+// offers the places and fills its four fields from the chosen one.
+
+#include <QList>
+#include <QString>
+
+namespace dialogs {
+
+struct Ort {
+    QString name;
+    QString breite;
+    QString laenge;
+    QString ut;
+};
+
+// The places of the file in file order; a missing or unreadable file gives none.
+// A line with fewer than four fields (empty fields do not count) is skipped, and so
+// is one whose latitude, longitude or offset is no number, since its times would be
+// wrong; fields after the fourth are ignored.
+QList<Ort> OrteLesen(const QString& pfad);
+
+// The entry of the city combo: the name, 50 blanks that push the numbers out of
+// sight, then ";" and the three numbers separated by ";".
+QString OrtEintrag(const Ort& ort);
+// The four fields of an entry: name and numbers trimmed, the offset read as a number
+// and written back with "." as decimal point ("+1" and "1,5" give "1").
+Ort OrtAusEintrag(const QString& eintrag);
+
+// True when the text is a number as the output program reads these keys: an
+// optional sign, digits, optionally "." and more digits, blanks around it allowed.
+bool IstGradZahl(const QString& text);
+
+}  // namespace dialogs

@@ -108,8 +108,9 @@ TEST_F(SetupSpeziellTest, HiddenKeysCanBeTypedReadAndWritten)
         const QString abschnitt = *f.abschnitt ? f.abschnitt : "Dorvex";
         const QString schluessel = *f.schluessel ? f.schluessel : "Neu2";
         EXPECT_EQ(library::IniLesen(iniPfad(), abschnitt, schluessel, "<fehlt>"), f.danach);
-        if (f.knopf == 0)
+        if (f.knopf == 0) {
             EXPECT_EQ(d.txtEintrag->currentText(), f.danach);
+        }
     }
     // A new key shows in the list only when the section is chosen again.
     EXPECT_EQ(d.txtSchluessel->findText("Neu"), -1);

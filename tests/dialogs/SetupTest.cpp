@@ -124,10 +124,11 @@ TEST_F(SetupTest, EveryPageHoldsItsControls)
         QWidget* w = s.SSTab->widget(st.seite)->findChild<QWidget*>(name);
         ASSERT_NE(w, nullptr) << st.name;
         const QString text = QString::fromUtf8(st.text);
-        if (auto* b = qobject_cast<QAbstractButton*>(w))
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             EXPECT_EQ(b->text(), text) << st.name;
-        else if (auto* l = qobject_cast<QLabel*>(w))
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
             EXPECT_EQ(l->text(), text) << st.name;
+        }
     }
     EXPECT_EQ(s.findChild<QPushButton*>("befOk")->text(), "Ok");
     EXPECT_TRUE(s.befOk->isDefault());
@@ -237,8 +238,9 @@ TEST_F(SetupTest, StoredValuesAreShownAndWrittenBackInTheirFormat)
             s.befOk->click();
         }
         EXPECT_EQ(lies(f.schluessel, f.abschnitt), QString::fromUtf8(f.geschrieben));
-        if (QString(f.schluessel) == "UseMeldenAn4Out")
+        if (QString(f.schluessel) == "UseMeldenAn4Out") {
             EXPECT_TRUE(leseDatei(iniPfad()).contains(QString("UseMeldenAn4Out= ") + f.geschrieben));
+        }
     }
     setze("AusgabeNurEinmal", "2");
     setze("DorvexAusBeiNix", "2");

@@ -10,29 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinterInfo>
-#include <QProcess>
 
 class AutoDruckProzessTest : public DorvexTest {
 protected:
-    // Runs Kalvomir with the arguments; its exit code, -1 when it did not end in time.
-    int starten(const QStringList& argumente)
-    {
-        QProcess p;
-        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-        umgebung.insert("QT_QPA_PLATFORM", "offscreen");
-        umgebung.insert("LANG", "de_DE.UTF-8");
-        umgebung.insert("LC_ALL", "de_DE.UTF-8");
-        p.setProcessEnvironment(umgebung);
-        p.setWorkingDirectory(curDir());
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QStringLiteral(DORVEX_PROGRAM_DIR "/kalvomir"), argumente);
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return -1;
-        }
-        return p.exitCode();
-    }
+    int starten(const QStringList& argumente) { return programmAusfuehren("kalvomir", argumente); }
     // The program runs on the real clock.
     static QString tag(int abHeute) { return QDate::currentDate().addDays(abHeute).toString("dd.MM.yyyy"); }
     static QString satz(int abHeute, const QString& meldung)

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 void DorvexTest::SetUp()
 {
@@ -77,6 +78,25 @@ QByteArray DorvexTest::leseBytes(const QString& pfad)
 {
     QFile f(pfad);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int DorvexTest::programmAusfuehren(const QString& name, const QStringList& argumente) const
+{
+    QProcess p;
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert("QT_QPA_PLATFORM", "offscreen");
+    umgebung.insert("LANG", "de_DE.UTF-8");
+    umgebung.insert("LC_ALL", "de_DE.UTF-8");
+    p.setProcessEnvironment(umgebung);
+    p.setWorkingDirectory(curDir());
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral(DORVEX_PROGRAM_DIR "/") + name, argumente);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    return p.exitCode();
 }
 
 void DorvexTest::kopiereDatenDatei(const QString& name) const

@@ -36,6 +36,9 @@ protected:
     static QByteArray leseBytes(const QString& pfad);
     // Copies a shipped data file (data/) into the test's program folder.
     void kopiereDatenDatei(const QString& name) const;
+    // Runs a program of the family (its lower-case name) offscreen with German settings
+    // in the current folder; its exit code, -1 when it did not end within a minute.
+    int programmAusfuehren(const QString& name, const QStringList& argumente) const;
 
     platform::DialogSkript* dialoge = nullptr;
     QStringList* klaenge = nullptr;

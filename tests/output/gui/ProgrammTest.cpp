@@ -7,28 +7,10 @@
 
 #include <QFile>
 #include <QPrinterInfo>
-#include <QProcess>
 
 class ProgrammTest : public DorvexTest {
 protected:
-    // Runs Dorvex with the arguments; its exit code, -1 when it did not end in time.
-    int starten(const QStringList& argumente)
-    {
-        QProcess p;
-        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-        umgebung.insert("QT_QPA_PLATFORM", "offscreen");
-        umgebung.insert("LANG", "de_DE.UTF-8");
-        umgebung.insert("LC_ALL", "de_DE.UTF-8");
-        p.setProcessEnvironment(umgebung);
-        p.setWorkingDirectory(curDir());
-        p.start(QStringLiteral(DORVEX_PROGRAM_DIR "/dorvex"), argumente);
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return -1;
-        }
-        return p.exitCode();
-    }
+    int starten(const QStringList& argumente) { return programmAusfuehren("dorvex", argumente); }
 };
 
 TEST_F(ProgrammTest, RunsUntilItsEndTimeAndOnlyOnceADay)

@@ -1,5 +1,8 @@
 #include "dialogs/Eintragen.h"
 
+#include "dialogs/Altes.h"
+#include "dialogs/ImpGeb.h"
+#include "dialogs/Notizen.h"
 #include "dialogs/Sonderzeichen.h"
 #include "dialogs/Suchen.h"
 #include "dialogs/ZoomText.h"
@@ -12,6 +15,10 @@ void FensterEintragen(kalvomir::Fenster& fenster)
     fenster.ZoomText = ZoomTextZeigen;
     fenster.Sonderzeichen = SonderzeichenZeigen;
     fenster.Suchen = SuchenZeigen;
+    fenster.Altes = AltesZeigen;
+    fenster.Notizen = NotizenZeigen;
+    fenster.ImpGeb = ImpGebZeigen;
+    fenster.WizardGeb = GeburtstagMitAlter;
 }
 
 }  // namespace dialogs

@@ -83,6 +83,8 @@ Altes::Altes(QWidget* hauptfenster) : QDialog(hauptfenster)
     txtFilter->setCompleter(nullptr);
     txtFilter->setMinimumContentsLength(14);
     txtFilter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The keys reach the box or, typed by the program, its edit field.
+    txtFilter->installEventFilter(this);
     txtFilter->lineEdit()->installEventFilter(this);
     Bezeichnung1->setBuddy(txtFilter);
     spalte->addWidget(txtFilter);
@@ -208,7 +210,7 @@ void Altes::txtFilter_Click()
 
 bool Altes::eventFilter(QObject* objekt, QEvent* ereignis)
 {
-    if (objekt == txtFilter->lineEdit() && ereignis->type() == QEvent::KeyPress) {
+    if ((objekt == txtFilter || objekt == txtFilter->lineEdit()) && ereignis->type() == QEvent::KeyPress) {
         const int taste = static_cast<QKeyEvent*>(ereignis)->key();
         if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
             befListeLesen_Click();

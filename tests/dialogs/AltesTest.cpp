@@ -72,9 +72,9 @@ TEST_F(AltesTest, TheFilterActsOnEnterOrAChoiceNotOnTyping)
         library::NurLesenSetzen(nurLesen);
         Altes a;
         a.show();
-        QTest::keyClicks(a.txtFilter->lineEdit(), "WEIH");
+        QTest::keyClicks(a.txtFilter, "WEIH");
         EXPECT_EQ(a.Liste->count(), 3);
-        QTest::keyClick(a.txtFilter->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(a.txtFilter, Qt::Key_Return);
         EXPECT_EQ(eintraege(a), QStringList{"24.12.1998 Weihnachten"});
         EXPECT_TRUE(a.isVisible());
 

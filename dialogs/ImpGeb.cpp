@@ -46,6 +46,7 @@ ImpGeb::ImpGeb(QWidget* hauptfenster) : QDialog(hauptfenster)
     ListeAdr = new QListWidget(this);
     ListeAdr->setObjectName(QStringLiteral("ListeAdr"));
     ListeAdr->setMinimumWidth(twips(2400));
+    ListeAdr->setMaximumWidth(twips(3600));
     Bezeichnung2 = new QLabel(QStringLiteral("Ausgewählte Geburtstagskinder"), this);
     Bezeichnung2->setObjectName(QStringLiteral("Bezeichnung2"));
     Liste = new QListWidget(this);

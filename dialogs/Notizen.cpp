@@ -20,7 +20,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,11 +158,18 @@ int Notizen::einsortieren(const QString& zeile)
 void Notizen::NotizenLaden()
 {
     QStringList notizen;
-    Fehlerfalle::still([&] {
-        const QString datei = platform::vorhandeneDatei(store::NotizDatei());
-        if (QFileInfo::exists(datei))
+    const QString datei = platform::vorhandeneDatei(store::NotizDatei());
+    if (QFileInfo::exists(datei)) {
+        try {
             notizen = platform::dateiZeilenLesen(datei);
-    });
+        } catch (const platform::LaufzeitFehler& f) {
+            // Saving would put the list shown here in place of the notes not read.
+            m_nichtSpeichern = true;
+            platform::MsgBox(QStringLiteral("Die Notizen können nicht gelesen werden: ") + f.text()
+                                 + QStringLiteral("\r\nDie Notiz-Datei wird in diesem Fenster nicht verändert."),
+                             platform::vbExclamation | platform::vbOKOnly, windowTitle());
+        }
+    }
     if (notizen.isEmpty()) {
         Fehlerfalle::still([&] {
             const QString kuerzel = store::DateiImSuchpfad(QStringLiteral("Kuerzel.lst"));
@@ -182,7 +189,7 @@ void Notizen::NotizenLaden()
 
 void Notizen::NotizenSpeichern()
 {
-    if (library::NurLesen() || TelefonModus != 0)
+    if (library::NurLesen() || TelefonModus != 0 || m_nichtSpeichern)
         return;
     QStringList zeilen;
     for (int i = 0; i < Liste->count(); ++i)

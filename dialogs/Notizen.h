@@ -69,6 +69,7 @@ private:
     void zeilenSetzen(const QStringList& zeilen);
 
     QString m_telefonOrdner;
+    bool m_nichtSpeichern = false;  // the notes file could not be read
 };
 
 // The main window's command: inserts the line handed back at the caret of the message.

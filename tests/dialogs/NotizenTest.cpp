@@ -236,3 +236,20 @@ TEST_F(NotizenTest, TheChosenLineGoesIntoTheMessageAtTheCaret)
     w.PulNotizEinfg_Click();
     EXPECT_EQ(w.STMeldung->toPlainText(), "Abfahrt Bus 7:15 morgen");
 }
+
+TEST_F(NotizenTest, NotesThatCannotBeReadAreNotOverwritten)
+{
+    // A folder where the notes file should be cannot be read as a file.
+    QDir().mkpath(notizen());
+    schreibeDatei(dataDir() + "/Kuerzel.lst", {"k\tKürzel"});
+    {
+        Notizen n;
+        ASSERT_EQ(dialoge->gezeigt.size(), 1);
+        EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Die Notizen können nicht gelesen werden"));
+        n.Text->setText("neu");
+        n.BefAufnehmen_Click();
+        n.BefAbbruch_Click();
+    }
+    EXPECT_TRUE(QFileInfo(notizen()).isDir());
+    EXPECT_EQ(dialoge->gezeigt.size(), 1);
+}

@@ -9,6 +9,7 @@
 #include "library/Ini.h"
 #include "library/NurLesen.h"
 #include "library/Ton.h"
+#include "library/gui/Symbole.h"
 #include "library/gui/TextEinfuegen.h"
 #include "mainwin/Fenster.h"
 #include "mainwin/Tagesdateiwandler.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -46,67 +46,6 @@ namespace {
 using platform::gui::twips;
 
 const QString kAustauschFilter = QStringLiteral("Terminsaustausch (*.pe$);;Alles (*)");
-
-// A tool button's picture: the style's own where it has one, else a small drawing.
-QIcon symbolBild(int index, const QStyle* stil, const QPalette& farben)
-{
-    switch (index) {
-    case 0: return stil->standardIcon(QStyle::SP_DialogCloseButton);
-    case 2: return stil->standardIcon(QStyle::SP_DialogSaveButton);
-    case 38: return stil->standardIcon(QStyle::SP_FileIcon);
-    case 39: return stil->standardIcon(QStyle::SP_TrashIcon);
-    default: break;
-    }
-    QPixmap bild(40, 40);
-    bild.fill(Qt::transparent);
-    QPainter p(&bild);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor tinte = farben.color(QPalette::ButtonText);
-    p.setPen(QPen(tinte, 3));
-    QFont schrift = p.font();
-    schrift.setPixelSize(15);
-    schrift.setBold(true);
-    p.setFont(schrift);
-    switch (index) {
-    case 55:  // a printer
-        p.drawRect(6, 16, 28, 14);
-        p.drawRect(12, 6, 16, 10);
-        p.fillRect(12, 26, 16, 10, Qt::white);
-        p.drawRect(12, 26, 16, 10);
-        break;
-    case 61:  // in order of the date
-        p.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, QStringLiteral("1-9"));
-        break;
-    case 63:  // in order of the message
-        p.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, QStringLiteral("A-Z"));
-        break;
-    case 64:  // a magnifier
-        p.drawEllipse(6, 6, 20, 20);
-        p.setPen(QPen(tinte, 5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(24, 24, 34, 34);
-        break;
-    case 27:  // a calendar sheet
-        p.drawRect(6, 8, 28, 26);
-        p.fillRect(6, 8, 28, 7, tinte);
-        for (int x = 13; x < 34; x += 7)
-            p.drawLine(x, 18, x, 32);
-        break;
-    case 44:  // a note
-        p.fillRect(7, 6, 26, 28, QColor(255, 236, 140));
-        p.drawRect(7, 6, 26, 28);
-        for (int y = 14; y < 32; y += 6)
-            p.drawLine(11, y, 29, y);
-        break;
-    case 41:  // two sheets
-        p.fillRect(6, 6, 20, 24, farben.color(QPalette::Base));
-        p.drawRect(6, 6, 20, 24);
-        p.fillRect(14, 12, 20, 24, farben.color(QPalette::Base));
-        p.drawRect(14, 12, 20, 24);
-        break;
-    default: break;
-    }
-    return QIcon(bild);
-}
 
 }  // namespace
 
@@ -138,7 +77,7 @@ void Main::symbolleisteAnlegen()
         knopf->setAutoRaise(true);
         knopf->setGeometry(twips(k.links), twips(120), twips(375), twips(375));
         knopf->setIconSize(QSize(twips(375) - 6, twips(375) - 6));
-        knopf->setIcon(symbolBild(k.index, style(), palette()));
+        knopf->setIcon(library::gui::SymbolBild(k.index, style(), palette()));
         const int index = k.index;
         connect(knopf, &QToolButton::clicked, this, [this, index] { befSymbol_Click(index); });
         befSymbol[size_t(index)] = knopf;

@@ -13,6 +13,7 @@
 #include "library/gui/Begleitmenue.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
+#include "library/gui/Symbole.h"
 #include "library/gui/TextDruck.h"
 #include "output/AutoDruck.h"
 #include "output/Export.h"
@@ -79,11 +80,19 @@ void Main::steuerelementeAnlegen()
     m_flaeche->setObjectName(QStringLiteral("Flaeche"));
     setCentralWidget(m_flaeche);
 
-    symbolKnopf(0, QStringLiteral("Programm beenden"), 4)->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    int x = 4;
+    for (const auto& [index, tipp] : {std::pair{0, "Programm beenden"}, std::pair{2, "Meldungen speichern"},
+                                      std::pair{54, "Kalvomir (Termin-Eingabe)"}, std::pair{55, "Meldungen drucken"},
+                                      std::pair{65, "Telefonnummer per Modem wählen"}}) {
+        symbolKnopf(index, QString::fromUtf8(tipp), x);
+        x += 30;
+    }
 
     BildMond = new Bild(m_flaeche);
     BildMond->setObjectName(QStringLiteral("BildMond"));
-    BildMond->setGeometry(104, 4, twips(480), twips(480));
+    BildMond->setGeometry(x + 20, 4, twips(480), twips(480));
+    BildMond->setToolTip(QStringLiteral("Mondinfos"));
+    connect(BildMond, &Bild::geklickt, this, &Main::BildMond_Click);
     BildMond->setBild(VollmondBild());
 
     BildSonne = new Bild(m_flaeche);
@@ -94,6 +103,7 @@ void Main::steuerelementeAnlegen()
     dialSchrift.setStyleHint(QFont::SansSerif);
     dialSchrift.setPointSizeF(8.25);
     BildSonne->setFont(dialSchrift);
+    connect(BildSonne, &Bild::doppelGeklickt, this, &Main::BildSonne_DblClick);
 
     BezSonne = new QLabel(QStringLiteral("Sonne Auf/Unter"), m_flaeche);
     BezSonne->setObjectName(QStringLiteral("BezSonne"));
@@ -109,6 +119,7 @@ void Main::steuerelementeAnlegen()
     Text->setFont(textSchrift);
     Text->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text->setPlainText(QStringLiteral("Bitte einen Moment Geduld..."));
+    Text->viewport()->installEventFilter(this);
 
     StatusBar = platform::gui::statusLeisteAnlegen(
         this, {{"Status", "Allgemeiner Hinweis"}, {"Datum", "Aktuelles Datum"}, {"Zeit", "Aktuelle Uhrzeit"}});
@@ -134,6 +145,7 @@ QToolButton* Main::symbolKnopf(int index, const QString& tipp, int x)
     knopf->setAutoRaise(true);
     knopf->setGeometry(x, 4, 28, 28);
     knopf->setIconSize(QSize(20, 20));
+    knopf->setIcon(library::gui::SymbolBild(index, style(), palette()));
     connect(knopf, &QToolButton::clicked, this, [this, index] { befSymbol_Click(index); });
     befSymbol[size_t(index)] = knopf;
     return knopf;
@@ -143,10 +155,15 @@ void Main::menueAnlegen()
 {
     PulMeldungen = menuBar()->addMenu(QStringLiteral("&Meldungen"));
     PulMeldungen->setObjectName(QStringLiteral("PulMeldungen"));
+    PulSpeichern = PulMeldungen->addAction(QStringLiteral("&Speichern..."));
+    PulSpeichern->setObjectName(QStringLiteral("PulSpeichern"));
+    PulSpeichern->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(PulSpeichern, &QAction::triggered, this, &Main::PulSpeichern_Click);
     PulDrucken = PulMeldungen->addAction(QStringLiteral("&Drucken"));
     PulDrucken->setObjectName(QStringLiteral("PulDrucken"));
     PulDrucken->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(PulDrucken, &QAction::triggered, this, &Main::PulDrucken_Click);
+    PulMeldungen->addSeparator();
     PulEnde = PulMeldungen->addAction(QStringLiteral("Be&enden"));
     PulEnde->setObjectName(QStringLiteral("PulEnde"));
     PulEnde->setShortcut(QKeySequence(Qt::Key_F12));
@@ -154,6 +171,15 @@ void Main::menueAnlegen()
 
     mnuWeiteres = menuBar()->addMenu(QStringLiteral("&Weiteres"));
     mnuWeiteres->setObjectName(QStringLiteral("mnuWeiteres"));
+    mnuTeleWaehlen = mnuWeiteres->addAction(QStringLiteral("Telefonnummer per Modem &wählen..."));
+    mnuTeleWaehlen->setObjectName(QStringLiteral("mnuTeleWählen"));
+    mnuTeleWaehlen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(mnuTeleWaehlen, &QAction::triggered, this, &Main::mnuTeleWaehlen_Click);
+    mnuPrgKalvomir = mnuWeiteres->addAction(QStringLiteral("&Termineingabe starten...."));
+    mnuPrgKalvomir->setObjectName(QStringLiteral("mnuPrgKalvomir"));
+    mnuPrgKalvomir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(mnuPrgKalvomir, &QAction::triggered, this, &Main::mnuPrgKalvomir_Click);
+    mnuWeiteres->addSeparator();
     mnuAusgabeHeuteNichtMehr = mnuWeiteres->addAction(QStringLiteral("Heute &keine Termin-Ausgabe mehr"));
     mnuAusgabeHeuteNichtMehr->setObjectName(QStringLiteral("mnuAusgabeHeuteNichtMehr"));
     mnuAusgabeHeuteNichtMehr->setCheckable(true);
@@ -173,12 +199,17 @@ void Main::menueAnlegen()
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
+    PulAnleitung = aktion(PulHilfe, "PulAnleitung", "&Anleitung...");
+    mnuTips = aktion(PulHilfe, "mnuTips", "&Tipps...");
+    PulHilfe->addSeparator();
     PulInfo = aktion(PulHilfe, "PulInfo", "&Info / Nutzungs-Vertrag...");
     PulWerbung = aktion(PulHilfe, "PulWerbung", "&Werbung...");
     mnuHlpWeb = PulHilfe->addMenu(QStringLiteral("Inter&net"));
     mnuHlpWeb->setObjectName(QStringLiteral("mnuHlpWeb"));
     mnuURLHomePage = aktion(mnuHlpWeb, "mnuURLHomePage", "&Homepage");
     mnuURLUpdate = aktion(mnuHlpWeb, "mnuURLUpdate", "&Update (Infos und Download)");
+    connect(PulAnleitung, &QAction::triggered, this, &Main::PulAnleitung_Click);
+    connect(mnuTips, &QAction::triggered, this, &Main::mnuTips_Click);
     connect(PulInfo, &QAction::triggered, this, &Main::PulInfo_Click);
     connect(PulWerbung, &QAction::triggered, this, &Main::PulWerbung_Click);
     connect(mnuURLHomePage, &QAction::triggered, this, &Main::mnuURLHomePage_Click);
@@ -220,6 +251,16 @@ void Main::Form_Load()
     });
     Fehlerfalle::still([this] { Befehlszeile = dorvex::Befehlszeile(); });
     Fehlerfalle::still([] { library::NurLesenPruefen(); });
+    Fehlerfalle::still([this] {
+        // A read-only start neither writes files nor starts the entry program, which
+        // would write the appointments.
+        if (library::NurLesen()) {
+            for (QAction* a : {PulSpeichern, mnuPrgKalvomir})
+                a->setEnabled(false);
+            for (int i : {2, 54})
+                befSymbol[size_t(i)]->setEnabled(false);
+        }
+    });
     Fehlerfalle::still([] { library::StartStatistik(); });
     Fehlerfalle::still([this] { HilfeDatei = library::ProgrammOrdner() + QStringLiteral("/Dorvex.hlp"); });
     EinmalAmTagPruefen();
@@ -320,8 +361,14 @@ void Main::PulEnde_Click()
 
 void Main::befSymbol_Click(int index)
 {
-    if (index == 0)
-        PulEnde_Click();
+    switch (index) {
+    case 0: PulEnde_Click(); break;
+    case 2: PulSpeichern_Click(); break;
+    case 54: mnuPrgKalvomir_Click(); break;
+    case 55: PulDrucken_Click(); break;
+    case 65: mnuTeleWaehlen_Click(); break;
+    default: break;
+    }
 }
 
 void Main::Form_KeyPress(int taste)
@@ -412,7 +459,8 @@ void Main::SonnenzeitenBerechnen()
 void Main::SonnenuhrZeichnen(float& aufgang, float& untergang, Bild* bild)
 {
     Fehlerfalle::still([&] {
-        bild->show();
+        if (bild != BildSonne || !m_sonneVersteckt)
+            bild->show();
         dorvex::SonnenuhrZeichnen(aufgang, untergang, bild->bild(), bild->font(),
                                   bild->palette().color(bild->backgroundRole()));
         bild->update();

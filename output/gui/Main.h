@@ -37,19 +37,25 @@ public:
     Bild* BildMond = nullptr;
     Bild* BildSonne = nullptr;
     QLabel* BezSonne = nullptr;
-    // Tool buttons by index (0 end); other entries are null.
+    // Tool buttons by index (0 end, 2 save, 54 appointment entry, 55 print, 65 dial);
+    // other entries are null.
     std::vector<QToolButton*> befSymbol;
     QTimer* Zeit = nullptr;
     QTimer* ZeitUhr = nullptr;
     QMenu* PulMeldungen = nullptr;
     QMenu* mnuWeiteres = nullptr;
+    QAction* PulSpeichern = nullptr;
     QAction* PulDrucken = nullptr;
     QAction* PulEnde = nullptr;
+    QAction* mnuTeleWaehlen = nullptr;
+    QAction* mnuPrgKalvomir = nullptr;
     QAction* mnuAusgabeHeuteNichtMehr = nullptr;
     QMenu* mnuProgramme = nullptr;
     // The companion programs, named mnuPrg_0 to mnuPrg_3.
     std::vector<QAction*> mnuPrg;
     QMenu* PulHilfe = nullptr;
+    QAction* PulAnleitung = nullptr;
+    QAction* mnuTips = nullptr;
     QAction* PulInfo = nullptr;
     QAction* PulWerbung = nullptr;
     QMenu* mnuHlpWeb = nullptr;
@@ -103,6 +109,22 @@ public slots:
     // The printout of the output text, also run after the output for "/p".
     void PulDrucken_Click();
     void mnuAusgabeHeuteNichtMehr_Click();
+    // Saves the output text as a text file under a name the user confirms.
+    void PulSpeichern_Click();
+    // Starts Kalvomir, at the appointment of the selected text if there is one, and
+    // ends the output program.
+    void mnuPrgKalvomir_Click();
+    // A double click opens the word under the mouse as an address, else starts
+    // Kalvomir at it.
+    void Text_DblClick();
+    // The details of the last moon calculation.
+    void BildMond_Click();
+    // The sun dial is hidden until the program ends.
+    void BildSonne_DblClick();
+    // Dials the number in the selected text.
+    void mnuTeleWaehlen_Click();
+    void PulAnleitung_Click();
+    void mnuTips_Click();
     // The about box; the moon that its showing covered is drawn again at once.
     void PulInfo_Click();
     void PulWerbung_Click();
@@ -116,6 +138,7 @@ public slots:
     void Zeit_Timer();
 
 protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
     void closeEvent(QCloseEvent* ereignis) override;
     void resizeEvent(QResizeEvent* ereignis) override;
     void paintEvent(QPaintEvent* ereignis) override;
@@ -127,8 +150,12 @@ private:
     void menueAnlegen();
     QToolButton* symbolKnopf(int index, const QString& tipp, int x);
 
+    // The selected output text, its paragraph breaks as CR LF.
+    QString auswahlText() const;
+
     QWidget* m_flaeche = nullptr;
     bool m_imTick = false;
+    bool m_sonneVersteckt = false;
 };
 
 }  // namespace dorvex

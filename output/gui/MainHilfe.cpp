@@ -1,13 +1,26 @@
-// The output window's ways out of the program: the about box, the advertising help
-// file, the web pages and the companion programs.
+// The output window's help and ways out of the program: the manual, the tip of the
+// day, the about box, the advertising help file, the web pages and the companion
+// programs.
 
 #include "output/gui/Main.h"
 
 #include "library/Begleitprogramme.h"
+#include "library/Hilfe.h"
 #include "library/forms/Info.h"
+#include "library/forms/Tips.h"
 #include "library/gui/Begleitmenue.h"
 
 namespace dorvex {
+
+void Main::PulAnleitung_Click()
+{
+    library::HilfeAnzeigen(library::HilfeDateiSuchen(QStringLiteral("Dorvex.Hlp")), 0);
+}
+
+void Main::mnuTips_Click()
+{
+    library::Tips::TippsZeigen(this);
+}
 
 void Main::PulInfo_Click()
 {

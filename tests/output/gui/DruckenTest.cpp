@@ -98,7 +98,11 @@ TEST_F(DruckenTest, TheMessagesMenuPrintsWithCtrlP)
 {
     auto f = laden();
     ASSERT_NE(f->PulDrucken, nullptr);
-    EXPECT_EQ(f->PulMeldungen->actions(), QList<QAction*>({f->PulDrucken, f->PulEnde}));
+    const QList<QAction*> eintraege = f->PulMeldungen->actions();
+    ASSERT_EQ(eintraege.size(), 4);
+    EXPECT_EQ(eintraege.mid(0, 2), QList<QAction*>({f->PulSpeichern, f->PulDrucken}));
+    EXPECT_TRUE(eintraege[2]->isSeparator());
+    EXPECT_EQ(eintraege[3], f->PulEnde);
     EXPECT_EQ(f->PulDrucken->text(), "&Drucken");
     EXPECT_EQ(f->PulDrucken->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     EXPECT_EQ(f->findChild<QAction*>("PulDrucken"), f->PulDrucken);

@@ -54,7 +54,13 @@ TEST_F(MainHilfeTest, MenusOfTheOutputWindow)
     EXPECT_EQ(titel.mid(titel.size() - 2), QStringList({"&Weiteres", "&Hilfe"}));
     EXPECT_EQ(f.mnuWeiteres->actions().last(), f.mnuProgramme->menuAction());
     EXPECT_EQ(f.mnuProgramme->title(), "&Zusätzliche Programme");
-    EXPECT_EQ(f.PulHilfe->actions(), QList<QAction*>({f.PulInfo, f.PulWerbung, f.mnuHlpWeb->menuAction()}));
+    const QList<QAction*> hilfe = f.PulHilfe->actions();
+    ASSERT_EQ(hilfe.size(), 6);
+    EXPECT_EQ(hilfe.mid(0, 2), QList<QAction*>({f.PulAnleitung, f.mnuTips}));
+    EXPECT_TRUE(hilfe[2]->isSeparator());
+    EXPECT_EQ(hilfe.mid(3), QList<QAction*>({f.PulInfo, f.PulWerbung, f.mnuHlpWeb->menuAction()}));
+    EXPECT_EQ(f.PulAnleitung->text(), "&Anleitung...");
+    EXPECT_EQ(f.mnuTips->text(), "&Tipps...");
     EXPECT_EQ(f.PulInfo->text(), "&Info / Nutzungs-Vertrag...");
     EXPECT_EQ(f.PulWerbung->text(), "&Werbung...");
     EXPECT_EQ(f.mnuHlpWeb->title(), "Inter&net");

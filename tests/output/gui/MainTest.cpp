@@ -84,13 +84,24 @@ TEST_F(MainTest, StartUpFillsTheWindow)
     EXPECT_EQ(f->findChild<QTimer*>("Zeit")->interval(), 1000);
     EXPECT_EQ(f->findChild<QTimer*>("ZeitUhr")->interval(), 20000);
     EXPECT_FALSE(ini("Stat_StartLast").startsWith("<"));
-    for (const char* name : {"PulEnde", "mnuAusgabeHeuteNichtMehr"})
+    for (const char* name : {"PulSpeichern", "mnuPrgKalvomir", "PulEnde", "mnuAusgabeHeuteNichtMehr"})
         EXPECT_TRUE(f->findChild<QAction*>(name)->isEnabled()) << name;
-    EXPECT_EQ(f->findChild<QToolButton*>("befSymbol_0")->toolTip(), "Programm beenden");
-    // Only controls that work are shown.
-    for (const char* name : {"PulSpeichern", "mnuPrgKalvomir"})
-        EXPECT_EQ(f->findChild<QAction*>(name), nullptr) << name;
-    EXPECT_EQ(f->findChildren<QToolButton*>(QRegularExpression("^befSymbol_")).size(), 1);
+    const struct {
+        const char* name;
+        const char* tipp;
+    } knoepfe[] = {{"befSymbol_0", "Programm beenden"},
+                   {"befSymbol_2", "Meldungen speichern"},
+                   {"befSymbol_54", "Kalvomir (Termin-Eingabe)"},
+                   {"befSymbol_55", "Meldungen drucken"},
+                   {"befSymbol_65", "Telefonnummer per Modem wählen"}};
+    for (const auto& k : knoepfe) {
+        const auto* knopf = f->findChild<QToolButton*>(k.name);
+        ASSERT_NE(knopf, nullptr) << k.name;
+        EXPECT_EQ(knopf->toolTip(), QString::fromUtf8(k.tipp));
+        EXPECT_TRUE(knopf->isEnabled()) << k.name;
+        EXPECT_FALSE(knopf->icon().isNull()) << k.name;
+    }
+    EXPECT_EQ(f->findChildren<QToolButton*>(QRegularExpression("^befSymbol_")).size(), 5);
 
     // The clock panels follow the clock at the next tick.
     platform::setUhrFest(QDateTime(QDate(2026, 12, 15), QTime(0, 0, 10)));
@@ -103,6 +114,11 @@ TEST_F(MainTest, ReadOnlyStartEndsWithoutWritingTheLayout)
 {
     auto f = laden({"readonly"});
     EXPECT_TRUE(f->findChild<QToolButton*>("befSymbol_0")->isEnabled());
+    // Neither the output is saved nor the entry program started.
+    for (const char* name : {"PulSpeichern", "mnuPrgKalvomir"})
+        EXPECT_FALSE(f->findChild<QAction*>(name)->isEnabled()) << name;
+    for (const char* name : {"befSymbol_2", "befSymbol_54"})
+        EXPECT_FALSE(f->findChild<QToolButton*>(name)->isEnabled()) << name;
     EXPECT_PROGRAMM_ENDE(f->PulEnde_Click());
     EXPECT_EQ(ini("DorvexForm_Höhe"), "<fehlt>");
 }

@@ -8,6 +8,7 @@
 #include "mainwin/Main.h"
 #include "platform/Folders.h"
 #include "platform/gui/Gui.h"
+#include "printing/Eintragen.h"
 
 int main(int argc, char** argv)
 {
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     library::gui::installieren();
     library::VersionText();
     dialogs::FensterEintragen(kalvomir::fenster());
+    printing::FensterEintragen(kalvomir::fenster());
 
     auto* fenster = new kalvomir::Main;
     fenster->Form_Load();

@@ -29,6 +29,7 @@
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -538,6 +539,11 @@ void Main::EinstellungenAnwenden()
                 feld->setAutoFillBackground(true);
         });
     }
+    Fehlerfalle::still([this] {
+        befSymbol[55]->setToolTip(platform::Val(IniLesen("", "", QStringLiteral("Lieblingsausdruck"), "1")) == 0
+                                      ? QStringLiteral("Termin-Liste drucken")
+                                      : QStringLiteral("Termin-Kalenderblatt drucken"));
+    });
 }
 
 void Main::EinstellungenSpeichern()

@@ -277,6 +277,9 @@ private:
     int m_auswahlSperre = 0;
     bool m_sortiertGerade = false;
     bool m_erstePaintGeplant = false;
+    // The "/autoprint" run has begun: it runs once, whatever calls the timer routine
+    // meanwhile.
+    bool m_autoDruckBegonnen = false;
 };
 
 }  // namespace kalvomir

@@ -6,10 +6,8 @@
 #include "library/forms/PrinterSet.h"
 #include "library/gui/TextDruck.h"
 #include "mainwin/Feldtexte.h"
-#include "platform/Bildschirm.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
-#include "platform/gui/Drucker.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -35,25 +33,11 @@ void Main::mnuDruckenEinen_Click()
     if (!optionen || optionen->Abbruch->isChecked() || falle.abgebrochen())
         return;
 
-    platform::gui::Drucker& drucker = platform::gui::Printer();
-    const platform::SanduhrWache sanduhr;
-    for (int kopie = 1; kopie <= optionen->Exemplare() && !falle.abgebrochen(); ++kopie) {
-        QFont schrift;
-        falle.schritt([&] {
-            drucker.zentimeterSkala();
-            schrift = QFont(ListeAnzeige->font().family());
-            schrift.setStyleHint(ListeAnzeige->font().styleHint());
-            schrift.setPointSizeF(ListeAnzeige->font().pointSizeF());
-            drucker.setFont(schrift);
-        });
-        QString text;
-        falle.schritt([&] { text = EinTerminDruckText(felder(), SBVon->text(), SBBis->text(), platform::heute()); });
-        falle.schritt([&] { library::TextSeitenweiseDrucken(text, optionen->RandLinks(), optionen->RandOben(), schrift); });
-        falle.schritt([&] { drucker.EndDoc(); });
-    }
-    // An abandoned copy leaves no half page for the next printout.
-    if (falle.abgebrochen())
-        drucker.KillDoc();
+    QFont schrift(ListeAnzeige->font().family());
+    schrift.setStyleHint(ListeAnzeige->font().styleHint());
+    schrift.setPointSizeF(ListeAnzeige->font().pointSizeF());
+    library::KopienDrucken(falle, optionen->Exemplare(), optionen->RandLinks(), optionen->RandOben(), schrift,
+                           [this] { return EinTerminDruckText(felder(), SBVon->text(), SBBis->text(), platform::heute()); });
 }
 
 }  // namespace kalvomir

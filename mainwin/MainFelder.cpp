@@ -12,6 +12,7 @@
 #include "library/gui/TextEinfuegen.h"
 #include "mainwin/Feldtexte.h"
 #include "mainwin/Termine.h"
+#include "platform/Befehlszeile.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Runtime.h"
@@ -129,6 +130,18 @@ void Main::Zeit_Timer()
 {
     Fehlerfalle::still([this] { panelSetzen(QStringLiteral("Datum"), DatumsPanelText(platform::heute())); });
     Fehlerfalle::still([this] { panelSetzen(QStringLiteral("Zeit"), ZeitPanelText(platform::jetzt())); });
+    // The automatic print run: once the window shows the loaded appointments, the
+    // favourite printout prints, and the program ends without saving.
+    if (!m_autoDruckBegonnen && isVisible() && platform::schalterGesetzt(QStringLiteral("/autoprint"))) {
+        m_autoDruckBegonnen = true;
+        Zeit->stop();
+        library::Warten(1);
+        if (platform::Val(library::IniLesen("", "", QStringLiteral("Lieblingsausdruck"), "1")) == 0)
+            PulDruckenListe_Click();
+        else
+            mnuDruckenBlatt_Click();
+        PulBeenden_Click();
+    }
     Fehlerfalle::still([this] {
         const QDate d = platform::CDate(STDatum->text()).date();
         Bezeichnung[0]->setText(QStringLiteral("Am ") + library::TagMonatName(platform::Weekday(d), "wt"));

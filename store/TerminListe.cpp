@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <utility>
 
 namespace store {
 
@@ -157,11 +158,12 @@ void TerminListe::satzSetzen(int index, const QString& satz)
     }
 }
 
-void TerminListe::satzAnfuegen(const QString& satz)
+void TerminListe::satzAnfuegen(QString satz)
 {
-    m_termine.append(satz);
+    // By value: the record may be one of this list's, which the append can move.
     beginInsertRows({}, int(m_anzeige.size()), int(m_anzeige.size()));
     m_anzeige.append(AnzeigeZeile(satz));
+    m_termine.append(std::move(satz));
     endInsertRows();
 }
 

@@ -108,7 +108,7 @@ public:
 
     // Changes of single records that keep the display line in step.
     void satzSetzen(int index, const QString& satz);
-    void satzAnfuegen(const QString& satz);
+    void satzAnfuegen(QString satz);
     void satzEntfernen(int index);
     // Replaces every record and rebuilds the display list.
     void termineSetzen(const QStringList& termine);

@@ -3,6 +3,7 @@
 #include "library/Fehlerfalle.h"
 #include "library/Ini.h"
 #include "library/Version.h"
+#include "platform/Bildschirm.h"
 #include "platform/Clock.h"
 #include "platform/Runtime.h"
 #include "platform/gui/Drucker.h"
@@ -137,6 +138,25 @@ void TextSeitenweiseDrucken(const QString& text, double x, double y, const QFont
         rest = uebrig;
         p.NewPage();
     }
+}
+
+void KopienDrucken(Fehlerfalle& falle, int exemplare, double x, double y, const QFont& schrift,
+                   const std::function<QString()>& text)
+{
+    platform::gui::Drucker& drucker = platform::gui::Printer();
+    const platform::SanduhrWache sanduhr;
+    for (int kopie = 1; kopie <= exemplare && !falle.abgebrochen(); ++kopie) {
+        falle.schritt([&] {
+            drucker.zentimeterSkala();
+            drucker.setFont(schrift);
+        });
+        QString inhalt;
+        falle.schritt([&] { inhalt = text(); });
+        falle.schritt([&] { TextSeitenweiseDrucken(inhalt, x, y, schrift); });
+        falle.schritt([&] { drucker.EndDoc(); });
+    }
+    if (falle.abgebrochen())
+        drucker.KillDoc();
 }
 
 }  // namespace library

@@ -5,7 +5,11 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
+
 namespace library {
+
+class Fehlerfalle;
 
 // Prints the text word by word into the rectangle from (x, y) to (rechts, unten) and
 // returns what did not fit, so that a call on the next page goes on exactly there;
@@ -28,5 +32,11 @@ double FusszeileOben();
 // footer at x, and what does not fit goes on at (x, y) of a new page of the same
 // document. A printout never drops text.
 void TextSeitenweiseDrucken(const QString& text, double x, double y, const QFont& schrift);
+
+// Prints the text of `text` once per copy, each copy a job of its own printed as
+// TextSeitenweiseDrucken does, each step in the trap; an abandoned copy leaves no
+// half page for the next printout.
+void KopienDrucken(Fehlerfalle& falle, int exemplare, double x, double y, const QFont& schrift,
+                   const std::function<QString()>& text);
 
 }  // namespace library

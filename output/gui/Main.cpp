@@ -32,7 +32,6 @@
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/Runtime.h"
-#include "platform/gui/Drucker.h"
 #include "platform/gui/Gui.h"
 #include "store/DatenPfade.h"
 
@@ -540,32 +539,17 @@ void Main::PulDrucken_Click()
     if (!optionen || optionen->Abbruch->isChecked() || falle.abgebrochen())
         return;
 
-    platform::gui::Drucker& drucker = platform::gui::Printer();
-    const platform::SanduhrWache sanduhr;
-    for (int kopie = 1; kopie <= optionen->Exemplare() && !falle.abgebrochen(); ++kopie) {
-        QFont schrift;
-        falle.schritt([&] {
-            drucker.zentimeterSkala();
-            schrift = QFont(Text->font().family());
-            schrift.setStyleHint(Text->font().styleHint());
-            schrift.setPointSizeF(Text->font().pointSizeF());
-            schrift.setBold(Text->font().bold());
-            schrift.setItalic(Text->font().italic());
-            drucker.setFont(schrift);
-        });
-        QString text;
-        falle.schritt([&] {
-            // A stored choice of the marked part counts only where a part is marked to offer it.
-            const bool markierung = optionen->optBereich[1]->isChecked() && optionen->optBereich[1]->isEnabled();
-            text = markierung ? Text->textCursor().selectedText() : Text->toPlainText();
-            text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        });
-        falle.schritt([&] { library::TextSeitenweiseDrucken(text, optionen->RandLinks(), optionen->RandOben(), schrift); });
-        falle.schritt([&] { drucker.EndDoc(); });
-    }
-    // An abandoned copy leaves no half page for the next printout.
-    if (falle.abgebrochen())
-        drucker.KillDoc();
+    QFont schrift(Text->font().family());
+    schrift.setStyleHint(Text->font().styleHint());
+    schrift.setPointSizeF(Text->font().pointSizeF());
+    schrift.setBold(Text->font().bold());
+    schrift.setItalic(Text->font().italic());
+    // A stored choice of the marked part counts only where a part is marked to offer it.
+    const bool markierung = optionen->optBereich[1]->isChecked() && optionen->optBereich[1]->isEnabled();
+    library::KopienDrucken(falle, optionen->Exemplare(), optionen->RandLinks(), optionen->RandOben(), schrift, [&] {
+        QString text = markierung ? Text->textCursor().selectedText() : Text->toPlainText();
+        return text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    });
 }
 
 void Main::textAnhaengen(const QString& text)

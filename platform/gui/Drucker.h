@@ -115,6 +115,9 @@ public:
     void EndDoc();
     // Discards the document.
     void KillDoc();
+    // True when a job could not start or finish since the job name or the printer was
+    // last set (the user has been told): the run did not reach its printer.
+    bool Gescheitert() const { return m_gescheitert; }
 
 private:
     bool dokumentBereit();

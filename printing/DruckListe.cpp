@@ -1,0 +1,101 @@
+#include "printing/DruckListe.h"
+
+#include "library/DatumText.h"
+#include "platform/Runtime.h"
+#include "printing/DruckMeldung.h"
+#include "store/Kalendertag.h"
+#include "store/MeldungFormeln.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace printing {
+
+namespace {
+
+// Past this many lines the list ends with the day on which it passed them.
+constexpr int kHoechstensZeilen = 201;
+
+}  // namespace
+
+QString TagesKopf(const QDate& tag)
+{
+    return platform::Format(tag, QStringLiteral("dd.mm.yyyy")) + QStringLiteral(" (")
+           + library::TagMonatName(platform::Weekday(tag), QStringLiteral("WT2")) + QStringLiteral(") ");
+}
+
+QStringList DruckListeBilden(const QStringList& termine, const QDate& von, const QDate& bis, bool alleTage,
+                             int leerzeilen)
+{
+    const int notizen = alleTage ? std::max(leerzeilen, 0) : 0;
+    const qint64 letzterTag = std::max<qint64>(von.daysTo(bis), 0);
+
+    // The records of each day of the period, in list order, from one pass over the list.
+    std::vector<std::pair<qint64, int>> tagesTermine;
+    for (int i = 0; i < termine.size(); ++i) {
+        const auto tag = store::schluesselTag(termine[i]);
+        if (!tag)
+            continue;
+        const qint64 t = tag->nummer() - von.toJulianDay();
+        if (t >= 0 && t <= letzterTag)
+            tagesTermine.emplace_back(t, i);
+    }
+    std::stable_sort(tagesTermine.begin(), tagesTermine.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    const QString leer = platform::Space(DruckZeilenBreite);
+    const QString strich = platform::String(DruckZeilenBreite, QLatin1Char('_'));
+    QStringList liste;
+    auto naechster = tagesTermine.cbegin();
+    for (qint64 t = 0;;) {
+        const QDate tag = von.addDays(t);
+        const QString kopf = TagesKopf(tag);
+        const QString datum = platform::Format(tag, QStringLiteral("dd.mm.yyyy"));
+        int zeilen = 0;
+        for (; naechster != tagesTermine.cend() && naechster->first == t; ++naechster) {
+            QString meldung = GedruckteMeldung(termine[naechster->second]);
+            if (meldung.isEmpty())
+                continue;
+            meldung = store::MeldungFormelnAuswerten(meldung, tag, datum);
+            for (qsizetype umbruch; (umbruch = meldung.indexOf(QStringLiteral("°°"))) >= 0;) {
+                liste.append(kopf + meldung.left(umbruch));
+                meldung = meldung.mid(umbruch + 2);
+            }
+            liste.append(kopf + meldung);
+            ++zeilen;
+        }
+        for (int n = 0; n < notizen; ++n) {
+            liste.append(kopf + leer);
+            liste.append(kopf + strich);
+            ++zeilen;
+        }
+        if (alleTage && zeilen == 0) {
+            liste.append(kopf + platform::Space(255));
+            zeilen = 1;
+        }
+        if (zeilen > 0)
+            liste.append(leer);
+        if (t >= letzterTag || liste.size() > kHoechstensZeilen)
+            break;
+        // Without the empty days, the days up to the next appointment give no line.
+        if (!alleTage) {
+            if (naechster == tagesTermine.cend())
+                break;
+            t = naechster->first;
+        } else {
+            ++t;
+        }
+    }
+
+    for (QString& zeile : liste)
+        zeile.truncate(DruckZeilenBreite);
+    // Only the first line of a day shows its date.
+    for (qsizetype i = liste.size() - 1; i >= 1; --i) {
+        if (liste[i].left(15) == liste[i - 1].left(15))
+            liste[i].replace(0, 15, platform::Space(15));
+    }
+    return liste;
+}
+
+}  // namespace printing

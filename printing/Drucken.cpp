@@ -1,0 +1,567 @@
+#include "printing/Drucken.h"
+
+#include "library/Fehlerfalle.h"
+#include "library/Hilfe.h"
+#include "library/Ini.h"
+#include "library/NurLesen.h"
+#include "library/forms/Monatsblatt.h"
+#include "library/forms/PrinterSet.h"
+#include "library/gui/FensterPosition.h"
+#include "library/gui/Schrift.h"
+#include "library/gui/TextDruck.h"
+#include "mainwin/Main.h"
+#include "platform/Befehlszeile.h"
+#include "platform/Bildschirm.h"
+#include "platform/Clock.h"
+#include "platform/Errors.h"
+#include "platform/Folders.h"
+#include "platform/Runtime.h"
+#include "platform/gui/Drucker.h"
+#include "printing/DruckListe.h"
+#include "store/DatumIntervall.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
+
+namespace printing {
+
+namespace {
+
+using library::Fehlerfalle;
+using library::IniLesen;
+using library::IniSchreiben;
+
+constexpr int kHilfeKontext = 230;
+// The preview shows no more of the list.
+constexpr int kVorschauZeichen = 30000;
+// Below the printable area, the room kept for the footer.
+constexpr float kFussRaum = 1.7f;
+
+QString datumText(const QDate& d)
+{
+    return platform::Format(d, QStringLiteral("dd.mm.yyyy"));
+}
+
+// A day shown as a field that a click changes.
+QLabel* tagFeld(const char* name, QWidget* eltern)
+{
+    auto* feld = new QLabel(eltern);
+    feld->setObjectName(QString::fromLatin1(name));
+    feld->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    feld->setAlignment(Qt::AlignCenter);
+    feld->setMinimumWidth(feld->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
+    feld->setCursor(Qt::PointingHandCursor);
+    return feld;
+}
+
+QScrollBar* schieber(const char* name, int von, int bis, QWidget* eltern)
+{
+    auto* s = new QScrollBar(Qt::Horizontal, eltern);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setRange(von, bis);
+    s->setSingleStep(1);
+    s->setPageStep(1);
+    s->setMinimumWidth(110);
+    return s;
+}
+
+// A stored number as the scroll bar's value; one outside its range is refused, as the
+// control refused it.
+void schieberSetzen(QScrollBar* s, const QString& text)
+{
+    const int wert = platform::CInt(platform::Val(text));
+    if (wert < s->minimum() || wert > s->maximum())
+        platform::fehler(platform::ErrEigenschaftswert, QString::number(wert));
+    s->setValue(wert);
+}
+
+// The printer's font: the list's name, size, bold and italic.
+QFont listenSchrift(const QFont& liste)
+{
+    QFont f(liste.family());
+    f.setStyleHint(liste.styleHint());
+    f.setPointSizeF(liste.pointSizeF());
+    f.setBold(liste.bold());
+    f.setItalic(liste.italic());
+    return f;
+}
+
+}  // namespace
+
+Drucken::Drucken(kalvomir::Main& haupt) : QDialog(&haupt), m_haupt(haupt)
+{
+    setObjectName(QStringLiteral("Drucken"));
+    setWindowTitle(QStringLiteral("Termin-Liste drucken"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setProperty("HelpContextID", kHilfeKontext);
+    steuerelementeAnlegen();
+    Form_Load();
+}
+
+Drucken::~Drucken()
+{
+    // Hidden while it is still whole: the focus leaving the period box reports the box's
+    // text as chosen, which runs this dialog's handler.
+    hide();
+}
+
+void Drucken::steuerelementeAnlegen()
+{
+    Menue = new QMenuBar(this);
+    Menue->setObjectName(QStringLiteral("Menue"));
+    mnuSetup = Menue->addMenu(QStringLiteral("&Einstellungen"));
+    mnuSetup->setObjectName(QStringLiteral("mnuSetup"));
+    mnuSetupSave = mnuSetup->addAction(QStringLiteral("Jetzt &sichern"));
+    mnuSetupSave->setObjectName(QStringLiteral("mnuSetupSave"));
+    // A read-only run changes no settings.
+    mnuSetupSave->setEnabled(!library::NurLesen());
+    connect(mnuSetupSave, &QAction::triggered, this, &Drucken::mnuSetupSave_Click);
+
+    m_flaeche = new QWidget(this);
+    m_flaeche->setObjectName(QStringLiteral("Flaeche"));
+
+    Rahmen2 = new QGroupBox(QStringLiteral("Druckbereich"), m_flaeche);
+    Rahmen2->setObjectName(QStringLiteral("Rahmen2"));
+    Bezeichnung5 = new QLabel(QStringLiteral("Drucken ab dem"), Rahmen2);
+    Bezeichnung5->setObjectName(QStringLiteral("Bezeichnung5"));
+    TDruckenAb = tagFeld("TDruckenAb", Rahmen2);
+    Bezeichnung1 = new QLabel(QStringLiteral("Drucken bis zum"), Rahmen2);
+    Bezeichnung1->setObjectName(QStringLiteral("Bezeichnung1"));
+    BDruckenBis = tagFeld("BDruckenBis", Rahmen2);
+    KDruckenBis = new QComboBox(Rahmen2);
+    KDruckenBis->setObjectName(QStringLiteral("KDruckenBis"));
+    KDruckenBis->setEditable(true);
+    KDruckenBis->setInsertPolicy(QComboBox::NoInsert);
+    KDruckenBis->setCompleter(nullptr);
+    KDruckenBis->setMinimumWidth(KDruckenBis->fontMetrics().horizontalAdvance(QStringLiteral("9999T")) + 40);
+    BezDruckenMaxSeiten = new QLabel(Rahmen2);
+    BezDruckenMaxSeiten->setObjectName(QStringLiteral("BezDruckenMaxSeiten"));
+    TDruckenMaxSeiten = schieber("TDruckenMaxSeiten", 1, 5, Rahmen2);
+    auto* bereich = new QGridLayout(Rahmen2);
+    bereich->addWidget(Bezeichnung5, 0, 0);
+    bereich->addWidget(TDruckenAb, 0, 1);
+    bereich->addWidget(Bezeichnung1, 1, 0);
+    bereich->addWidget(BDruckenBis, 1, 1);
+    bereich->addWidget(KDruckenBis, 1, 2);
+    bereich->addWidget(BezDruckenMaxSeiten, 2, 0);
+    bereich->addWidget(TDruckenMaxSeiten, 2, 1, 1, 2);
+
+    Rahmen1 = new QGroupBox(QStringLiteral("Druckoptionen"), m_flaeche);
+    Rahmen1->setObjectName(QStringLiteral("Rahmen1"));
+    ODruckenAlleTage = new QCheckBox(QStringLiteral("auch Tage &ohne Termin drucken"), Rahmen1);
+    ODruckenAlleTage->setObjectName(QStringLiteral("ODruckenAlleTage"));
+    TDruckenLeerzeilen = schieber("TDruckenLeerzeilen", 0, 5, Rahmen1);
+    BezDruckenLeerzeilen = new QLabel(Rahmen1);
+    BezDruckenLeerzeilen->setObjectName(QStringLiteral("BezDruckenLeerzeilen"));
+    BezDruckenLeerzeilen->setMinimumWidth(
+        BezDruckenLeerzeilen->fontMetrics().horizontalAdvance(QStringLiteral("5 Leerzeilen für Notizen pro Tag")) + 4);
+    auto* optionen = new QGridLayout(Rahmen1);
+    optionen->addWidget(ODruckenAlleTage, 0, 0, 1, 2);
+    optionen->addWidget(TDruckenLeerzeilen, 1, 0);
+    optionen->addWidget(BezDruckenLeerzeilen, 1, 1);
+
+    const auto knopf = [this](const char* name, const char* text) {
+        auto* k = new QPushButton(QString::fromUtf8(text), m_flaeche);
+        k->setObjectName(QString::fromLatin1(name));
+        // Enter in the period field takes the period; it prints nothing.
+        k->setAutoDefault(false);
+        return k;
+    };
+    BefVorschau = knopf("BefVorschau", "&Vorschau");
+    BefAbbruch = knopf("BefAbbruch", "&Zurück");
+    BefOk = knopf("BefOk", "&Drucken");
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addWidget(BefVorschau);
+    knoepfe->addStretch(1);
+    knoepfe->addWidget(BefAbbruch);
+    knoepfe->addWidget(BefOk);
+
+    auto* ganz = new QVBoxLayout(m_flaeche);
+    ganz->addWidget(Rahmen2);
+    ganz->addWidget(Rahmen1);
+    ganz->addLayout(knoepfe);
+    m_flaeche->adjustSize();
+
+    const int menueHoehe = Menue->sizeHint().height();
+    Menue->setGeometry(0, 0, m_flaeche->width(), menueHoehe);
+    m_flaeche->move(0, menueHoehe);
+    setFixedSize(m_flaeche->width(), menueHoehe + m_flaeche->height());
+
+    Text = new QPlainTextEdit(this);
+    Text->setObjectName(QStringLiteral("Text"));
+    Text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text->setReadOnly(true);
+    Text->setTabChangesFocus(true);
+    Text->move(width(), menueHoehe + Rahmen2->y());
+    Text->hide();
+    Text->installEventFilter(this);
+
+    Zeit = new QTimer(this);
+    Zeit->setObjectName(QStringLiteral("Zeit"));
+    Zeit->setInterval(10000);
+    connect(Zeit, &QTimer::timeout, this, &Drucken::Zeit_Timer);
+    Zeit->start();
+
+    TDruckenAb->installEventFilter(this);
+    BDruckenBis->installEventFilter(this);
+    connect(BefVorschau, &QPushButton::clicked, this, &Drucken::BefVorschau_Click);
+    connect(BefAbbruch, &QPushButton::clicked, this, &Drucken::BefAbbruch_Click);
+    connect(BefOk, &QPushButton::clicked, this, &Drucken::befOk_Click);
+    connect(KDruckenBis, &QComboBox::activated, this, &Drucken::KDruckenBis_Click);
+    connect(ODruckenAlleTage, &QCheckBox::toggled, this, &Drucken::ODruckenAlleTage_Click);
+    connect(TDruckenLeerzeilen, &QScrollBar::valueChanged, this, &Drucken::TDruckenLeerzeilen_Change);
+    connect(TDruckenMaxSeiten, &QScrollBar::valueChanged, this, &Drucken::TDruckenMaxSeiten_Change);
+    TDruckenMaxSeiten_Change();
+    TDruckenLeerzeilen_Change();
+
+    auto* hilfe = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(hilfe, &QShortcut::activated, this, [this] {
+        Fehlerfalle::still([this] { library::HilfeAnzeigen(m_haupt.HilfeDatei, kHilfeKontext); });
+    });
+}
+
+void Drucken::Form_Load()
+{
+    Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
+    falle.schritt([this] { library::DialogPlatzieren(this, &m_haupt); });
+    falle.schritt([this] { startTagSetzen(datumText(platform::heute())); });
+    falle.schritt([this] { schieberSetzen(TDruckenMaxSeiten, IniLesen("", "", "DruckenMaxSeiten", "1")); });
+    falle.schritt([this] {
+        const int wert = platform::CInt(platform::Val(IniLesen("", "", "DruckenAlleTage", "1")));
+        if (wert != 0 && wert != 1)
+            platform::fehler(platform::ErrEigenschaftswert, QString::number(wert));
+        ODruckenAlleTage->setChecked(wert == 1);
+    });
+    falle.schritt([this] { schieberSetzen(TDruckenLeerzeilen, IniLesen("", "", "DruckenLeerzeilen", "1")); });
+    falle.schritt([this] {
+        KDruckenBis->clear();
+        KDruckenBis->addItems({QStringLiteral("1W"), QStringLiteral("2W"), QStringLiteral("3W"), QStringLiteral("4W"),
+                               QStringLiteral("1M")});
+        KDruckenBis->setEditText(IniLesen("", "", "DruckenBis", "3W"));
+    });
+    falle.schritt([this] { Zeit_Timer(); });
+}
+
+void Drucken::startTagSetzen(const QString& tag)
+{
+    if (TDruckenAb->text() == tag)
+        return;
+    TDruckenAb->setText(tag);
+    Liste.clear();
+    Text->clear();
+}
+
+void Drucken::endTagSetzen(const QString& tag)
+{
+    if (BDruckenBis->text() == tag)
+        return;
+    BDruckenBis->setText(tag);
+    Liste.clear();
+}
+
+void Drucken::Zeit_Timer()
+{
+    try {
+        QString periode = KDruckenBis->currentText();
+        QString tag = TDruckenAb->text();
+        endTagSetzen(store::DatumPlusIntervall(periode, tag));
+    } catch (const platform::LaufzeitFehler&) {
+        // A period beyond the years that a date can take keeps the last end day.
+    }
+    const bool alleTage = ODruckenAlleTage->isChecked();
+    TDruckenLeerzeilen->setEnabled(alleTage);
+    QPalette farben = BezDruckenLeerzeilen->palette();
+    farben.setColor(QPalette::WindowText, alleTage ? QColor(0, 0, 0) : QColor(128, 128, 128));
+    BezDruckenLeerzeilen->setPalette(farben);
+}
+
+void Drucken::TDruckenAb_Click()
+{
+    startTagSetzen(library::Monatsblatt::DatumWaehlen(this, QStringLiteral("Drucken ab dem"), TDruckenAb->text()));
+    Zeit_Timer();
+}
+
+void Drucken::BDruckenBis_Click()
+{
+    const QString tag =
+        library::Monatsblatt::DatumWaehlen(this, QStringLiteral("Drucken bis zum"), BDruckenBis->text());
+    endTagSetzen(tag);
+    const qint64 tage = platform::CDate(TDruckenAb->text()).date().daysTo(platform::CDate(tag).date());
+    KDruckenBis->setEditText(QString::number(tage) + QLatin1Char('T'));
+    Zeit_Timer();
+}
+
+void Drucken::KDruckenBis_Click()
+{
+    Zeit_Timer();
+    Text->clear();
+}
+
+void Drucken::ODruckenAlleTage_Click()
+{
+    Liste.clear();
+    Zeit_Timer();
+    Text->clear();
+}
+
+void Drucken::TDruckenLeerzeilen_Change()
+{
+    Liste.clear();
+    Text->clear();
+    const int n = TDruckenLeerzeilen->value();
+    BezDruckenLeerzeilen->setText(QString::number(n) + QStringLiteral(" Leerzeile") + (n != 1 ? "n" : "")
+                                  + QStringLiteral(" für Notizen pro Tag"));
+}
+
+void Drucken::TDruckenMaxSeiten_Change()
+{
+    const int n = TDruckenMaxSeiten->value();
+    BezDruckenMaxSeiten->setText(QStringLiteral("oder max. ") + QString::number(n) + QStringLiteral(" Seite")
+                                 + (n != 1 ? "n" : ""));
+}
+
+void Drucken::mnuSetupSave_Click()
+{
+    IniSchreiben("", "", "DruckenMaxSeiten", QLatin1Char(' ') + QString::number(TDruckenMaxSeiten->value()));
+    IniSchreiben("", "", "DruckenAlleTage", ODruckenAlleTage->isChecked() ? "1" : "0");
+    IniSchreiben("", "", "DruckenLeerzeilen", QLatin1Char(' ') + QString::number(TDruckenLeerzeilen->value()));
+    IniSchreiben("", "", "DruckenBis", KDruckenBis->currentText());
+}
+
+void Drucken::FillDruckListe()
+{
+    const platform::SanduhrWache sanduhr;
+    Zeit_Timer();
+    const QDate von = platform::CDate(TDruckenAb->text()).date();
+    const QDate bis = platform::CDate(BDruckenBis->text()).date();
+    Liste = DruckListeBilden(m_haupt.ListeTermine(), von, bis, ODruckenAlleTage->isChecked(),
+                             TDruckenLeerzeilen->value());
+}
+
+QString Drucken::kopfZeile(int seite) const
+{
+    return QStringLiteral("Termine vom ") + TDruckenAb->text() + QStringLiteral(" bis ") + BDruckenBis->text()
+           + QStringLiteral(", Seite ") + QString::number(seite);
+}
+
+void Drucken::befOk_Click()
+{
+    // A click while the printout runs (it lets events run) starts no second one.
+    if (m_druckt)
+        return;
+    m_druckt = true;
+    const auto ende = qScopeGuard([this] { m_druckt = false; });
+
+    Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
+    falle.schritt([] { QCoreApplication::processEvents(); });
+    std::unique_ptr<library::PrinterSet> optionen;
+    falle.schritt([&] {
+        library::DruckJobName = QStringLiteral("Dorvex_Terminliste");
+        optionen = std::make_unique<library::PrinterSet>(this);
+        optionen->setWindowTitle(QStringLiteral("Drucken - ") + platform::appTitle() + QStringLiteral(", ")
+                                 + windowTitle());
+        optionen->exec();
+    });
+    falle.schritt([] { QCoreApplication::processEvents(); });
+    if (falle.abgebrochen() || !optionen || optionen->Abbruch->isChecked())
+        return;
+
+    std::optional<platform::SanduhrWache> sanduhr(std::in_place);
+    BefOk->setText(QStringLiteral("Moment..."));
+    BefOk->repaint();
+    kopienDrucken(falle, optionen->Exemplare(), optionen->RandLinks(), optionen->RandOben());
+    sanduhr.reset();
+    if (falle.abgebrochen()) {
+        // The page begun is not sent; the dialog stays open for another try.
+        platform::gui::Printer().KillDoc();
+        BefOk->setText(QStringLiteral("&Drucken"));
+        return;
+    }
+    // A print that did not reach its printer does not stand for the day's printout.
+    if (!platform::gui::Printer().Gescheitert())
+        falle.schritt([] { IniSchreiben("", "", "AutoPrintZuletzt", datumText(platform::heute())); });
+    BefAbbruch_Click();
+}
+
+void Drucken::kopienDrucken(library::Fehlerfalle& falle, int kopien, double randLinks, double randOben)
+{
+    platform::gui::Drucker& drucker = platform::gui::Printer();
+    for (int kopie = 1; kopie <= kopien && !falle.abgebrochen(); ++kopie) {
+        falle.schritt([this] { FillDruckListe(); });
+        const int hoechstens = TDruckenMaxSeiten->value();
+        int seitenUebrig = hoechstens;
+        float x = 0, y = 0;
+        falle.schritt([&] {
+            drucker.zentimeterSkala();
+            x = float(randLinks);
+            y = float(randOben);
+        });
+        // The header of the page to come, until its first line is printed.
+        QString kopf = kopfZeile(1);
+        falle.schritt([] { QCoreApplication::processEvents(); });
+        const QStringList zeilen = Liste;
+        for (const QString& zeile : zeilen) {
+            if (falle.abgebrochen())
+                break;
+            const QString fortschritt = QStringLiteral("Kopie: ") + QString::number(kopie) + QStringLiteral(", Seite: ")
+                                        + QString::number(hoechstens + 1 - seitenUebrig);
+            if (BefOk->text() != fortschritt) {
+                BefOk->setText(fortschritt);
+                BefOk->repaint();
+            }
+            if (!kopf.isEmpty()) {
+                falle.schritt([&] {
+                    drucker.setFont(listenSchrift(m_haupt.ListeAnzeige->font()));
+                    drucker.setCurrentY(y);
+                    drucker.setCurrentX(x);
+                    drucker.Print(kopf);
+                    drucker.Print();
+                    drucker.Print();
+                });
+                kopf.clear();
+            }
+            falle.schritt([&] {
+                drucker.setCurrentX(x);
+                drucker.Print(zeile);
+            });
+            bool voll = false;
+            falle.schritt([&] {
+                voll = float(drucker.ScaleHeight()) - kFussRaum
+                       <= float(drucker.CurrentY()) + float(drucker.TextHeight(zeile));
+            });
+            if (voll) {
+                --seitenUebrig;
+                falle.schritt([&] { library::DruckFusszeile(x); });
+                falle.schritt([&] { drucker.EndDoc(); });
+                kopf = kopfZeile(hoechstens + 1 - seitenUebrig);
+                if (seitenUebrig <= 0)
+                    break;
+            }
+        }
+        // Every page ends with its footer, and the next copy begins on a page of its own.
+        if (kopf.isEmpty()) {
+            falle.schritt([&] { library::DruckFusszeile(x); });
+            falle.schritt([&] { drucker.EndDoc(); });
+        }
+        Liste.clear();
+    }
+}
+
+void Drucken::BefVorschau_Click()
+{
+    Fehlerfalle::still([this] {
+        library::SchriftSetzen(Text, library::SchriftAlsText(m_haupt.ListeAnzeige), QStringLiteral("Alles"));
+        if (Text->font().pointSizeF() > 9) {
+            QFont f = Text->font();
+            f.setPointSizeF(9);
+            Text->setFont(f);
+        }
+        QPalette farben = Text->palette();
+        farben.setColor(QPalette::Base, Qt::white);
+        Text->setPalette(farben);
+    });
+    if (!Text->isVisible()) {
+        const int breite = 2 * width();
+        setFixedSize(breite, height());
+        Menue->resize(breite, Menue->height());
+        const int rahmenLinks = Rahmen1->mapTo(this, QPoint(0, 0)).x();
+        const QPoint knopf = BefAbbruch->mapTo(this, QPoint(0, BefAbbruch->height()));
+        Text->resize(breite - Text->x() - rahmenLinks * 3 / 2, knopf.y() - Text->y());
+        Text->show();
+        // Twice as wide, it is centred again and kept whole on the screen.
+        library::DialogPlatzieren(this, &m_haupt);
+    }
+    QCoreApplication::processEvents();
+    FillDruckListe();
+    QString text;
+    for (const QString& zeile : std::as_const(Liste))
+        text += zeile + QStringLiteral("\r\n");
+    text.truncate(kVorschauZeichen);
+    if (text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    Text->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void Drucken::BefAbbruch_Click()
+{
+    done(QDialog::Rejected);
+}
+
+void Drucken::reject()
+{
+    BefAbbruch_Click();
+}
+
+void Drucken::closeEvent(QCloseEvent* ereignis)
+{
+    ereignis->ignore();
+    BefAbbruch_Click();
+}
+
+void Drucken::showEvent(QShowEvent* ereignis)
+{
+    QDialog::showEvent(ereignis);
+    QTimer::singleShot(0, this, &Drucken::Form_Paint);
+}
+
+void Drucken::Form_Paint()
+{
+    if (!isVisible() || AutoDruckGestartet || !platform::schalterGesetzt(QStringLiteral("/autoprint")))
+        return;
+    AutoDruckGestartet = true;
+    befOk_Click();
+}
+
+bool Drucken::eventFilter(QObject* objekt, QEvent* ereignis)
+{
+    if (objekt == Text) {
+        // The preview only shows: it takes no key and passes the focus on.
+        if (ereignis->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, BefVorschau, [this] { BefVorschau->setFocus(Qt::OtherFocusReason); });
+            return false;
+        }
+        if (ereignis->type() == QEvent::KeyPress)
+            return true;
+    }
+    if (ereignis->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(ereignis)->button() == Qt::LeftButton) {
+        if (objekt == TDruckenAb) {
+            TDruckenAb_Click();
+            return true;
+        }
+        if (objekt == BDruckenBis) {
+            BDruckenBis_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objekt, ereignis);
+}
+
+void DruckenZeigen(kalvomir::Main& haupt)
+{
+    Drucken dialog(haupt);
+    dialog.exec();
+}
+
+}  // namespace printing

@@ -1,0 +1,465 @@
+#include "printing/DruckenBlatt.h"
+
+#include "library/Fehlerfalle.h"
+#include "library/Hilfe.h"
+#include "library/Ini.h"
+#include "library/NurLesen.h"
+#include "library/forms/Monatsblatt.h"
+#include "library/forms/PrinterSet.h"
+#include "library/gui/FensterPosition.h"
+#include "library/gui/Listen.h"
+#include "mainwin/Main.h"
+#include "platform/Befehlszeile.h"
+#include "platform/Bildschirm.h"
+#include "platform/Clock.h"
+#include "platform/Errors.h"
+#include "platform/Folders.h"
+#include "platform/Runtime.h"
+#include "platform/Sortierung.h"
+#include "platform/gui/Drucker.h"
+#include "printing/Kalenderblatt.h"
+#include "printing/TagesTexte.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStringListModel>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
+
+namespace printing {
+
+namespace {
+
+using library::Fehlerfalle;
+using library::IniLesen;
+using library::IniSchreiben;
+
+constexpr int kHilfeKontext = 231;
+// The font sizes offered, from the first item on.
+constexpr int kKleinsteGroesse = 3;
+constexpr int kGroessen = 10;
+// The day cells of a sheet: six weeks of seven days.
+constexpr int kZellen = 42;
+
+QString datumText(const QDate& d)
+{
+    return platform::Format(d, QStringLiteral("dd.mm.yyyy"));
+}
+
+QLabel* beschriftung(const char* text, QWidget* fuer, QWidget* eltern)
+{
+    auto* l = new QLabel(QString::fromUtf8(text), eltern);
+    l->setBuddy(fuer);
+    return l;
+}
+
+// The first day that the month's sheet shows: the Monday on or before its first.
+QDate ersteZelle(const QDate& monat)
+{
+    const QDate erster(monat.year(), monat.month(), 1);
+    int zurueck = platform::Weekday(erster) - 2;
+    if (zurueck < 0)
+        zurueck = 6;
+    return erster.addDays(-zurueck);
+}
+
+}  // namespace
+
+DruckenBlatt::DruckenBlatt(kalvomir::Main& haupt) : QDialog(&haupt), m_haupt(haupt)
+{
+    setObjectName(QStringLiteral("DruckenBlatt"));
+    setWindowTitle(QStringLiteral("Kalenderblatt drucken"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setProperty("HelpContextID", kHilfeKontext);
+    steuerelementeAnlegen();
+    Form_Load();
+}
+
+void DruckenBlatt::steuerelementeAnlegen()
+{
+    auto* ganz = new QVBoxLayout(this);
+    Menue = new QMenuBar(this);
+    Menue->setObjectName(QStringLiteral("Menue"));
+    ganz->setMenuBar(Menue);
+    mnuEinstellungen = Menue->addMenu(QStringLiteral("&Einstellungen"));
+    mnuEinstellungen->setObjectName(QStringLiteral("mnuEinstellungen"));
+    mnuEinstellungenSichern = mnuEinstellungen->addAction(QStringLiteral("Jetzt &sichern"));
+    mnuEinstellungenSichern->setObjectName(QStringLiteral("mnuEinstellungenSichern"));
+    mnuEinstellungenSichern->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    // A read-only run changes no settings.
+    mnuEinstellungenSichern->setEnabled(!library::NurLesen());
+    connect(mnuEinstellungenSichern, &QAction::triggered, this, &DruckenBlatt::mnuEinstellungenSichern_Click);
+
+    const auto rahmen = [this](const char* titel) {
+        auto* r = new QGroupBox(QString::fromUtf8(titel), this);
+        m_rahmen.push_back(r);
+        return r;
+    };
+
+    auto* von = rahmen("Druck von...");
+    kombiAdresse = new QComboBox(von);
+    kombiAdresse->setObjectName(QStringLiteral("kombiAdresse"));
+    kombiAdresse->setEditable(true);
+    kombiAdresse->setInsertPolicy(QComboBox::NoInsert);
+    kombiAdresse->setCompleter(nullptr);
+    strgNoData = new QCheckBox(QStringLiteral("&Keine Termine drucken"), von);
+    strgNoData->setObjectName(QStringLiteral("strgNoData"));
+    kombiMonBltNochRestTg = new QComboBox(von);
+    kombiMonBltNochRestTg->setObjectName(QStringLiteral("kombiMonBltNochRestTg"));
+    auto* vonLayout = new QGridLayout(von);
+    vonLayout->addWidget(beschriftung("&Meldungen für...", kombiAdresse, von), 0, 0);
+    vonLayout->addWidget(kombiAdresse, 0, 1);
+    vonLayout->addWidget(strgNoData, 1, 1);
+    vonLayout->addWidget(beschriftung("&Verstrichene / verbleibende....", kombiMonBltNochRestTg, von), 2, 0);
+    vonLayout->addWidget(kombiMonBltNochRestTg, 2, 1);
+    vonLayout->setColumnStretch(1, 1);
+
+    auto* optionen = rahmen("Druck-Optionen");
+    strgPrnSW = new QCheckBox(QStringLiteral("Drucken in &Schwarz/Weiß"), optionen);
+    strgPrnSW->setObjectName(QStringLiteral("strgPrnSW"));
+    strgPrnSW->setTristate(true);
+    auto* optionenLayout = new QGridLayout(optionen);
+    optionenLayout->addWidget(strgPrnSW, 0, 0, 1, 2);
+    const char* groessen[] = {"Schriftgröße &Datum", "Schirftgröße &Text"};
+    for (int i = 0; i < 2; ++i) {
+        auto* k = new QComboBox(optionen);
+        k->setObjectName(QStringLiteral("kombiFontSize_%1").arg(i));
+        kombiFontSize.push_back(k);
+        optionenLayout->addWidget(k, i + 1, 0);
+        optionenLayout->addWidget(beschriftung(groessen[i], k, optionen), i + 1, 1);
+    }
+    optionenLayout->setColumnStretch(1, 1);
+
+    auto* bereich = rahmen("Druck-Bereich");
+    TDruckenAb = new QLabel(bereich);
+    TDruckenAb->setObjectName(QStringLiteral("TDruckenAb"));
+    TDruckenAb->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    TDruckenAb->setAlignment(Qt::AlignCenter);
+    TDruckenAb->setMinimumWidth(TDruckenAb->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
+    TDruckenAb->setToolTip(QStringLiteral("Doppelklick wählt den Monat im Kalenderblatt"));
+    TDruckenAb->installEventFilter(this);
+    const struct {
+        QStyle::StandardPixmap bild;
+        const char* tipp;
+    } pfeile[] = {{QStyle::SP_ArrowLeft, "Monat zurück"}, {QStyle::SP_ArrowRight, "Monat weiter"}};
+    for (int i = 0; i < 2; ++i) {
+        auto* k = new QPushButton(bereich);
+        k->setObjectName(QStringLiteral("befSwitch_%1").arg(i));
+        k->setIcon(style()->standardIcon(pfeile[i].bild));
+        k->setToolTip(QString::fromUtf8(pfeile[i].tipp));
+        k->setAutoDefault(false);
+        connect(k, &QPushButton::clicked, this, [this, i] { befSwitch_Click(i); });
+        befSwitch.push_back(k);
+    }
+    LaufAnzMon = new QScrollBar(Qt::Horizontal, bereich);
+    LaufAnzMon->setObjectName(QStringLiteral("LaufAnzMon"));
+    LaufAnzMon->setRange(1, 12);
+    LaufAnzMon->setSingleStep(1);
+    LaufAnzMon->setPageStep(1);
+    LaufAnzMon->setMinimumWidth(120);
+    BezAnzMon = new QLabel(QStringLiteral("1 Monat"), bereich);
+    BezAnzMon->setObjectName(QStringLiteral("BezAnzMon"));
+    BezAnzMon->setMinimumWidth(BezAnzMon->fontMetrics().horizontalAdvance(QStringLiteral("12 Monate")) + 4);
+    strgPrnGrenzMon = new QCheckBox(QStringLiteral("Anliegende Monate"), bereich);
+    strgPrnGrenzMon->setObjectName(QStringLiteral("strgPrnGrenzMon"));
+    auto* bereichLayout = new QGridLayout(bereich);
+    bereichLayout->addWidget(new QLabel(QStringLiteral("Drucken ab dem"), bereich), 0, 0);
+    auto* monat = new QHBoxLayout;
+    monat->addWidget(befSwitch[0]);
+    monat->addWidget(TDruckenAb);
+    monat->addWidget(befSwitch[1]);
+    monat->addStretch(1);
+    bereichLayout->addLayout(monat, 0, 1);
+    auto* anzahl = new QHBoxLayout;
+    anzahl->addWidget(LaufAnzMon);
+    anzahl->addWidget(BezAnzMon);
+    anzahl->addStretch(1);
+    bereichLayout->addLayout(anzahl, 1, 1);
+    bereichLayout->addWidget(strgPrnGrenzMon, 2, 1);
+    bereichLayout->setColumnStretch(1, 1);
+
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setTextVisible(false);
+    QSizePolicy platz = ProgressBar->sizePolicy();
+    platz.setRetainSizeWhenHidden(true);
+    ProgressBar->setSizePolicy(platz);
+    ProgressBar->hide();
+
+    befOk = new QPushButton(QStringLiteral("&Drucken"), this);
+    befOk->setObjectName(QStringLiteral("befOk"));
+    befOk->setDefault(true);
+    BefAbbruch = new QPushButton(QStringLiteral("&Zurück"), this);
+    BefAbbruch->setObjectName(QStringLiteral("BefAbbruch"));
+    BefAbbruch->setAutoDefault(false);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch(1);
+    knoepfe->addWidget(befOk);
+    knoepfe->addWidget(BefAbbruch);
+
+    for (QGroupBox* r : m_rahmen)
+        ganz->addWidget(r);
+    ganz->addWidget(ProgressBar);
+    ganz->addLayout(knoepfe);
+    ganz->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(befOk, &QPushButton::clicked, this, &DruckenBlatt::befOk_Click);
+    connect(BefAbbruch, &QPushButton::clicked, this, &DruckenBlatt::BefAbbruch_Click);
+    connect(LaufAnzMon, &QScrollBar::valueChanged, this, &DruckenBlatt::LaufAnzMon_Change);
+
+    auto* hilfe = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(hilfe, &QShortcut::activated, this, [this] {
+        Fehlerfalle::still([this] { library::HilfeAnzeigen(m_haupt.HilfeDatei, kHilfeKontext); });
+    });
+}
+
+void DruckenBlatt::Form_Load()
+{
+    Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
+    falle.schritt([this] {
+        adjustSize();
+        library::DialogPlatzieren(this, &m_haupt);
+    });
+    falle.schritt([this] {
+        TDruckenAb->setText(QStringLiteral("01.") + platform::Format(platform::heute(), QStringLiteral("mm.yyyy")));
+    });
+    falle.schritt([this] {
+        QStringListModel teile;
+        library::TextZuListe(&teile, library::ListeZuText(m_haupt.SKAdresse->model(), QStringLiteral(";")),
+                             QStringLiteral(";"));
+        kombiAdresse->clear();
+        kombiAdresse->addItems(platform::alphabetischSortiert(teile.stringList()));
+        kombiAdresse->setEditText(IniLesen("", "", "KalenderBlattFuer", "Alle"));
+    });
+    falle.schritt([this] {
+        kombiMonBltNochRestTg->clear();
+        kombiMonBltNochRestTg->addItems({QStringLiteral("[---]"), QStringLiteral("Tage pro Monat"),
+                                         QStringLiteral("Tage pro Jahr"), QStringLiteral("Arbeitstage pro Monat"),
+                                         QStringLiteral("Arbeitstage pro Jahr")});
+        const qint64 position = platform::Mod(platform::Val(IniLesen("", "", "KalenderBltNochRestTg", "0")), 5);
+        if (position < -1)
+            platform::fehler(platform::ErrEigenschaftswert, QString::number(position));
+        kombiMonBltNochRestTg->setCurrentIndex(int(position));
+    });
+    falle.schritt([this] {
+        const int zustand = platform::CInt(platform::Val(IniLesen("", "", "KalenderBlattSW", "0")));
+        if (zustand < 0 || zustand > 2)
+            platform::fehler(platform::ErrEigenschaftswert, QString::number(zustand));
+        strgPrnSW->setCheckState(Qt::CheckState(zustand));
+    });
+    falle.schritt([this] {
+        strgPrnGrenzMon->setChecked(platform::Val(IniLesen("", "", "KalenderBltGrenzMon", "1")) != 0);
+    });
+    falle.schritt([this] { FntSzDatum = platform::CInt(platform::Val(IniLesen("", "", "DruckenMonFntSz1", "9"))); });
+    falle.schritt([this] { FntSzText = platform::CInt(platform::Val(IniLesen("", "", "DruckenMonFntSz2", "7"))); });
+    for (int i = 0; i < 2; ++i) {
+        falle.schritt([this, i] {
+            QComboBox* liste = kombiFontSize[size_t(i)];
+            liste->clear();
+            for (int g = kKleinsteGroesse; g < kKleinsteGroesse + kGroessen; ++g)
+                liste->addItem(QString::number(g));
+            liste->setCurrentIndex(2);
+            const int position = (i == 0 ? FntSzDatum : FntSzText) - kKleinsteGroesse;
+            if (position < 0 || position >= kGroessen)
+                platform::fehler(platform::ErrEigenschaftswert, QString::number(position + kKleinsteGroesse));
+            liste->setCurrentIndex(position);
+        });
+    }
+    strgNoData->setChecked(false);
+    LaufAnzMon->setValue(1);
+    LaufAnzMon_Change();
+}
+
+void DruckenBlatt::befSwitch_Click(int index)
+{
+    const QDate d = platform::CDate(TDruckenAb->text()).date();
+    TDruckenAb->setText(datumText(platform::monateAddieren(d, index == 0 ? -1 : 1)));
+}
+
+void DruckenBlatt::TDruckenAb_DblClick()
+{
+    const QString gewaehlt =
+        library::Monatsblatt::DatumWaehlen(this, QStringLiteral("Drucken ab Monat/Jahr"), TDruckenAb->text());
+    TDruckenAb->setText(QStringLiteral("01.")
+                        + platform::Format(platform::CDate(gewaehlt), QStringLiteral("mm.yyyy")));
+}
+
+void DruckenBlatt::LaufAnzMon_Change()
+{
+    const int n = LaufAnzMon->value();
+    BezAnzMon->setText(QString::number(n) + QStringLiteral(" Monat") + (n != 1 ? "e" : ""));
+}
+
+void DruckenBlatt::mnuEinstellungenSichern_Click()
+{
+    IniSchreiben("", "", "KalenderBlattSW", int(strgPrnSW->checkState()));
+    IniSchreiben("", "", "KalenderBlattFuer", platform::Trim(kombiAdresse->currentText()));
+    IniSchreiben("", "", "KalenderBltNochRestTg", kombiMonBltNochRestTg->currentIndex());
+    IniSchreiben("", "", "KalenderBltGrenzMon", strgPrnGrenzMon->isChecked() ? 1 : 0);
+    IniSchreiben("", "", "DruckenMonFntSz1", platform::CInt(platform::Val(kombiFontSize[0]->currentText())));
+    IniSchreiben("", "", "DruckenMonFntSz2", platform::CInt(platform::Val(kombiFontSize[1]->currentText())));
+}
+
+void DruckenBlatt::eingabenSperren(bool sperren)
+{
+    for (QGroupBox* r : m_rahmen)
+        r->setEnabled(!sperren);
+    for (QWidget* w : std::initializer_list<QWidget*>{befOk, BefAbbruch, Menue})
+        w->setEnabled(!sperren);
+}
+
+void DruckenBlatt::befOk_Click()
+{
+    if (m_druckt)
+        return;
+    m_druckt = true;
+    const auto ende = qScopeGuard([this] { m_druckt = false; });
+
+    Fehlerfalle falle(QStringLiteral("Es ist ein Fehler beim Drucken aufgetreten."));
+    falle.schritt([] { QCoreApplication::processEvents(); });
+    std::unique_ptr<library::PrinterSet> optionen;
+    falle.schritt([&] {
+        library::DruckJobName = QStringLiteral("Dorvex_Terminblatt");
+        optionen = std::make_unique<library::PrinterSet>(this);
+        optionen->setWindowTitle(QStringLiteral("Drucken - ") + platform::appTitle() + QStringLiteral(", ")
+                                 + windowTitle());
+        // The automatic run waits for nobody.
+        if (platform::schalterGesetzt(QStringLiteral("/autoprint")))
+            optionen->TimerAutoJob->start();
+        optionen->exec();
+    });
+    falle.schritt([] { QCoreApplication::processEvents(); });
+    if (falle.abgebrochen() || !optionen || optionen->Abbruch->isChecked())
+        return;
+
+    platform::gui::Drucker& drucker = platform::gui::Printer();
+    std::optional<platform::SanduhrWache> sanduhr(std::in_place);
+    ProgressBar->setValue(0);
+    ProgressBar->show();
+    eingabenSperren(true);
+
+    BlattEinstellungen e;
+    int monate = 1;
+    int kopien = 1;
+    falle.schritt([&] {
+        FntSzDatum = platform::CInt(platform::Val(kombiFontSize[0]->currentText()));
+        FntSzText = platform::CInt(platform::Val(kombiFontSize[1]->currentText()));
+        e.datumGroesse = FntSzDatum;
+        e.textGroesse = FntSzText;
+        e.schwarzWeiss = strgPrnSW->checkState() != Qt::Unchecked;
+        e.grenzMonate = strgPrnGrenzMon->isChecked();
+        e.keineTermine = strgNoData->isChecked();
+        e.zaehlerArt = kombiMonBltNochRestTg->currentIndex();
+        e.empfaenger = kombiAdresse->currentText();
+        const QFont liste = m_haupt.ListeAnzeige->font();
+        e.listenSchrift = QFont(liste.family());
+        e.listenSchrift.setStyleHint(liste.styleHint());
+        e.listenSchrift.setPointSizeF(liste.pointSizeF());
+        monate = LaufAnzMon->value();
+        kopien = optionen->Exemplare();
+    });
+    const int gesamt = monate * kopien * kZellen;
+    int zaehler = 0;
+    const auto schritt = [&] {
+        ++zaehler;
+        ProgressBar->setValue(zaehler * 100 / gesamt);
+    };
+
+    for (int m = 0; m < monate && !falle.abgebrochen(); ++m) {
+        QDate monat;
+        falle.schritt([&] { monat = platform::CDate(TDruckenAb->text()).date(); });
+        TagesTexte texte;
+        falle.schritt([&] {
+            const QDate erste = ersteZelle(monat);
+            texte = TagesTexte(m_haupt.ListeTermine(), e.empfaenger, erste, erste.addDays(kZellen - 1));
+        });
+        for (int kopie = 1; kopie <= kopien && !falle.abgebrochen(); ++kopie) {
+            falle.schritt([&] { drucker.setOrientation(optionen->optAusrichtung[0]->isChecked() ? 1 : 2); });
+            falle.schritt([&] {
+                drucker.zentimeterSkala();
+                drucker.setScaleLeft(-optionen->RandLinks());
+                drucker.setScaleTop(-optionen->RandOben());
+            });
+            falle.schritt([&] { KalenderblattSeiteDrucken(monat, e, texte, schritt); });
+            falle.schritt([&] { drucker.EndDoc(); });
+        }
+        falle.schritt([&] { TDruckenAb->setText(datumText(platform::monateAddieren(monat, 1))); });
+    }
+
+    eingabenSperren(false);
+    sanduhr.reset();
+    if (falle.abgebrochen()) {
+        // The page begun is not sent; the dialog stays open with its progress.
+        drucker.KillDoc();
+        return;
+    }
+    LaufAnzMon->setValue(1);
+    drucker.setOrientation(1);
+    // A print that did not reach its printer does not stand for the day's printout.
+    if (!drucker.Gescheitert())
+        falle.schritt([] { IniSchreiben("", "", "AutoPrintZuletzt", datumText(platform::heute())); });
+    ProgressBar->hide();
+    BefAbbruch_Click();
+}
+
+void DruckenBlatt::BefAbbruch_Click()
+{
+    done(QDialog::Rejected);
+}
+
+void DruckenBlatt::reject()
+{
+    // The sheets being printed keep the dialog.
+    if (!m_druckt)
+        BefAbbruch_Click();
+}
+
+void DruckenBlatt::showEvent(QShowEvent* ereignis)
+{
+    QDialog::showEvent(ereignis);
+    QTimer::singleShot(0, this, &DruckenBlatt::Form_Paint);
+}
+
+void DruckenBlatt::Form_Paint()
+{
+    if (!isVisible() || AutoDruckErledigt >= 1 || !platform::schalterGesetzt(QStringLiteral("/autoprint")))
+        return;
+    AutoDruckErledigt = 1;
+    befOk_Click();
+}
+
+bool DruckenBlatt::eventFilter(QObject* objekt, QEvent* ereignis)
+{
+    if (objekt == TDruckenAb && ereignis->type() == QEvent::MouseButtonDblClick) {
+        TDruckenAb_DblClick();
+        return true;
+    }
+    return QDialog::eventFilter(objekt, ereignis);
+}
+
+void DruckenBlattZeigen(kalvomir::Main& haupt)
+{
+    DruckenBlatt dialog(haupt);
+    dialog.exec();
+}
+
+}  // namespace printing

@@ -1,0 +1,280 @@
+#include "printing/Kalenderblatt.h"
+
+#include "library/DatumText.h"
+#include "library/Ini.h"
+#include "library/Kalendertage.h"
+#include "library/Text.h"
+#include "library/gui/TextDruck.h"
+#include "platform/Clock.h"
+#include "platform/Runtime.h"
+#include "platform/gui/Drucker.h"
+#include "platform/gui/Gui.h"
+#include "printing/TagesTexte.h"
+#include "printing/Tageszaehler.h"
+#include "store/Farben.h"
+#include "store/MeldungFormeln.h"
+
+#include <QList>
+
+#include <cmath>
+
+namespace printing {
+
+namespace {
+
+using platform::gui::Drucker;
+using platform::gui::Printer;
+
+const QColor kRot(255, 0, 0);
+const QColor kSchwarz(0, 0, 0);
+// The days of the neighbouring months.
+const QColor kGrau(96, 96, 96);
+// Dashes shorter than this would merge into a line on any printer.
+constexpr double kKleinsterSchritt = 0.01;
+
+// A calendar-day file to print and the colour of its texts.
+struct TagDatei {
+    QString name;
+    QColor farbe;
+};
+
+// The files of DCIout in their order, each with its [Allgemein] DruckFarbe (green
+// where the file names none).
+QList<TagDatei> tagDateien()
+{
+    QList<TagDatei> dateien;
+    const int n = library::ListeZerlegen(
+        library::IniLesen("", "", QStringLiteral("DCIout"), QStringLiteral("Feiertag.dci*astro.dci")),
+        QStringLiteral("*"));
+    QStringList namen;
+    for (int i = 1; i <= n; ++i)
+        namen.append(library::WortListe[size_t(i)]);
+    for (const QString& name : namen) {
+        const QString farbe = library::IniLesen(library::ProgrammOrdner() + QLatin1Char('/') + name,
+                                                QStringLiteral("Allgemein"), QStringLiteral("DruckFarbe"),
+                                                QString::number(platform::gui::alsFarbwert(QColor(0, 255, 0))));
+        dateien.append({name, platform::gui::ausFarbwert(quint32(store::FarbeAusName(farbe)))});
+    }
+    return dateien;
+}
+
+QFont schrift(const QFont& basis, double groesse, bool fett = false, bool kursiv = false)
+{
+    QFont f = basis;
+    f.setPointSizeF(groesse);
+    f.setBold(fett);
+    f.setItalic(kursiv);
+    f.setUnderline(false);
+    return f;
+}
+
+QFont arial(double groesse, bool kursiv = false)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(groesse);
+    f.setItalic(kursiv);
+    return f;
+}
+
+// What one day cell holds: the date, the counter beside it, the day-file texts and
+// the appointments, with "..." where they do not fit. Leaves the list font and black.
+void KalenderblattTagDrucken(const QDate& tag, double x0, double y0, double c, double h, bool imMonat,
+                             bool wochenende, const BlattEinstellungen& e, const TagesTexte& texte,
+                             const QList<TagDatei>& dateien)
+{
+    Drucker& p = Printer();
+    const bool verborgen = !imMonat && !e.grenzMonate;
+    const bool inhalt = !verborgen && !e.keineTermine;
+    const QColor zellFarbe = imMonat ? kSchwarz : kGrau;
+    const QString datum = platform::Format(tag, QStringLiteral("dd.mm.yyyy"));
+
+    p.setFont(schrift(e.listenSchrift, e.datumGroesse, true));
+    p.setForeColor(e.farbe(wochenende ? kRot : zellFarbe));
+    p.setCurrentX(x0 + 0.2);
+    p.setCurrentY(y0 + 0.02);
+    if (!verborgen)
+        p.Print(QString::number(tag.day()) + QLatin1Char('.') + QString::number(tag.month()) + QLatin1Char('.'));
+
+    const QString zaehler = platform::Trim(TageszaehlerText(tag, e.zaehlerArt));
+    if (!zaehler.isEmpty()) {
+        p.setFont(arial(e.textGroesse, true));
+        p.setCurrentX(x0 + c - p.TextWidth(zaehler) - 0.1);
+        p.setCurrentY(y0 + 0.02);
+        p.setForeColor(e.farbe(zellFarbe));
+        if (!verborgen)
+            p.Print(zaehler, Drucker::OhneZeilenende);
+        // The next text begins below the date line.
+        p.setFont(arial(e.datumGroesse));
+        p.Print(QStringLiteral(" "));
+    }
+
+    for (const TagDatei& datei : dateien) {
+        if (!inhalt)
+            break;
+        QString text = library::DciAuswerten(datei.name, tag);
+        if (!text.isEmpty())
+            text = store::MeldungFormelnAuswerten(text, platform::heute(), datum);
+        if (text.isEmpty())
+            continue;
+        p.setForeColor(e.farbe(datei.farbe));
+        p.setFont(arial(e.textGroesse, e.schwarzWeiss));
+        double rechts = x0 + c;
+        double unten = p.CurrentY() + h;
+        // What does not fit into the cell is left out.
+        library::TextDrucken(text + QLatin1Char('\r'), x0 + p.TextWidth(QStringLiteral(" ")), p.CurrentY(), rechts,
+                             unten);
+    }
+
+    p.setForeColor(e.farbe(zellFarbe));
+    p.setFont(arial(e.textGroesse));
+    if (inhalt) {
+        const QString termine = texte.TermineDesTages(datum);
+        const double x1 = x0 + p.TextWidth(QStringLiteral(" "));
+        const double y1 = p.CurrentY();
+        double x2 = x0 + c;
+        double y2 = y1 + h - 3.75 * p.TextHeight(QStringLiteral("Iy"));
+        // A cell without room takes nothing (the printing would take the whole page
+        // for its default limits) and shows that there is more.
+        const QString rest =
+            x2 > x1 && y2 > y1 ? library::TextDrucken(termine, x1, y1, x2, y2) : termine;
+        if (!rest.isEmpty()) {
+            p.setCurrentY(p.CurrentY() - p.TextHeight(QStringLiteral("Iy")));
+            p.setCurrentX(x2 - p.TextHeight(QStringLiteral("...")));
+            p.Print(QStringLiteral("..."), Drucker::OhneZeilenende);
+        }
+    }
+
+    p.setFont(schrift(e.listenSchrift, e.listenSchrift.pointSizeF()));
+    p.setForeColor(kSchwarz);
+}
+
+}  // namespace
+
+double PunktSchritt()
+{
+    const QString abschnitt = QStringLiteral("DruckerPositionierung");
+    const QString schluessel = QStringLiteral("DotLineLength");
+    double wert = platform::Round(platform::Val(library::IniLesen("", abschnitt, schluessel, "1000")));
+    if (!std::isfinite(wert))
+        wert = 0;
+    library::IniSchreiben("", abschnitt, schluessel, platform::Format(wert, QStringLiteral("0")));
+    return wert / 10000;
+}
+
+void PunktRahmenZeichnen(double x0, double y0, double c, double h, double schritt)
+{
+    Drucker& p = Printer();
+    p.setForeColor(kSchwarz);
+    if (schritt < 0)
+        return;
+    if (schritt < kKleinsterSchritt) {
+        p.Line(x0, y0, x0 + c, y0 + h, true);
+        return;
+    }
+    const double strich = schritt / 2;
+    for (double t = 0; t <= c - strich; t += schritt) {
+        p.Line(x0 + t, y0, x0 + t + strich, y0);
+        p.Line(x0 + t, y0 + h, x0 + t + strich, y0 + h);
+    }
+    for (double t = 0; t <= h - strich; t += schritt) {
+        p.Line(x0, y0 + t, x0, y0 + t + strich);
+        p.Line(x0 + c, y0 + t, x0 + c, y0 + t + strich);
+    }
+}
+
+void KalenderblattSeiteDrucken(const QDate& monat, const BlattEinstellungen& e, const TagesTexte& texte,
+                               const std::function<void()>& schritt)
+{
+    Drucker& p = Printer();
+    const QDate erster(monat.year(), monat.month(), 1);
+    const double rechts = p.ScaleLeft() + p.ScaleWidth();
+    const double unten = p.ScaleTop() + p.ScaleHeight();
+    const QFont liste = schrift(e.listenSchrift, e.listenSchrift.pointSizeF());
+    p.setFont(liste);
+    const double w = p.TextWidth(QStringLiteral("99.Woche "));
+
+    const QString titel =
+        library::TagMonatName(erster.month(), QStringLiteral("mo")) + QLatin1Char(' ') + QString::number(erster.year());
+    p.setFont(schrift(liste, liste.pointSizeF() * 1.5, true));
+    p.setForeColor(kSchwarz);
+    p.setCurrentX((rechts - p.TextWidth(titel)) / 2);
+    p.setCurrentY(p.TextHeight(titel));
+    p.Print(titel);
+    p.Print();
+    p.Print();
+
+    p.setFont(liste);
+    const double y1 = p.CurrentY();
+    const double c = (rechts - w) / 7.4;
+    const double h = (unten - y1) / 6.99;
+
+    p.setFont(schrift(liste, liste.pointSizeF(), true));
+    for (int i = 0; i < 7; ++i) {
+        // Monday first: weekday 2 to 7, then Sunday (1).
+        const QString name = library::TagMonatName(i == 6 ? 1 : i + 2, QStringLiteral("wt2"));
+        p.setForeColor(i >= 5 ? e.farbe(kRot) : kSchwarz);
+        p.setCurrentX(w + i * c + (c - p.TextWidth(name)) / 2);
+        p.Print(name, Drucker::OhneZeilenende);
+    }
+    p.setForeColor(kSchwarz);
+    p.Print();
+    p.Print();
+    p.setFont(liste);
+    const double y2 = p.CurrentY();
+
+    // The grid begins on the Monday on or before the first of the month.
+    int zurueck = platform::Weekday(erster) - 2;
+    if (zurueck < 0)
+        zurueck = 6;
+    QDate tag = erster.addDays(-zurueck);
+
+    const double punkt = PunktSchritt();
+    const QList<TagDatei> dateien = tagDateien();
+    for (int j = 0; j < 6; ++j) {
+        for (int i = 0; i < 7; ++i, tag = tag.addDays(1)) {
+            p.setFont(liste);
+            if (schritt)
+                schritt();
+            const double x0 = w + i * c;
+            const double y0 = y2 + j * h;
+            if (i == 0) {
+                const QString woche = QString::number(library::Kalenderwoche(tag)) + QStringLiteral(".Woche  ");
+                p.setFont(schrift(liste, e.datumGroesse, false, true));
+                p.setCurrentX(w - p.TextWidth(woche));
+                p.setCurrentY(y0 + (h - p.TextHeight(woche)) / 2);
+                p.setForeColor(kSchwarz);
+                p.Print(woche, Drucker::OhneZeilenende);
+                p.setFont(schrift(liste, e.datumGroesse));
+            }
+            const bool imMonat = tag.month() == erster.month() && tag.year() == erster.year();
+            if (imMonat) {
+                p.setForeColor(kSchwarz);
+                p.Line(x0, y0, x0 + c, y0 + h, true);
+            } else {
+                PunktRahmenZeichnen(x0, y0, c, h, punkt);
+            }
+            KalenderblattTagDrucken(tag, x0, y0, c, h, imMonat, i >= 5, e, texte, dateien);
+        }
+    }
+
+    library::DruckFusszeile(w);
+    const QString an = platform::Trim(e.empfaenger).toLower();
+    if (!e.keineTermine && !an.isEmpty() && an != QLatin1String("alle")) {
+        QString zeile = platform::Trim(library::IniLesen("", "", QStringLiteral("MsgHeader1"),
+                                                         QStringLiteral("Meldungen für {User}.")));
+        if (!zeile.isEmpty()) {
+            zeile = QStringLiteral(" · ") + zeile;
+            zeile.remove(QLatin1Char('~'));
+            zeile = library::TextErsetzen(zeile, QStringLiteral("{User}"), e.empfaenger);
+            QFont fuss = p.Font();
+            fuss.setItalic(true);
+            p.setFont(fuss);
+            p.Print(zeile, Drucker::OhneZeilenende);
+            fuss.setItalic(false);
+            p.setFont(fuss);
+        }
+    }
+}
+
+}  // namespace printing

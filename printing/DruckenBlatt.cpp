@@ -71,16 +71,6 @@ QLabel* beschriftung(const char* text, QWidget* fuer, QWidget* eltern)
     return l;
 }
 
-// The first day that the month's sheet shows: the Monday on or before its first.
-QDate ersteZelle(const QDate& monat)
-{
-    const QDate erster(monat.year(), monat.month(), 1);
-    int zurueck = platform::Weekday(erster) - 2;
-    if (zurueck < 0)
-        zurueck = 6;
-    return erster.addDays(-zurueck);
-}
-
 }  // namespace
 
 DruckenBlatt::DruckenBlatt(kalvomir::Main& haupt) : QDialog(&haupt), m_haupt(haupt)
@@ -104,6 +94,8 @@ void DruckenBlatt::steuerelementeAnlegen()
     mnuEinstellungenSichern = mnuEinstellungen->addAction(QStringLiteral("Jetzt &sichern"));
     mnuEinstellungenSichern->setObjectName(QStringLiteral("mnuEinstellungenSichern"));
     mnuEinstellungenSichern->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    // The shortcut works wherever the focus is in the dialog, also with the menu closed.
+    addAction(mnuEinstellungenSichern);
     // A read-only run changes no settings.
     mnuEinstellungenSichern->setEnabled(!library::NurLesen());
     connect(mnuEinstellungenSichern, &QAction::triggered, this, &DruckenBlatt::mnuEinstellungenSichern_Click);
@@ -389,7 +381,7 @@ void DruckenBlatt::befOk_Click()
         falle.schritt([&] { monat = platform::CDate(TDruckenAb->text()).date(); });
         TagesTexte texte;
         falle.schritt([&] {
-            const QDate erste = ersteZelle(monat);
+            const QDate erste = ErsteZelle(monat);
             texte = TagesTexte(m_haupt.ListeTermine(), e.empfaenger, erste, erste.addDays(kZellen - 1));
         });
         for (int kopie = 1; kopie <= kopien && !falle.abgebrochen(); ++kopie) {

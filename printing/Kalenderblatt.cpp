@@ -16,6 +16,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace printing {
@@ -119,11 +120,13 @@ void KalenderblattTagDrucken(const QDate& tag, double x0, double y0, double c, d
             continue;
         p.setForeColor(e.farbe(datei.farbe));
         p.setFont(arial(e.textGroesse, e.schwarzWeiss));
+        // What does not fit into the cell is left out; nothing runs into the cell below.
         double rechts = x0 + c;
-        double unten = p.CurrentY() + h;
-        // What does not fit into the cell is left out.
-        library::TextDrucken(text + QLatin1Char('\r'), x0 + p.TextWidth(QStringLiteral(" ")), p.CurrentY(), rechts,
-                             unten);
+        double unten = std::min(p.CurrentY() + h, y0 + h);
+        const double links = x0 + p.TextWidth(QStringLiteral(" "));
+        // A full cell takes nothing (the printing would take the page for its default limits).
+        if (rechts > links && unten > p.CurrentY())
+            library::TextDrucken(text + QLatin1Char('\r'), links, p.CurrentY(), rechts, unten);
     }
 
     p.setForeColor(e.farbe(zellFarbe));
@@ -133,7 +136,8 @@ void KalenderblattTagDrucken(const QDate& tag, double x0, double y0, double c, d
         const double x1 = x0 + p.TextWidth(QStringLiteral(" "));
         const double y1 = p.CurrentY();
         double x2 = x0 + c;
-        double y2 = y1 + h - 3.75 * p.TextHeight(QStringLiteral("Iy"));
+        // Below several lines of day texts the appointments still end in their cell.
+        double y2 = std::min(y1 + h - 3.75 * p.TextHeight(QStringLiteral("Iy")), y0 + h);
         // A cell without room takes nothing (the printing would take the whole page
         // for its default limits) and shows that there is more.
         const QString rest =
@@ -150,6 +154,16 @@ void KalenderblattTagDrucken(const QDate& tag, double x0, double y0, double c, d
 }
 
 }  // namespace
+
+QDate ErsteZelle(const QDate& monat)
+{
+    const QDate erster(monat.year(), monat.month(), 1);
+    // Weekdays count from Sunday = 1: a month that begins on a Sunday goes back six days.
+    int zurueck = platform::Weekday(erster) - 2;
+    if (zurueck < 0)
+        zurueck = 6;
+    return erster.addDays(-zurueck);
+}
 
 double PunktSchritt()
 {
@@ -223,11 +237,7 @@ void KalenderblattSeiteDrucken(const QDate& monat, const BlattEinstellungen& e, 
     p.setFont(liste);
     const double y2 = p.CurrentY();
 
-    // The grid begins on the Monday on or before the first of the month.
-    int zurueck = platform::Weekday(erster) - 2;
-    if (zurueck < 0)
-        zurueck = 6;
-    QDate tag = erster.addDays(-zurueck);
+    QDate tag = ErsteZelle(erster);
 
     const double punkt = PunktSchritt();
     const QList<TagDatei> dateien = tagDateien();

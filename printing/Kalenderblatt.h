@@ -32,6 +32,10 @@ struct BlattEinstellungen {
     QColor farbe(const QColor& farbe) const { return schwarzWeiss ? QColor(Qt::black) : farbe; }
 };
 
+// The first day that the month's sheet (any day of it) shows: the Monday on or before
+// the first of the month.
+QDate ErsteZelle(const QDate& monat);
+
 // Prints the month (any day of it) on the current document, without ending it. The
 // step runs at the start of each of the 42 day cells.
 void KalenderblattSeiteDrucken(const QDate& monat, const BlattEinstellungen& einstellungen,

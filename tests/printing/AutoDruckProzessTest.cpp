@@ -84,3 +84,31 @@ TEST_F(AutoDruckProzessTest, TheListIsPrintedToPdfAndTheProgramEnds)
     EXPECT_TRUE(leseDatei(iniPfad()).contains("AutoPrintZuletzt=" + tag(0)));
     EXPECT_EQ(leseBytes(datei), vorher);
 }
+
+TEST_F(AutoDruckProzessTest, TheFavouriteCalendarSheetPrintsThisMonthWithoutStoredOptions)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the printout would go to paper";
+    const QString datei = dataDir() + "/Dorvex.DzD";
+    // One appointment whose time has passed: a save would archive it.
+    schreibeDatei(datei, {"..Kalvomir 99.090388", satz(0, "Zahnarzt"), satz(-40, "Vorbei")});
+    const QByteArray vorher = leseBytes(datei);
+    schreibeDatei(iniPfad(), {"[Dorvex]", "DirData=" + dataDir(), "AutoTip=0", "Lieblingsausdruck=1", "[Allgemein]",
+                              "LänderHinweis=0"});
+
+    // No print options stored: the run confirms them itself.
+    ASSERT_EQ(starten({"/autoprint"}), 0);
+
+    EXPECT_EQ(QDir(dataDir()).entryList({"*.pdf"}, QDir::Files), QStringList({"Dorvex_Terminblatt.pdf"}));
+    const QString blatt = dataDir() + "/Dorvex_Terminblatt.pdf";
+    EXPECT_EQ(pdf::seiten(blatt), 1);
+    const QStringList zeilen = pdf::zeilen(blatt);
+    const char* monate[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                            "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+    const QDate heute = QDate::currentDate();
+    EXPECT_EQ(zeilen.value(0), QString::fromUtf8(monate[heute.month() - 1]) + " " + QString::number(heute.year()));
+    EXPECT_TRUE(pdf::text(blatt).contains("* Zahnarzt"));
+    EXPECT_EQ(zeilen.last(), "Dorvex 99 · Ausdruck vom " + tag(0));
+    EXPECT_TRUE(leseDatei(iniPfad()).contains("AutoPrintZuletzt=" + tag(0)));
+    EXPECT_EQ(leseBytes(datei), vorher);
+}

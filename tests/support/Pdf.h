@@ -3,11 +3,15 @@
 // where its words stand. Fonts are substituted on Linux, so tests look at order and
 // structure, not at where lines break.
 
+#include <QImage>
 #include <QList>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace pdf {
 
@@ -101,6 +105,52 @@ inline Wort wortBox(const QString& datei, const QString& text)
             return w;
     }
     return {};
+}
+
+// The page (from 1) drawn as pdftoppm draws it, at the resolution in dots per inch.
+inline QImage seitenBild(const QString& datei, int seite, int dpi)
+{
+    QTemporaryDir ordner;
+    const QString n = QString::number(seite);
+    ausgabe(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), n,
+                                         QStringLiteral("-l"), n, QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), datei, ordner.path() + QStringLiteral("/s")});
+    return QImage(ordner.path() + QStringLiteral("/s.png"));
+}
+
+// The ink inside a word's box on a page drawn at that resolution: the pixels that are
+// not paper, by the colour they lean to (anti-aliased edges lean the same way).
+struct Tinte {
+    int rot = 0;
+    int gruen = 0;
+    int blau = 0;
+    int grau = 0;  // black and grey
+};
+
+inline Tinte tinte(const QImage& bild, const Wort& wort, int dpi)
+{
+    const double px = dpi / 2.54;
+    Tinte t;
+    for (int y = int(wort.oben * px); y <= int(wort.unten * px); ++y) {
+        for (int x = int(wort.links * px); x <= int(wort.rechts * px); ++x) {
+            if (!bild.valid(x, y))
+                continue;
+            const QColor c = bild.pixelColor(x, y);
+            const int r = c.red(), g = c.green(), b = c.blue();
+            const int hell = std::max({r, g, b}), dunkel = std::min({r, g, b});
+            if (dunkel > 200)
+                continue;  // paper
+            if (hell - dunkel < 40)
+                ++t.grau;
+            else if (r == hell)
+                ++t.rot;
+            else if (g == hell)
+                ++t.gruen;
+            else
+                ++t.blau;
+        }
+    }
+    return t;
 }
 
 }  // namespace pdf

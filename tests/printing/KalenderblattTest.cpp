@@ -1,0 +1,269 @@
+// One calendar sheet printed to PDF and read back: its text with pdftotext, its
+// colours from the page drawn by pdftoppm.
+
+#include "printing/Kalenderblatt.h"
+
+#include "library/Ini.h"
+#include "platform/Runtime.h"
+#include "platform/gui/Drucker.h"
+#include "printing/TagesTexte.h"
+#include "store/TerminSatz.h"
+
+#include "tests/support/DorvexTest.h"
+#include "tests/support/Pdf.h"
+
+using printing::BlattEinstellungen;
+
+namespace {
+
+constexpr int kDpi = 200;
+
+QString satz(const QString& datum, const QString& meldung, const QString& adresse = "Alle")
+{
+    return store::TerminSatzBilden({datum, "-", "-", "-", "-", adresse, meldung});
+}
+
+QDate tag(const char* text)
+{
+    return platform::CDate(QString::fromLatin1(text)).date();
+}
+
+}  // namespace
+
+class KalenderblattTest : public DorvexTest {
+protected:
+    void SetUp() override
+    {
+        DorvexTest::SetUp();
+        kopiereDatenDatei("Feiertag.dci");
+        e.listenSchrift = QFont(QStringLiteral("DejaVu Sans"), 9);
+        e.empfaenger = QStringLiteral("Alle");
+    }
+
+    // Prints the month's sheet as one job; its PDF file.
+    QString drucken(const QDate& monat, const QStringList& termine = {})
+    {
+        platform::gui::Drucker& p = platform::gui::Printer();
+        p.setJobName(QStringLiteral("Blatt"));
+        p.zentimeterSkala();
+        const QDate erste = printing::ErsteZelle(monat);
+        const printing::TagesTexte texte(termine, e.empfaenger, erste, erste.addDays(41));
+        schritte = 0;
+        printing::KalenderblattSeiteDrucken(monat, e, texte, [this] { ++schritte; });
+        p.EndDoc();
+        return auftraege->isEmpty() ? QString() : auftraege->last().datei;
+    }
+
+    BlattEinstellungen e;
+    int schritte = 0;
+};
+
+TEST_F(KalenderblattTest, TheGridBeginsOnTheMondayOnOrBeforeTheFirst)
+{
+    const struct {
+        const char* monat;
+        const char* erste;
+    } faelle[] = {
+        {"01.06.2026", "01.06.2026"},  // begins on a Monday
+        {"01.02.2026", "26.01.2026"},  // on a Sunday: six days back
+        {"17.12.2026", "30.11.2026"},  // any day of the month
+        {"01.01.2027", "28.12.2026"},
+        {"01.02.2027", "01.02.2027"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(printing::ErsteZelle(tag(f.monat)), tag(f.erste)) << f.monat;
+}
+
+TEST_F(KalenderblattTest, AMonthReadsAsTheUserSeesIt)
+{
+    const QString datei = drucken(tag("01.12.2026"), {satz("14.12.2026", "Zahnarzt"), satz("03.01.2027", "Neujahrsempfang")});
+    ASSERT_FALSE(datei.isEmpty());
+    EXPECT_EQ(pdf::seiten(datei), 1);
+    EXPECT_EQ(schritte, 42);
+    const QString text = pdf::text(datei);
+    EXPECT_TRUE(text.contains("Dezember 2026")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Mo Di Mi Do Fr Sa So")) << text.toStdString();
+    // Six rows: the weeks of 30.11.2026 to 10.01.2027, 2026 having 53 weeks.
+    QStringList wochen;
+    for (const QString& w : pdf::woerter(datei)) {
+        if (w.endsWith(".Woche"))
+            wochen << w;
+    }
+    EXPECT_EQ(wochen, QStringList({"49.Woche", "50.Woche", "51.Woche", "52.Woche", "53.Woche", "1.Woche"}));
+    EXPECT_TRUE(text.contains("1. Weihnachtstag")) << text.toStdString();
+    EXPECT_TRUE(text.contains("* Zahnarzt")) << text.toStdString();
+    EXPECT_TRUE(text.contains("* Neujahrsempfang")) << text.toStdString();
+    EXPECT_TRUE(pdf::zeilen(datei).last().startsWith("Dorvex 99 · Ausdruck vom 14.12.2026")) << text.toStdString();
+
+    // Each text stands in its day's cell: below the date, within its column.
+    const auto imFeld = [&](const char* datum, const char* wort) {
+        const pdf::Wort d = pdf::wortBox(datei, datum);
+        const pdf::Wort w = pdf::wortBox(datei, wort);
+        ASSERT_FALSE(d.text.isEmpty()) << datum;
+        ASSERT_FALSE(w.text.isEmpty()) << wort;
+        EXPECT_GT(w.oben, d.unten - 0.05) << wort;
+        EXPECT_LT(w.oben, d.unten + 1.5) << wort;
+        EXPECT_NEAR(w.links, d.links, 0.5) << wort;
+    };
+    imFeld("14.12.", "Zahnarzt");
+    imFeld("25.12.", "Weihnachtstag");
+    imFeld("3.1.", "Neujahrsempfang");
+}
+
+TEST_F(KalenderblattTest, WeekendHeadsAndDayFileTextsInTheirColours)
+{
+    schreibeDatei(appDir() + "/Gruen.dci", {"[Allgemein]", "[Zyklisch]", "24.12=Heiligabend"});
+    schreibeDatei(appDir() + "/Blau.dci", {"[Allgemein]", "DruckFarbe=blau", "[Zyklisch]", "31.12=Silvester"});
+    library::IniSchreiben("", "", "DCIout", "*Feiertag.dci*Gruen.dci*Blau.dci*");
+    const struct {
+        bool schwarzWeiss;
+        const char* wort;
+        char farbe;  // r, g, b or s for black
+    } faelle[] = {
+        {false, "So", 'r'},          {false, "Sa", 'r'},        {false, "Mo", 's'},
+        {false, "Weihnachtstag", 'r'}, {false, "Heiligabend", 'g'}, {false, "Silvester", 'b'},
+        {false, "Zahnarzt", 's'},    {false, "13.12.", 'r'},    {false, "14.12.", 's'},
+        {true, "So", 's'},         {true, "Weihnachtstag", 's'},
+        {true, "Heiligabend", 's'},  {true, "Silvester", 's'},
+    };
+    for (bool sw : {false, true}) {
+        e.schwarzWeiss = sw;
+        const QString datei = drucken(tag("01.12.2026"), {satz("14.12.2026", "Zahnarzt")});
+        const QImage bild = pdf::seitenBild(datei, 1, kDpi);
+        ASSERT_FALSE(bild.isNull());
+        for (const auto& f : faelle) {
+            if (f.schwarzWeiss != sw)
+                continue;
+            const pdf::Wort w = pdf::wortBox(datei, f.wort);
+            ASSERT_FALSE(w.text.isEmpty()) << f.wort;
+            const pdf::Tinte t = pdf::tinte(bild, w, kDpi);
+            const int alle = t.rot + t.gruen + t.blau + t.grau;
+            const int erwartet = f.farbe == 'r' ? t.rot : f.farbe == 'g' ? t.gruen : f.farbe == 'b' ? t.blau : t.grau;
+            EXPECT_GT(alle, 0) << f.wort;
+            // Nearly all of the ink in the expected colour.
+            EXPECT_GT(erwartet, alle * 9 / 10) << f.wort << " black and white " << sw << ": r" << t.rot << " g"
+                                               << t.gruen << " b" << t.blau << " s" << t.grau;
+        }
+    }
+}
+
+TEST_F(KalenderblattTest, TheNeighbouringMonthsTheCounterAndNoAppointments)
+{
+    const QStringList termine{satz("14.12.2026", "Zahnarzt"), satz("30.11.2026", "Vorher")};
+    const struct {
+        const char* fall;
+        bool grenzMonate;
+        bool keineTermine;
+        int zaehler;
+        QStringList da;
+        QStringList fehlt;
+    } faelle[] = {
+        {"everything", true, false, 0, {"30.11.", "Vorher", "10.1.", "Zahnarzt", "Weihnachtstag"}, {"14-17"}},
+        {"without the neighbouring months", false, false, 0, {"1.12.", "31.12.", "Zahnarzt", "53.Woche", "1.Woche"},
+         {"30.11.", "Vorher", "10.1."}},
+        {"no appointments", true, true, 0, {"14.12.", "30.11."}, {"Zahnarzt", "Vorher", "Weihnachtstag"}},
+        {"days of the month", true, true, 1, {"14-17", "30-0", "10-21"}, {"Zahnarzt"}},
+        // None on the weekend, none on Christmas Day.
+        {"working days of the month", true, false, 3, {"10-12", "1-21", "9-13", "18-4"}, {"9-12", "18-3"}},
+    };
+    for (const auto& f : faelle) {
+        e.grenzMonate = f.grenzMonate;
+        e.keineTermine = f.keineTermine;
+        e.zaehlerArt = f.zaehler;
+        const QStringList woerter = pdf::woerter(drucken(tag("01.12.2026"), termine));
+        for (const QString& w : f.da)
+            EXPECT_TRUE(woerter.contains(w)) << f.fall << ": " << w.toStdString();
+        for (const QString& w : f.fehlt)
+            EXPECT_FALSE(woerter.contains(w)) << f.fall << ": " << w.toStdString();
+    }
+}
+
+TEST_F(KalenderblattTest, TheRecipientLineFollowsTheFooter)
+{
+    const struct {
+        const char* empfaenger;
+        const char* kopf;  // MsgHeader1; nullptr: not set
+        bool keineTermine;
+        const char* ende;
+    } faelle[] = {
+        {"Hans", nullptr, false, "Ausdruck vom 14.12.2026 · Meldungen für Hans."},
+        {"  alle ", nullptr, false, "Ausdruck vom 14.12.2026"},
+        {"", nullptr, false, "Ausdruck vom 14.12.2026"},
+        {"Hans", "", false, "Ausdruck vom 14.12.2026"},
+        {"Hans", "Für~ {USER} gedruckt ", false, "Ausdruck vom 14.12.2026 · Für Hans gedruckt"},
+        {"Hans", nullptr, true, "Ausdruck vom 14.12.2026"},
+    };
+    for (const auto& f : faelle) {
+        if (f.kopf)
+            library::IniSchreiben("", "", "MsgHeader1", QString::fromUtf8(f.kopf));
+        e.empfaenger = QString::fromUtf8(f.empfaenger);
+        e.keineTermine = f.keineTermine;
+        const QString letzte = pdf::zeilen(drucken(tag("01.12.2026"))).last();
+        EXPECT_TRUE(letzte.endsWith(QString::fromUtf8(f.ende))) << f.empfaenger << ": " << letzte.toStdString();
+        EXPECT_TRUE(letzte.startsWith("Dorvex 99 · ")) << letzte.toStdString();
+    }
+}
+
+TEST_F(KalenderblattTest, AFullCellEndsInDotsAtItsRightBorder)
+{
+    QStringList termine;
+    for (int i = 0; i < 40; ++i)
+        termine << satz("15.12.2026", QString("Termin %1").arg(i, 2, 10, QLatin1Char('0')));
+    const QString datei = drucken(tag("01.12.2026"), termine);
+    const QString text = pdf::text(datei);
+    EXPECT_TRUE(text.contains("* Termin 00")) << text.toStdString();
+    EXPECT_FALSE(text.contains("* Termin 39")) << text.toStdString();
+    const pdf::Wort punkte = pdf::wortBox(datei, "...");
+    const pdf::Wort datum = pdf::wortBox(datei, "15.12.");
+    const pdf::Wort nachbar = pdf::wortBox(datei, "16.12.");
+    ASSERT_FALSE(punkte.text.isEmpty()) << text.toStdString();
+    EXPECT_GT(punkte.links, datum.links);
+    EXPECT_LT(punkte.rechts, nachbar.links);
+
+    // One appointment fits.
+    EXPECT_FALSE(pdf::text(drucken(tag("01.12.2026"), {satz("15.12.2026", "Termin")})).contains("..."));
+}
+
+TEST_F(KalenderblattTest, UnderLongDayTextsNothingRunsIntoTheCellBelow)
+{
+    schreibeDatei(appDir() + "/Lang.dci",
+                  {"[Zyklisch]", "15.12=Eins~Zwei~Drei~Vier~Fünf~Sechs~Sieben~Acht~Neun~Zehn~Elf~Zwölf"});
+    library::IniSchreiben("", "", "DCIout", "Lang.dci");
+    QStringList termine;
+    for (int i = 0; i < 40; ++i)
+        termine << satz("15.12.2026", QString("Termin %1").arg(i, 2, 10, QLatin1Char('0')));
+    const QString datei = drucken(tag("01.12.2026"), termine);
+    const pdf::Wort feld = pdf::wortBox(datei, "15.12.");
+    const double rechts = pdf::wortBox(datei, "16.12.").links;
+    // The top of the cell below.
+    const double unten = pdf::wortBox(datei, "22.12.").oben;
+    ASSERT_GT(unten, 0);
+    int imFeld = 0;
+    for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+        const double mitte = (w.links + w.rechts) / 2;
+        if (mitte < feld.links - 0.1 || mitte > rechts)
+            continue;
+        // From the day into the top of the cell below, only that cell's date.
+        if (w.oben > feld.oben && w.oben < unten + 1 && w.text != "22.12.") {
+            ++imFeld;
+            EXPECT_LT(w.unten, unten + 0.05) << w.text.toStdString();
+        }
+    }
+    EXPECT_GT(imFeld, 3);
+}
+
+TEST_F(KalenderblattTest, AnyDotStepFinishesThePageAndIsWrittenBack)
+{
+    const struct {
+        const char* wert;
+        const char* danach;
+    } faelle[] = {{nullptr, "1000"}, {"0", "0"}, {"abc", "0"}, {"-5", "-5"}, {"2000", "2000"}, {"700000", "700000"}};
+    for (const auto& f : faelle) {
+        // The first case finds no key.
+        if (f.wert)
+            library::IniSchreiben("", "DruckerPositionierung", "DotLineLength", f.wert);
+        const QString datei = drucken(tag("01.02.2026"));
+        EXPECT_TRUE(pdf::text(datei).contains("Februar 2026")) << f.wert;
+        EXPECT_EQ(library::IniLesen("", "DruckerPositionierung", "DotLineLength", "<fehlt>"), f.danach) << f.wert;
+    }
+}

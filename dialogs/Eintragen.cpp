@@ -1,7 +1,10 @@
 #include "dialogs/Eintragen.h"
 
+#include "dialogs/Altes.h"
 #include "dialogs/FormelAssistent.h"
 #include "dialogs/Freizeit.h"
+#include "dialogs/ImpGeb.h"
+#include "dialogs/Notizen.h"
 #include "dialogs/Setup.h"
 #include "dialogs/Sonderzeichen.h"
 #include "dialogs/Suchen.h"
@@ -20,6 +23,10 @@ void FensterEintragen(kalvomir::Fenster& fenster)
     fenster.TageZaehlen = TageZaehlenZeigen;
     fenster.FormelAssistent = FormelAssistentZeigen;
     fenster.Setup = SetupZeigen;
+    fenster.Altes = AltesZeigen;
+    fenster.Notizen = NotizenZeigen;
+    fenster.ImpGeb = ImpGebZeigen;
+    fenster.WizardGeb = GeburtstagMitAlter;
 }
 
 }  // namespace dialogs

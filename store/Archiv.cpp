@@ -1,7 +1,9 @@
 #include "store/Archiv.h"
 
+#include "library/Text.h"
 #include "platform/Codepage.h"
 #include "platform/FileLock.h"
+#include "platform/Sortierung.h"
 #include "platform/TextFile.h"
 #include "store/DatumIntervall.h"
 #include "store/TerminSatz.h"
@@ -45,6 +47,82 @@ int ArchivZeilenAnhaengen(const QString& archivDatei, const QStringList& zeilen)
     if (neu.size() > anfang)
         platform::dateiZeilenAnhaengen(pfad, neu);
     return int(neu.size() - anfang);
+}
+
+namespace {
+
+// The sort key of a shown line: "24.12.1998 Weihnachten" gives "1998 12.24.Weihnachten".
+QString datumVorn(const QString& zeile)
+{
+    return zeile.mid(6, 5) + zeile.mid(3, 3) + zeile.left(3) + zeile.mid(11);
+}
+
+bool leer(const QString& zeile)
+{
+    for (const QChar c : zeile) {
+        if (c != QLatin1Char(' '))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QStringList ArchivFiltern(const QString& archivDatei, const QString& filter, int hoechstens)
+{
+    // Read under the lock, so that no line that another program appends is seen half.
+    const platform::DateiSperre sperre(archivDatei);
+    const QString pfad = platform::vorhandeneDatei(archivDatei);
+    if (!QFileInfo::exists(pfad))
+        return {};
+    const QString such = filter.toLower();
+    QStringList treffer;
+    platform::dateiZeilenDurchgehen(pfad, [&](QByteArrayView bytes) {
+        const QString zeile = library::DosUmlaute(platform::ausCp1252(bytes));
+        if (leer(zeile) || (!treffer.isEmpty() && treffer.constLast() == zeile))
+            return;
+        if (!such.isEmpty() && !zeile.toLower().contains(such))
+            return;
+        treffer.append(zeile);
+    });
+    if (treffer.size() > hoechstens)
+        treffer.remove(0, treffer.size() - hoechstens);
+
+    QStringList schluessel;
+    schluessel.reserve(treffer.size());
+    for (const QString& z : treffer)
+        schluessel.append(datumVorn(z));
+    // The lines themselves are kept, not rebuilt from their keys: a line shorter than
+    // a date would come back with its characters exchanged.
+    QStringList ergebnis;
+    ergebnis.reserve(treffer.size());
+    QSet<QString> gezeigt;
+    for (const qsizetype i : platform::alphabetischeReihenfolge(schluessel)) {
+        if (!gezeigt.contains(treffer[i])) {
+            gezeigt.insert(treffer[i]);
+            ergebnis.append(treffer[i]);
+        }
+    }
+    return ergebnis;
+}
+
+int ArchivZeileLoeschen(const QString& archivDatei, const QString& zeile)
+{
+    const platform::DateiSperre sperre(archivDatei);
+    const QString pfad = platform::vorhandeneDatei(archivDatei);
+    if (!QFileInfo::exists(pfad))
+        return 0;
+    QStringList bleiben;
+    int weg = 0;
+    for (const QString& z : platform::dateiZeilenLesen(pfad)) {
+        if (library::DosUmlaute(z) == zeile)
+            ++weg;
+        else
+            bleiben.append(z);
+    }
+    if (weg > 0)
+        platform::dateiZeilenSchreiben(pfad, bleiben);
+    return weg;
 }
 
 }  // namespace store

@@ -18,4 +18,18 @@ QString ArchivZeile(const QString& satz);
 // then nothing has been appended.
 int ArchivZeilenAnhaengen(const QString& archivDatei, const QStringList& zeilen);
 
+// The archive as the viewer shows it: the lines (DOS umlauts converted) that hold the
+// filter in any case, blank ones left out, at most the last `hoechstens` of them that
+// pass; then in date order (year, month, day, then the message in alphabetical
+// order), each line once. A missing archive gives none. Fails with the runtime's
+// error when the archive cannot be read.
+QStringList ArchivFiltern(const QString& archivDatei, const QString& filter, int hoechstens = 30000);
+
+// Removes every line of the archive that reads as the shown line (after the DOS
+// umlaut conversion) and returns how many went. The archive is rewritten as a whole
+// under the lock of the appending programs, and atomically: a line appended
+// meanwhile stays, and a failure leaves the archive as it was and throws the
+// runtime's error.
+int ArchivZeileLoeschen(const QString& archivDatei, const QString& zeile);
+
 }  // namespace store

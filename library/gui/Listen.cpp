@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 namespace library {
@@ -120,6 +121,13 @@ void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, 
     int seite = 0;
     QFont schrift(schriftName.isEmpty() ? QStringLiteral("Arial") : schriftName);
     schrift.setPointSizeF(schriftGroesse > 4 ? schriftGroesse : 10);
+    // Every page keeps the origin that the caller set for its margins.
+    double ursprungLinks = 0;
+    double ursprungOben = 0;
+    Fehlerfalle::still([&] {
+        ursprungLinks = p.ScaleLeft();
+        ursprungOben = p.ScaleTop();
+    });
     for (int i = 0; i < liste->rowCount(); ++i) {
         bool neueSeite = i == 0;
         // An item reaching into the footer's line would be printed over on the last page.
@@ -134,6 +142,9 @@ void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, 
             Fehlerfalle::still([&] {
                 p.setFont(schrift);
                 p.zentimeterSkala();
+                p.setScaleLeft(ursprungLinks);
+                p.setScaleTop(ursprungOben);
+                p.setCurrentY(std::max(0.0, ursprungOben));
             });
             QString kopf = ueberschrift;
             Fehlerfalle::still([&] {

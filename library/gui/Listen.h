@@ -34,6 +34,8 @@ int ListeVerlaufAktualisieren(QComboBox* kombi, int n);
 // of 4 points or less: 10), each page under the heading and an empty line, each page
 // a print job of its own, the footer under the last item. In the heading "&[Seite]"
 // stands for the page number, "&[Datum]" for today, "&[Zeit]" for the time "hh:nn".
+// Each page is in centimetres from the scale origin (ScaleLeft, ScaleTop) that the
+// printer had at the call, so that the caller's margins hold on every page.
 void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, const QString& schriftName,
                   double schriftGroesse, double links);
 

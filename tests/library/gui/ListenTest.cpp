@@ -5,6 +5,7 @@
 #include "tests/support/Pdf.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QStringListModel>
 
@@ -155,6 +156,33 @@ TEST_F(ListenTest, EachPageIsAJobOfItsOwnAndOnlyTheLastHasTheFooter)
         }
     }
     EXPECT_EQ(gedruckt, zeilen);
+}
+
+TEST_F(ListenTest, TheTopMarginOfTheCallerHoldsOnEveryPage)
+{
+    QStringList zeilen;
+    for (int i = 1; i <= 130; ++i)
+        zeilen << QString("Eintrag %1").arg(i);
+    QStringListModel liste(zeilen);
+    // The top of each page's heading, in cm from the paper's edge.
+    const auto kopfOben = [&] {
+        QList<double> oben;
+        for (const auto& auftrag : *auftraege)
+            oben << pdf::wortBox(auftrag.datei, "Seite").oben;
+        auftraege->clear();
+        return oben;
+    };
+    ListeDrucken(&liste, "Seite &[Seite]", "Arial", 10, 1.5);
+    const QList<double> ohneRand = kopfOben();
+    ASSERT_GE(ohneRand.size(), 2);
+
+    platform::gui::Printer().zentimeterSkala();
+    platform::gui::Printer().setScaleTop(-3);
+    ListeDrucken(&liste, "Seite &[Seite]", "Arial", 10, 1.5);
+    const QList<double> mitRand = kopfOben();
+    ASSERT_GE(mitRand.size(), 2);
+    for (int seite : {0, 1})
+        EXPECT_NEAR(mitRand[seite] - ohneRand[seite], 3, 0.05) << seite;
 }
 
 TEST_F(ListenTest, TheFontFallsBackToArialAndTenPoints)

@@ -5,6 +5,7 @@
 #include "output/gui/Main.h"
 
 #include "library/Fehlerfalle.h"
+#include "library/NurLesen.h"
 #include "library/Text.h"
 #include "output/Adressen.h"
 #include "output/Telewahl.h"
@@ -52,6 +53,10 @@ void Main::PulSpeichern_Click()
 
 void Main::mnuPrgKalvomir_Click()
 {
+    // A read-only start also leaves the entry program alone, whatever asks for it (the
+    // double click into the text as well as the greyed menu entry).
+    if (library::NurLesen())
+        return;
     QStringList argumente;
     {
         const platform::SanduhrWache sanduhr;

@@ -119,6 +119,10 @@ TEST_F(MainTest, ReadOnlyStartEndsWithoutWritingTheLayout)
         EXPECT_FALSE(f->findChild<QAction*>(name)->isEnabled()) << name;
     for (const char* name : {"befSymbol_2", "befSymbol_54"})
         EXPECT_FALSE(f->findChild<QToolButton*>(name)->isEnabled()) << name;
+    // Nor does a double click into the text start it.
+    f->Text->selectAll();
+    f->Text_DblClick();
+    EXPECT_TRUE(starts.isEmpty());
     EXPECT_PROGRAMM_ENDE(f->PulEnde_Click());
     EXPECT_EQ(ini("DorvexForm_Höhe"), "<fehlt>");
 }

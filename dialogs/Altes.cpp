@@ -159,14 +159,12 @@ void Altes::Form_Load(QWidget* hauptfenster)
 
 QString Altes::panel(const QString& schluessel) const
 {
-    const auto* p = StatusBar->findChild<QLabel*>(schluessel);
-    return p ? p->text() : QString();
+    return platform::gui::panelText(StatusBar, schluessel);
 }
 
 void Altes::panelSetzen(const QString& schluessel, const QString& text)
 {
-    if (auto* p = StatusBar->findChild<QLabel*>(schluessel))
-        p->setText(text);
+    platform::gui::panelTextSetzen(StatusBar, schluessel, text);
 }
 
 void Altes::knoepfeSetzen(bool eintraege)

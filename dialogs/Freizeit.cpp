@@ -203,14 +203,12 @@ void Freizeit::Form_Load()
 
 QString Freizeit::panel(const QString& schluessel) const
 {
-    const auto* p = StatusBar->findChild<QLabel*>(schluessel);
-    return p ? p->text() : QString();
+    return platform::gui::panelText(StatusBar, schluessel);
 }
 
 void Freizeit::panelSetzen(const QString& text)
 {
-    if (auto* p = StatusBar->findChild<QLabel*>(QStringLiteral("Status")))
-        p->setText(text);
+    platform::gui::panelTextSetzen(StatusBar, QStringLiteral("Status"), text);
 }
 
 std::optional<QDate> Freizeit::gueltigesDatum(bool melden)

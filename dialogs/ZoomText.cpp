@@ -110,8 +110,7 @@ void ZoomText::Form_Load(QWidget* haupt)
 
 QString ZoomText::panel(const QString& schluessel) const
 {
-    const auto* p = StatusBar->findChild<QLabel*>(schluessel);
-    return p ? p->text() : QString();
+    return platform::gui::panelText(StatusBar, schluessel);
 }
 
 QString ZoomText::panelTipp(const QString& schluessel) const

@@ -468,14 +468,12 @@ int Main::AktuellerIndex() const
 
 QString Main::panel(const QString& schluessel) const
 {
-    const auto* p = StatusBar->findChild<QLabel*>(schluessel);
-    return p ? p->text() : QString();
+    return platform::gui::panelText(StatusBar, schluessel);
 }
 
 void Main::panelSetzen(const QString& schluessel, const QString& text)
 {
-    if (auto* p = StatusBar->findChild<QLabel*>(schluessel))
-        p->setText(text);
+    platform::gui::panelTextSetzen(StatusBar, schluessel, text);
 }
 
 void Main::adressenSortieren()

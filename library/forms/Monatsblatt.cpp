@@ -190,14 +190,12 @@ QString Monatsblatt::DatumWaehlen(QWidget* besitzer, const QString& frage, const
 
 QString Monatsblatt::panel(const QString& schluessel) const
 {
-    const auto* p = StatusBar->findChild<QLabel*>(schluessel);
-    return p ? p->text() : QString();
+    return platform::gui::panelText(StatusBar, schluessel);
 }
 
 void Monatsblatt::panelSetzen(const QString& schluessel, const QString& text)
 {
-    if (auto* p = StatusBar->findChild<QLabel*>(schluessel))
-        p->setText(text);
+    platform::gui::panelTextSetzen(StatusBar, schluessel, text);
 }
 
 void Monatsblatt::AnzeigeAuffrischen()

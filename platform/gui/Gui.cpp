@@ -249,6 +249,19 @@ void installieren()
     });
 }
 
+QString panelText(const QStatusBar* leiste, const QString& schluessel)
+{
+    const auto* p = leiste->findChild<QLabel*>(schluessel);
+    return p ? p->text() : QString();
+}
+
+void panelTextSetzen(QStatusBar* leiste, const QString& schluessel, const QString& text)
+{
+    auto* p = leiste->findChild<QLabel*>(schluessel);
+    if (p && p->text() != text)
+        p->setText(text);
+}
+
 QStatusBar* statusLeisteAnlegen(QMainWindow* fenster, std::initializer_list<StatusPanel> panels)
 {
     auto* leiste = new QStatusBar(fenster);

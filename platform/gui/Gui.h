@@ -27,6 +27,10 @@ struct StatusPanel {
 QStatusBar* statusLeisteAnlegen(QMainWindow* fenster, std::initializer_list<StatusPanel> panels);
 // The same panels in a status bar of a dialog's own layout.
 void statusPanelsAnlegen(QStatusBar* leiste, std::initializer_list<StatusPanel> panels);
+// The text of the panel of that key; "" when the bar has none.
+QString panelText(const QStatusBar* leiste, const QString& schluessel);
+// Gives the panel of that key the text; a key the bar lacks is passed over.
+void panelTextSetzen(QStatusBar* leiste, const QString& schluessel, const QString& text);
 
 // Positions and sizes in twips (15 twips are one pixel at 96 dpi).
 int twips(int twipsWert);

@@ -181,15 +181,12 @@ void Main::menueAnlegen()
 
 QString Main::panel(const QString& schluessel) const
 {
-    const auto* p = StatusBar->findChild<QLabel*>(schluessel);
-    return p ? p->text() : QString();
+    return platform::gui::panelText(StatusBar, schluessel);
 }
 
 void Main::panelSetzen(const QString& schluessel, const QString& text)
 {
-    auto* p = StatusBar->findChild<QLabel*>(schluessel);
-    if (p && p->text() != text)
-        p->setText(text);
+    platform::gui::panelTextSetzen(StatusBar, schluessel, text);
 }
 
 void Main::Form_Load()

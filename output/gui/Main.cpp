@@ -545,8 +545,7 @@ void Main::PulDrucken_Click()
     // A stored choice of the marked part counts only where a part is marked to offer it.
     const bool markierung = optionen->optBereich[1]->isChecked() && optionen->optBereich[1]->isEnabled();
     library::KopienDrucken(falle, optionen->Exemplare(), optionen->RandLinks(), optionen->RandOben(), schrift, [&] {
-        QString text = markierung ? Text->textCursor().selectedText() : Text->toPlainText();
-        return text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        return markierung ? auswahlText() : ganzerText();
     });
 }
 

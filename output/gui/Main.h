@@ -150,7 +150,8 @@ private:
     void menueAnlegen();
     QToolButton* symbolKnopf(int index, const QString& tipp, int x);
 
-    // The selected output text, its paragraph breaks as CR LF.
+    // The whole output text and the selected part, their line breaks as CR LF.
+    QString ganzerText() const;
     QString auswahlText() const;
 
     QWidget* m_flaeche = nullptr;

@@ -31,6 +31,11 @@ namespace dorvex {
 
 using library::Fehlerfalle;
 
+QString Main::ganzerText() const
+{
+    return Text->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
 QString Main::auswahlText() const
 {
     return Text->textCursor().selectedText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
@@ -46,8 +51,7 @@ void Main::PulSpeichern_Click()
     Fehlerfalle falle(QStringLiteral("Datei »") + name + QStringLiteral("« konnte leider nicht angelegt werden."),
                       Fehlerfalle::Immer);
     falle.schritt([&] {
-        platform::dateiTextSchreiben(name, Text->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))
-                                               + QStringLiteral("\r\n"));
+        platform::dateiTextSchreiben(name, ganzerText() + QStringLiteral("\r\n"));
     });
 }
 

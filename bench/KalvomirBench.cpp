@@ -1,5 +1,5 @@
-// Kalvomir's main window at the store's size limit: opening a file of 30,000
-// records (start-up, load with roll-forward and date sort) and showing the list,
+// Kalvomir's main window on 3,000 records and at the store's size limit of 30,000
+// (a larger file is not taken): opening the file (start-up, load with roll-forward and date sort) and showing the list,
 // moving through it, finding, repeating a find and copying an appointment.
 
 #include "bench/BenchUmgebung.h"
@@ -30,15 +30,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 
 namespace {
 
-constexpr int kAnzahl = 30000;
 const QDate kHeute(2026, 12, 14);
 
 QString g_daten;
-QByteArray g_datei;
+std::map<int, QByteArray> g_dateien;
 
 // The one appointment behind all others in the date order.
 const QString kLetzterTermin = QStringLiteral("Goldene Hochzeit von Gerda und Paul");
@@ -70,13 +70,32 @@ QStringList termineErzeugen(int n)
     return r;
 }
 
+// The appointment file of n records, made once.
+const QByteArray& datei(int n)
+{
+    auto& bytes = g_dateien[n];
+    if (bytes.isEmpty()) {
+        QStringList zeilen{store::TerminDateiKopf()};
+        zeilen.append(termineErzeugen(n));
+        platform::dateiZeilenSchreiben(g_daten + "/Dorvex.DzD", zeilen);
+        bytes = platform::dateiBytesLesen(g_daten + "/Dorvex.DzD");
+    }
+    return bytes;
+}
+
+// Writes the file of n records as the appointment file, with no archive beside it.
+void dateiBereitstellen(int n)
+{
+    platform::dateiBytesSchreiben(g_daten + "/Dorvex.DzD", datei(n));
+    QFile::remove(g_daten + "/Dorvex.Old");
+}
+
 // From the start-up to the list on the screen.
 void BM_OeffnenUndAnzeigen(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        platform::dateiBytesSchreiben(g_daten + "/Dorvex.DzD", g_datei);
-        QFile::remove(g_daten + "/Dorvex.Old");
+        dateiBereitstellen(int(state.range(0)));
         auto fenster = std::make_unique<kalvomir::Main>();
         state.ResumeTiming();
 
@@ -86,20 +105,19 @@ void BM_OeffnenUndAnzeigen(benchmark::State& state)
         fenster->ListeAnzeige->repaint();
 
         state.PauseTiming();
-        if (fenster->ListeAnzeige->model()->rowCount() < kAnzahl / 2)
+        if (fenster->ListeAnzeige->model()->rowCount() < state.range(0) / 2)
             state.SkipWithError("the list was not loaded");
         fenster.reset();
         library::InstanzFreigeben();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OeffnenUndAnzeigen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OeffnenUndAnzeigen)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // Moving through the shown list: each selection shows its record in the fields.
 void BM_AuswahlWechseln(benchmark::State& state)
 {
-    platform::dateiBytesSchreiben(g_daten + "/Dorvex.DzD", g_datei);
-    QFile::remove(g_daten + "/Dorvex.Old");
+    dateiBereitstellen(int(state.range(0)));
     kalvomir::Main fenster;
     fenster.Form_Load();
     fenster.show();
@@ -113,13 +131,12 @@ void BM_AuswahlWechseln(benchmark::State& state)
     }
     library::InstanzFreigeben();
 }
-BENCHMARK(BM_AuswahlWechseln)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AuswahlWechseln)->Arg(3000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
-// Starts the main window on the bench file, ready for the commands.
-std::unique_ptr<kalvomir::Main> fensterOeffnen()
+// Starts the main window on the bench file of n records, ready for the commands.
+std::unique_ptr<kalvomir::Main> fensterOeffnen(int n)
 {
-    platform::dateiBytesSchreiben(g_daten + "/Dorvex.DzD", g_datei);
-    QFile::remove(g_daten + "/Dorvex.Old");
+    dateiBereitstellen(n);
     auto fenster = std::make_unique<kalvomir::Main>();
     fenster->Form_Load();
     fenster->show();
@@ -131,7 +148,7 @@ std::unique_ptr<kalvomir::Main> fensterOeffnen()
 // miss is told (the scripted dialog answers it).
 void BM_SuchenOhneTreffer(benchmark::State& state)
 {
-    auto fenster = fensterOeffnen();
+    auto fenster = fensterOeffnen(int(state.range(0)));
     auto* dialog = new dialogs::Suchen(*fenster);
     dialog->KomSuche->setEditText(QStringLiteral("Urlaub auf Sylt"));
     for (auto _ : state) {
@@ -142,13 +159,13 @@ void BM_SuchenOhneTreffer(benchmark::State& state)
     fenster.reset();
     library::InstanzFreigeben();
 }
-BENCHMARK(BM_SuchenOhneTreffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SuchenOhneTreffer)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // Repeating the last search from the first line to the last one, through the dialog
 // that opens, searches at once and closes.
 void BM_SucheWiederholen(benchmark::State& state)
 {
-    auto fenster = fensterOeffnen();
+    auto fenster = fensterOeffnen(int(state.range(0)));
     const int letzte = fenster->ListeAnzeige->model()->rowCount() - 1;
     fenster->LetzterSuchtext = kLetzterTermin;
     bool gefunden = true;
@@ -165,13 +182,13 @@ void BM_SucheWiederholen(benchmark::State& state)
     fenster.reset();
     library::InstanzFreigeben();
 }
-BENCHMARK(BM_SucheWiederholen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SucheWiederholen)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // Copying the selected appointment to the end of the list and showing it there.
 void BM_Kopieren(benchmark::State& state)
 {
     library::IniSchreiben("", "", "Neu2MonBlatt", "0");
-    auto fenster = fensterOeffnen();
+    auto fenster = fensterOeffnen(int(state.range(0)));
     const int n = int(fenster->ListeTermine().size());
     bool kopiert = true;
     for (auto _ : state) {
@@ -191,7 +208,7 @@ void BM_Kopieren(benchmark::State& state)
     fenster.reset();
     library::InstanzFreigeben();
 }
-BENCHMARK(BM_Kopieren)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Kopieren)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -206,11 +223,6 @@ int main(int argc, char** argv)
     library::IniSchreiben("", "", "AutoTip", "0");
     library::IniSchreiben("", "Allgemein", "LänderHinweis", "0");
     library::IniSchreiben("", "Allgemein", "User", "Bench");
-
-    QStringList zeilen{store::TerminDateiKopf()};
-    zeilen.append(termineErzeugen(kAnzahl));
-    platform::dateiZeilenSchreiben(g_daten + "/Dorvex.DzD", zeilen);
-    g_datei = platform::dateiBytesLesen(g_daten + "/Dorvex.DzD");
 
     return benchmarksAusfuehren(argc, argv);
 }

@@ -25,11 +25,16 @@ QString hilfeSeite(const QString& hilfeDatei)
     return {};
 }
 
+QString hilfeAnker(int kontext)
+{
+    return QString::number(kontext);
+}
+
 QString hilfeAdresse(const QString& seite, int kontext)
 {
     QUrl url = QUrl::fromLocalFile(seite);
     if (kontext > 0)
-        url.setFragment(QString::number(kontext));
+        url.setFragment(hilfeAnker(kontext));
     return url.toString();
 }
 

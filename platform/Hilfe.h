@@ -1,6 +1,6 @@
 #pragma once
 // Help files: a help file "Name.hlp" is shown as the HTML page of its base name
-// ("Name.html" or "Name.htm" in the same folder), at the topic's anchor "#<id>".
+// ("Name.html" or "Name.htm" in the same folder), at the topic's anchor.
 
 #include <QString>
 
@@ -9,6 +9,9 @@ namespace platform {
 // The HTML page that stands for the help file (the file itself when it is one), or
 // "" when there is none.
 QString hilfeSeite(const QString& hilfeDatei);
+// The anchor of a topic on its page: the topic number, so a page marks the topic's
+// heading with id="<number>".
+QString hilfeAnker(int kontext);
 // The address of the page at the topic (contents when the topic is 0 or less).
 QString hilfeAdresse(const QString& seite, int kontext);
 // Opens the help file's page at the topic through the desktop; false when there is

@@ -17,5 +17,11 @@ QString hilfeAdresse(const QString& seite, int kontext);
 // Opens the help file's page at the topic through the desktop; false when there is
 // no page or the desktop cannot open it.
 bool hilfeOeffnen(const QString& hilfeDatei, int kontext);
+// The address the desktop is handed for an address to open. The desktop's opener
+// opens a local page by its file and drops the anchor, so a local page with an
+// anchor is reached through a small page in the user's runtime folder that forwards
+// the browser there; any other address, or one whose forward page cannot be
+// written, stays as it is.
+QString desktopAdresse(const QString& adresse);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "dialogs/Altes.h"
 
 #include "dialogs/Hilfethema.h"
+#include "library/Hilfethemen.h"
 #include "library/Fehlerfalle.h"
 #include "library/NurLesen.h"
 #include "library/TageText.h"
@@ -46,7 +47,7 @@ using platform::gui::twips;
 
 namespace {
 
-constexpr int kHilfeThema = 240;
+constexpr int kHilfeThema = library::hilfe::AbgelaufeneTermine;
 constexpr int kHoechstens = 30000;
 
 QPushButton* knopf(QWidget* eltern, QVBoxLayout* spalte, const char* name, const char* text)

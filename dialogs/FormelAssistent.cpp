@@ -2,6 +2,7 @@
 
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "library/Ini.h"
 #include "library/forms/Monatsblatt.h"
 #include "library/gui/FensterPosition.h"
@@ -28,7 +29,7 @@ namespace dialogs {
 
 namespace {
 
-constexpr int kHilfeThema = 9911;
+constexpr int kHilfeThema = library::hilfe::FormelAssistent;
 
 const char* const kEingebaut[] = {
     "{Diff:}\tDifferenz in automatisch skalierter Form",

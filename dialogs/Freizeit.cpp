@@ -2,6 +2,7 @@
 
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "library/NurLesen.h"
 #include "library/Ton.h"
 #include "library/forms/Monatsblatt.h"
@@ -33,7 +34,7 @@ namespace dialogs {
 
 namespace {
 
-constexpr int kHilfeThema = 270;
+constexpr int kHilfeThema = library::hilfe::Terminsuche;
 const QString kDatumMaske = QStringLiteral("dd.mm.yyyy");
 
 QString datumText(const QDate& d)

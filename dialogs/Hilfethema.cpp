@@ -2,6 +2,7 @@
 
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "mainwin/Main.h"
 
 #include <QDialog>
@@ -16,7 +17,7 @@ void HilfethemaSetzen(QDialog* dialog, int thema)
     taste->setContext(Qt::WindowShortcut);
     QObject::connect(taste, &QShortcut::activated, dialog, [dialog, thema] {
         const auto* haupt = qobject_cast<const kalvomir::Main*>(dialog->parentWidget());
-        const QString datei = haupt && !haupt->HilfeDatei.isEmpty() ? haupt->HilfeDatei : QStringLiteral("Dorvex.hlp");
+        const QString datei = haupt && !haupt->HilfeDatei.isEmpty() ? haupt->HilfeDatei : QString(library::hilfe::Datei);
         library::Fehlerfalle::still([&] { library::HilfeAnzeigen(datei, thema); });
     });
 }

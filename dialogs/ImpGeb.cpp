@@ -1,6 +1,7 @@
 #include "dialogs/ImpGeb.h"
 
 #include "dialogs/Hilfethema.h"
+#include "library/Hilfethemen.h"
 #include "library/Fehlerfalle.h"
 #include "library/Ini.h"
 #include "library/gui/FensterPosition.h"
@@ -31,7 +32,7 @@ using platform::gui::twips;
 
 namespace {
 
-constexpr int kHilfeThema = 280;
+constexpr int kHilfeThema = library::hilfe::GeburtstageImportieren;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "dialogs/Notizen.h"
 
 #include "dialogs/Hilfethema.h"
+#include "library/Hilfethemen.h"
 #include "library/Fehlerfalle.h"
 #include "library/Ini.h"
 #include "library/NurLesen.h"
@@ -37,7 +38,7 @@ using platform::gui::twips;
 
 namespace {
 
-constexpr int kHilfeThema = 250;
+constexpr int kHilfeThema = library::hilfe::Notizen;
 
 QPushButton* knopf(QWidget* eltern, QVBoxLayout* spalte, const char* name, const char* text)
 {

@@ -9,6 +9,7 @@
 #include "library/Editor.h"
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "library/Ini.h"
 #include "library/Text.h"
 #include "library/Ton.h"
@@ -51,7 +52,7 @@ namespace {
 
 const QString kTitel = QStringLiteral("Dorvex - Einstellungen");
 const QString kVerlegen = QStringLiteral("Daten-Ordner verlegen");
-constexpr int kHilfe[] = {291, 292, 295, 294, 293, 296};
+constexpr const int (&kHilfe)[6] = library::hilfe::EinstellungsSeiten;
 // Returned by a read when the key is missing; no stored value holds it.
 const QString kFehlt = QStringLiteral("\x01");
 
@@ -302,11 +303,11 @@ void Setup::steuerelementeAnlegen()
     }
 
     befSetupSpeziell = knopf(this, "befSetupSpeziell", "Einstellungen &spezial");
-    befSetupSpeziell->setProperty("HelpContextID", 1009);
+    befSetupSpeziell->setProperty("HelpContextID", library::hilfe::SetupSpeziell);
     befOk = new QPushButton(QStringLiteral("Ok"), this);
     befOk->setObjectName(QStringLiteral("befOk"));
     befOk->setDefault(true);
-    befOk->setProperty("HelpContextID", 291);
+    befOk->setProperty("HelpContextID", library::hilfe::Terminausgabe);
     auto* unten = new QHBoxLayout;
     unten->addWidget(befSetupSpeziell);
     unten->addStretch();
@@ -328,7 +329,7 @@ void Setup::steuerelementeAnlegen()
         const QWidget* w = focusWidget();
         const int thema = w && w->property("HelpContextID").isValid() ? w->property("HelpContextID").toInt()
                                                                       : SSTab->property("HelpContextID").toInt();
-        Fehlerfalle::still([thema] { library::HilfeAnzeigen(QStringLiteral("Dorvex.hlp"), thema); });
+        Fehlerfalle::still([thema] { library::HilfeAnzeigen(library::hilfe::Datei, thema); });
     });
 
     connect(befOk, &QPushButton::clicked, this, &Setup::befOk_Click);

@@ -3,6 +3,7 @@
 #include "dialogs/SortierteListe.h"
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "library/Ini.h"
 #include "library/Text.h"
 #include "library/Ton.h"
@@ -141,7 +142,7 @@ SetupSpeziell::SetupSpeziell(QWidget* eltern) : QDialog(eltern)
 
     auto* hilfe = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(hilfe, &QShortcut::activated, this,
-            [] { Fehlerfalle::still([] { library::HilfeAnzeigen(QStringLiteral("Dorvex.hlp"), 1009); }); });
+            [] { Fehlerfalle::still([] { library::HilfeAnzeigen(library::hilfe::Datei, library::hilfe::SetupSpeziell); }); });
 
     // Only a choice from a list acts; typed text waits for a button.
     connect(txtDatei, &QComboBox::activated, this, &SetupSpeziell::txtDatei_Click);

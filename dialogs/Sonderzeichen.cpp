@@ -2,6 +2,7 @@
 
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/TextEinfuegen.h"
 #include "mainwin/Main.h"
@@ -177,7 +178,7 @@ void Sonderzeichen::keyPressEvent(QKeyEvent* ereignis)
 {
     if (ereignis->key() == Qt::Key_F1) {
         const auto* haupt = qobject_cast<const kalvomir::Main*>(parentWidget());
-        library::HilfeAnzeigen(haupt ? haupt->HilfeDatei : QString(), 1022);
+        library::HilfeAnzeigen(haupt ? haupt->HilfeDatei : QString(), library::hilfe::Sonderzeichen);
         return;
     }
     QDialog::keyPressEvent(ereignis);

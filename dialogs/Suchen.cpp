@@ -2,6 +2,7 @@
 
 #include "dialogs/Textsuche.h"
 #include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "library/Ini.h"
 #include "library/forms/Monatsblatt.h"
 #include "library/gui/Listen.h"
@@ -32,7 +33,7 @@ namespace dialogs {
 
 namespace {
 
-constexpr int kHilfeThema = 260;
+constexpr int kHilfeThema = library::hilfe::TextSuchen;
 
 }  // namespace
 

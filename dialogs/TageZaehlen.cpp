@@ -2,6 +2,7 @@
 
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "library/Kalendertage.h"
 #include "library/forms/PrinterSet.h"
 #include "library/gui/FensterPosition.h"
@@ -385,7 +386,7 @@ void TageZaehlen::keyPressEvent(QKeyEvent* ereignis)
 {
     if (ereignis->key() == Qt::Key_F1) {
         // The window has no topic of its own: the help opens at its contents.
-        library::HilfeAnzeigen(m_haupt ? m_haupt->HilfeDatei : QString(), 0);
+        library::HilfeAnzeigen(m_haupt ? m_haupt->HilfeDatei : QString(), library::hilfe::Inhalt);
         return;
     }
     QDialog::keyPressEvent(ereignis);

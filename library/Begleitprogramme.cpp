@@ -4,6 +4,7 @@
 #include "library/Dateien.h"
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "library/Ini.h"
 #include "library/Programmangaben.h"
 #include "library/Text.h"
@@ -32,8 +33,8 @@ const Begleitprogramm kProgramme[BegleitProgrammAnzahl] = {
     {"Orbelune", "orbelune", "&Orbelune...", nullptr},
 };
 
-const QString kWerbung = QStringLiteral("werbung.hlp");
-constexpr int kNichtInstalliertThema = 1007;
+const QString kWerbung = hilfe::Werbung;
+constexpr int kNichtInstalliertThema = hilfe::NichtInstalliert;
 
 bool gueltig(int index)
 {

@@ -5,11 +5,17 @@
 
 namespace library {
 
-// The help file found in the current, program, Windows or system folder, else its
-// HTML page found there; "" when there is neither.
+// The help file found in the current, program, Windows or system folder (a full path
+// is taken as it stands), else its HTML page found there; "" when there is neither.
 QString HilfeDateiSuchen(const QString& name);
 
-// Opens the help file at the topic; tells the user when it cannot be found.
+// The page that stands for the help file where it belongs: beside a help file given
+// with its folder, else in the program folder.
+QString HilfeSeiteErwartet(const QString& name);
+
+// Opens the help file at the topic in the desktop's browser; tells the user which page
+// is missing, or that the desktop could not show it. An empty name stands for the
+// programs' own help file.
 void HilfeAnzeigen(const QString& datei, int kontext);
 
 }  // namespace library

@@ -4,6 +4,7 @@
 #include "library/Dateien.h"
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "library/Ini.h"
 #include "library/TageText.h"
 #include "library/Text.h"
@@ -198,7 +199,7 @@ void NetzReservierung(int modus, const QString& name)
     const int antwort = platform::MsgBox(
         TextErsetzen(meldung, QStringLiteral("~"), QStringLiteral("\r\n")),
         platform::vbOKCancel | platform::vbCritical | platform::vbMsgBoxHelpButton,
-        QStringLiteral("Dorvex Datei-Reservierung"), HilfeDateiSuchen(QStringLiteral("Dorvex.Hlp")), 3004);
+        QStringLiteral("Dorvex Datei-Reservierung"), HilfeDateiSuchen(hilfe::Datei), hilfe::DateiReservierung);
     NurLesenSetzen(true);
     if (antwort == platform::vbCancel)
         platform::End(0);

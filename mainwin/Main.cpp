@@ -2,6 +2,7 @@
 
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "library/Ini.h"
 #include "library/NurLesen.h"
 #include "library/Text.h"
@@ -288,7 +289,7 @@ void Main::steuerelementeAnlegen()
 
     auto* hilfe = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(hilfe, &QShortcut::activated, this, [this] {
-        Fehlerfalle::still([this] { library::HilfeAnzeigen(HilfeDatei, 0); });
+        Fehlerfalle::still([this] { library::HilfeAnzeigen(HilfeDatei, library::hilfe::Inhalt); });
     });
 }
 

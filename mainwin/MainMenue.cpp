@@ -6,6 +6,7 @@
 #include "library/Dateien.h"
 #include "library/Editor.h"
 #include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "library/Ini.h"
 #include "library/NurLesen.h"
 #include "library/Ton.h"
@@ -255,7 +256,7 @@ void Main::PulGoDorvex_Click()
 
 void Main::PulAnleitung_Click()
 {
-    library::HilfeAnzeigen(library::HilfeDateiSuchen(QStringLiteral("Dorvex.Hlp")), 0);
+    library::HilfeAnzeigen(library::hilfe::Datei, library::hilfe::Inhalt);
 }
 
 void Main::mnuTaustauschLoad_Click()

@@ -4,6 +4,7 @@
 
 #include "library/Benutzer.h"
 #include "library/Fehlerfalle.h"
+#include "library/Hilfethemen.h"
 #include "library/Ini.h"
 #include "library/Instanz.h"
 #include "library/Konfiguration.h"
@@ -49,7 +50,7 @@ void Main::Form_Load()
     Fehlerfalle::still([] { library::NurLesenPruefen(); });
     Fehlerfalle::still([] { library::NetzReservierung(1, QString()); });
     Fehlerfalle::still([] { library::StartStatistik(); });
-    Fehlerfalle::still([this] { HilfeDatei = library::ProgrammOrdner() + QStringLiteral("/Dorvex.hlp"); });
+    Fehlerfalle::still([this] { HilfeDatei = library::ProgrammOrdner() + QLatin1Char('/') + library::hilfe::Datei; });
     const bool nurLesen = library::NurLesen();
     if (nurLesen)
         nurLesenEinschraenken();

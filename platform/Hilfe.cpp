@@ -3,7 +3,11 @@
 #include "platform/Process.h"
 #include "platform/TextFile.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace platform {
@@ -25,11 +29,16 @@ QString hilfeSeite(const QString& hilfeDatei)
     return {};
 }
 
+QString hilfeAnker(int kontext)
+{
+    return QString::number(kontext);
+}
+
 QString hilfeAdresse(const QString& seite, int kontext)
 {
     QUrl url = QUrl::fromLocalFile(seite);
     if (kontext > 0)
-        url.setFragment(QString::number(kontext));
+        url.setFragment(hilfeAnker(kontext));
     return url.toString();
 }
 
@@ -39,6 +48,31 @@ bool hilfeOeffnen(const QString& hilfeDatei, int kontext)
     if (seite.isEmpty())
         return false;
     return adresseOeffnen(hilfeAdresse(seite, kontext));
+}
+
+QString desktopAdresse(const QString& adresse)
+{
+    const QUrl url(adresse);
+    if (!url.isLocalFile() || !url.hasFragment())
+        return adresse;
+    const QString ordner = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (ordner.isEmpty() || !QDir().mkpath(ordner))
+        return adresse;
+    // One forward page per page and anchor, so a quick second call cannot redirect
+    // the first one elsewhere.
+    QString anker = url.fragment();
+    anker.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    const QString name = QStringLiteral("dorvex-") + QFileInfo(url.toLocalFile()).completeBaseName()
+                         + QLatin1Char('-') + anker + QStringLiteral(".htm");
+    const QString ziel = url.toString(QUrl::FullyEncoded).toHtmlEscaped();
+    const QString text = QStringLiteral("<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">\n"
+                                        "<meta http-equiv=\"refresh\" content=\"0; url=")
+                         + ziel + QStringLiteral("\">\n<title>Hilfe</title></head>\n<body><p><a href=\"") + ziel
+                         + QStringLiteral("\">Weiter zur Hilfe</a></p></body></html>\n");
+    QSaveFile datei(ordner + QLatin1Char('/') + name);
+    if (!datei.open(QIODevice::WriteOnly) || datei.write(text.toUtf8()) < 0 || !datei.commit())
+        return adresse;
+    return QUrl::fromLocalFile(datei.fileName()).toString();
 }
 
 }  // namespace platform

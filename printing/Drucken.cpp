@@ -2,6 +2,7 @@
 
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "library/Ini.h"
 #include "library/NurLesen.h"
 #include "library/forms/Monatsblatt.h"
@@ -51,7 +52,7 @@ using library::Fehlerfalle;
 using library::IniLesen;
 using library::IniSchreiben;
 
-constexpr int kHilfeKontext = 230;
+constexpr int kHilfeKontext = library::hilfe::Terminliste;
 // The preview shows no more of the list.
 constexpr int kVorschauZeichen = 30000;
 // Below the printable area, the room kept for the footer.

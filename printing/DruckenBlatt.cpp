@@ -2,6 +2,7 @@
 
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "library/Ini.h"
 #include "library/NurLesen.h"
 #include "library/forms/Monatsblatt.h"
@@ -52,7 +53,7 @@ using library::Fehlerfalle;
 using library::IniLesen;
 using library::IniSchreiben;
 
-constexpr int kHilfeKontext = 231;
+constexpr int kHilfeKontext = library::hilfe::Kalenderblatt;
 // The font sizes offered, from the first item on.
 constexpr int kKleinsteGroesse = 3;
 constexpr int kGroessen = 10;

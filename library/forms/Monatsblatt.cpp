@@ -3,6 +3,7 @@
 #include "library/DatumText.h"
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "library/Ini.h"
 #include "library/Kalendertage.h"
 #include "platform/Clock.h"
@@ -369,9 +370,8 @@ bool Monatsblatt::Form_KeyDown(int taste, int umschalt)
         verbraucht = verbraucht || tage != 0;
     }
     if (taste == Qt::Key_F1) {
-        // The program's help file; elsewhere it is searched for, or its absence reported.
-        if (!platform::hilfeOeffnen(ProgrammOrdner() + QStringLiteral("/Dorvex.hlp"), 220))
-            HilfeAnzeigen(QStringLiteral("Dorvex.hlp"), 220);
+        // The program's help file, in the program folder first.
+        HilfeAnzeigen(ProgrammOrdner() + QLatin1Char('/') + hilfe::Datei, hilfe::Monatsblatt);
         verbraucht = true;
     }
     return verbraucht;

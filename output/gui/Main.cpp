@@ -1,6 +1,8 @@
 #include "output/gui/Main.h"
 
 #include "library/Fehlerfalle.h"
+#include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "library/Ini.h"
 #include "library/Konfiguration.h"
 #include "library/Laendereinstellung.h"
@@ -134,6 +136,12 @@ void Main::steuerelementeAnlegen()
 
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, [this] { Form_KeyPress(27); });
+    // F1 anywhere in the window opens the program's help file at its contents.
+    auto* hilfe = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    hilfe->setObjectName(QStringLiteral("Hilfe"));
+    connect(hilfe, &QShortcut::activated, this, [this] {
+        Fehlerfalle::still([this] { library::HilfeAnzeigen(HilfeDatei, library::hilfe::Inhalt); });
+    });
 }
 
 QToolButton* Main::symbolKnopf(int index, const QString& tipp, int x)
@@ -259,7 +267,7 @@ void Main::Form_Load()
         }
     });
     Fehlerfalle::still([] { library::StartStatistik(); });
-    Fehlerfalle::still([this] { HilfeDatei = library::ProgrammOrdner() + QStringLiteral("/Dorvex.hlp"); });
+    Fehlerfalle::still([this] { HilfeDatei = library::ProgrammOrdner() + QLatin1Char('/') + library::hilfe::Datei; });
     EinmalAmTagPruefen();
     Fehlerfalle::still([] {
         library::IniSchreiben("", "", QStringLiteral("letzte_Ausgabe"),

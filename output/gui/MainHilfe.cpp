@@ -6,6 +6,7 @@
 
 #include "library/Begleitprogramme.h"
 #include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "library/forms/Info.h"
 #include "library/forms/Tips.h"
 #include "library/gui/Begleitmenue.h"
@@ -14,7 +15,7 @@ namespace dorvex {
 
 void Main::PulAnleitung_Click()
 {
-    library::HilfeAnzeigen(library::HilfeDateiSuchen(QStringLiteral("Dorvex.Hlp")), 0);
+    library::HilfeAnzeigen(library::hilfe::Datei, library::hilfe::Inhalt);
 }
 
 void Main::mnuTips_Click()

@@ -244,7 +244,7 @@ void installieren()
     });
     setOeffner([](const QString& adresse) {
         const QUrl url = QFileInfo::exists(adresse) ? QUrl::fromLocalFile(QFileInfo(adresse).absoluteFilePath())
-                                                    : QUrl::fromUserInput(adresse);
+                                                    : QUrl::fromUserInput(desktopAdresse(adresse));
         return QDesktopServices::openUrl(url);
     });
 }

@@ -89,3 +89,18 @@ TEST_F(MainHilfeTest, WebPagesAndTheAdvertisingPage)
                                       "file://" + appDir() + "/werbung.htm"}));
     EXPECT_EQ(dialoge->gezeigt.size(), vorher + 1);
 }
+
+TEST_F(MainHilfeTest, TheManualAndF1OpenTheHelpPageOrNameTheMissingOne)
+{
+    auto& w = starten();
+    const int vorher = dialoge->gezeigt.size();
+    w.PulAnleitung->trigger();
+    ASSERT_EQ(dialoge->gezeigt.size(), vorher + 1);
+    EXPECT_EQ(dialoge->gezeigt.last().text, "Kann die Hilfe »" + appDir() + "/Dorvex.htm« nicht finden.");
+
+    kopiereDatenDatei("Dorvex.htm");
+    w.PulAnleitung->trigger();
+    QTest::keyClick(w.ListeAnzeige, Qt::Key_F1);
+    EXPECT_EQ(geoeffnet, QStringList({"file://" + appDir() + "/Dorvex.htm", "file://" + appDir() + "/Dorvex.htm"}));
+    EXPECT_EQ(dialoge->gezeigt.size(), vorher + 1);
+}

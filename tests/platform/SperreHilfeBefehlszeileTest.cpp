@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -91,6 +93,31 @@ TEST_F(HilfeTest, AHelpFileOpensAsTheHtmlPageOfItsBaseNameAtTheTopic)
     ASSERT_EQ(geoeffnet.size(), 2);
     EXPECT_EQ(geoeffnet[0], QStringLiteral("file://") + appDir() + QStringLiteral("/dorvex.HTML#3004"));
     EXPECT_EQ(geoeffnet[1], QStringLiteral("file://") + appDir() + QStringLiteral("/dorvex.HTML"));
+}
+
+TEST_F(HilfeTest, ALocalPageWithAnAnchorReachesTheDesktopThroughAForwardPage)
+{
+    // The forward pages go to the user's runtime folder.
+    const QString laufzeit = root() + QStringLiteral("/laufzeit");
+    ASSERT_TRUE(QDir().mkpath(laufzeit));
+    QFile::setPermissions(laufzeit, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray vorher = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(laufzeit));
+
+    const QString seite = appDir() + QStringLiteral("/Dorvex Hilfe.htm");
+    const QString weiter = desktopAdresse(hilfeAdresse(seite, 291));
+    qputenv("XDG_RUNTIME_DIR", vorher);
+    ASSERT_EQ(weiter, QStringLiteral("file://") + laufzeit + QStringLiteral("/dorvex-Dorvex Hilfe-291.htm"));
+    const QString text = leseDatei(laufzeit + QStringLiteral("/dorvex-Dorvex Hilfe-291.htm")).join(QLatin1Char('\n'));
+    const QString ziel = QStringLiteral("file://") + appDir() + QStringLiteral("/Dorvex%20Hilfe.htm#291");
+    EXPECT_TRUE(text.contains(QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=") + ziel + QStringLiteral("\">")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<a href=\"") + ziel + QStringLiteral("\">"))) << text.toStdString();
+
+    // Everything else reaches the desktop as it is.
+    for (const QString& adresse : {hilfeAdresse(seite, 0), QStringLiteral("http://www.dorvex.example/dorvex.htm#a3"),
+                                   QStringLiteral("mailto:a@b.example"), QStringLiteral("tel:0401234")})
+        EXPECT_EQ(desktopAdresse(adresse), adresse);
 }
 
 TEST_F(HilfeTest, AMessageBoxCarriesItsHelpFileAndTopic)

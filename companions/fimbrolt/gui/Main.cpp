@@ -3,6 +3,7 @@
 #include "library/Begleitprogramme.h"
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "library/Ini.h"
 #include "library/Laendereinstellung.h"
 #include "library/TimerWache.h"
@@ -40,7 +41,7 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Dorvex Memo"));
-    setProperty("HelpContextID", 300);
+    setProperty("HelpContextID", library::hilfe::Fimbrolt);
     steuerelementeAnlegen();
     menueAnlegen();
     resize(twips(3600), twips(2400));
@@ -250,7 +251,7 @@ void Main::mnuEnde_Click()
 
 void Main::mnuAnleitung_Click()
 {
-    library::HilfeAnzeigen(QStringLiteral("Dorvex.Hlp"), 300);
+    library::HilfeAnzeigen(library::hilfe::Datei, library::hilfe::Fimbrolt);
 }
 
 void Main::mnuInfo_Click()

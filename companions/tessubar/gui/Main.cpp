@@ -3,6 +3,7 @@
 #include "library/Begleitprogramme.h"
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
+#include "library/Hilfethemen.h"
 #include "library/Ini.h"
 #include "library/Instanz.h"
 #include "library/Laendereinstellung.h"
@@ -27,6 +28,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -56,7 +58,7 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Dorvex Online"));
-    setProperty("HelpContextID", 400);
+    setProperty("HelpContextID", library::hilfe::Tessubar);
     steuerelementeAnlegen();
     menueAnlegen();
     resize(twips(5400), twips(3600));
@@ -177,6 +179,11 @@ void Main::menueAnlegen()
     mnuWerbung = mnuHilfe->addAction(QStringLiteral("&Werbung..."));
     mnuWerbung->setObjectName(QStringLiteral("mnuWerbung"));
     connect(mnuWerbung, &QAction::triggered, this, &Main::mnuWerbung_Click);
+
+    // F1 anywhere in the window opens its help topic, as the manual entry does.
+    auto* hilfe = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    hilfe->setObjectName(QStringLiteral("Hilfe"));
+    connect(hilfe, &QShortcut::activated, this, &Main::mnuAnleitung_Click);
 }
 
 QString Main::panel(const QString& schluessel) const
@@ -345,7 +352,7 @@ void Main::strgNoBereich_Click()
 
 void Main::mnuAnleitung_Click()
 {
-    library::HilfeAnzeigen(QStringLiteral("Dorvex.Hlp"), 400);
+    library::HilfeAnzeigen(library::hilfe::Datei, library::hilfe::Tessubar);
 }
 
 void Main::mnuWeiteres_Click()

@@ -219,7 +219,8 @@ TEST_F(MonatsblattTest, HelpKeyOpensTopic220)
     auto b = blatt(QStringLiteral("15.06.2024"));
     b->show();
     QTest::keyClick(b->befOk, Qt::Key_F1);
-    EXPECT_TRUE(dialoge->meldungen().value(0).contains(QStringLiteral("dorvex.hlp"))) << dialoge->meldungen().join("|").toStdString();
+    EXPECT_EQ(dialoge->meldungen().value(0),
+              QStringLiteral("Kann die Hilfe »") + appDir() + QStringLiteral("/Dorvex.htm« nicht finden."));
     schreibeDatei(appDir() + QStringLiteral("/Dorvex.html"), {QStringLiteral("<html></html>")});
     QTest::keyClick(b.get(), Qt::Key_F1);
     ASSERT_EQ(geoeffnet.size(), 1);

@@ -15,7 +15,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -121,4 +123,21 @@ TEST_F(MainHilfeTest, WebPagesAndTheAdvertisingPage)
     EXPECT_EQ(dialoge->gezeigt[1].text, "Kann leider keine Werbung finden!");
     EXPECT_EQ(dialoge->gezeigt[1].titel, "Dorvex, Terminausgabe");
     EXPECT_EQ(geoeffnet, QStringList({"http://www.dorvex.example/dorvex.htm#a3", "http://www.dorvex.example/index.htm"}));
+}
+
+TEST_F(MainHilfeTest, TheManualAndF1OpenTheHelpPageOrNameTheMissingOne)
+{
+    Main& f = *fenster;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.PulAnleitung->trigger();
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_EQ(dialoge->gezeigt[0].text, "Kann die Hilfe »" + appDir() + "/Dorvex.htm« nicht finden.");
+
+    kopiereDatenDatei("Dorvex.htm");
+    f.PulAnleitung->trigger();
+    QTest::keyClick(f.Text, Qt::Key_F1);
+    EXPECT_EQ(geoeffnet, QStringList({"file://" + appDir() + "/Dorvex.htm", "file://" + appDir() + "/Dorvex.htm"}));
+    EXPECT_EQ(dialoge->gezeigt.size(), 1);
 }

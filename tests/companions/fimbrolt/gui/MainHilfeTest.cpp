@@ -1,13 +1,16 @@
 #include "companions/fimbrolt/gui/Main.h"
+#include "library/Ini.h"
 #include "library/forms/Info.h"
 #include "platform/Folders.h"
 #include "tests/support/DorvexTest.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using fimbrolt::Main;
@@ -49,4 +52,20 @@ TEST_F(FimbroltHilfeTest, TheHelpMenuShowsTheAboutBoxAndTheAdvertisingPage)
     kopiereDatenDatei("werbung.htm");
     f.mnuWerbung->trigger();
     EXPECT_EQ(geoeffnet, QStringList{"file://" + appDir() + "/werbung.htm"});
+}
+
+TEST_F(FimbroltHilfeTest, TheManualAndF1OpenTheWindowsTopic)
+{
+    kopiereDatenDatei("Dorvex.htm");
+    library::IniSchreiben("", "Dorvex", "MemoStartAsSym", "0");
+    Main f;
+    f.Form_Load();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    dialoge->leeren();
+    f.mnuAnleitung->trigger();
+    QTest::keyClick(f.txtOutAbs, Qt::Key_F1);
+    EXPECT_EQ(geoeffnet, QStringList({"file://" + appDir() + "/Dorvex.htm#300", "file://" + appDir() + "/Dorvex.htm#300"}));
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 }

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using tessubar::Main;
@@ -76,5 +77,20 @@ TEST_F(TessubarHilfeTest, TheCommandsWork)
     kopiereDatenDatei("werbung.htm");
     f.mnuWerbung->trigger();
     EXPECT_EQ(geoeffnet, QStringList{"file://" + appDir() + "/werbung.htm"});
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+}
+
+TEST_F(TessubarHilfeTest, TheManualAndF1OpenTheWindowsTopic)
+{
+    kopiereDatenDatei("Dorvex.htm");
+    Main f;
+    f.Form_Load();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    dialoge->leeren();
+    f.mnuAnleitung->trigger();
+    QTest::keyClick(f.Liste, Qt::Key_F1);
+    EXPECT_EQ(geoeffnet, QStringList({"file://" + appDir() + "/Dorvex.htm#400", "file://" + appDir() + "/Dorvex.htm#400"}));
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 }

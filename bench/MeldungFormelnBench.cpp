@@ -25,7 +25,8 @@ QString kuerzelDatei()
 
 void BM_KuerzelAlltag(benchmark::State& state)
 {
-    platform::dateiBytesSchreiben(kuerzelDatei(), platform::dateiBytesLesen(QStringLiteral(DORVEX_DATA_DIR "/Kuerzel.lst")));
+    const QString geliefert = QStringLiteral(DORVEX_DATA_DIR "/Kuerzel.lst");
+    platform::dateiBytesSchreiben(kuerzelDatei(), platform::dateiBytesLesen(geliefert));
     const QString meldung = QStringLiteral("Zahnarzt {noch}, danach {werktage}°°{mfg}, Ihr {arzt}");
     for (auto _ : state) {
         QString ergebnis = store::MeldungFormelnAuswerten(meldung, kHeute, QStringLiteral("24.12.2026"));

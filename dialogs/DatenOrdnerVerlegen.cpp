@@ -191,7 +191,8 @@ VerlegenErgebnis DatenOrdnerVerlegen(const QString& alt, const QString& neu)
         library::IniSchreiben(lormask, "Ordner", "DirData", neu);
     } catch (const std::exception& x) {
         zuruecknehmen();
-        e.ursache = QStringLiteral("Der neue Ordner kann nicht in »%1« eingetragen werden: %2").arg(lormask, fehlerText(x));
+        e.ursache = QStringLiteral("Der neue Ordner kann nicht in »%1« eingetragen werden: %2")
+                        .arg(lormask, fehlerText(x));
         return e;
     }
     schrittFertig(VerlegenSchritt::ErsterSchluessel);
@@ -209,11 +210,13 @@ VerlegenErgebnis DatenOrdnerVerlegen(const QString& alt, const QString& neu)
             // Lormask.ini names the new folder and is read first: the move stands, and
             // the old files stay, since Revuviv.ini still names their folder.
             e.verlegt = true;
-            e.hinweis = ursache + QStringLiteral("\n»%1« nennt aber schon den neuen Ordner.").arg(lormask);
+            e.hinweis = ursache
+                + QStringLiteral("\n»%1« nennt aber schon den neuen Ordner. Die alten Dateien bleiben darum "
+                                 "im Ordner »%2«.")
+                      .arg(lormask, alt);
             for (const Kopie& k : std::as_const(kopien)) {
                 if (k.beiseite)
                     QFile::remove(k.abseits);
-                e.nichtGeloescht.append(k.quelle);
             }
             return e;
         }

@@ -19,10 +19,10 @@ QString ArchivDatei();   // Dorvex.Old
 QString NotizDatei();    // Dorvex.Txt
 
 // A data-folder move copies each data file first under a waiting name in the new
-// folder: "." and the file's name and ".verlegen" (the copy's own temporaries add
-// ".link" or six characters). VerlegenResteEntfernen removes such names, and copies kept aside,
-// that a move which was killed left in the folder; DatenPfadeSetzen runs it on the
-// data folder, and a move on both folders before it starts.
+// folder, "." and the file's name and ".verlegen" (the copy's own temporaries add
+// ".link" or six characters), and keeps a file that it replaces aside until the move
+// stands. VerlegenResteEntfernen removes such names that a killed move left in the
+// folder; DatenPfadeSetzen runs it on the data folder, a move on both folders.
 QString VerlegenWartename(const QString& ordner, const QString& datei);
 QString VerlegenAbseitsname(const QString& ordner, const QString& datei);
 void VerlegenResteEntfernen(const QString& ordner);

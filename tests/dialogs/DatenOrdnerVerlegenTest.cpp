@@ -59,7 +59,8 @@ protected:
     void ganz(const QString& ordner) const
     {
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(leseBytes(ordner + "/" + DatenDateien[i]), m_vorher[i]) << (ordner + "/" + DatenDateien[i]).toStdString();
+            EXPECT_EQ(leseBytes(ordner + "/" + DatenDateien[i]), m_vorher[i])
+                << (ordner + "/" + DatenDateien[i]).toStdString();
     }
     // The hidden names that a move makes, left in the folder.
     static QStringList reste(const QString& ordner)
@@ -241,7 +242,8 @@ TEST_F(DatenOrdnerVerlegenTest, TheSameFolderByAnotherPathIsNeverEmptied)
         EXPECT_TRUE(GleicherOrdner(weg, dataDir()));
         const VerlegenErgebnis e = DatenOrdnerVerlegen(dataDir(), weg);
         EXPECT_FALSE(e.verlegt);
-        EXPECT_EQ(e.ursache, "»" + weg + "« ist derselbe Ordner wie »" + dataDir() + "«, nur über einen anderen Pfad erreicht.");
+        EXPECT_EQ(e.ursache,
+                  "»" + weg + "« ist derselbe Ordner wie »" + dataDir() + "«, nur über einen anderen Pfad erreicht.");
         altUnveraendert();
         EXPECT_TRUE(reste(dataDir()).isEmpty());
 
@@ -368,8 +370,9 @@ TEST_F(DatenOrdnerVerlegenTest, AKeyThatCannotBeWrittenLosesNothing)
             ganz(neu);
             EXPECT_TRUE(reste(neu).isEmpty());
             EXPECT_TRUE(meldung.startsWith("Daten wurden in den Ordner »" + neu + "« verlegt.")) << meldung.toStdString();
-            EXPECT_TRUE(meldung.contains("nennt aber schon den neuen Ordner.")) << meldung.toStdString();
-            EXPECT_TRUE(meldung.contains(dataDir() + "/Dorvex.Old")) << meldung.toStdString();
+            EXPECT_TRUE(meldung.contains("nennt aber schon den neuen Ordner. Die alten Dateien bleiben darum im Ordner »"
+                                         + dataDir() + "«."))
+                << meldung.toStdString();
         }
     }
 }

@@ -71,6 +71,9 @@ Notizen::Notizen(QWidget* hauptfenster) : QDialog(hauptfenster)
     BefLoeschen = knopf(this, spalte, "BefLöschen", "&Löschen");
     BefEinfuegen = knopf(this, spalte, "BefEinfügen", "&Einfügen");
     BefAbbruch = knopf(this, spalte, "BefAbbruch", "&Zurück");
+    // A blank typed into the window must never delete a note: the button is pressed by
+    // a click or Alt+L only, and neither a click nor Tab gives it the focus.
+    BefLoeschen->setFocusPolicy(Qt::NoFocus);
     BezPosi = new QLabel(QStringLiteral("1/1"), this);
     BezPosi->setObjectName(QStringLiteral("BezPosi"));
     spalte->addWidget(BezPosi);
@@ -126,6 +129,8 @@ Notizen::Notizen(QWidget* hauptfenster) : QDialog(hauptfenster)
 
     Form_Load(hauptfenster);
     Zeit->start();
+    // The user types a note first; the window's first control is a button.
+    Text->setFocus();
 }
 
 void Notizen::Form_Load(QWidget* hauptfenster)

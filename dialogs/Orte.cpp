@@ -7,12 +7,20 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace dialogs {
 
 bool IstGradZahl(const QString& text)
 {
     static const QRegularExpression zahl(QStringLiteral("^\\s*[+-]?\\d+(\\.\\d+)?\\s*$"));
     return zahl.match(text).hasMatch();
+}
+
+bool OrtImBereich(const Ort& ort)
+{
+    return std::abs(platform::Val(ort.breite)) <= GrenzeBreite && std::abs(platform::Val(ort.laenge)) <= GrenzeLaenge
+        && std::abs(platform::Val(ort.ut)) <= GrenzeZeitzone;
 }
 
 QList<Ort> OrteLesen(const QString& pfad)
@@ -32,6 +40,8 @@ QList<Ort> OrteLesen(const QString& pfad)
             continue;
         const auto& w = library::WortListe;
         if (!IstGradZahl(w[2]) || !IstGradZahl(w[3]) || !IstGradZahl(w[4]))
+            continue;
+        if (!OrtImBereich({w[1], w[2], w[3], w[4]}))
             continue;
         orte.append({w[1], w[2], w[3], w[4]});
     }

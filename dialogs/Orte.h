@@ -18,8 +18,8 @@ struct Ort {
 
 // The places of the file in file order; a missing or unreadable file gives none.
 // A line with fewer than four fields (empty fields do not count) is skipped, and so
-// is one whose latitude, longitude or offset is no number, since its times would be
-// wrong; fields after the fourth are ignored.
+// is one whose latitude, longitude or offset is no number or out of range, since its
+// times would be wrong; fields after the fourth are ignored.
 QList<Ort> OrteLesen(const QString& pfad);
 
 // The entry of the city combo: the name, 50 blanks that push the numbers out of
@@ -32,5 +32,15 @@ Ort OrtAusEintrag(const QString& eintrag);
 // True when the text is a number as the output program reads these keys: an
 // optional sign, digits, optionally "." and more digits, blanks around it allowed.
 bool IstGradZahl(const QString& text);
+
+// The largest amounts that the settings dialog takes for latitude, longitude and
+// time zone (hours from universal time).
+inline constexpr double GrenzeBreite = 90;
+inline constexpr double GrenzeLaenge = 180;
+inline constexpr double GrenzeZeitzone = 14;
+
+// True when the place's numbers lie within those bounds, so that choosing it never
+// fills the settings dialog with a value that it refuses.
+bool OrtImBereich(const Ort& ort);
 
 }  // namespace dialogs

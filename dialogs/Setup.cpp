@@ -649,10 +649,11 @@ void Setup::befDatenOrdnerFestlegen_Click()
                          platform::vbCritical, QStringLiteral("Daten-Ordner nicht verlegt"));
         return;
     }
-    IniSchreiben("", "Dorvex", "DirData", neu);
-    IniSchreiben(library::ProgrammOrdner() + QStringLiteral("/Lormask.ini"), "Ordner", "DirData", neu);
+    // The move has entered the new folder into Lormask.ini and Revuviv.ini.
     store::DatenPfadeSetzen();
     QString meldung = QStringLiteral("Daten wurden in den Ordner »") + neu + QStringLiteral("« verlegt.");
+    if (!e.hinweis.isEmpty())
+        meldung += QStringLiteral("\n\n") + e.hinweis;
     if (!e.nichtGeloescht.isEmpty())
         meldung += QStringLiteral("\n\nDiese alten Dateien konnten nicht gelöscht werden und liegen noch dort:\n")
             + e.nichtGeloescht.join(QLatin1Char('\n'));

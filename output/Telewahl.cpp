@@ -142,6 +142,7 @@ bool ModemWaehlen(int port, const QString& waehlString, const QString& nummer)
     library::Fehlerfalle falle(kFehlerText);
     auto modem = std::make_unique<QSerialPort>();
     QByteArray antwort;
+    bool stumm = false;
     falle.schritt([&] {
         if (port <= 0)
             platform::fehler(platform::ErrUngueltigerAufruf, QStringLiteral("Schnittstelle %1").arg(port));
@@ -158,8 +159,13 @@ bool ModemWaehlen(int port, const QString& waehlString, const QString& nummer)
     falle.schritt([&] { senden(*modem, waehlString + nummer + QStringLiteral(";\r")); });
     falle.schritt([&] {
         const bool ok = lesenBis(*modem, antwort, g_antwortMs, [](const QByteArray& a) { return a.contains("OK"); });
-        if (!ok)
+        if (!ok) {
+            // Without a word the user would wait at the handset for a call that never comes.
+            stumm = true;
+            platform::MsgBox(QStringLiteral("Das Modem antwortet nicht."), platform::vbExclamation | platform::vbOKOnly,
+                             QStringLiteral("Telewahl"));
             return;
+        }
         antwort.clear();
         const QString signal = store::DateiImSuchpfad(QStringLiteral("Telefon.Wav"));
         library::TonAusgeben(signal.isEmpty() ? QStringLiteral("Telefon.Wav") : signal);
@@ -179,7 +185,7 @@ bool ModemWaehlen(int port, const QString& waehlString, const QString& nummer)
         modem->setDataTerminalReady(true);
     });
     falle.schritt([&] { modem->close(); });
-    return !falle.abgebrochen();
+    return !falle.abgebrochen() && !stumm;
 }
 
 }  // namespace dorvex

@@ -28,9 +28,10 @@ inline const QString kWaehlhilfe = QStringLiteral("Windows-Wählhilfe");
 
 // Dials through the modem on port n: opens it at 300 baud 8N1, sends the dial
 // command, waits for "OK" (then plays "Telefon.Wav" and asks the user to pick up the
-// handset), sends the hang-up command, drops DTR for a second and closes the port.
+// handset; without "OK" in the answer time it says "Das Modem antwortet nicht."),
+// sends the hang-up command, drops DTR for a second and closes the port.
 // Each failing step is reported; the answer decides whether the next one runs.
-// False when the user abandoned the dialing at a report.
+// False when the user abandoned the dialing at a report or the modem did not answer.
 bool ModemWaehlen(int port, const QString& waehlString, const QString& nummer);
 
 // Test seam: the waits for the modem's reply and after the hang-up, and the time DTR

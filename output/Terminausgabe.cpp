@@ -144,6 +144,9 @@ void meldungZeigen(Terminausgabe& ausgabe, const Kandidat& k, const QDateTime& j
     const QDate datum = k.datum.datum();
     const QString datumText = anzeigeDatum(datum);
     QString meldung = platform::RTrim(store::SatzMeldung(satz));
+    // Only a stored "@" starts a program: what formulas or abbreviations make begin with
+    // "@" is shown as a line, so that text from elsewhere cannot start one.
+    const bool programmStart = meldung.startsWith(QLatin1Char('@'));
     // Without braces or brackets there is nothing to expand.
     if (meldung.contains(QLatin1Char('{')) || meldung.contains(QLatin1Char('['))) {
         QVariant bezug = jetzt;
@@ -159,7 +162,7 @@ void meldungZeigen(Terminausgabe& ausgabe, const Kandidat& k, const QDateTime& j
 
     QString& abschnitt = ausgabe.AusgabeTeile[size_t(AbschnittFuer(datum, jetzt.date()))];
     // A message meant for another station is only shown: it never starts a program.
-    if (meldung.startsWith(QLatin1Char('@')) && !k.fremd) {
+    if (programmStart && !k.fremd) {
         const QString bericht = ProgrammAusMeldungStarten(meldung);
         if (!bericht.isEmpty()) {
             abschnitt += bericht + kZeilenumbruch;

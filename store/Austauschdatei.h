@@ -15,7 +15,9 @@ struct AustauschInhalt {
 
 // The records of the file, in file order. A line that is no record is refused and
 // counted; a message that starts with "@" gets "???" in front, so that a record from
-// elsewhere starts no program until the user has looked at it. At most `platz`
+// elsewhere starts no program until the user has looked at it. The stored text is what
+// counts: a message that begins with "@" only after its formulas starts nothing and is
+// taken as it stands. At most `platz`
 // records are taken. Fails as reading the file does.
 AustauschInhalt AustauschDateiLesen(const QString& pfad, qsizetype platz);
 

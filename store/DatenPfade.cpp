@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 
 namespace store {
 
@@ -37,6 +38,31 @@ void umbenennen(const QString& ordner, const QString& alterName, const QString& 
 }
 
 }  // namespace
+
+QString VerlegenWartename(const QString& ordner, const QString& datei)
+{
+    return ordner + QStringLiteral("/.") + datei + QStringLiteral(".verlegen");
+}
+
+QString VerlegenAbseitsname(const QString& ordner, const QString& datei)
+{
+    return ordner + QStringLiteral("/.") + datei + QStringLiteral(".verlegen.vorher");
+}
+
+void VerlegenResteEntfernen(const QString& ordner)
+{
+    // Only the move's own names: the three data files, in any letter case.
+    static const QRegularExpression rest(
+        QStringLiteral("^\\.+dorvex\\.(dzd|old|txt)\\.verlegen(\\.link|\\.vorher)?(\\.[a-z0-9]{6})?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QDir dir(ordner);
+    if (ordner.isEmpty() || !dir.exists())
+        return;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (rest.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
+    }
+}
 
 QString DatenPfadeSetzen()
 {
@@ -67,6 +93,7 @@ QString DatenPfadeSetzen()
     }
     // The error protocol shows the data folder and puts a protocol without a printer there.
     library::setDatenOrdnerQuelle(&DatenOrdner);
+    VerlegenResteEntfernen(d);
     umbenennen(d, QStringLiteral("Dorvex.Dat"), p.termine);
     umbenennen(d, QStringLiteral("Notizen.Txt"), p.notizen);
     return fehlt;

@@ -18,6 +18,15 @@ QString TerminDatei();   // Dorvex.DzD
 QString ArchivDatei();   // Dorvex.Old
 QString NotizDatei();    // Dorvex.Txt
 
+// A data-folder move copies each data file first under a waiting name in the new
+// folder, "." and the file's name and ".verlegen" (the copy's own temporaries add
+// ".link" or six characters), and keeps a file that it replaces aside until the move
+// stands. VerlegenResteEntfernen removes such names that a killed move left in the
+// folder; DatenPfadeSetzen runs it on the data folder, a move on both folders.
+QString VerlegenWartename(const QString& ordner, const QString& datei);
+QString VerlegenAbseitsname(const QString& ordner, const QString& datei);
+void VerlegenResteEntfernen(const QString& ordner);
+
 // A file named without a folder: looked for in the current folder, then the data
 // folder, then the program folder, in any letter case; empty when none holds it.
 QString DateiImSuchpfad(const QString& name);

@@ -11,11 +11,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <optional>
+#include <utility>
 
 namespace store {
 
@@ -23,13 +26,73 @@ namespace {
 
 // Abbreviations whose texts hold placeholders are expanded in turn. An abbreviation
 // nested deeper than this (a text that names itself), and every one past the total
-// (texts that name themselves twice), stays "???...???".
+// (texts that name themselves twice), stays "???...???". So does one whose text would
+// make the message longer than kMaxLaenge or bring the abbreviation text inserted into
+// one message past kMaxEingefuegt: a Kuerzel.lst in a shared data folder must not
+// stall the output of every station.
 constexpr int kMaxTiefe = 10;
 constexpr int kMaxAbkuerzungen = 1000;
+constexpr qsizetype kMaxLaenge = 10000;
+constexpr qsizetype kMaxEingefuegt = 100000;
 
 // Braces of an inserted error text, kept apart from the placeholders until the end.
 constexpr QChar kAufMarke(0xE000);
 constexpr QChar kZuMarke(0xE001);
+
+// The text still to be read, kept back to front: taking characters from its start
+// and putting an inserted text before it then cost only the characters moved, so that
+// a message is read once however many texts are inserted into it. A position is an
+// index into the reversed text: the first character still to be read has the highest.
+class Rest {
+public:
+    explicit Rest(QStringView text) { voranstellen(text); }
+
+    qsizetype size() const { return m_r.size(); }
+    QChar an(qsizetype pos) const { return m_r.at(pos); }
+
+    // The position of the first of the characters from `vor` on towards the end
+    // (below `vor`), -1 when none follows.
+    qsizetype suchen(qsizetype vor, QChar a, QChar b) const
+    {
+        for (qsizetype i = vor - 1; i >= 0; --i) {
+            if (m_r.at(i) == a || m_r.at(i) == b)
+                return i;
+        }
+        return -1;
+    }
+    qsizetype suchen(QChar a, QChar b) const { return suchen(size(), a, b); }
+
+    // Takes the characters down to position `bis` (excluded), in reading order.
+    QString nehmen(qsizetype bis)
+    {
+        QString t;
+        t.reserve(size() - bis);
+        for (qsizetype i = size(); i > bis; --i)
+            t += m_r.at(i - 1);
+        m_r.truncate(bis);
+        return t;
+    }
+    void verwerfen(qsizetype bis) { m_r.truncate(bis); }
+    // What is left, in reading order, without taking it.
+    QString text() const
+    {
+        QString t;
+        t.reserve(size());
+        for (qsizetype i = size(); i > 0; --i)
+            t += m_r.at(i - 1);
+        return t;
+    }
+
+    void voranstellen(QStringView text)
+    {
+        m_r.reserve(m_r.size() + text.size());
+        for (qsizetype i = text.size(); i > 0; --i)
+            m_r += text[i - 1];
+    }
+
+private:
+    QString m_r;
+};
 
 QString datumText(const QDate& d)
 {
@@ -54,7 +117,9 @@ struct Auswertung {
     QDate bezug;
     QVariant ersatz;
     std::optional<QStringList> kuerzel;
+    QHash<QString, qsizetype> kuerzelIndex;  // the lower-cased name before a line's first TAB, first line
     int abkuerzungen = 0;
+    qsizetype eingefuegt = 0;  // the characters of the abbreviation texts inserted
 
     // The date written in a placeholder from the given 1-based position, else the
     // fallback date; nothing (and the error text in `ersatzText`) when neither is one.
@@ -165,8 +230,23 @@ struct Auswertung {
         if (!kuerzel) {
             const QString datei = DateiImSuchpfad(QStringLiteral("Kuerzel.lst"));
             kuerzel = datei.isEmpty() ? QStringList() : platform::dateiZeilenLesen(datei);
+            for (qsizetype i = 0; i < kuerzel->size(); ++i) {
+                const qsizetype tab = kuerzel->at(i).indexOf(QLatin1Char('\t'));
+                if (tab < 0)
+                    continue;
+                const QString name = kuerzel->at(i).left(tab).toLower();
+                if (!kuerzelIndex.contains(name))  // the first line of a name counts
+                    kuerzelIndex.insert(name, i);
+            }
         }
         const QString gesucht = inhalt + QLatin1Char('\t');
+        if (!inhalt.contains(QLatin1Char('\t'))) {
+            const auto i = kuerzelIndex.constFind(inhalt);
+            if (i == kuerzelIndex.cend())
+                return std::nullopt;
+            return kuerzel->at(*i).mid(gesucht.size());
+        }
+        // A name that holds a TAB itself reaches past the line's first TAB.
         for (const QString& zeile : *kuerzel) {
             if (zeile.left(gesucht.size()).toLower() == gesucht)
                 return zeile.mid(gesucht.size());
@@ -198,36 +278,57 @@ QString ausdruckVorbereiten(const QString& ausdruck)
 
 QString MeldungBerechnen(QString& text)
 {
+    QString aus;  // the text calculated so far; it holds no "["
+    Rest rest(text);
     for (;;) {
-        const qsizetype auf = text.indexOf(QLatin1Char('['));
+        const qsizetype auf = rest.suchen(QLatin1Char('['), QLatin1Char('['));
         if (auf < 0)
             break;
-        const qsizetype zu = text.indexOf(QLatin1Char(']'), auf);
-        if (zu < 0 || zu < auf + 2)
+        const qsizetype zu = rest.suchen(auf, QLatin1Char(']'), QLatin1Char(']'));
+        if (zu < 0 || auf - zu < 2)
             break;
-        const QString inhalt = text.mid(auf + 1, zu - auf - 1).toLower();
+        aus += rest.nehmen(auf + 1);
+        rest.verwerfen(auf);
+        const QString roh = rest.nehmen(zu + 1);
+        rest.verwerfen(zu);
+        const QString inhalt = roh.toLower();
         const qsizetype semikolon = inhalt.indexOf(QLatin1Char(';'));
         const QString ausdruck = semikolon < 0 ? inhalt : inhalt.left(semikolon);
         const QString format = semikolon < 0 ? QStringLiteral("0.00") : inhalt.mid(semikolon + 1);
 
         QString wert;
         bool berechnet = false;
-        library::Fehlerfalle falle(QStringLiteral("Es ist ein Fehler bei der Berechnung von ~~") + text
-                                   + QStringLiteral("~~ aufgetreten."));
-        falle.schritt([&] {
+        const auto rechnen = [&] {
             QString formel = ausdruckVorbereiten(ausdruck);
             wert = platform::Format(library::FormelAuswerten(formel), format);
             berechnet = true;
-        });
-        if (falle.abgebrochen()) {
-            text.clear();
-            return {};
+        };
+        try {
+            rechnen();
+        } catch (const std::exception&) {
+            // The trap's text shows the whole message, so it is built for a failure only;
+            // the trap reports the failure caught here and runs the calculation again
+            // when the user asks for a retry.
+            std::exception_ptr fehler = std::current_exception();
+            library::Fehlerfalle falle(QStringLiteral("Es ist ein Fehler bei der Berechnung von ~~") + aus
+                                       + QLatin1Char('[') + roh + QLatin1Char(']') + rest.text()
+                                       + QStringLiteral("~~ aufgetreten."));
+            falle.schritt([&] {
+                if (fehler)
+                    std::rethrow_exception(std::exchange(fehler, nullptr));
+                rechnen();
+            });
+            if (falle.abgebrochen()) {
+                text.clear();
+                return {};
+            }
         }
         if (!berechnet && !library::Fehlerfalle::still([&] { wert = platform::Format(0.0, format); }))
             wert = QStringLiteral("0");
-        // Every round removes one "]" and a format cannot hold one, so the loop ends.
-        text = text.left(auf) + wert + text.mid(zu + 1);
+        // Every round takes one "]" and a format cannot hold one, so the loop ends.
+        rest.voranstellen(wert);
     }
+    text = aus + rest.nehmen(0);
     return text;
 }
 
@@ -241,49 +342,60 @@ QString MeldungFormelnAuswerten(const QString& text, QVariant& bezugsDatum, cons
         return text;
 
     library::Fehlerfalle falle(QStringLiteral("Es ist ein Fehler beim Auswerten der Formeln aufgetreten."));
-    Auswertung a{*bezug, ersatzDatum, std::nullopt, 0};
-    QString t = text;
-    // The ends of the inserted abbreviation texts that enclose the current placeholder;
-    // placeholders are taken from left to right, so the innermost text is the last.
+    Auswertung a{*bezug, ersatzDatum, std::nullopt, {}, 0, 0};
+    // The placeholders are taken from left to right; an inserted text is read next.
+    // Nothing read before the current placeholder holds a brace: the first "}" of the
+    // text then closes the first "{", and a "}" before it ends the expansion.
+    QString t;
+    Rest rest(text);
+    // The ends of the inserted abbreviation texts that enclose the current placeholder,
+    // as positions in the rest; the innermost text is the last.
     QList<qsizetype> eingefuegt;
     for (;;) {
-        const qsizetype auf = t.indexOf(QLatin1Char('{'));
-        if (auf < 0)
+        const qsizetype auf = rest.suchen(QLatin1Char('{'), QLatin1Char('}'));
+        if (auf < 0 || rest.an(auf) == QLatin1Char('}'))
             break;
-        const qsizetype zu = t.indexOf(QLatin1Char('}'));
-        if (zu < 0 || zu < auf)
+        const qsizetype zu = rest.suchen(auf, QLatin1Char('}'), QLatin1Char('}'));
+        if (zu < 0)
             break;
-        const QString inhalt = t.mid(auf + 1, zu - auf - 1).toLower();
+        t += rest.nehmen(auf + 1);
+        rest.verwerfen(auf);
+        const QString inhalt = rest.nehmen(zu + 1).toLower();
+        rest.verwerfen(zu);
         QString ersatz = QStringLiteral("???") + inhalt + QStringLiteral("???");
         bool erledigt = false;
         falle.schritt([&] {
-            const QString kontext = auf >= 5 ? t.mid(auf - 5, 5).toLower() : QString();
+            const QString kontext = t.size() >= 5 ? t.right(5).toLower() : QString();
             if (const auto wert = a.schluesselwort(inhalt, kontext)) {
                 ersatz = *wert;
                 erledigt = true;
             }
         });
-        while (!eingefuegt.isEmpty() && eingefuegt.last() <= auf)
+        while (!eingefuegt.isEmpty() && eingefuegt.last() > auf)
             eingefuegt.removeLast();
         bool abgekuerzt = false;
         if (!erledigt && !inhalt.isEmpty() && eingefuegt.size() < kMaxTiefe && a.abkuerzungen < kMaxAbkuerzungen) {
             falle.schritt([&] {
-                if (const auto wert = a.abkuerzung(inhalt)) {
-                    ersatz = *wert;
-                    abgekuerzt = true;
-                    ++a.abkuerzungen;
-                }
+                const auto wert = a.abkuerzung(inhalt);
+                if (!wert || t.size() + rest.size() + wert->size() > kMaxLaenge
+                    || a.eingefuegt + wert->size() > kMaxEingefuegt)
+                    return;
+                ersatz = *wert;
+                abgekuerzt = true;
+                ++a.abkuerzungen;
+                a.eingefuegt += wert->size();
             });
         }
         if (falle.abgebrochen())
             return {};
-        t = t.left(auf) + ersatz + t.mid(zu + 1);
-        const qsizetype verschiebung = ersatz.size() - (zu + 1 - auf);
+        // A text whose end lay inside the placeholder now ends with its replacement.
         for (qsizetype& ende : eingefuegt)
-            ende = std::max(ende, zu + 1) + verschiebung;
+            ende = std::min(ende, zu);
         if (abgekuerzt)
-            eingefuegt.append(auf + ersatz.size());
+            eingefuegt.append(zu);
+        rest.voranstellen(ersatz);
     }
+    t += rest.nehmen(0);
     t.replace(kAufMarke, QLatin1Char('{'));
     t.replace(kZuMarke, QLatin1Char('}'));
 

@@ -14,6 +14,8 @@ namespace store {
 // or a date text) is written back as "dd.mm.yyyy" when it is valid; when it is not,
 // the result is its text and " ist kein gültiges Datum!". The fallback date (the
 // appointment's own date) stands in for a placeholder date that is no date.
+// An abbreviation nested too deep, past the number allowed or too long for a message
+// stays "???name???", so that the work and the result of one message stay small.
 // A failure is reported; when the user abandons, the result is empty.
 QString MeldungFormelnAuswerten(const QString& text, QVariant& bezugsDatum, const QVariant& ersatzDatum);
 QString MeldungFormelnAuswerten(const QString& text, QString& bezugsDatum, const QString& ersatzDatum);

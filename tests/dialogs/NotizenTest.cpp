@@ -4,7 +4,10 @@
 
 #include "tests/mainwin/MainFixture.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -95,6 +98,34 @@ TEST_F(NotizenTest, StoringDeletingAndTheFileWrittenSorted)
     EXPECT_FALSE(n.isVisible());
     EXPECT_EQ(n.BezUebergabe->text(), "");
     EXPECT_EQ(leseDatei(notizen()), (QStringList{"", "arzt", "Bäcker", "Bäcker"}));
+}
+
+// Keys go where the focus is: the text field at opening; "&Löschen" never takes it,
+// neither by a click nor by Tab, so a blank typed next deletes nothing.
+TEST_F(NotizenTest, TypingGoesIntoTheTextAndNeverPressesDelete)
+{
+    schreibeDatei(notizen(), {"eins", "zwei"});
+    Notizen n;
+    n.show();
+    ASSERT_TRUE(warten([&] { return QApplication::focusWidget() != nullptr; }));
+    EXPECT_EQ(QApplication::focusWidget(), n.Text);
+    QTest::keyClicks(QApplication::focusWidget(), " neu");
+    EXPECT_EQ(n.Text->text(), " neu");
+    EXPECT_EQ(zeilen(n.Liste), (QStringList{"eins", "zwei"}));
+
+    n.Liste->setFocus();
+    QTest::mouseClick(n.BefLoeschen, Qt::LeftButton);
+    EXPECT_EQ(zeilen(n.Liste), QStringList{"zwei"});
+    EXPECT_EQ(QApplication::focusWidget(), n.Liste);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(zeilen(n.Liste), QStringList{"zwei"});
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), n.BefLoeschen);
+    }
+    // Alt+L still deletes (the button shows its press before it acts).
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+    EXPECT_TRUE(warten([&] { return n.Liste->count() == 0; }));
 }
 
 TEST_F(NotizenTest, DeletingEveryNoteWritesAnEmptyFile)

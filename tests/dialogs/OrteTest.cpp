@@ -32,6 +32,24 @@ TEST_F(OrteTest, LinesWithFourNumericFieldsBecomePlaces)
     EXPECT_TRUE(OrteLesen(appDir() + "/Fehlt.Lst").isEmpty());
 }
 
+// A chosen place fills the settings dialog, which refuses a time zone beyond 14 hours,
+// a latitude beyond 90 and a longitude beyond 180 degrees: such lines are no places.
+TEST_F(OrteTest, PlacesOutsideTheSettingsRangesAreSkipped)
+{
+    const QString pfad = appDir() + "/Orte.Lst";
+    schreibeDatei(pfad, {"Datumsgrenze;-10.00;-180;-14", "Kiribati;1.52;-157.25;14", "Nordpol;90;0;0",
+                         "Zone;53.33;10.00;15", "Ziffern;53.33;10.00;1234567890123456789012",
+                         "Halb;53.33;10.00;-14.5", "Breit;90.01;10.00;1", "Lang;53.33;180.5;1", "Gut;53.33;10.00;1"});
+    QStringList namen;
+    for (const Ort& o : OrteLesen(pfad)) {
+        namen << o.name;
+        const Ort gewaehlt = OrtAusEintrag(OrtEintrag(o));
+        EXPECT_TRUE(IstGradZahl(gewaehlt.ut)) << gewaehlt.ut.toStdString();
+        EXPECT_TRUE(OrtImBereich(gewaehlt)) << o.name.toStdString();
+    }
+    EXPECT_EQ(namen, (QStringList{"Datumsgrenze", "Kiribati", "Nordpol", "Gut"}));
+}
+
 TEST_F(OrteTest, EntryHidesTheNumbersAndGivesBackTrimmedFields)
 {
     const struct {

@@ -234,6 +234,27 @@ TEST_F(TerminausgabeTest, MessagesStartProgramsOnlyForThisStation)
     EXPECT_EQ(a.Startberichte, 1);
 }
 
+// What a calculation or an abbreviation makes begin with "@" is shown: only the stored
+// text starts a program, so a record from elsewhere cannot smuggle one in.
+TEST_F(TerminausgabeTest, OnlyAStoredAtSignStartsAProgram)
+{
+    const QString prg = programm("sicherung");
+    schreibeDatei(curDir() + "/Kuerzel.lst", {"start\t@" + prg + " /kuerzel"});
+    termine({
+        satz("14.12.2026", "-", "-", "[0;\"@" + prg + " /formel\"]"),
+        satz("14.12.2026", "-", "-", "{start}"),
+        satz("14.12.2026", "-", "-", "@" + prg + " /{m}"),
+    });
+    const Terminausgabe a = lauf();
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].programm, prg);
+    EXPECT_EQ(starts[0].argumente, QStringList({"/12"}));
+    // A calculation reads its format in lower case.
+    EXPECT_EQ(a.AusgabeTeile[2], "*14.12.2026 (Mo): " + ("@" + prg + " /formel").toLower() + "\r\n"
+                                 + "*14.12.2026 (Mo): @" + prg + " /kuerzel\r\n");
+    EXPECT_EQ(a.AnzahlMeldungen, 2);
+}
+
 TEST_F(TerminausgabeTest, FailedStartReportKeepsTheProgramOpen)
 {
     setze("DorvexAusBeiNix", "1");

@@ -124,6 +124,8 @@ TEST_F(MeldungFormelnTest, AbbreviationsFromKuerzelLst)
     EXPECT_EQ(auswerten("{tab}", "10.12.1999"), "a\tb");
     EXPECT_EQ(auswerten("{Tage}!", "10.12.1999"), "noch 14 Tage bis 12/1999!");
     EXPECT_EQ(auswerten("{ohne}", "10.12.1999"), "???ohne???");
+    // A name with a TAB of its own reaches past the line's first TAB.
+    EXPECT_EQ(auswerten("{TAB\ta}", "10.12.1999"), "b");
 }
 
 TEST_F(MeldungFormelnTest, KuerzelLstIsFoundInDataThenProgramFolder)
@@ -146,6 +148,28 @@ TEST_F(MeldungFormelnTest, SelfReferencingAbbreviationsEndQuickly)
     const QString bombe = auswerten("{gut} {z}", "10.12.1999");
     EXPECT_TRUE(bombe.startsWith("ok ???z???")) << bombe.left(40).toStdString();
     EXPECT_FALSE(bombe.contains('{'));
+}
+
+// A line that names itself many times over (94 and 184 bytes) once made a message of
+// 200,000 characters and more; a text longer than a message may grow stays unexpanded.
+TEST_F(MeldungFormelnTest, AbbreviationsAreBoundedInLength)
+{
+    const struct {
+        int mal;
+        const char* meldung;
+    } faelle[] = {{30, "Vorsicht: {a}"}, {60, "Vorsicht: {a}"}, {30, "{a}{a}{a}{a}{a}{a}{a}{a}{a}{a} Ende"}};
+    for (const auto& f : faelle) {
+        schreibeDatei(curDir() + "/Kuerzel.lst", {"a\t" + QString("{a}").repeated(f.mal), "gut\tok"});
+        const QString ergebnis = auswerten(f.meldung, "10.12.1999");
+        EXPECT_LT(ergebnis.size(), 30000) << f.mal << " " << f.meldung;
+        EXPECT_FALSE(ergebnis.contains('{')) << f.mal << " " << f.meldung;
+        EXPECT_TRUE(ergebnis.contains("???a???")) << f.mal << " " << f.meldung;
+        EXPECT_EQ(ergebnis.startsWith("Vorsicht: "), QString(f.meldung).startsWith("Vorsicht: "));
+    }
+    EXPECT_TRUE(auswerten("{a} Ende", "10.12.1999").endsWith(" Ende"));
+
+    schreibeDatei(curDir() + "/Kuerzel.lst", {"lang\t" + QString(20000, 'x'), "kurz\t" + QString(500, 'y')});
+    EXPECT_EQ(auswerten("{kurz}{lang}", "10.12.1999"), QString(500, 'y') + "???lang???");
 }
 
 TEST_F(MeldungFormelnTest, CalculationsFollowTheSwitch)

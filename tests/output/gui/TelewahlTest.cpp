@@ -100,7 +100,8 @@ TEST_F(TelewahlDialogTest, DialsThroughTheModemAndHangsUp)
     EXPECT_EQ(library::IniLesen("", "Allgemein", "DialString", ""), "AT X3 DT0, ; Tonwahl mit einer 0 fürs Amt");
 }
 
-TEST_F(TelewahlDialogTest, NoAnswerHangsUpWithoutAMessage)
+// A silent modem is reported and hung up; the dialog stays open for another try.
+TEST_F(TelewahlDialogTest, NoAnswerIsReportedAndHangsUp)
 {
     ASSERT_TRUE(modemAnschliessen());
     modemSpielen(false);
@@ -112,7 +113,12 @@ TEST_F(TelewahlDialogTest, NoAnswerHangsUpWithoutAMessage)
     while (!empfangen.endsWith("ATH0\r") && uhr.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(empfangen, "AT DT123;\rATH0\r");
-    EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join('|').toStdString();
+    ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join('|').toStdString();
+    EXPECT_EQ(dialoge->gezeigt[0].text, "Das Modem antwortet nicht.");
+    EXPECT_EQ(dialoge->gezeigt[0].titel, "Telewahl");
+    EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbExclamation);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->befWaehlen->isEnabled() && d->befAbbrechen->isEnabled());
 }
 
 TEST_F(TelewahlDialogTest, MissingEntriesAndABadPortKeepTheDialogOpen)

@@ -342,15 +342,14 @@ TEST_F(TerminListeTest, FailedSaveLeavesFileAndBackupAndSaysWhy)
         const char* endung;  // the path whose write fails
         int fehler;          // with this failure
         int antwort;         // to the error report
-        bool sicherungNeu;   // the backup was already renewed when the write failed
         int schreibFehler;   // what the save reports for the window to tell
     } const faelle[] = {
-        {"Dorvex.DzD", 61, platform::vbNo, true, 61},
+        {"Dorvex.DzD", 61, platform::vbNo, 61},
         // A backup that cannot be made keeps the file from being replaced.
-        {"Dorvex.BAK", 61, platform::vbNo, false, platform::ErrPfadZugriff},
-        {"Dorvex.DzD", 70, platform::vbNo, true, 70},
+        {"Dorvex.BAK", 61, platform::vbNo, 61},
+        {"Dorvex.DzD", 70, platform::vbNo, 70},
         // Abandoned at the error report: nothing more to tell.
-        {"Dorvex.DzD", 61, platform::vbCancel, true, 0},
+        {"Dorvex.DzD", 61, platform::vbCancel, 0},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::string(f.endung) + " " + std::to_string(f.fehler) + " " + std::to_string(f.antwort));
@@ -359,6 +358,7 @@ TEST_F(TerminListeTest, FailedSaveLeavesFileAndBackupAndSaysWhy)
         neueListe();
         laden();
         ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+        schreibeDatei(sicherung(), {"ältere Sicherung"});
         const QByteArray sicherungVorher = leseBytes(sicherung());
         const QByteArray dateiVorher = leseBytes(datei());
         library::IniSchreiben("", "", "OLneu", "0");
@@ -376,7 +376,9 @@ TEST_F(TerminListeTest, FailedSaveLeavesFileAndBackupAndSaysWhy)
         EXPECT_FALSE(ergebnis.gespeichert);
         EXPECT_EQ(ergebnis.schreibFehler, f.schreibFehler);
         EXPECT_EQ(leseBytes(datei()), dateiVorher);
-        EXPECT_EQ(leseBytes(sicherung()), f.sicherungNeu ? dateiVorher : sicherungVorher);
+        // The backup is renewed only for a file that is replaced.
+        EXPECT_EQ(leseBytes(sicherung()), sicherungVorher);
+        EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden).filter(".neu"), QStringList{});
         EXPECT_EQ(liste->AenderungOffen, 1);
         EXPECT_EQ(library::IniLesen("", "", "OLneu", ""), "0");
         EXPECT_EQ(gezeigtMit(kSpeicherFehler), 1);

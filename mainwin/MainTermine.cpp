@@ -116,7 +116,7 @@ bool fremdeFassungFragen(const store::TerminDateiStand& bekannt, const store::Te
         text += QStringLiteral(" (zuletzt am ") + jetzt.geaendert.toString(QStringLiteral("dd.MM.yyyy"))
                 + QStringLiteral(" um ") + jetzt.geaendert.toString(QStringLiteral("HH:mm")) + QStringLiteral(" Uhr)");
     text += QStringLiteral(".\r\n\r\nWenn Sie jetzt speichern, ersetzen die Termine dieses Fensters die andere "
-                           "Fassung, und deren Änderungen fehlen in der Termindatei. Die andere Fassung bleibt dann "
+                           "Fassung; was dort geändert wurde, fehlt dann in der Termindatei. Die andere Fassung bleibt "
                            "in »")
             + sicherung
             + QStringLiteral("« erhalten.\r\n\r\nMit »Nein« wird nichts gespeichert; Ihre Änderungen bleiben in "

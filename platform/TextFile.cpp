@@ -446,6 +446,9 @@ void dateiZeilenAnhaengen(const QString& pfad, const QStringList& zeilen)
     if (fd < 0 && errno == ENOENT) {
         fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         neu = fd >= 0;
+        // A symbolic link whose target is missing: the target is made, as by a write.
+        if (fd < 0 && errno == EEXIST)
+            fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     }
     if (fd < 0)
         systemFehler(errno, ziel);

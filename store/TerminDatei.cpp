@@ -25,7 +25,8 @@ bool istAlteZeile(const QString& zeile)
     return platform::IsDate(AltesFormatDatum(zeile));
 }
 
-constexpr auto kPruefverfahren = QCryptographicHash::Sha256;
+// Fast, and only to recognise another content, not to withstand an attacker.
+constexpr auto kPruefverfahren = QCryptographicHash::Blake2b_256;
 
 }  // namespace
 

@@ -221,8 +221,8 @@ TEST_F(MainTermineTest, SaveAsksBeforeItReplacesAnotherStationsVersion)
         "Die Termindatei »" + datei()
         + "« wurde seit dem Laden von einem anderen Programm oder an einer anderen Station geändert (zuletzt am "
         + zeit.toString("dd.MM.yyyy") + " um " + zeit.toString("HH:mm")
-        + " Uhr).\r\n\r\nWenn Sie jetzt speichern, ersetzen die Termine dieses Fensters die andere Fassung, und "
-          "deren Änderungen fehlen in der Termindatei. Die andere Fassung bleibt dann in »"
+        + " Uhr).\r\n\r\nWenn Sie jetzt speichern, ersetzen die Termine dieses Fensters die andere Fassung; was "
+          "dort geändert wurde, fehlt dann in der Termindatei. Die andere Fassung bleibt in »"
         + dataDir() + "/Dorvex.BAK« erhalten.\r\n\r\nMit »Nein« wird nichts gespeichert; Ihre Änderungen bleiben "
                       "in diesem Fenster.\r\n\r\nSollen die Termine trotzdem gespeichert werden?";
     dialoge->leeren();

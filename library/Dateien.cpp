@@ -2,6 +2,7 @@
 
 #include "library/Ini.h"
 #include "platform/Bildschirm.h"
+#include "platform/Errors.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -108,7 +109,7 @@ QString DateiSuchen(const QString& name)
     return {};
 }
 
-bool SicherungAnlegen(const QString& datei, int modus)
+bool SicherungAnlegen(const QString& datei, int modus, int* fehler)
 {
     platform::SanduhrWache sanduhr;
     const QString sicherung = PfadTeil(datei, 0) + PfadTeil(datei, 1) + QStringLiteral(".BAK");
@@ -119,10 +120,20 @@ bool SicherungAnlegen(const QString& datei, int modus)
             platform::dateiKopieren(datei, alte.isEmpty() ? sicherung : alte);
             return true;
         }
+    } catch (const platform::LaufzeitFehler& e) {
+        if (fehler)
+            *fehler = e.nummer();
+        return false;
     } catch (const std::exception&) {
+        if (fehler)
+            *fehler = platform::ErrPfadZugriff;
         return false;
     }
-    return alte.isEmpty() || QFile::remove(alte);
+    if (alte.isEmpty() || QFile::remove(alte))
+        return true;
+    if (fehler)
+        *fehler = platform::ErrZugriffVerweigert;
+    return false;
 }
 
 }  // namespace library

@@ -21,7 +21,9 @@ QString DateiSuchen(const QString& name);
 
 // Removes the old backup (folder, base name, ".BAK") and, with mode 1, copies the file
 // to it through a temporary file and a rename. False when a step failed: the old backup
-// could not be removed or the new copy could not be made (the file itself is untouched).
-bool SicherungAnlegen(const QString& datei, int modus);
+// could not be removed or the new copy could not be made (the file itself is untouched);
+// `fehler`, when given, then gets the runtime's number of the failure. The copy holds
+// the content even where the file is a symbolic link.
+bool SicherungAnlegen(const QString& datei, int modus, int* fehler = nullptr);
 
 }  // namespace library

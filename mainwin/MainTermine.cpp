@@ -3,6 +3,7 @@
 
 #include "mainwin/Main.h"
 
+#include "library/Dateien.h"
 #include "library/Ton.h"
 #include "mainwin/Termine.h"
 #include "platform/Bildschirm.h"
@@ -14,6 +15,8 @@
 #include "store/AltesFormat.h"
 #include "store/DatenPfade.h"
 #include "store/TerminDatei.h"
+
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -87,14 +90,41 @@ void ungueltigeMelden(const QStringList& ungueltig)
 
 void speicherFehlerMelden(int fehler)
 {
-    const QString grund = fehler == platform::ErrZugriffVerweigert
-                              ? QStringLiteral(": Für die Termindatei oder ihren Ordner fehlen die Schreibrechte. "
-                                               "Die Termindatei »")
-                              : QStringLiteral(". Die Termindatei »");
+    QString grund = QStringLiteral(". Die Termindatei »");
+    if (fehler == platform::ErrZugriffVerweigert)
+        grund = QStringLiteral(": Für die Termindatei oder ihren Ordner fehlen die Schreibrechte. Die Termindatei »");
+    else if (fehler == platform::ErrDatentraegerVoll)
+        grund = QStringLiteral(". Der Datenträger ist voll. Die Termindatei »");
     platform::MsgBox(QStringLiteral("Die Termine wurden nicht gespeichert") + grund
                          + platform::vorhandeneDatei(store::TerminDatei())
                          + QStringLiteral("« ist unverändert geblieben."),
                      platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
+}
+
+// Another program or station wrote the appointment file since this window loaded or
+// saved it. True: replace it all the same.
+bool fremdeFassungFragen(const store::TerminDateiStand& bekannt, const store::TerminDateiStand& jetzt,
+                         bool gespeichert)
+{
+    const QString datei = platform::vorhandeneDatei(store::TerminDatei());
+    const QString sicherung = library::PfadTeil(datei, 0) + library::PfadTeil(datei, 1) + QStringLiteral(".BAK");
+    const QString seit = gespeichert ? QStringLiteral("seit dem letzten Speichern") : QStringLiteral("seit dem Laden");
+    QString text = QStringLiteral("Die Termindatei »") + datei + QStringLiteral("« wurde ") + seit
+                   + QStringLiteral(" von einem anderen Programm oder an einer anderen Station ")
+                   + (bekannt.vorhanden ? QStringLiteral("geändert") : QStringLiteral("angelegt"));
+    if (jetzt.geaendert.isValid())
+        text += QStringLiteral(" (zuletzt am ") + jetzt.geaendert.toString(QStringLiteral("dd.MM.yyyy"))
+                + QStringLiteral(" um ") + jetzt.geaendert.toString(QStringLiteral("HH:mm")) + QStringLiteral(" Uhr)");
+    text += QStringLiteral(".\r\n\r\nWenn Sie jetzt speichern, ersetzen die Termine dieses Fensters die andere "
+                           "Fassung; was dort geändert wurde, fehlt dann in der Termindatei. Die andere Fassung bleibt "
+                           "in »")
+            + sicherung
+            + QStringLiteral("« erhalten.\r\n\r\nMit »Nein« wird nichts gespeichert; Ihre Änderungen bleiben in "
+                             "diesem Fenster.\r\n\r\nSollen die Termine trotzdem gespeichert werden?");
+    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+    return platform::MsgBox(text, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2,
+                            QStringLiteral("Termine speichern"))
+           == platform::vbYes;
 }
 
 }  // namespace
@@ -119,7 +149,16 @@ void Main::TermineLaden()
 
 bool Main::TermineSpeichern()
 {
-    const platform::SanduhrWache sanduhr;
+    std::optional<platform::SanduhrWache> sanduhr(std::in_place);
+    // The question about another version of the file comes without the hourglass.
+    Liste->haken.fremdeFassungErsetzen = [&sanduhr](const store::TerminDateiStand& bekannt,
+                                                    const store::TerminDateiStand& jetzt, bool gespeichert) {
+        sanduhr.reset();
+        const bool ersetzen = fremdeFassungFragen(bekannt, jetzt, gespeichert);
+        sanduhr.emplace();
+        return ersetzen;
+    };
+    const auto hakenLoesen = qScopeGuard([this] { Liste->haken.fremdeFassungErsetzen = {}; });
     const store::SpeicherErgebnis ergebnis = Liste->TermineSpeichern();
     if (ergebnis.schreibFehler)
         speicherFehlerMelden(ergebnis.schreibFehler);

@@ -14,6 +14,7 @@ enum Fehlernummer : int {
     ErrTypenUnvertraeglich = 13,
     ErrDateinameFalsch = 52,
     ErrDateiNichtGefunden = 53,
+    ErrGeraetEinAusgabe = 57,
     ErrDatentraegerVoll = 61,
     ErrHinterDateiende = 62,
     ErrDateinameUngueltig = 64,

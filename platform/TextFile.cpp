@@ -7,11 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -27,25 +31,6 @@ void simulierterFehler(const QString& pfad)
     if (g_simulation) {
         if (const int nummer = g_simulation(pfad))
             fehler(nummer, pfad);
-    }
-}
-
-[[noreturn]] void dateiFehler(const QFileDevice& datei, const QString& pfad)
-{
-    const QFileInfo info(pfad);
-    if (!info.absoluteDir().exists())
-        fehler(ErrPfadNichtGefunden, pfad);
-    // Missing rights come first: a file that may not be written also fails with a
-    // write error, which would otherwise read as a full disk.
-    if (datei.error() == QFileDevice::PermissionsError || (info.exists() && !info.isWritable())
-        || !QFileInfo(info.absolutePath()).isWritable())
-        fehler(ErrZugriffVerweigert, pfad);
-    switch (datei.error()) {
-    case QFileDevice::WriteError:
-    case QFileDevice::ResizeError:
-        fehler(ErrDatentraegerVoll, pfad);
-    default:
-        fehler(ErrPfadZugriff, pfad);
     }
 }
 
@@ -191,19 +176,227 @@ QStringList dateiZeilenLesen(const QString& pfad)
     return zeilen;
 }
 
+namespace {
+
+// The runtime's number for a failed system call.
+int fehlerNummer(int fehlerCode)
+{
+    switch (fehlerCode) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return ErrDatentraegerVoll;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+        return ErrZugriffVerweigert;
+    case ENOENT:
+    case ENOTDIR:
+        return ErrPfadNichtGefunden;
+    case EIO:
+        return ErrGeraetEinAusgabe;
+    default:
+        return ErrPfadZugriff;
+    }
+}
+
+[[noreturn]] void systemFehler(int fehlerCode, const QString& pfad)
+{
+    fehler(fehlerNummer(fehlerCode), pfad);
+}
+
+// Writes all bytes; 0, else the errno of the failure. No buffer stands between the
+// bytes and the file, so a full disk shows here and not at a close nobody checks.
+int allesSchreiben(int fd, const char* daten, qint64 anzahl)
+{
+    while (anzahl > 0) {
+        const ssize_t n = ::write(fd, daten, size_t(std::min<qint64>(anzahl, qint64(1) << 30)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return ENOSPC;
+        daten += n;
+        anzahl -= n;
+    }
+    return 0;
+}
+
+int syncen(int fd)
+{
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+// Syncs a folder after a rename in it, so that the new name survives a crash. Some
+// file systems cannot sync a folder; the rename itself has succeeded then.
+void ordnerSyncen(const QByteArray& ordner)
+{
+    const int fd = ::open(ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+QByteArray zufallsName(const QByteArray& ordner, const QByteArray& name)
+{
+    static const char zeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray teil(8, '0');
+    for (char& c : teil)
+        c = zeichen[QRandomGenerator::global()->bounded(int(sizeof(zeichen) - 1))];
+    return ordner + "/." + name + "." + teil + ".neu";
+}
+
+// The file that a write of `pfad` changes: the target of a symbolic link, so that the
+// link stays a link.
+QString schreibZiel(const QString& pfad)
+{
+    QString ziel = pfad;
+    for (int tiefe = 0; tiefe < 40; ++tiefe) {
+        const QFileInfo info(ziel);
+        if (!info.isSymLink())
+            return ziel;
+        // A relative target counts from the link's folder; symLinkTarget resolves it.
+        ziel = info.symLinkTarget();
+    }
+    return ziel;
+}
+
+// The temporary file of a replacing write, in the folder of the file it replaces.
+// Without a name while it is written where the file system allows it, so that a
+// write that is killed leaves nothing behind; it gets a name only for the rename.
+class Zwischendatei {
+public:
+    explicit Zwischendatei(const QByteArray& ordner, const QByteArray& name) : m_ordner(ordner), m_name(name) {}
+    ~Zwischendatei()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_pfad.isEmpty())
+            ::unlink(m_pfad.constData());
+    }
+    Zwischendatei(const Zwischendatei&) = delete;
+    Zwischendatei& operator=(const Zwischendatei&) = delete;
+
+    int fd() const { return m_fd; }
+
+    // 0, else the errno.
+    int oeffnen(bool unbenannt)
+    {
+        if (unbenannt) {
+            m_fd = ::open(m_ordner.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            return m_fd >= 0 ? 0 : errno;
+        }
+        for (;;) {
+            const QByteArray pfad = zufallsName(m_ordner, m_name);
+            m_fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd >= 0) {
+                m_pfad = pfad;
+                return 0;
+            }
+            if (errno != EEXIST)
+                return errno;
+        }
+    }
+
+    // Gives the unnamed file its hidden name beside the file; 0, else the errno.
+    int benennen()
+    {
+        if (!m_pfad.isEmpty())
+            return 0;
+        const QByteArray eigen = "/proc/self/fd/" + QByteArray::number(m_fd);
+        for (;;) {
+            const QByteArray pfad = zufallsName(m_ordner, m_name);
+            if (::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, pfad.constData(), AT_SYMLINK_FOLLOW) == 0) {
+                m_pfad = pfad;
+                return 0;
+            }
+            if (errno != EEXIST)
+                return errno;
+        }
+    }
+
+    // 0, else the errno; the temporary name is gone either way.
+    int umbenennen(const QByteArray& ziel)
+    {
+        if (::rename(m_pfad.constData(), ziel.constData()) != 0)
+            return errno;
+        m_pfad.clear();
+        return 0;
+    }
+
+private:
+    QByteArray m_ordner;
+    QByteArray m_name;
+    QByteArray m_pfad;
+    int m_fd = -1;
+};
+
+// One try of a replacing write; false when the unnamed temporary file is not
+// available here, so that the caller tries again with a named one.
+bool ersetzen(const QString& pfad, const QString& ziel, const QByteArray& bytes,
+              const std::function<void()>& vorDemErsetzen, bool unbenannt)
+{
+    const QFileInfo info(ziel);
+    const QByteArray ordner = QFile::encodeName(info.absolutePath());
+    const QByteArray zielName = QFile::encodeName(info.absoluteFilePath());
+    // A file that may not be written is not replaced, although its folder would allow it.
+    if (::access(zielName.constData(), W_OK) != 0 && errno != ENOENT)
+        systemFehler(errno, pfad);
+    Zwischendatei zwischen(ordner, QFile::encodeName(info.fileName()));
+    if (const int e = zwischen.oeffnen(unbenannt)) {
+        if (unbenannt && (e == EOPNOTSUPP || e == EISDIR || e == EINVAL))
+            return false;
+        // A missing right on a file or folder that exists is told as such.
+        systemFehler(e, pfad);
+    }
+    // The new file takes over the old one's rights and, where allowed, its owner.
+    struct stat alt {};
+    if (::stat(zielName.constData(), &alt) == 0) {
+        ::fchmod(zwischen.fd(), alt.st_mode & 07777);
+        // Only a privileged writer may give the file to the old owner; else it is the writer's.
+        [[maybe_unused]] const int gegeben = ::fchown(zwischen.fd(), alt.st_uid, alt.st_gid);
+    }
+    if (const int e = allesSchreiben(zwischen.fd(), bytes.constData(), bytes.size()))
+        systemFehler(e, pfad);
+    if (const int e = syncen(zwischen.fd()))
+        systemFehler(e, pfad);
+    simulierterFehler(pfad);
+    if (vorDemErsetzen)
+        vorDemErsetzen();
+    if (const int e = zwischen.benennen()) {
+        if (e == ENOENT && unbenannt)
+            return false;  // no /proc to name the file through
+        systemFehler(e, pfad);
+    }
+    if (const int e = zwischen.umbenennen(zielName))
+        systemFehler(e, pfad);
+    ordnerSyncen(ordner);
+    return true;
+}
+
+}  // namespace
+
 void dateiBytesSchreiben(const QString& pfad, const QByteArray& bytes)
 {
-    simulierterFehler(pfad);
-    const QString ziel = vorhandeneDatei(pfad);
-    QSaveFile datei(ziel);
-    if (!datei.open(QIODevice::WriteOnly))
-        dateiFehler(datei, ziel);
-    if (datei.write(bytes) != bytes.size()) {
-        datei.cancelWriting();
-        dateiFehler(datei, ziel);
-    }
-    if (!datei.commit())
-        dateiFehler(datei, ziel);
+    dateiBytesSchreiben(pfad, bytes, {});
+}
+
+void dateiBytesSchreiben(const QString& pfad, const QByteArray& bytes, const std::function<void()>& vorDemErsetzen)
+{
+    const QString vorhanden = vorhandeneDatei(pfad);
+    const QString ziel = schreibZiel(vorhanden);
+    if (QFileInfo(ziel).isDir())
+        fehler(ErrPfadZugriff, vorhanden);
+    if (!ersetzen(vorhanden, ziel, bytes, vorDemErsetzen, true))
+        ersetzen(vorhanden, ziel, bytes, vorDemErsetzen, false);
 }
 
 void dateiKopieren(const QString& quelle, const QString& ziel)
@@ -211,13 +404,22 @@ void dateiKopieren(const QString& quelle, const QString& ziel)
     simulierterFehler(ziel);
     const QString von = vorhandeneDatei(quelle);
     const QString nach = vorhandeneDatei(ziel);
-    const QString zwischen = QFileInfo(nach).absolutePath() + QStringLiteral("/.")
-        + QFileInfo(nach).fileName() + QStringLiteral(".link");
-    QFile::remove(zwischen);
-    if (::link(QFile::encodeName(von).constData(), QFile::encodeName(zwischen).constData()) == 0) {
-        if (::rename(QFile::encodeName(zwischen).constData(), QFile::encodeName(nach).constData()) == 0)
-            return;
-        QFile::remove(zwischen);
+    const QByteArray vonName = QFile::encodeName(von);
+    struct stat st {};
+    // link() names the link itself, never its target: only a plain file with no other
+    // name is linked.
+    if (::lstat(vonName.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+        const QFileInfo info(nach);
+        const QByteArray zwischen = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                                                      + QStringLiteral(".link"));
+        ::unlink(zwischen.constData());
+        if (::link(vonName.constData(), zwischen.constData()) == 0) {
+            if (::rename(zwischen.constData(), QFile::encodeName(nach).constData()) == 0) {
+                ordnerSyncen(QFile::encodeName(info.absolutePath()));
+                return;
+            }
+            ::unlink(zwischen.constData());
+        }
     }
     dateiBytesSchreiben(nach, dateiBytesLesen(von));
 }
@@ -236,20 +438,36 @@ void dateiZeilenAnhaengen(const QString& pfad, const QStringList& zeilen)
 {
     simulierterFehler(pfad);
     const QString ziel = vorhandeneDatei(pfad);
-    QFile datei(ziel);
-    if (!datei.open(QIODevice::WriteOnly | QIODevice::Append))
-        dateiFehler(datei, ziel);
-    const qint64 vorher = datei.size();
-    const QByteArray bytes = zeilenBytes(zeilen);
-    if (datei.write(bytes) != bytes.size() || !datei.flush()) {
-        // No half-written line stays behind.
-        const QFileDevice::FileError art = datei.error();
-        datei.resize(vorher);
-        datei.unsetError();
-        if (art == QFileDevice::WriteError || art == QFileDevice::ResizeError)
-            fehler(ErrDatentraegerVoll, ziel);
-        dateiFehler(datei, ziel);
+    if (QFileInfo(ziel).isDir())
+        fehler(ErrPfadZugriff, ziel);
+    const QByteArray name = QFile::encodeName(ziel);
+    bool neu = false;
+    int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        neu = fd >= 0;
+        // A symbolic link whose target is missing: the target is made, as by a write.
+        if (fd < 0 && errno == EEXIST)
+            fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     }
+    if (fd < 0)
+        systemFehler(errno, ziel);
+    struct stat st {};
+    const off_t vorher = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+    const QByteArray bytes = zeilenBytes(zeilen);
+    int e = allesSchreiben(fd, bytes.constData(), bytes.size());
+    if (!e)
+        e = syncen(fd);
+    if (e) {
+        // No half-written line stays behind, nor a file that this write made.
+        if (neu)
+            ::unlink(name.constData());
+        else if (vorher >= 0 && ::ftruncate(fd, vorher) == 0)
+            ::fsync(fd);
+    }
+    ::close(fd);
+    if (e)
+        systemFehler(e, ziel);
 }
 
 }  // namespace platform

@@ -21,16 +21,26 @@ QString dateiTextLesen(const QString& pfad);
 QStringList dateiZeilenLesen(const QString& pfad);
 QStringList textZeilen(const QString& text);
 
-// Replaces the file atomically (temporary file in the same folder, then a rename).
+// Replaces the file atomically: the bytes go to a temporary file in the file's folder,
+// which is synced and then renamed over the file, so the file holds either its old or
+// its whole new content. A symbolic link stays a link: its target gets the new content.
+// A failure leaves the file as it was and no temporary file behind (error 61 for a
+// full disk or quota, 70 for missing rights, 76 for a missing folder).
 // Each line is written followed by CR LF.
 void dateiZeilenSchreiben(const QString& pfad, const QStringList& zeilen);
 void dateiTextSchreiben(const QString& pfad, const QString& text);
 void dateiBytesSchreiben(const QString& pfad, const QByteArray& bytes);
-// Replaces `ziel` atomically by a copy of `quelle`. Where the file system allows it,
-// the copy is a hard link, which costs no second write: every writer of the system
-// replaces files by renames, so the link keeps the old content.
+// The same; `vorDemErsetzen` runs once the new content is whole on disk, just before
+// it replaces the file. When it throws, the file stays as it was.
+void dateiBytesSchreiben(const QString& pfad, const QByteArray& bytes, const std::function<void()>& vorDemErsetzen);
+// Replaces `ziel` atomically by a copy of the content of `quelle`. Where the file
+// system allows it, the copy of a plain file is a hard link, which costs no second
+// write: every writer of the system replaces files by renames, so the link keeps the
+// old content. A symbolic link, or a file that has further names already, is copied
+// byte by byte, so that the copy never shows a later change of the other names.
 void dateiKopieren(const QString& quelle, const QString& ziel);
-// Appends lines (each followed by CR LF), creating the file when it is missing.
+// Appends lines (each followed by CR LF), creating the file when it is missing. The
+// lines are synced; a failure leaves the file as it was.
 void dateiZeilenAnhaengen(const QString& pfad, const QStringList& zeilen);
 
 // Deletes a file: error 53 when it is missing, 70 when it cannot be deleted. The
@@ -38,7 +48,9 @@ void dateiZeilenAnhaengen(const QString& pfad, const QStringList& zeilen);
 void dateiLoeschen(const QString& pfad);
 
 // Test seam: when the function returns an error number other than 0 for a path,
-// writing that path fails with it before anything on disk changes.
+// writing that path fails with it and the file stays as it was. A replacing write
+// fails where a full disk shows, once its temporary file is written and before the
+// file is replaced; the other writes fail before they begin.
 void setSchreibFehler(std::function<int(const QString& pfad)> simulation);
 
 }  // namespace platform

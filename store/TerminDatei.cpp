@@ -10,7 +10,9 @@
 #include "store/AltesFormat.h"
 #include "store/TerminSatz.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace store {
@@ -23,7 +25,44 @@ bool istAlteZeile(const QString& zeile)
     return platform::IsDate(AltesFormatDatum(zeile));
 }
 
+// Fast, and only to recognise another content, not to withstand an attacker.
+constexpr auto kPruefverfahren = QCryptographicHash::Blake2b_256;
+
 }  // namespace
+
+TerminDateiStand TerminDateiStandLesen(const QString& pfad)
+{
+    TerminDateiStand stand;
+    const QString vorhanden = platform::vorhandeneDatei(pfad);
+    const QFileInfo info(vorhanden);
+    if (!info.exists())
+        return stand;
+    stand.vorhanden = true;
+    // Size and time before the content: a write in between makes the stand older,
+    // which can only cause a question too many, never one too few.
+    stand.groesse = info.size();
+    stand.geaendert = info.lastModified();
+    QFile datei(vorhanden);
+    if (info.isFile() && datei.open(QIODevice::ReadOnly)) {
+        QCryptographicHash summe(kPruefverfahren);
+        if (summe.addData(&datei) && datei.error() == QFileDevice::NoError) {
+            stand.gelesen = true;
+            stand.pruefsumme = summe.result();
+        }
+    }
+    return stand;
+}
+
+bool TerminDateiFremdGeaendert(const TerminDateiStand& bekannt, const TerminDateiStand& jetzt)
+{
+    if (!jetzt.vorhanden)
+        return false;
+    if (!bekannt.vorhanden)
+        return true;
+    if (bekannt.gelesen && jetzt.gelesen)
+        return bekannt.pruefsumme != jetzt.pruefsumme;
+    return bekannt.gelesen != jetzt.gelesen || bekannt.groesse != jetzt.groesse || bekannt.geaendert != jetzt.geaendert;
+}
 
 QString TerminDateiKopf()
 {
@@ -95,7 +134,7 @@ QString TerminDateiBeiseitelegen(const QString& pfad)
     }
 }
 
-void TerminDateiSchreiben(const QString& pfad, const QStringList& saetze, const QString& altKopie)
+TerminDateiStand TerminDateiSchreiben(const QString& pfad, const QStringList& saetze, const QString& altKopie)
 {
     const platform::DateiSperre sperre(pfad);
     const QString vorhanden = platform::vorhandeneDatei(pfad);
@@ -106,10 +145,6 @@ void TerminDateiSchreiben(const QString& pfad, const QStringList& saetze, const 
         platform::fehler(platform::ErrZugriffVerweigert, vorhanden);
     if (gibtEs && !altKopie.isEmpty())
         platform::dateiBytesSchreiben(altKopie, platform::dateiBytesLesen(vorhanden));
-    // Without a fresh backup the old file is not replaced.
-    if (!library::SicherungAnlegen(vorhanden, 1) && gibtEs)
-        platform::fehler(platform::ErrPfadZugriff,
-                         library::PfadTeil(vorhanden, 0) + library::PfadTeil(vorhanden, 1) + QStringLiteral(".BAK"));
 
     // The whole file in one buffer, each line followed by CR LF.
     const QString kopf = TerminDateiKopf();
@@ -132,7 +167,22 @@ void TerminDateiSchreiben(const QString& pfad, const QStringList& saetze, const 
     zeile(kopf);
     for (const QString& s : saetze)
         zeile(s);
-    platform::dateiBytesSchreiben(vorhanden, bytes);
+
+    platform::dateiBytesSchreiben(vorhanden, bytes, [&vorhanden, gibtEs] {
+        // Without a fresh backup the old file is not replaced.
+        int fehler = 0;
+        if (!library::SicherungAnlegen(vorhanden, 1, &fehler) && gibtEs)
+            platform::fehler(fehler ? fehler : int(platform::ErrPfadZugriff),
+                             library::PfadTeil(vorhanden, 0) + library::PfadTeil(vorhanden, 1) + QStringLiteral(".BAK"));
+    });
+
+    TerminDateiStand stand;
+    stand.vorhanden = true;
+    stand.gelesen = true;
+    stand.groesse = bytes.size();
+    stand.geaendert = QFileInfo(vorhanden).lastModified();
+    stand.pruefsumme = QCryptographicHash::hash(bytes, kPruefverfahren);
+    return stand;
 }
 
 }  // namespace store

@@ -3,6 +3,8 @@
 // one record per line, Windows-1252 with CR LF. Only Kalvomir rewrites it; Dorvex and
 // Tessubar read it with the same reader and apply their own version gates.
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -38,10 +40,32 @@ QString FremdeDateiText(const QString& pfad);
 // does.
 QString TerminDateiBeiseitelegen(const QString& pfad);
 
+// What a program knows of the file it loaded or saved, to find out at its next save
+// whether another program or station has written the file since.
+struct TerminDateiStand {
+    bool vorhanden = false;
+    // False when the file exists but could not be read; such a stand compares by its
+    // size and time only.
+    bool gelesen = false;
+    qint64 groesse = 0;
+    QDateTime geaendert;
+    QByteArray pruefsumme;
+};
+
+// The stand of the file on disk now; it never fails.
+TerminDateiStand TerminDateiStandLesen(const QString& pfad);
+// True when the file behind `jetzt` is not the one behind `bekannt`: it appeared, or
+// its content is another. A file with the same content counts as the same whatever
+// its time, as after a move of the data folder; a file that was deleted replaces
+// nothing.
+bool TerminDateiFremdGeaendert(const TerminDateiStand& bekannt, const TerminDateiStand& jetzt);
+
 // Replaces the file with the header and the records, atomically and under the
-// file's lock. First, when `altKopie` is given, the current file is copied there;
-// then the ".BAK" backup is made. Any failing step throws before the file changes;
-// a file or folder that may not be written fails with error 70 before any of them.
-void TerminDateiSchreiben(const QString& pfad, const QStringList& saetze, const QString& altKopie = {});
+// file's lock. First, when `altKopie` is given, the current file is copied there.
+// The ".BAK" backup is made once the new content is whole on disk, just before it
+// replaces the file: a save that fails leaves the file and its backup as they were.
+// A file or folder that may not be written fails with error 70 before anything is
+// written. Returns the stand of the file as written.
+TerminDateiStand TerminDateiSchreiben(const QString& pfad, const QStringList& saetze, const QString& altKopie = {});
 
 }  // namespace store

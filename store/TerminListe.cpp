@@ -285,6 +285,8 @@ LeseErgebnis TerminListe::TermineLesen()
     LeseErgebnis ergebnis;
 
     const QString pfad = TerminDatei();
+    m_stand = TerminDateiStandLesen(pfad);
+    m_standGespeichert = false;
     TerminDateiInhalt inhalt;
     // A missing file is a new start: no report, the list starts with the sample record.
     if (QFileInfo::exists(platform::vorhandeneDatei(pfad))) {
@@ -364,6 +366,14 @@ SpeicherErgebnis TerminListe::TermineSpeichern()
     if (library::NurLesen())
         return {.gespeichert = true};
     library::Fehlerfalle falle(kSpeicherFehler);
+    const QString pfad = TerminDatei();
+    // Asked before the roll-forward, so that the answer "no" changes nothing at all.
+    const TerminDateiStand jetzt = TerminDateiStandLesen(pfad);
+    if (TerminDateiFremdGeaendert(m_stand, jetzt)
+        && !(haken.fremdeFassungErsetzen && haken.fremdeFassungErsetzen(m_stand, jetzt, m_standGespeichert))) {
+        status(kBereit);
+        return {};
+    }
     if (!falle.schritt([&] { ListenPruefen(); }))
         return {};
     if (!falle.schritt([&] { ZyklenFortschreiben(); }))
@@ -372,10 +382,10 @@ SpeicherErgebnis TerminListe::TermineSpeichern()
     if (haken.ereignisseVerarbeiten)
         haken.ereignisseVerarbeiten();
 
-    const QString pfad = TerminDatei();
     bool geschrieben = false;
     falle.schritt([&] {
-        TerminDateiSchreiben(pfad, m_termine, m_altSichern ? pfad + QStringLiteral(".alt") : QString());
+        m_stand = TerminDateiSchreiben(pfad, m_termine, m_altSichern ? pfad + QStringLiteral(".alt") : QString());
+        m_standGespeichert = true;
         geschrieben = true;
     });
     if (!geschrieben) {

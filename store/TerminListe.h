@@ -8,6 +8,7 @@
 // the entry fields, the status panels, pending events, and the lists found out of
 // step by the list check, which any display of a record runs.
 
+#include "store/TerminDatei.h"
 #include "store/TerminSatz.h"
 
 #include <QAbstractListModel>
@@ -60,6 +61,11 @@ public:
         std::function<void()> ereignisseVerarbeiten;
         // The list check found the two lists out of step: the numbers of their items.
         std::function<void(qsizetype anzeige, qsizetype termine)> listenUngleich;
+        // At a save: the file on disk is no longer the one this list loaded or last
+        // saved (`bekannt`, from a save when `gespeichert`); another program or station
+        // wrote it (`jetzt`). True replaces it; without an answer nothing is replaced.
+        std::function<bool(const TerminDateiStand& bekannt, const TerminDateiStand& jetzt, bool gespeichert)>
+            fremdeFassungErsetzen;
     };
 
     explicit TerminListe(QObject* parent = nullptr);
@@ -103,7 +109,9 @@ public:
     LeseErgebnis TermineLesen();
     bool LadenAbschliessen();
     // A failed or abandoned save leaves the file unchanged and AenderungOffen as it
-    // was. A read-only run writes nothing and counts as saved.
+    // was, and so does a save that would replace a file another program or station
+    // wrote since this list loaded or saved it, unless the hook says to replace it.
+    // A read-only run writes nothing and counts as saved.
     SpeicherErgebnis TermineSpeichern();
 
     // Changes of single records that keep the display line in step.
@@ -136,6 +144,9 @@ private:
     // The file on disk holds records that were not loaded: keep a copy before the
     // first save replaces it.
     bool m_altSichern = false;
+    // The file as this list loaded or last saved it, and whether it was a save.
+    TerminDateiStand m_stand;
+    bool m_standGespeichert = false;
     QStringList m_ungueltig;
 };
 

@@ -3,7 +3,9 @@
 #include "platform/Runtime.h"
 #include "store/TerminDatei.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace kalvomir;
 
@@ -159,7 +161,8 @@ TEST_F(MainTermineTest, FailedSaveTellsWhyAndThatTheFileIsUnchanged)
         int antwort;     // to the error report
         QString meldung;  // empty: nothing told after the report
     } const faelle[] = {
-        {61, platform::vbNo, "Die Termine wurden nicht gespeichert. " + unveraendert},
+        {61, platform::vbNo, "Die Termine wurden nicht gespeichert. Der Datenträger ist voll. " + unveraendert},
+        {75, platform::vbNo, "Die Termine wurden nicht gespeichert. " + unveraendert},
         {70, platform::vbNo,
          "Die Termine wurden nicht gespeichert: Für die Termindatei oder ihren Ordner fehlen die Schreibrechte. "
              + unveraendert},
@@ -197,4 +200,57 @@ TEST_F(MainTermineTest, ListsOutOfStepAskAndCancelEndsTheProgram)
     EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbCritical | platform::vbOKCancel);
     dialoge->knopf(platform::vbCancel);
     EXPECT_PROGRAMM_ENDE(w.Liste->haken.listenUngleich(2, 3));
+}
+
+// Two stations on one data folder: the window asks before its save replaces what the
+// other one saved, and "No" keeps its changes unsaved, also when it is closed.
+TEST_F(MainTermineTest, SaveAsksBeforeItReplacesAnotherStationsVersion)
+{
+    const QString a = satz("05.01.2027", "a"), fremd = satz("06.01.2027", "von der anderen Station");
+    termineSchreiben({a});
+    auto& w = starten();
+    w.STMeldung->setFocus();
+    w.STMeldung->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w.STMeldung, "b");
+    ASSERT_EQ(w.Liste->AenderungOffen, 1);
+    termineSchreiben({a, fremd});
+    const QByteArray anderer = leseBytes(datei());
+    const QDateTime zeit = QFileInfo(datei()).lastModified();
+
+    const QString frage =
+        "Die Termindatei »" + datei()
+        + "« wurde seit dem Laden von einem anderen Programm oder an einer anderen Station geändert (zuletzt am "
+        + zeit.toString("dd.MM.yyyy") + " um " + zeit.toString("HH:mm")
+        + " Uhr).\r\n\r\nWenn Sie jetzt speichern, ersetzen die Termine dieses Fensters die andere Fassung; was "
+          "dort geändert wurde, fehlt dann in der Termindatei. Die andere Fassung bleibt in »"
+        + dataDir() + "/Dorvex.BAK« erhalten.\r\n\r\nMit »Nein« wird nichts gespeichert; Ihre Änderungen bleiben "
+                      "in diesem Fenster.\r\n\r\nSollen die Termine trotzdem gespeichert werden?";
+    dialoge->leeren();
+    dialoge->knopf(platform::vbNo);
+    EXPECT_FALSE(w.PulSpeichern_Click());
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_EQ(dialoge->gezeigt[0].text, frage);
+    EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine speichern");
+    EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2);
+    EXPECT_EQ(leseBytes(datei()), anderer);
+    EXPECT_EQ(w.Liste->AenderungOffen, 1);
+    EXPECT_EQ(w.panel("Unsaved"), " * ");
+
+    // Closing saves: asked again, "No" keeps the window open with its changes.
+    dialoge->knopf(platform::vbNo);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(dialoge->gezeigt.size(), 2);
+    EXPECT_EQ(leseBytes(datei()), anderer);
+
+    // "Yes" saves; the other version is the backup.
+    dialoge->knopf(platform::vbYes);
+    EXPECT_TRUE(w.PulSpeichern_Click());
+    EXPECT_EQ(dialoge->gezeigt.size(), 3);
+    EXPECT_EQ(leseBytes(datei()), dateiBytes({satz("05.01.2027", "ab")}));
+    EXPECT_EQ(leseBytes(dataDir() + "/Dorvex.BAK"), anderer);
+    EXPECT_EQ(w.panel("Unsaved"), "");
+    // Saved, the file is this window's own again: no more questions.
+    EXPECT_PROGRAMM_ENDE(w.PulBeendenUndSpeichern_Click());
+    EXPECT_EQ(dialoge->gezeigt.size(), 3);
 }

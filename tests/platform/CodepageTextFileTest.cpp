@@ -163,3 +163,69 @@ TEST_F(TextDateiTest, CopyKeepsTheOldContentWhenTheSourceIsReplaced)
     EXPECT_THROW(dateiKopieren(datei, kopie), LaufzeitFehler);
     EXPECT_EQ(leseDatei(kopie), QStringList{"alt"});
 }
+
+// Symbolic links and further names: a copy always holds the content the source had,
+// whatever is written through the other names later; a write through a link keeps it.
+TEST_F(TextDateiTest, CopiesOfLinkedFilesHoldTheirOwnContent)
+{
+    const QString extern_ = root() + "/extern";
+    QDir().mkpath(extern_);
+    const QString ziel = extern_ + "/Ziel.DzD";
+    schreibeDatei(ziel, {"alt"});
+    struct Fall {
+        const char* name;
+        QString linkZiel;  // what the symbolic link in the data folder points to
+    } const faelle[] = {{"absolute link", ziel}, {"relative link", "../extern/Ziel.DzD"}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        schreibeDatei(ziel, {"alt"});
+        const QString link = dataDir() + "/Dorvex.DzD", kopie = dataDir() + "/Dorvex.BAK";
+        QFile::remove(link);
+        QFile::remove(kopie);
+        ASSERT_TRUE(QFile::link(f.linkZiel, link));
+        dateiKopieren(link, kopie);
+        EXPECT_FALSE(QFileInfo(kopie).isSymLink());
+        dateiZeilenSchreiben(link, {"neu"});
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(leseDatei(ziel), QStringList{"neu"});
+        EXPECT_EQ(leseDatei(kopie), QStringList{"alt"});
+        // Appending to the target in place does not reach the copy either.
+        dateiZeilenAnhaengen(link, {"dazu"});
+        EXPECT_EQ(leseDatei(kopie), QStringList{"alt"});
+    }
+
+    // A plain file that has a second name is copied, not linked a third time.
+    const QString quelle = dataDir() + "/Dorvex.Old", zweiter = extern_ + "/Archiv.Old";
+    schreibeDatei(quelle, {"eins"});
+    ASSERT_EQ(::link(QFile::encodeName(quelle).constData(), QFile::encodeName(zweiter).constData()), 0);
+    const QString kopie = root() + "/neu/.Dorvex.Old.verlegen";
+    QDir().mkpath(root() + "/neu");
+    dateiKopieren(quelle, kopie);
+    dateiZeilenAnhaengen(zweiter, {"zwei"});
+    EXPECT_EQ(leseDatei(quelle), (QStringList{"eins", "zwei"}));
+    EXPECT_EQ(leseDatei(kopie), QStringList{"eins"});
+}
+
+TEST_F(TextDateiTest, ReplacedFileKeepsItsRightsAndLeavesNoTemporaryFile)
+{
+    const QString datei = dataDir() + "/Dorvex.Txt";
+    schreibeDatei(datei, {"alt"});
+    const auto rechte = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(datei, rechte));
+    const QFileDevice::Permissions vorher = QFile::permissions(datei);
+    dateiZeilenSchreiben(datei, {"neu"});
+    EXPECT_EQ(QFile::permissions(datei), vorher);
+
+    // A write that fails where a full disk shows leaves its temporary file nowhere.
+    setSchreibFehler([](const QString& p) { return p.endsWith("Dorvex.Txt") ? 61 : 0; });
+    EXPECT_THROW(dateiBytesSchreiben(datei, QByteArray(100000, 'x')), LaufzeitFehler);
+    bool vorDemErsetzen = false;
+    EXPECT_THROW(dateiBytesSchreiben(datei, "x", [&] { vorDemErsetzen = true; }), LaufzeitFehler);
+    EXPECT_FALSE(vorDemErsetzen);
+    setSchreibFehler({});
+    // A step before the replace that fails keeps the file as well.
+    EXPECT_THROW(dateiBytesSchreiben(datei, "x", [] { fehler(ErrPfadZugriff, "Sicherung"); }), LaufzeitFehler);
+    EXPECT_EQ(leseDatei(datei), QStringList{"neu"});
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Dorvex.Txt"});
+}

@@ -5,7 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -176,4 +180,66 @@ TEST_F(TerminDateiTest, MissingRightsFailBeforeAnythingIsWritten)
     QFile::setPermissions(dataDir(), QFile::ReadOwner | QFile::ExeOwner);
     schreibenGibt70();
     QFile::setPermissions(dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A data folder whose appointment file is a symbolic link to a file elsewhere.
+TEST_F(TerminDateiTest, LinkedFileIsWrittenThroughAndItsBackupHoldsTheOldContent)
+{
+    const QString ziel = root() + "/anderswo/Termine.DzD";
+    QDir().mkpath(root() + "/anderswo");
+    ASSERT_TRUE(QFile::link(ziel, datei()));
+    TerminDateiSchreiben(datei(), {"erste"});
+    const QByteArray erste = leseBytes(ziel);
+    TerminDateiSchreiben(datei(), {"zweite"});
+
+    EXPECT_TRUE(QFileInfo(datei()).isSymLink());
+    EXPECT_EQ(leseDatei(ziel), (QStringList{"..Kalvomir 99.090388", "zweite"}));
+    const QString sicherung = dataDir() + "/Dorvex.BAK";
+    EXPECT_FALSE(QFileInfo(sicherung).isSymLink());
+    EXPECT_EQ(leseBytes(sicherung), erste);
+    // No backup or temporary file lies beside the target.
+    EXPECT_EQ(QDir(root() + "/anderswo").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Termine.DzD"});
+}
+
+TEST_F(TerminDateiTest, StandTellsAnotherVersionFromTheSameContent)
+{
+    const TerminDateiStand fehlt = TerminDateiStandLesen(datei());
+    EXPECT_FALSE(fehlt.vorhanden);
+    const TerminDateiStand geschrieben = TerminDateiSchreiben(datei(), {"a"});
+    const TerminDateiStand gelesen = TerminDateiStandLesen(datei());
+    EXPECT_TRUE(gelesen.gelesen);
+    EXPECT_EQ(gelesen.groesse, leseBytes(datei()).size());
+    EXPECT_EQ(gelesen.pruefsumme, geschrieben.pruefsumme);
+    EXPECT_FALSE(TerminDateiFremdGeaendert(geschrieben, gelesen));
+
+    struct Fall {
+        const char* name;
+        std::function<void()> aendern;
+        bool fremd;
+    } const faelle[] = {
+        {"same content, other time",
+         [&] {
+             QFile f(datei());
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime);
+         },
+         false},
+        {"copied back by a move", [&] {
+             QFile::copy(datei(), datei() + ".kopie");
+             QFile::remove(datei());
+             QFile::rename(datei() + ".kopie", datei());
+         }, false},
+        {"deleted", [&] { QFile::remove(datei()); }, false},
+        {"one byte other, same size", [&] { bytesSchreiben(leseBytes(datei()).replace("a\r\n", "b\r\n")); }, true},
+        {"a record more", [&] { bytesSchreiben(leseBytes(datei()) + "b\r\n"); }, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TerminDateiSchreiben(datei(), {"a"});
+        f.aendern();
+        EXPECT_EQ(TerminDateiFremdGeaendert(geschrieben, TerminDateiStandLesen(datei())), f.fremd);
+    }
+    // A file that was missing when the list was loaded and is there now is another's.
+    EXPECT_TRUE(TerminDateiFremdGeaendert(fehlt, TerminDateiStandLesen(datei())));
 }

@@ -7,10 +7,14 @@
 #include "store/DatenPfade.h"
 #include "store/TerminListe.h"
 #include "tests/support/DorvexTest.h"
+#include "tests/support/KleinerDatentraeger.h"
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QMap>
+
+#include <optional>
 
 using namespace store;
 
@@ -342,15 +346,14 @@ TEST_F(TerminListeTest, FailedSaveLeavesFileAndBackupAndSaysWhy)
         const char* endung;  // the path whose write fails
         int fehler;          // with this failure
         int antwort;         // to the error report
-        bool sicherungNeu;   // the backup was already renewed when the write failed
         int schreibFehler;   // what the save reports for the window to tell
     } const faelle[] = {
-        {"Dorvex.DzD", 61, platform::vbNo, true, 61},
+        {"Dorvex.DzD", 61, platform::vbNo, 61},
         // A backup that cannot be made keeps the file from being replaced.
-        {"Dorvex.BAK", 61, platform::vbNo, false, platform::ErrPfadZugriff},
-        {"Dorvex.DzD", 70, platform::vbNo, true, 70},
+        {"Dorvex.BAK", 61, platform::vbNo, 61},
+        {"Dorvex.DzD", 70, platform::vbNo, 70},
         // Abandoned at the error report: nothing more to tell.
-        {"Dorvex.DzD", 61, platform::vbCancel, true, 0},
+        {"Dorvex.DzD", 61, platform::vbCancel, 0},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::string(f.endung) + " " + std::to_string(f.fehler) + " " + std::to_string(f.antwort));
@@ -359,6 +362,7 @@ TEST_F(TerminListeTest, FailedSaveLeavesFileAndBackupAndSaysWhy)
         neueListe();
         laden();
         ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+        schreibeDatei(sicherung(), {"ältere Sicherung"});
         const QByteArray sicherungVorher = leseBytes(sicherung());
         const QByteArray dateiVorher = leseBytes(datei());
         library::IniSchreiben("", "", "OLneu", "0");
@@ -376,7 +380,9 @@ TEST_F(TerminListeTest, FailedSaveLeavesFileAndBackupAndSaysWhy)
         EXPECT_FALSE(ergebnis.gespeichert);
         EXPECT_EQ(ergebnis.schreibFehler, f.schreibFehler);
         EXPECT_EQ(leseBytes(datei()), dateiVorher);
-        EXPECT_EQ(leseBytes(sicherung()), f.sicherungNeu ? dateiVorher : sicherungVorher);
+        // The backup is renewed only for a file that is replaced.
+        EXPECT_EQ(leseBytes(sicherung()), sicherungVorher);
+        EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden).filter(".neu"), QStringList{});
         EXPECT_EQ(liste->AenderungOffen, 1);
         EXPECT_EQ(library::IniLesen("", "", "OLneu", ""), "0");
         EXPECT_EQ(gezeigtMit(kSpeicherFehler), 1);
@@ -544,4 +550,135 @@ TEST_F(TerminListeTest, ARecordOfTheListItselfCanBeAppendedAgain)
         EXPECT_EQ(liste->ListeAnzeige().last(), liste->ListeAnzeige().first());
         EXPECT_EQ(liste->ListeTermine().last(), liste->ListeTermine().first());
     }
+}
+
+// Two stations on one data folder: a save does not silently replace what the other
+// one saved since this list loaded or saved the file.
+TEST_F(TerminListeTest, FileWrittenElsewhereIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const QString a = satz("20270105", "geladen"), meins = satz("20270106", "meins"),
+                  fremd = satz("20270107", "von der anderen Station"), vorbei = satz("20261201", "vorbei");
+    struct Frage {
+        TerminDateiStand bekannt, jetzt;
+        bool gespeichert;
+    };
+    QList<Frage> fragen;
+    std::optional<bool> antwort;
+    const auto haken = [&](const TerminDateiStand& bekannt, const TerminDateiStand& jetzt, bool gespeichert) {
+        fragen.append({bekannt, jetzt, gespeichert});
+        return *antwort;
+    };
+    termineSchreiben({a});
+    laden();
+    liste->satzAnfuegen(meins);
+    liste->satzAnfuegen(vorbei);
+    liste->AenderungOffen = 1;
+    library::IniSchreiben("", "", "OLneu", "0");
+    termineSchreiben({a, fremd});
+    const QByteArray anderer = leseBytes(datei());
+
+    // Without anyone to ask and with the answer "no", nothing is written at all.
+    for (const bool mitHaken : {false, true}) {
+        SCOPED_TRACE(mitHaken);
+        antwort = false;
+        if (mitHaken)
+            liste->haken.fremdeFassungErsetzen = haken;
+        const SpeicherErgebnis ergebnis = liste->TermineSpeichern();
+        EXPECT_FALSE(ergebnis.gespeichert);
+        EXPECT_EQ(ergebnis.schreibFehler, 0);
+        EXPECT_EQ(leseBytes(datei()), anderer);
+        EXPECT_FALSE(QFile::exists(sicherung()));
+        EXPECT_FALSE(QFile::exists(archiv()));
+        EXPECT_TRUE(liste->ListeTermine().contains(vorbei));
+        EXPECT_EQ(liste->AenderungOffen, 1);
+        EXPECT_EQ(library::IniLesen("", "", "OLneu", ""), "0");
+        EXPECT_EQ(status.last(), "Bereit");
+        EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+    }
+    ASSERT_EQ(fragen.size(), 1);
+    EXPECT_FALSE(fragen[0].gespeichert);
+    EXPECT_TRUE(fragen[0].bekannt.vorhanden);
+    EXPECT_EQ(fragen[0].jetzt.groesse, anderer.size());
+
+    // "Yes" saves, and the other station's version is the backup.
+    antwort = true;
+    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+    EXPECT_EQ(fragen.size(), 2);
+    EXPECT_EQ(leseBytes(sicherung()), anderer);
+    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, a, meins}));
+    EXPECT_EQ(liste->AenderungOffen, 0);
+    EXPECT_EQ(library::IniLesen("", "", "OLneu", ""), "1");
+
+    // The file as saved is the one known now: no question for the next save, nor for
+    // a file with the same content and another time.
+    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+    {
+        QFile f(datei());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime);
+    }
+    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+    EXPECT_EQ(fragen.size(), 2);
+
+    // Written elsewhere after this list's save: asked again, as changed since the save.
+    termineSchreiben({a, meins, fremd});
+    antwort = false;
+    EXPECT_FALSE(liste->TermineSpeichern().gespeichert);
+    ASSERT_EQ(fragen.size(), 3);
+    EXPECT_TRUE(fragen[2].gespeichert);
+
+    // A file that was missing at the load and is there at the save is another's too;
+    // a file deleted since the load replaces nothing.
+    QFile::remove(datei());
+    neueListe();
+    laden();
+    liste->haken.fremdeFassungErsetzen = haken;
+    termineSchreiben({fremd});
+    EXPECT_FALSE(liste->TermineSpeichern().gespeichert);
+    ASSERT_EQ(fragen.size(), 4);
+    EXPECT_FALSE(fragen[3].bekannt.vorhanden);
+    QFile::remove(datei());
+    EXPECT_TRUE(liste->TermineSpeichern().gespeichert);
+    EXPECT_EQ(fragen.size(), 4);
+}
+
+// A really full disk (a small tmpfs as the data folder): the save fails with its
+// cause and loses nothing.
+TEST_F(TerminListeTest, SaveOnAFullDiskKeepsFileBackupAndUnsavedState)
+{
+    KleinerDatentraeger platte(dataDir());
+    if (!platte.eingehaengt())
+        GTEST_SKIP() << platte.grund();
+    termineSchreiben({satz("20270105", "erster")});
+    laden();
+    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+    schreibeDatei(sicherung(), {"ältere Sicherung"});
+    const QByteArray dateiVorher = leseBytes(datei()), sicherungVorher = leseBytes(sicherung());
+    library::IniSchreiben("", "", "OLneu", "0");
+    // More than the room left in the second round, so that the write is cut off.
+    for (int i = 0; i < 4; ++i)
+        liste->satzAnfuegen(satz("20270106", QString(2500, QLatin1Char('x'))));
+    liste->AenderungOffen = 1;
+
+    for (const qint64 frei : {qint64(0), qint64(4096)}) {
+        SCOPED_TRACE(frei);
+        platte.fuellen(frei);
+        dialoge->leeren();
+        dialoge->knopf(platform::vbNo);
+        const SpeicherErgebnis ergebnis = liste->TermineSpeichern();
+        EXPECT_FALSE(ergebnis.gespeichert);
+        EXPECT_EQ(ergebnis.schreibFehler, platform::ErrDatentraegerVoll);
+        ASSERT_EQ(dialoge->gezeigt.size(), 1);
+        EXPECT_TRUE(dialoge->gezeigt[0].text.contains(QString::fromUtf8("Datenträger voll")));
+        EXPECT_EQ(leseBytes(datei()), dateiVorher);
+        EXPECT_EQ(leseBytes(sicherung()), sicherungVorher);
+        EXPECT_EQ(liste->AenderungOffen, 1);
+        EXPECT_EQ(library::IniLesen("", "", "OLneu", ""), "0");
+        platte.leeren();
+    }
+    // With room again the save goes through, and the other version check does not
+    // mistake the failed saves for another station's.
+    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+    EXPECT_EQ(leseBytes(sicherung()), dateiVorher);
+    EXPECT_EQ(liste->AenderungOffen, 0);
 }

@@ -1,0 +1,69 @@
+#pragma once
+// A small tmpfs mounted over a folder, so that a test sees what the writers do when
+// the disk is really full: the failed flush of a buffer, a write cut off half way.
+// Mounting needs root; where it is refused, `grund()` says why and the test skips.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+class KleinerDatentraeger {
+public:
+    explicit KleinerDatentraeger(const QString& ordner, qint64 groesse = 64 * 1024) : m_ordner(ordner)
+    {
+        QDir().mkpath(ordner);
+        const QByteArray optionen = "size=" + QByteArray::number(groesse);
+        if (::mount("tmpfs", QFile::encodeName(ordner).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    optionen.constData())
+            == 0) {
+            m_eingehaengt = true;
+        } else {
+            m_grund = QStringLiteral("tmpfs kann nicht eingehängt werden: ") + QString::fromLocal8Bit(std::strerror(errno));
+        }
+    }
+    ~KleinerDatentraeger()
+    {
+        if (m_eingehaengt)
+            ::umount2(QFile::encodeName(m_ordner).constData(), MNT_DETACH);
+    }
+    KleinerDatentraeger(const KleinerDatentraeger&) = delete;
+    KleinerDatentraeger& operator=(const KleinerDatentraeger&) = delete;
+
+    bool eingehaengt() const { return m_eingehaengt; }
+    std::string grund() const { return m_grund.toStdString(); }
+    QString fuellungsName() const { return QStringLiteral(".fuellung"); }
+
+    // Fills the disk with a hidden file until only `frei` bytes (a multiple of the page
+    // size) are left; 0 leaves not one byte.
+    void fuellen(qint64 frei = 0)
+    {
+        const QByteArray pfad = QFile::encodeName(m_ordner + QLatin1Char('/') + fuellungsName());
+        const int fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return;
+        const QByteArray block(4096, 'x');
+        while (::write(fd, block.constData(), size_t(block.size())) > 0) {
+        }
+        while (::write(fd, "x", 1) > 0) {
+        }
+        if (frei > 0) {
+            const off_t groesse = ::lseek(fd, 0, SEEK_END);
+            [[maybe_unused]] const int r = ::ftruncate(fd, std::max<off_t>(0, groesse - off_t(frei)));
+        }
+        ::close(fd);
+    }
+    void leeren() { QFile::remove(m_ordner + QLatin1Char('/') + fuellungsName()); }
+
+private:
+    QString m_ordner;
+    bool m_eingehaengt = false;
+    QString m_grund;
+};

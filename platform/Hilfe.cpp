@@ -1,12 +1,12 @@
 #include "platform/Hilfe.h"
 
+#include "platform/Errors.h"
 #include "platform/Process.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -69,10 +69,13 @@ QString desktopAdresse(const QString& adresse)
                                         "<meta http-equiv=\"refresh\" content=\"0; url=")
                          + ziel + QStringLiteral("\">\n<title>Hilfe</title></head>\n<body><p><a href=\"") + ziel
                          + QStringLiteral("\">Weiter zur Hilfe</a></p></body></html>\n");
-    QSaveFile datei(ordner + QLatin1Char('/') + name);
-    if (!datei.open(QIODevice::WriteOnly) || datei.write(text.toUtf8()) < 0 || !datei.commit())
+    const QString pfad = ordner + QLatin1Char('/') + name;
+    try {
+        dateiBytesSchreiben(pfad, text.toUtf8());
+    } catch (const LaufzeitFehler&) {
         return adresse;
-    return QUrl::fromLocalFile(datei.fileName()).toString();
+    }
+    return QUrl::fromLocalFile(pfad).toString();
 }
 
 }  // namespace platform

@@ -381,7 +381,6 @@ TEST_F(DatenOrdnerVerlegenTest, AKeyThatCannotBeWrittenLosesNothing)
 // the link leads to stays as it is.
 TEST_F(DatenOrdnerVerlegenTest, ALinkedDataFileMovesWithItsContent)
 {
-    GTEST_SKIP() << "the copy of a linked file is a link until platform::dateiKopieren copies by content";
     QDir().mkpath(root() + "/anderswo");
     QFile::rename(dataDir() + "/Dorvex.Txt", root() + "/anderswo/notizen.txt");
     ASSERT_TRUE(QFile::link("../anderswo/notizen.txt", dataDir() + "/Dorvex.Txt"));

@@ -229,10 +229,11 @@ TEST_F(TageZaehlenTest, PrintsEachCopyAsAJob)
     d.befOk->click();
     d.befPrint->click();
     ASSERT_EQ(auftraege->size(), 2) << dialoge->meldungen().join("|").toStdString();
+    // The two jobs are the two pages of the printout's one file.
     for (int job = 1; job <= 2; ++job) {
         EXPECT_EQ(auftraege->at(job - 1).name, "Dorvex_Tageszaehler");
-        EXPECT_EQ(auftraege->at(job - 1).datei, dataDir() + pdf(job));
-        EXPECT_EQ(pdf::zeilen(auftraege->at(job - 1).datei),
+        EXPECT_EQ(auftraege->at(job - 1).datei, dataDir() + pdf(1));
+        EXPECT_EQ(pdf::seitenZeilen(auftraege->at(job - 1).datei, job),
                   QStringList({"Dorvex - Tage zählen", "====================", "Der Zeitraum",
                                "vom 05.01.2026 bis zum 11.01.2026", "umfasst insgesamt 6 Tage",
                                "und 4 gezählte Tage.", "Gezählt wurden: Mo, Di, Mi, Do, Fr",

@@ -52,6 +52,19 @@ inline QStringList zeilen(const QString& datei)
     return z;
 }
 
+// The lines of one page (from 1) that hold text, as zeilen gives them.
+inline QStringList seitenZeilen(const QString& datei, int seite)
+{
+    static const QRegularExpression blanks(QStringLiteral(" {2,}"));
+    QStringList z;
+    for (QString zeile : seitenText(datei, seite).split(QLatin1Char('\n'))) {
+        zeile = zeile.replace(blanks, QStringLiteral(" ")).trimmed();
+        if (!zeile.isEmpty() && zeile != QLatin1String("\f"))
+            z << zeile;
+    }
+    return z;
+}
+
 // The words of the text, in order, over all pages.
 inline QStringList woerter(const QString& datei)
 {

@@ -118,8 +118,9 @@ TEST_F(ListenTest, OneItemPrintsOnePageWithHeadingItemAndFooter)
                                                      "24.12.2025 Weihnachten", "Dorvex 99 · Ausdruck vom 14.12.2026"}));
     const pdf::Wort kopf = pdf::wortBox(pdfDatei(1), "Dorvex,");
     const pdf::Wort eintrag = pdf::wortBox(pdfDatei(1), "24.12.2025");
-    EXPECT_NEAR(kopf.links, 2, 0.05);
-    EXPECT_NEAR(eintrag.links, 2, 0.05);
+    // 2 cm from the printable area, which begins 0.5 cm inside the sheet.
+    EXPECT_NEAR(kopf.links, 2.5, 0.05);
+    EXPECT_NEAR(eintrag.links, 2.5, 0.05);
     // An empty line between heading and item.
     QFont schrift("Arial");
     schrift.setPointSizeF(10);
@@ -151,7 +152,7 @@ TEST_F(ListenTest, EachPageIsAJobOfItsOwnAndOnlyTheLastHasTheFooter)
         // No item reaches into the footer's line.
         for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
             if (w.text == "Eintrag") {
-                EXPECT_LT(w.unten, FusszeileOben()) << job;
+                EXPECT_LT(w.unten, 0.5 + FusszeileOben()) << job;
             }
         }
     }

@@ -5,16 +5,21 @@
 #include "platform/Folders.h"
 #include "platform/Process.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -668,6 +673,29 @@ void setAutomatischerLauf(bool automatisch)
 bool automatischerLauf()
 {
     return g_automatisch;
+}
+
+void hinweiseAbwarten(int sekunden)
+{
+    // The notices are the message boxes that stand on their own.
+    const auto offen = [] {
+        const QWidgetList fenster = QApplication::topLevelWidgets();
+        return std::any_of(fenster.cbegin(), fenster.cend(), [](const QWidget* w) {
+            return w->isVisible() && qobject_cast<const QMessageBox*>(w);
+        });
+    };
+    if (!offen())
+        return;
+    QElapsedTimer dauer;
+    dauer.start();
+    QEventLoop schleife;
+    QTimer pruefen;
+    QObject::connect(&pruefen, &QTimer::timeout, &schleife, [&] {
+        if (!offen() || dauer.hasExpired(qint64(sekunden) * 1000))
+            schleife.quit();
+    });
+    pruefen.start(200);
+    schleife.exec();
 }
 
 void setDruckerQuelle(std::function<QList<DruckerInfo>()> quelle)

@@ -225,6 +225,10 @@ void setPdfOrdnerQuelle(std::function<QString()> quelle);
 // for nobody.
 void setAutomatischerLauf(bool automatisch);
 bool automatischerLauf();
+// Waits, handling events, while a notice (where a PDF lies, why a printout failed)
+// is still on the screen, at most so many seconds: the end of an automatic run, which
+// nobody watches, leaves the user the time to read it.
+void hinweiseAbwarten(int sekunden);
 // Test seam: the installed printers; an empty function asks the system again.
 void setDruckerQuelle(std::function<QList<DruckerInfo>()> quelle);
 // Test seam: records every finished job.

@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -480,4 +483,24 @@ TEST_F(DruckerTest, InAnAutomaticRunAFailureIsANoticeThatWaitsForNobody)
     // A new program run is an ordinary one again.
     platform::gui::druckerNeuStarten();
     EXPECT_FALSE(platform::gui::automatischerLauf());
+}
+
+TEST_F(DruckerTest, NoticesAreAwaitedUntilTheyCloseOrTheTimeIsUp)
+{
+    // Nothing on the screen: nothing to wait for.
+    platform::gui::hinweiseAbwarten(600);
+
+    auto* hinweis = new QMessageBox(QMessageBox::Information, "Drucken", "Der Ausdruck steht in der PDF-Datei …");
+    hinweis->setAttribute(Qt::WA_DeleteOnClose);
+        hinweis->setWindowModality(Qt::NonModal);
+    hinweis->show();
+    const QPointer<QMessageBox> offen(hinweis);
+    // The time is up: the notice stays, the program goes on.
+    platform::gui::hinweiseAbwarten(0);
+    ASSERT_FALSE(offen.isNull());
+    EXPECT_TRUE(offen->isVisible());
+    // Closed by the user: the waiting ends.
+    QTimer::singleShot(0, hinweis, &QWidget::close);
+    platform::gui::hinweiseAbwarten(600);
+    EXPECT_TRUE(offen.isNull() || !offen->isVisible());
 }

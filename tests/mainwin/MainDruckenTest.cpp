@@ -136,6 +136,7 @@ TEST_F(MainDruckenTest, TheMarginsPlaceTextAndFooter)
     const pdf::Wort fuss = pdf::wortBox(pdfDatei(), "Dorvex");
     EXPECT_NEAR(termin.links, 2.0, 0.05);
     EXPECT_NEAR(fuss.links, 2.0, 0.05);
+    EXPECT_EQ(pdf::amRand(pdfDatei()), QStringList());
     // Two empty lines in the list's font above the heading.
     QFont schrift(w.ListeAnzeige->font().family());
     schrift.setPointSizeF(w.ListeAnzeige->font().pointSizeF());

@@ -375,6 +375,47 @@ TEST_F(DruckenTest, APageThatEndsWithTheLastLineIsNotFollowedByAnEmptyOne)
     EXPECT_EQ(zeilen.filter("Termin ").size(), aufSeiteEins - 1);
 }
 
+TEST_F(DruckenTest, TheLongestLinesArePrintedWholeInsideThePrintableArea)
+{
+    // A message part of the 83 characters that a line keeps, ending in "7:45".
+    QString meldung = "Abholung der Unterlagen beim Notar, Gebühren ca. 89 € Übergabe 7:45";
+    meldung.prepend(QString(83 - meldung.size(), '.') + " ");
+    meldung = meldung.right(83);
+    ASSERT_TRUE(meldung.endsWith("Übergabe 7:45"));
+    termineSchreiben({satz("15.12.2026", meldung)});
+    starten();
+    // The list's own font, Courier New 12, takes about 25 cm for 99 characters.
+    ASSERT_EQ(f().ListeAnzeige->font().pointSizeF(), 12);
+    for (const char* randX : {"0", "30"}) {
+        for (const QString& alt : pdfDateien())
+            QFile::remove(dataDir() + "/" + alt);
+        platform::gui::druckerNeuStarten();
+        optionen({QString("RandX=") + randX});
+        Drucken d(f());
+        // Its day with the appointment and a pair of note lines of 99 characters.
+        d.KDruckenBis->setEditText("1T");
+        d.ODruckenAlleTage->setChecked(true);
+        d.TDruckenLeerzeilen->setValue(1);
+        d.befOk_Click();
+        ASSERT_EQ(pdfDateien(), QStringList({"Dorvex_Terminliste.pdf"})) << randX;
+        const QList<pdf::Wort> woerter = pdf::wortBoxen(pdfDatei());
+        const auto wort = [&](const QString& text) {
+            for (const pdf::Wort& w : woerter) {
+                if (w.text == text)
+                    return w;
+            }
+            return pdf::Wort{};
+        };
+        EXPECT_EQ(wort("7:45").text, "7:45") << randX;
+        EXPECT_EQ(wort(QString(83, '_')).text, QString(83, '_')) << randX;
+        EXPECT_EQ(pdf::amRand(pdfDatei()), QStringList()) << randX;
+        // Each line starts at the margin, the writing line ends within the width.
+        const double links = 0.5 + QString(randX).toDouble() / 10;
+        EXPECT_NEAR(wort("15.12.2026").links, links, 0.05) << randX;
+        EXPECT_LE(wort(QString(83, '_')).rechts, 20.5) << randX;
+    }
+}
+
 TEST_F(DruckenTest, TheMarginsPlaceHeaderAndLines)
 {
     termineSchreiben({satz("15.12.2026", "Zahnarzt")});

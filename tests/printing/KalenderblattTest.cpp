@@ -267,3 +267,31 @@ TEST_F(KalenderblattTest, AnyDotStepFinishesThePageAndIsWrittenBack)
         EXPECT_EQ(library::IniLesen("", "DruckerPositionierung", "DotLineLength", "<fehlt>"), f.danach) << f.wert;
     }
 }
+
+TEST_F(KalenderblattTest, EverythingStandsInsideThePrintableAreaAlsoWithLargeDates)
+{
+    const struct {
+        int ausrichtung;
+        bool schwarzWeiss;
+        int datumGroesse;
+    } faelle[] = {{1, false, 9}, {1, true, 12}, {2, false, 12}, {2, true, 9}};
+    for (const auto& f : faelle) {
+        platform::gui::druckerNeuStarten();
+        platform::gui::Printer().setOrientation(f.ausrichtung);
+        e.schwarzWeiss = f.schwarzWeiss;
+        e.datumGroesse = f.datumGroesse;
+        const QString datei = drucken(tag("01.12.2026"), {satz("14.12.2026", "Zahnarzt")});
+        ASSERT_FALSE(datei.isEmpty());
+        const QString fall = QString("%1 %2 %3").arg(f.ausrichtung).arg(f.schwarzWeiss).arg(f.datumGroesse);
+        EXPECT_EQ(pdf::amRand(datei), QStringList()) << fall.toStdString();
+        // The six week labels whole, left of the grid.
+        QStringList wochen;
+        for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+            if (w.text.endsWith(".Woche"))
+                wochen << w.text;
+        }
+        EXPECT_EQ(wochen, QStringList({"49.Woche", "50.Woche", "51.Woche", "52.Woche", "53.Woche", "1.Woche"}))
+            << fall.toStdString();
+        QFile::remove(datei);
+    }
+}

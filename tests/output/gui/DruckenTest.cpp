@@ -243,3 +243,23 @@ TEST_F(DruckenTest, TheStartWithPPrintsTheOutputAndGoesOn)
     f->Zeit_Timer();
     EXPECT_EQ(auftraege->size(), 1);
 }
+
+TEST_F(DruckenTest, NoWordRunsPastThePapersEdge)
+{
+    optionen({"Automatisch=1", "RandX=30"});
+    auto f = laden();
+    // A rule wider than the column at the window's size, and a word that no size fits.
+    const QString linie = QString(70, '=');
+    const QString riesig = "https://example.org/" + QString(400, 'x');
+    f->Text->setPlainText(" 14.12.2026 (Mo): Zahnarzt\n" + linie + "\nSiehe " + riesig + " danach");
+    f->PulDrucken_Click();
+    ASSERT_EQ(auftraege->size(), 1);
+    EXPECT_EQ(pdf::amRand(pdfDatei()), QStringList());
+    const QStringList woerter = pdf::woerter(pdfDatei());
+    EXPECT_TRUE(woerter.contains(linie)) << "the rule stays one line";
+    // The word goes on over the lines below, nothing of it lost.
+    const qsizetype von = woerter.indexOf("Siehe");
+    const qsizetype bis = woerter.indexOf("danach");
+    ASSERT_GT(bis, von + 1);
+    EXPECT_EQ(woerter.mid(von + 1, bis - von - 1).join(""), riesig);
+}

@@ -135,6 +135,22 @@ TEST_F(DruckenTest, AStoredValueOutsideItsRangeIsReportedAndTheRestLoads)
     EXPECT_EQ(d.BDruckenBis->text(), "21.12.2026");
 }
 
+TEST_F(DruckenTest, AnyStoredBoxStateButZeroTicksTheDaysWithoutAppointments)
+{
+    starten();
+    const struct {
+        const char* wert;
+        bool angekreuzt;
+    } faelle[] = {{"2", true}, {"-1", true}, {" 1", true}, {"0", false}, {"nein", false}};
+    for (const auto& fall : faelle) {
+        setze("DruckenAlleTage", fall.wert);
+        Drucken d(f());
+        EXPECT_EQ(d.ODruckenAlleTage->isChecked(), fall.angekreuzt) << fall.wert;
+        EXPECT_EQ(d.TDruckenLeerzeilen->isEnabled(), fall.angekreuzt) << fall.wert;
+    }
+    EXPECT_EQ(gezeigtMit("Es ist ein Fehler aufgetreten."), 0);
+}
+
 TEST_F(DruckenTest, TheEndDayFollowsThePeriod)
 {
     starten();

@@ -50,8 +50,8 @@ const QStringList& termine(int n)
     return it->second;
 }
 
-// As the print job does it: per month the day texts of its 42 cells, the page, the
-// end of the document.
+// As the print job does it: one printout; per month the day texts of its 42 cells,
+// the page, the end of the document; at the end the PDF of the twelve sheets.
 void BM_ZwoelfBlaetter(benchmark::State& state)
 {
     const QStringList& saetze = termine(int(state.range(0)));
@@ -61,6 +61,7 @@ void BM_ZwoelfBlaetter(benchmark::State& state)
     e.zaehlerArt = 3;
     platform::gui::Drucker& drucker = platform::gui::Printer();
     for (auto _ : state) {
+        platform::gui::DruckBefehl befehl(drucker);
         for (int m = 0; m < 12; ++m) {
             const QDate monat = kErsterMonat.addMonths(m);
             const QDate erste = printing::ErsteZelle(monat);
@@ -70,6 +71,7 @@ void BM_ZwoelfBlaetter(benchmark::State& state)
             printing::KalenderblattSeiteDrucken(monat, e, texte, {});
             drucker.EndDoc();
         }
+        befehl.abschliessen();
         state.PauseTiming();
         platform::gui::druckerNeuStarten();
         state.ResumeTiming();
@@ -87,7 +89,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QFile::copy(QStringLiteral(DORVEX_DATA_DIR "/Feiertag.dci"), umgebung.programm + QStringLiteral("/Feiertag.dci"));
     QFile::copy(QStringLiteral(DORVEX_DATA_DIR "/Astro.dci"), umgebung.programm + QStringLiteral("/Astro.dci"));
-    // No printer: each sheet becomes a PDF in the data folder.
+    // No printer: the sheets become a PDF in the data folder.
     platform::gui::setDruckerQuelle([] { return QList<platform::gui::DruckerInfo>(); });
     const QString daten = umgebung.daten;
     platform::gui::setPdfOrdnerQuelle([daten] { return daten; });

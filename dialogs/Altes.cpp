@@ -311,6 +311,7 @@ void Altes::befListeDrucken_Click()
     QCoreApplication::processEvents();
     if (!optionen->Abbruch->isChecked()) {
         platform::gui::Drucker& drucker = platform::gui::Printer();
+        platform::gui::DruckBefehl befehl(drucker);
         for (int kopie = 1; kopie <= optionen->Exemplare(); ++kopie) {
             Fehlerfalle::still([&] {
                 drucker.zentimeterSkala();

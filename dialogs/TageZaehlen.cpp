@@ -34,6 +34,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace dialogs {
@@ -339,20 +340,29 @@ void TageZaehlen::befPrint_Click()
     }
     schrift.setItalic(false);
     const platform::SanduhrWache sanduhr;
+    platform::gui::DruckBefehl befehl(drucker);
     for (int kopie = 1; kopie <= optionen->Exemplare(); ++kopie) {
         const bool fertig = library::Fehlerfalle::still([&] {
             drucker.zentimeterSkala();
             const double links = optionen->RandLinks();
+            const QStringList kopf = {QString(), QString(), QStringLiteral("Dorvex - Tage zählen"),
+                                      QStringLiteral("===================="), QString(), QString()};
+            // The lines of the count are laid out as lines: where one does not fit beside
+            // the margin, the printout takes the largest size of the font at which all do.
             QFont fett = schrift;
             fett.setBold(true);
+            library::Spaltensatz satz = library::FuerSpalte(text, schrift, links, true);
+            fett.setPointSizeF(std::min(satz.schrift.pointSizeF(),
+                                        drucker.passendeSchrift(fett, kopf, drucker.ScaleWidth() - links).pointSizeF()));
+            satz.schrift.setPointSizeF(fett.pointSizeF());
             drucker.setFont(fett);
             drucker.setCurrentY(optionen->RandOben());
-            for (const char* zeile : {"", "", "Dorvex - Tage zählen", "====================", "", ""}) {
+            for (const QString& zeile : kopf) {
                 drucker.setCurrentX(links);
-                drucker.Print(QString::fromUtf8(zeile));
+                drucker.Print(zeile);
             }
             // What does not fit on the page goes on over the next, each with its footer.
-            library::TextSeitenweiseDrucken(text, links, drucker.CurrentY(), schrift);
+            library::TextSeitenweiseDrucken(satz.text, links, drucker.CurrentY(), satz.schrift);
             drucker.EndDoc();
         });
         if (!fertig) {
@@ -361,6 +371,7 @@ void TageZaehlen::befPrint_Click()
             break;
         }
     }
+    befehl.abschliessen();
     optionen.reset();
     befAbbrechen->setFocus();
 }

@@ -259,6 +259,13 @@ private:
     void feldLostFocus(QWidget* feld);
     void feldKeyUp(QWidget* feld);
     QString hilfeText(QWidget* feld) const;
+    // What the program does before it ends without saving the appointments: the
+    // settings written, the network reservation given up, the run counted.
+    void beendenVorbereiten();
+    // The end of the "/autoprint" run: the window goes, a copy that the user starts
+    // may run, and the printout's notices stay until they are closed (ten minutes at
+    // most); then the program ends.
+    void autoDruckBeenden();
     // A reminder day picked in the month sheet, written as the interval of `ziel`.
     void meldeGrenzeWaehlen(bool ab);
     // The date of STDatum, checked first when it holds none.

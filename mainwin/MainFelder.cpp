@@ -6,6 +6,7 @@
 #include "library/DatumText.h"
 #include "library/Fehlerfalle.h"
 #include "library/Ini.h"
+#include "library/Instanz.h"
 #include "library/NurLesen.h"
 #include "library/Ton.h"
 #include "library/forms/Monatsblatt.h"
@@ -15,7 +16,9 @@
 #include "platform/Befehlszeile.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Process.h"
 #include "platform/Runtime.h"
+#include "platform/gui/Drucker.h"
 #include "store/DatumIntervall.h"
 
 #include <QComboBox>
@@ -35,6 +38,8 @@ namespace {
 using library::Fehlerfalle;
 
 const QString kBereit = QStringLiteral("Bereit");
+// How long the end of an automatic print run leaves its notices on the screen.
+constexpr int kHinweisSekunden = 600;
 
 QString datumText(const QDate& d)
 {
@@ -136,11 +141,13 @@ void Main::Zeit_Timer()
         m_autoDruckBegonnen = true;
         Zeit->stop();
         library::Warten(1);
+        // Nobody watches the run: what the printer has to say waits for no answer.
+        platform::gui::setAutomatischerLauf(true);
         if (platform::Val(library::IniLesen("", "", QStringLiteral("Lieblingsausdruck"), "1")) == 0)
             PulDruckenListe_Click();
         else
             mnuDruckenBlatt_Click();
-        PulBeenden_Click();
+        autoDruckBeenden();
     }
     Fehlerfalle::still([this] {
         const QDate d = platform::CDate(STDatum->text()).date();
@@ -166,6 +173,15 @@ void Main::Zeit_Timer()
     Fehlerfalle::still([this] {
         panelSetzen(QStringLiteral("Unsaved"), Liste->AenderungOffen ? QStringLiteral(" * ") : QString());
     });
+}
+
+void Main::autoDruckBeenden()
+{
+    beendenVorbereiten();
+    hide();
+    library::InstanzFreigeben();
+    platform::gui::hinweiseAbwarten(kHinweisSekunden);
+    platform::End(0);
 }
 
 // ---------------------------------------------------------------- list

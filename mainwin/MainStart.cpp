@@ -179,11 +179,16 @@ void Main::PulBeendenUndSpeichern_Click()
 
 void Main::PulBeenden_Click()
 {
+    beendenVorbereiten();
+    platform::End(0);
+}
+
+void Main::beendenVorbereiten()
+{
     EinstellungenSpeichern();
     // The help pages open in the desktop's browser, which stays the user's to close.
     Fehlerfalle::still([] { library::NetzReservierung(0, QString()); });
     Fehlerfalle::still([] { library::LaufzeitStatistik(); });
-    platform::End(0);
 }
 
 }  // namespace kalvomir

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +36,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QShortcut>
@@ -249,10 +251,8 @@ void Drucken::Form_Load()
     falle.schritt([this] { startTagSetzen(datumText(platform::heute())); });
     falle.schritt([this] { schieberSetzen(TDruckenMaxSeiten, IniLesen("", "", "DruckenMaxSeiten", "1")); });
     falle.schritt([this] {
-        const int wert = platform::CInt(platform::Val(IniLesen("", "", "DruckenAlleTage", "1")));
-        if (wert != 0 && wert != 1)
-            platform::fehler(platform::ErrEigenschaftswert, QString::number(wert));
-        ODruckenAlleTage->setChecked(wert == 1);
+        // Any value but 0 is a ticked box, also the greyed state "2" of a box.
+        ODruckenAlleTage->setChecked(platform::Val(IniLesen("", "", "DruckenAlleTage", "1")) != 0);
     });
     falle.schritt([this] { schieberSetzen(TDruckenLeerzeilen, IniLesen("", "", "DruckenLeerzeilen", "1")); });
     falle.schritt([this] {
@@ -391,11 +391,15 @@ void Drucken::befOk_Click()
     std::optional<platform::SanduhrWache> sanduhr(std::in_place);
     BefOk->setText(QStringLiteral("Moment..."));
     BefOk->repaint();
+    platform::gui::DruckBefehl befehl;
     kopienDrucken(falle, optionen->Exemplare(), optionen->RandLinks(), optionen->RandOben());
-    sanduhr.reset();
     if (falle.abgebrochen()) {
         // The page begun is not sent; the dialog stays open for another try.
         platform::gui::Printer().KillDoc();
+    }
+    befehl.abschliessen();
+    sanduhr.reset();
+    if (falle.abgebrochen()) {
         BefOk->setText(QStringLiteral("&Drucken"));
         return;
     }
@@ -420,6 +424,13 @@ void Drucken::kopienDrucken(library::Fehlerfalle& falle, int kopien, double rand
         });
         // The header of the page to come, until its first line is printed.
         QString kopf = kopfZeile(1);
+        // The lines are never cut at the paper's edge: where they do not fit the
+        // printable width, the copy takes the largest size of the font at which they do.
+        QFont schrift;
+        falle.schritt([&] {
+            schrift = drucker.passendeSchrift(listenSchrift(m_haupt.ListeAnzeige->font()),
+                                              QStringList(Liste) << kopfZeile(hoechstens), drucker.ScaleWidth() - x);
+        });
         falle.schritt([] { QCoreApplication::processEvents(); });
         const QStringList zeilen = Liste;
         for (const QString& zeile : zeilen) {
@@ -433,7 +444,7 @@ void Drucken::kopienDrucken(library::Fehlerfalle& falle, int kopien, double rand
             }
             if (!kopf.isEmpty()) {
                 falle.schritt([&] {
-                    drucker.setFont(listenSchrift(m_haupt.ListeAnzeige->font()));
+                    drucker.setFont(schrift);
                     drucker.setCurrentY(y);
                     drucker.setCurrentX(x);
                     drucker.Print(kopf);
@@ -490,8 +501,13 @@ void Drucken::BefVorschau_Click()
         const QPoint knopf = BefAbbruch->mapTo(this, QPoint(0, BefAbbruch->height()));
         Text->resize(breite - Text->x() - rahmenLinks * 3 / 2, knopf.y() - Text->y());
         Text->show();
-        // Twice as wide, it is centred again and kept whole on the screen.
-        library::DialogPlatzieren(this, &m_haupt);
+        // Twice as wide, it is centred over the main window again and may reach beyond
+        // the screen's edge; only a dialog that would stand wholly off the screen is
+        // brought back onto it.
+        library::UeberFensterZentrieren(this, &m_haupt);
+        const QScreen* schirm = m_haupt.screen() ? m_haupt.screen() : QGuiApplication::primaryScreen();
+        if (schirm && !QRect(pos(), size()).intersects(schirm->geometry()))
+            library::DialogPlatzieren(this, &m_haupt);
     }
     QCoreApplication::processEvents();
     FillDruckListe();

@@ -345,6 +345,8 @@ void DruckenBlatt::befOk_Click()
         return;
 
     platform::gui::Drucker& drucker = platform::gui::Printer();
+    // All months and copies of the run are one printout.
+    platform::gui::DruckBefehl befehl(drucker);
     std::optional<platform::SanduhrWache> sanduhr(std::in_place);
     ProgressBar->setValue(0);
     ProgressBar->show();
@@ -399,12 +401,13 @@ void DruckenBlatt::befOk_Click()
     }
 
     eingabenSperren(false);
-    sanduhr.reset();
-    if (falle.abgebrochen()) {
-        // The page begun is not sent; the dialog stays open with its progress.
+    // The page begun is not sent; the dialog stays open with its progress.
+    if (falle.abgebrochen())
         drucker.KillDoc();
+    befehl.abschliessen();
+    sanduhr.reset();
+    if (falle.abgebrochen())
         return;
-    }
     LaufAnzMon->setValue(1);
     drucker.setOrientation(1);
     // A print that did not reach its printer does not stand for the day's printout.

@@ -238,6 +238,12 @@ void KalenderblattSeiteDrucken(const QDate& monat, const BlattEinstellungen& e, 
     const double y2 = p.CurrentY();
 
     QDate tag = ErsteZelle(erster);
+    // The week labels stand right-aligned left of the grid; where they do not fit
+    // there in the date size, every label takes the largest size at which any fits.
+    QStringList wochen;
+    for (int woche = 1; woche <= 53; ++woche)
+        wochen << QString::number(woche) + QStringLiteral(".Woche  ");
+    const QFont wochenSchrift = p.passendeSchrift(schrift(liste, e.datumGroesse, false, true), wochen, w);
 
     const double punkt = PunktSchritt();
     const QList<TagDatei> dateien = tagDateien();
@@ -250,7 +256,7 @@ void KalenderblattSeiteDrucken(const QDate& monat, const BlattEinstellungen& e, 
             const double y0 = y2 + j * h;
             if (i == 0) {
                 const QString woche = QString::number(library::Kalenderwoche(tag)) + QStringLiteral(".Woche  ");
-                p.setFont(schrift(liste, e.datumGroesse, false, true));
+                p.setFont(wochenSchrift);
                 p.setCurrentX(w - p.TextWidth(woche));
                 p.setCurrentY(y0 + (h - p.TextHeight(woche)) / 2);
                 p.setForeColor(kSchwarz);

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace library {
@@ -231,19 +233,21 @@ QString PrinterSet::zedeRod() const
     return WindowsOrdner() + QStringLiteral("/ZedeRod.ini");
 }
 
+// A list left without a selection prints as its first item: a confirmed print prints,
+// and no margin reaches into the part of the sheet that a printer cannot print on.
 int PrinterSet::Exemplare() const
 {
-    return ComboAnzahl->currentIndex() + 1;
+    return std::max(ComboAnzahl->currentIndex(), 0) + 1;
 }
 
 double PrinterSet::RandLinks() const
 {
-    return ComboRandX->currentIndex() / 10.0;
+    return std::max(ComboRandX->currentIndex(), 0) / 10.0;
 }
 
 double PrinterSet::RandOben() const
 {
-    return ComboRandY->currentIndex() / 10.0;
+    return std::max(ComboRandY->currentIndex(), 0) / 10.0;
 }
 
 void PrinterSet::Form_Load()
@@ -294,12 +298,11 @@ void PrinterSet::Form_Load()
 void PrinterSet::PresetLoad()
 {
     const QString job = platform::Trim(DruckJobName);
-    if (job.isEmpty()) {
-        // Nothing to load; the dialog still prints one copy.
-        ComboAnzahl->setCurrentIndex(0);
+    if (job.isEmpty())
         return;
-    }
     const QString datei = zedeRod();
+    // Values that no list holds take the defaults without a question, so that an
+    // automatic run waits for nobody; the note is for whoever looks into the output.
     QStringList unbrauchbar;
     const auto lesen = [&](const char* schluessel, bool liste, int hoechstens) {
         const QString text = platform::Trim(IniLesen(datei, job, QString::fromLatin1(schluessel), "0"));
@@ -324,14 +327,11 @@ void PrinterSet::PresetLoad()
                 return;
             }
             const int index = platform::CInt(v);
-            // The list refuses an index below -1, and keeps its selection.
+            // "-1" leaves the list without a selection; the list refuses an index below
+            // that and keeps its selection.
             if (index >= -1)
                 liste->setCurrentIndex(index);
         });
-        // A list left without a selection would print no copy, or at no margin that the
-        // dialog shows: it takes its first item.
-        if (liste->currentIndex() < 0)
-            liste->setCurrentIndex(0);
     }
     if (ComboDrucker->isEnabled()) {
         Fehlerfalle::still([&] {
@@ -348,12 +348,8 @@ void PrinterSet::PresetLoad()
     bool automatisch = false;
     Fehlerfalle::still([&] { automatisch = std::abs(lesen("Automatisch", false, 0)) == 1; });
     if (!unbrauchbar.isEmpty()) {
-        Fehlerfalle::still([] { TonAusgeben(QStringLiteral("#SystemExclamation")); });
-        platform::MsgBox(QStringLiteral("Die Druck-Einstellungen für »") + job + QStringLiteral("« in der Datei »")
-                             + datei + QStringLiteral("« sind unbrauchbar:\r\n\r\n") + unbrauchbar.join(QStringLiteral("\r\n"))
-                             + QStringLiteral("\r\n\r\nAn ihrer Stelle gelten die Vorgaben; »Einstellungen sichern« "
-                                              "schreibt die gewählten neu."),
-                         platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Druck-Optionen"));
+        qWarning().noquote() << QStringLiteral("%1 [%2]: unbrauchbare Werte, es gelten die Vorgaben: %3")
+                                    .arg(datei, job, unbrauchbar.join(QStringLiteral(", ")));
     }
     if (automatisch)
         TimerAutoJob->start();

@@ -60,7 +60,8 @@ public:
     // Index 0 "&Alles", 1 "&Markierung" (offered by the caller).
     std::vector<QRadioButton*> optBereich;
 
-    // The choices as the caller reads them: copies, margins in centimetres.
+    // The choices as the caller reads them: copies, margins in centimetres. A list
+    // without a selection ("-1" stored) counts as its first item.
     int Exemplare() const;
     double RandLinks() const;
     double RandOben() const;

@@ -7,33 +7,9 @@
 #include <QLibraryInfo>
 #include <QScreen>
 
-#include <functional>
-
 namespace library::gui {
 
-namespace {
-
 using platform::gui::Drucker;
-
-// The parts of a line that fit the width, broken at a blank where there is one.
-QStringList umbrechen(const QString& zeile, const std::function<double(const QString&)>& breiteVon, double breite)
-{
-    QStringList teile;
-    QString rest = zeile;
-    while (breiteVon(rest) > breite && rest.size() > 1) {
-        qsizetype passt = 1;
-        while (passt < rest.size() && breiteVon(rest.left(passt + 1)) <= breite)
-            ++passt;
-        const qsizetype blank = rest.lastIndexOf(QLatin1Char(' '), passt - 1);
-        const qsizetype schnitt = blank > 0 ? blank + 1 : passt;
-        teile << rest.left(schnitt);
-        rest = rest.mid(schnitt);
-    }
-    teile << rest;
-    return teile;
-}
-
-}  // namespace
 
 ProtokollUmgebung protokollUmgebung(const Drucker& drucker)
 {
@@ -61,9 +37,8 @@ void FehlerProtokollDrucken(const QString& meldung, Drucker& drucker)
     drucker.zentimeterSkala();
     drucker.setCurrentX(0);
     drucker.setCurrentY(0);
-    const auto breiteVon = [&drucker](const QString& text) { return drucker.TextWidth(text); };
     for (const QString& zeile : zeilen) {
-        for (const QString& teil : umbrechen(zeile, breiteVon, drucker.ScaleWidth())) {
+        for (const QString& teil : drucker.umbrechen(zeile, drucker.ScaleWidth())) {
             if (drucker.CurrentY() > 0 && drucker.CurrentY() + drucker.TextHeight(teil) > drucker.ScaleHeight())
                 drucker.NewPage();
             drucker.Print(teil);

@@ -128,7 +128,32 @@ void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, 
         ursprungLinks = p.ScaleLeft();
         ursprungOben = p.ScaleTop();
     });
-    for (int i = 0; i < liste->rowCount(); ++i) {
+    const auto kopfZeile = [&](int nummer) {
+        QString kopf = ueberschrift;
+        Fehlerfalle::still([&] {
+            kopf = TextErsetzen(kopf, QStringLiteral("&[Seite]"), QString::number(nummer));
+            kopf = TextErsetzen(kopf, QStringLiteral("&[Datum]"),
+                                platform::Format(platform::heute(), QStringLiteral("dd.mm.yyyy")));
+            kopf = TextErsetzen(kopf, QStringLiteral("&[Zeit]"),
+                                platform::Format(platform::jetzt(), QStringLiteral("hh:nn")));
+        });
+        return kopf;
+    };
+    // No line is cut at the paper's edge: the list takes the largest size of its font at
+    // which its items fit beside the margin, and an item that does not fit even at the
+    // smallest size goes on on the lines below.
+    QStringList zeilen;
+    Fehlerfalle::still([&] {
+        const double breite = ursprungLinks + p.ScaleWidth() - links;
+        QStringList alle;
+        for (int i = 0; i < liste->rowCount(); ++i)
+            alle << eintrag(liste, i);
+        schrift = p.passendeSchrift(schrift, QStringList(alle) << kopfZeile(liste->rowCount()), breite);
+        p.setFont(schrift);
+        for (const QString& z : std::as_const(alle))
+            zeilen << p.umbrechen(z, breite);
+    });
+    for (qsizetype i = 0; i < zeilen.size(); ++i) {
         bool neueSeite = i == 0;
         // An item reaching into the footer's line would be printed over on the last page.
         Fehlerfalle::still([&] {
@@ -146,14 +171,7 @@ void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, 
                 p.setScaleTop(ursprungOben);
                 p.setCurrentY(std::max(0.0, ursprungOben));
             });
-            QString kopf = ueberschrift;
-            Fehlerfalle::still([&] {
-                kopf = TextErsetzen(kopf, QStringLiteral("&[Seite]"), QString::number(seite));
-                kopf = TextErsetzen(kopf, QStringLiteral("&[Datum]"),
-                                    platform::Format(platform::heute(), QStringLiteral("dd.mm.yyyy")));
-                kopf = TextErsetzen(kopf, QStringLiteral("&[Zeit]"),
-                                    platform::Format(platform::jetzt(), QStringLiteral("hh:nn")));
-            });
+            const QString kopf = kopfZeile(seite);
             Fehlerfalle::still([&] {
                 p.setCurrentX(links);
                 p.Print(kopf);
@@ -162,7 +180,7 @@ void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, 
         }
         Fehlerfalle::still([&] {
             p.setCurrentX(links);
-            p.Print(eintrag(liste, i));
+            p.Print(zeilen[i]);
         });
     }
     Fehlerfalle::still([&] { DruckFusszeile(links); });

@@ -35,7 +35,10 @@ int ListeVerlaufAktualisieren(QComboBox* kombi, int n);
 // a print job of its own, the footer under the last item. In the heading "&[Seite]"
 // stands for the page number, "&[Datum]" for today, "&[Zeit]" for the time "hh:nn".
 // Each page is in centimetres from the scale origin (ScaleLeft, ScaleTop) that the
-// printer had at the call, so that the caller's margins hold on every page.
+// printer had at the call, so that the caller's margins hold on every page. Where the
+// items or the heading do not fit the width beside `links`, the list takes the largest
+// size of the font at which they do; an item too wide even at the printer's smallest
+// size goes on on the lines below.
 void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, const QString& schriftName,
                   double schriftGroesse, double links);
 

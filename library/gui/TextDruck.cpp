@@ -34,6 +34,27 @@ QString naechstesWort(QString& text)
     return wort;
 }
 
+// The words of the text as TextDrucken takes them, line feeds dropped.
+QStringList woerter(QString text)
+{
+    QStringList liste;
+    while (!text.isEmpty()) {
+        const QString wort = naechstesWort(text);
+        if (!wort.isEmpty())
+            liste << wort;
+    }
+    return liste;
+}
+
+// A word as it is measured for its place on a line: without a line end that it takes
+// along, with the two blanks of the fit test.
+QString gemessen(QString wort)
+{
+    if (wort.endsWith(QLatin1Char('\r')))
+        wort.chop(1);
+    return wort + QStringLiteral("  ");
+}
+
 QFont fusszeilenSchrift()
 {
     QFont schrift(QStringLiteral("Arial"));
@@ -140,19 +161,57 @@ void TextSeitenweiseDrucken(const QString& text, double x, double y, const QFont
     }
 }
 
+Spaltensatz FuerSpalte(const QString& text, const QFont& schrift, double x, bool ganzeZeilen)
+{
+    Drucker& p = Printer();
+    const QFont vorher = p.Font();
+    // TextDrucken begins a new line where a word reaches the right edge.
+    const double breite = p.ScaleWidth() - 1 - x - 1e-6;
+    const QStringList teile = woerter(text);
+    QStringList einheiten;
+    for (const QString& wort : teile)
+        einheiten << gemessen(wort);
+    if (ganzeZeilen) {
+        QString t = text;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        for (const QString& zeile : t.split(QLatin1Char('\n')))
+            einheiten << zeile + QStringLiteral("  ");
+    }
+    Spaltensatz satz{p.passendeSchrift(schrift, einheiten, breite), QString()};
+    p.setFont(satz.schrift);
+    const double zweiBlanks = p.TextWidth(QStringLiteral("  "));
+    for (const QString& wort : teile) {
+        if (p.TextWidth(gemessen(wort)) <= breite) {
+            satz.text += wort;
+            continue;
+        }
+        // Even the smallest size is too large: the word goes on on the next line.
+        QString kern = wort;
+        QString ende;
+        if (kern.endsWith(QLatin1Char(' ')) || kern.endsWith(QLatin1Char('-')) || kern.endsWith(QLatin1Char('\r'))) {
+            ende = kern.right(1);
+            kern.chop(1);
+        }
+        satz.text += p.umbrechen(kern, breite - zweiBlanks).join(QLatin1Char('\r')) + ende;
+    }
+    p.setFont(vorher);
+    return satz;
+}
+
 void KopienDrucken(Fehlerfalle& falle, int exemplare, double x, double y, const QFont& schrift,
                    const std::function<QString()>& text)
 {
     platform::gui::Drucker& drucker = platform::gui::Printer();
     const platform::SanduhrWache sanduhr;
+    platform::gui::DruckBefehl befehl(drucker);
     for (int kopie = 1; kopie <= exemplare && !falle.abgebrochen(); ++kopie) {
         falle.schritt([&] {
             drucker.zentimeterSkala();
             drucker.setFont(schrift);
         });
-        QString inhalt;
-        falle.schritt([&] { inhalt = text(); });
-        falle.schritt([&] { TextSeitenweiseDrucken(inhalt, x, y, schrift); });
+        Spaltensatz satz{schrift, QString()};
+        falle.schritt([&] { satz = FuerSpalte(text(), schrift, x, false); });
+        falle.schritt([&] { TextSeitenweiseDrucken(satz.text, x, y, satz.schrift); });
         falle.schritt([&] { drucker.EndDoc(); });
     }
     if (falle.abgebrochen())

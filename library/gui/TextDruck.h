@@ -33,9 +33,21 @@ double FusszeileOben();
 // document. A printout never drops text.
 void TextSeitenweiseDrucken(const QString& text, double x, double y, const QFont& schrift);
 
-// Prints the text of `text` once per copy, each copy a job of its own printed as
-// TextSeitenweiseDrucken does, each step in the trap; an abandoned copy leaves no
-// half page for the next printout.
+// A text and the font in which it prints word-wrapped from x to the default right
+// edge (scale width - 1) without anything running past that edge.
+struct Spaltensatz {
+    QFont schrift;
+    QString text;
+};
+// The largest size of the font, down to the printer's smallest, at which every word
+// of the text fits the column, and with `ganzeZeilen` (a layout of fixed lines) every
+// line too, so that no line wraps; a word still too wide at that size is broken into
+// pieces that fit, each ending the line. Measured on the program's printer.
+Spaltensatz FuerSpalte(const QString& text, const QFont& schrift, double x, bool ganzeZeilen);
+
+// Prints the text of `text` once per copy as one printout, each copy a job of its
+// own printed as TextSeitenweiseDrucken does in the font that FuerSpalte gives, each
+// step in the trap; an abandoned copy leaves no half page for the next printout.
 void KopienDrucken(Fehlerfalle& falle, int exemplare, double x, double y, const QFont& schrift,
                    const std::function<QString()>& text);
 

@@ -5,18 +5,31 @@
 #include "platform/Folders.h"
 #include "platform/Process.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
+#include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace platform::gui {
 
@@ -26,11 +39,16 @@ std::function<QList<DruckerInfo>()> g_quelle;
 std::function<QString()> g_pdfOrdner;
 QList<DruckAuftrag>* g_protokoll = nullptr;
 Drucker* g_drucker = nullptr;
-// The jobs that went into each PDF file name this run, and whether the user knows.
+// The PDF files that each name has had this run.
 QHash<QString, int> g_pdfZaehler;
-bool g_pdfGemeldet = false;
+bool g_automatisch = false;
 
 const QString kTitel = QStringLiteral("Drucken");
+// The part of the sheet that a common laser printer cannot print on, each side.
+constexpr double kRandMillimeter = 5;
+// A hidden temporary PDF that nobody holds and that is this much older than a new one
+// was left by a job that was killed.
+constexpr qint64 kVerwaistSekunden = 60;
 
 QString standardDrucker()
 {
@@ -66,7 +84,7 @@ QString pdfBasis(const QString& job)
     return pdfOrdner() + QLatin1Char('/') + name;
 }
 
-// The file of the job's next PDF: the job name, "-n" from its second job of the run on.
+// The next PDF file of the name: the name, "-n" from its second file of the run on.
 QString pdfDatei(const QString& job)
 {
     const QString basis = pdfBasis(job);
@@ -74,15 +92,107 @@ QString pdfDatei(const QString& job)
     return basis + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + QStringLiteral(".pdf");
 }
 
-// Why a file cannot be created in the folder, in the runtime's words.
-QString ordnerFehler(const QString& ordner)
+// The A4 page of a PDF with the printable area of a printer.
+QPageLayout pdfSeite(int ausrichtung)
 {
-    const QFileInfo info(ordner);
-    if (!info.isDir())
-        return fehlerText(ErrPfadNichtGefunden);
-    if (!info.isWritable())
-        return fehlerText(ErrZugriffVerweigert);
-    return fehlerText(ErrPfadZugriff);
+    return QPageLayout(QPageSize(QPageSize::A4), ausrichtung == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(kRandMillimeter, kRandMillimeter, kRandMillimeter, kRandMillimeter),
+                       QPageLayout::Millimeter);
+}
+
+// The runtime's error number for a failed system call on a file.
+int fehlerNummer(int fehler)
+{
+    switch (fehler) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return ErrDatentraegerVoll;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ErrZugriffVerweigert;
+    case ENOENT:
+    case ENOTDIR:
+        return ErrPfadNichtGefunden;
+    default:
+        return ErrPfadZugriff;
+    }
+}
+
+mode_t dateiRechte()
+{
+    const mode_t maske = ::umask(0);
+    ::umask(maske);
+    return 0666 & ~maske;
+}
+
+// Removes the hidden temporaries of killed jobs: no job holds them, and they are well
+// older than `neu`, the writer's own temporary, so that a job of another program that
+// has just created its file and not yet locked it keeps it.
+void verwaisteEntfernen(const QString& ordner, const struct stat& neu)
+{
+    const QStringList namen = QDir(ordner).entryList({QStringLiteral(".druck-*.pdf")},
+                                                      QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : namen) {
+        const QByteArray pfad = QFile::encodeName(ordner + QLatin1Char('/') + name);
+        const int fd = ::open(pfad.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && info.st_ino != neu.st_ino
+            && info.st_mtime + kVerwaistSekunden <= neu.st_mtime && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(pfad.constData());
+        ::close(fd);
+    }
+}
+
+// Writes the bytes as the file `ziel`: whole into a locked hidden temporary beside it,
+// on the disk (fsync, size checked), then renamed over an older file of the name.
+// 0 when done, else the error number; then nothing of it stays and an older file is
+// unchanged.
+int pdfSpeichern(const QByteArray& daten, const QString& ziel)
+{
+    const QString ordner = QFileInfo(ziel).absolutePath();
+    QByteArray temporaer = QFile::encodeName(ordner + QStringLiteral("/.druck-XXXXXX.pdf"));
+    const int fd = ::mkostemps(temporaer.data(), 4, O_CLOEXEC);
+    if (fd < 0)
+        return fehlerNummer(errno);
+    ::flock(fd, LOCK_EX);
+    const auto aufgeben = [&](int nummer) {
+        ::unlink(temporaer.constData());
+        ::close(fd);
+        return nummer;
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) == 0)
+        verwaisteEntfernen(ordner, info);
+    const char* rest = daten.constData();
+    qint64 offen = daten.size();
+    while (offen > 0) {
+        const ssize_t n = ::write(fd, rest, size_t(offen));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return aufgeben(fehlerNummer(n < 0 ? errno : ENOSPC));
+        rest += n;
+        offen -= n;
+    }
+    if (::fsync(fd) != 0)
+        return aufgeben(fehlerNummer(errno));
+    if (::fstat(fd, &info) != 0 || info.st_size != daten.size())
+        return aufgeben(ErrDatentraegerVoll);
+    // The hidden name had the owner's rights only; the file gets those of any new one.
+    ::fchmod(fd, dateiRechte());
+    if (::rename(temporaer.constData(), QFile::encodeName(ziel).constData()) != 0)
+        return aufgeben(fehlerNummer(errno));
+    const int verzeichnis = ::open(QFile::encodeName(ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (verzeichnis >= 0) {
+        ::fsync(verzeichnis);
+        ::close(verzeichnis);
+    }
+    ::close(fd);
+    return 0;
 }
 
 QStringList zeilen(const QString& text)
@@ -114,15 +224,7 @@ Drucker::Drucker() : m_geraet(standardDrucker())
     einrichten();
 }
 
-Drucker::~Drucker()
-{
-    if (m_maler) {
-        m_printer->abort();
-        m_maler->end();
-    }
-    if (!m_temporaer.isEmpty())
-        QFile::remove(m_temporaer);
-}
+Drucker::~Drucker() = default;
 
 QString Drucker::DeviceName() const
 {
@@ -135,7 +237,7 @@ bool Drucker::setDrucker(const QString& deviceName)
         return false;
     m_geraet = deviceName;
     m_gescheitert = false;
-    if (!m_maler)
+    if (m_dokument.isEmpty())
         einrichten();
     return true;
 }
@@ -148,7 +250,7 @@ int Drucker::Orientation() const
 void Drucker::setOrientation(int ausrichtung)
 {
     m_ausrichtung = ausrichtung == 2 ? 2 : 1;
-    if (!m_maler)
+    if (m_dokument.isEmpty())
         einrichten();
 }
 
@@ -167,7 +269,7 @@ QString Drucker::Ausgabeziel() const
 {
     if (!m_geraet.isEmpty())
         return m_geraet;
-    return m_maler ? m_pdf : pdfDatei(m_job);
+    return pdfDatei(m_sammlung.isEmpty() ? auftragsName() : m_sammlung.first().name);
 }
 
 void Drucker::zentimeterSkala()
@@ -200,17 +302,75 @@ double Drucker::TextHeight(const QString& text) const
     return zeilen(text).size() * zeilenHoehe();
 }
 
+QFont Drucker::passendeSchrift(const QFont& schrift, const QStringList& zeilen, double breite) const
+{
+    const auto breitesteZeile = [&](const QFont& f) {
+        const QFontMetricsF fm(f, m_printer.get());
+        double b = 0;
+        for (const QString& zeile : zeilen)
+            b = std::max(b, fm.horizontalAdvance(zeile));
+        return b / proZentimeter();
+    };
+    const double groesse = schrift.pointSizeF();
+    const double noetig = breitesteZeile(schrift);
+    if (groesse <= 0 || noetig <= breite)
+        return schrift;
+    const int hoechstens = int(std::ceil(groesse * 10)) - 1;
+    const int mindestens = int(kKleinsteSchrift * 10);
+    // The width grows about in proportion to the size: start there, then step by tenths.
+    int zehntel = std::clamp(int(std::floor(groesse * 10 * std::max(0.0, breite) / noetig)), mindestens,
+                             std::max(mindestens, hoechstens));
+    QFont f = schrift;
+    const auto groesseSetzen = [&f](int z) {
+        f.setPointSizeF(z / 10.0);
+        return f;
+    };
+    groesseSetzen(zehntel);
+    while (zehntel > mindestens && breitesteZeile(f) > breite)
+        groesseSetzen(--zehntel);
+    while (zehntel < hoechstens) {
+        QFont groesser = f;
+        groesser.setPointSizeF((zehntel + 1) / 10.0);
+        if (breitesteZeile(groesser) > breite)
+            break;
+        groesseSetzen(++zehntel);
+    }
+    return f;
+}
+
+QStringList Drucker::umbrechen(const QString& zeile, double breite) const
+{
+    QStringList teile;
+    QString rest = zeile;
+    while (TextWidth(rest) > breite && rest.size() > 1) {
+        qsizetype passt = 1;
+        while (passt < rest.size() && TextWidth(rest.left(passt + 1)) <= breite)
+            ++passt;
+        const qsizetype blank = rest.lastIndexOf(QLatin1Char(' '), passt - 1);
+        const qsizetype schnitt = blank > 0 ? blank + 1 : passt;
+        teile << rest.left(schnitt);
+        rest = rest.mid(schnitt);
+    }
+    teile << rest;
+    return teile;
+}
+
 void Drucker::Print(const QString& text, Zeilenende ende)
 {
     if (!dokumentBereit())
         return;
-    m_maler->setFont(m_font);
-    m_maler->setPen(m_farbe);
     const QFontMetricsF fm(m_font, m_printer.get());
+    const double oberlaenge = fm.ascent() / proZentimeter();
     const QStringList teile = zeilen(text);
     for (qsizetype i = 0; i < teile.size(); ++i) {
         if (!teile[i].isEmpty()) {
-            m_maler->drawText(punkt(m_x, m_y) + QPointF(0, fm.ascent()), teile[i]);
+            Zeichnung z;
+            z.art = Zeichnung::Text;
+            z.von = punkt(m_x, m_y) + QPointF(0, oberlaenge);
+            z.text = teile[i];
+            z.schrift = m_font;
+            z.farbe = m_farbe;
+            m_dokument.last().inhalt.append(z);
             m_x += fm.horizontalAdvance(teile[i]) / proZentimeter();
         }
         if (i + 1 < teile.size())
@@ -224,14 +384,12 @@ void Drucker::Line(double x1, double y1, double x2, double y2, bool rechteck)
 {
     if (!dokumentBereit())
         return;
-    // About the width of a dot of a 300 dpi printer.
-    QPen stift(m_farbe, std::max(1.0, m_printer->resolution() / 300.0));
-    m_maler->setPen(stift);
-    m_maler->setBrush(Qt::NoBrush);
-    if (rechteck)
-        m_maler->drawRect(QRectF(punkt(x1, y1), punkt(x2, y2)).normalized());
-    else
-        m_maler->drawLine(punkt(x1, y1), punkt(x2, y2));
+    Zeichnung z;
+    z.art = rechteck ? Zeichnung::Rahmen : Zeichnung::Linie;
+    z.von = punkt(x1, y1);
+    z.bis = punkt(x2, y2);
+    z.farbe = m_farbe;
+    m_dokument.last().inhalt.append(z);
     m_x = x2;
     m_y = y2;
 }
@@ -240,7 +398,7 @@ void Drucker::NewPage()
 {
     if (!dokumentBereit())
         return;
-    m_printer->newPage();
+    m_dokument.append(Blatt{m_dokument.last().ausrichtung, {}});
     ++m_seite;
     m_x = m_scaleLeft;
     m_y = m_scaleTop;
@@ -248,132 +406,62 @@ void Drucker::NewPage()
 
 void Drucker::EndDoc()
 {
-    if (!m_maler) {
+    if (m_dokument.isEmpty()) {
         m_x = m_scaleLeft;
         m_y = m_scaleTop;
         return;
     }
-    const bool beendet = m_maler->end();
-    DruckAuftrag auftrag{auftragsName(), m_seite, m_geraet, m_pdf};
-    if (m_geraet.isEmpty()) {
-        // The finished file gets the rights of any new file (its hidden name had the
-        // owner's only) and replaces an older one of its name in one step.
-        const mode_t maske = ::umask(0);
-        ::umask(maske);
-        ::chmod(QFile::encodeName(m_temporaer).constData(), 0666 & ~maske);
-        if (!beendet
-            || std::rename(QFile::encodeName(m_temporaer).constData(), QFile::encodeName(m_pdf).constData()) != 0) {
-            const QString grund = ordnerFehler(QFileInfo(m_pdf).absolutePath());
-            QFile::remove(m_temporaer);
-            const QString pdf = m_pdf;
-            dokumentSchliessen();
-            scheitern(QStringLiteral("Der Ausdruck »") + auftrag.name
-                      + QStringLiteral("« konnte nicht als PDF-Datei »") + pdf
-                      + QStringLiteral("« gespeichert werden: ") + grund + QLatin1Char('.'));
-            return;
-        }
-        ++g_pdfZaehler[m_pdfBasis];
-    } else if (!beendet) {
-        dokumentSchliessen();
-        scheitern(QStringLiteral("Der Drucker »") + auftrag.drucker + QStringLiteral("« hat den Ausdruck »")
-                  + auftrag.name + QStringLiteral("« nicht angenommen."));
+    Auftrag auftrag{auftragsName(), std::exchange(m_dokument, {})};
+    dokumentSchliessen();
+    if (!m_geraet.isEmpty()) {
+        anDruckerSenden(auftrag);
         return;
     }
-    dokumentSchliessen();
-    if (g_protokoll)
-        g_protokoll->append(auftrag);
-    if (!auftrag.datei.isEmpty() && !g_pdfGemeldet) {
-        g_pdfGemeldet = true;
-        Hinweis(QStringLiteral("Es ist kein Drucker eingerichtet. Der Ausdruck steht in der PDF-Datei\r\n\r\n")
-                    + auftrag.datei
-                    + QStringLiteral("\r\n\r\nAuch die weiteren Ausdrucke kommen als PDF-Dateien, benannt nach "
-                                     "ihrem Druckauftrag, in den Ordner »")
-                    + QFileInfo(auftrag.datei).absolutePath() + QStringLiteral("«."),
-                vbInformation, kTitel);
-    }
+    m_sammlung.append(std::move(auftrag));
+    if (m_befehle == 0)
+        sammlungSchreiben();
 }
 
 void Drucker::KillDoc()
 {
-    if (!m_maler)
+    if (m_dokument.isEmpty())
         return;
-    m_printer->abort();
-    m_maler->end();
-    if (!m_temporaer.isEmpty())
-        QFile::remove(m_temporaer);
+    m_dokument.clear();
     dokumentSchliessen();
 }
 
 bool Drucker::dokumentBereit()
 {
-    if (m_maler)
+    if (!m_dokument.isEmpty())
         return true;
     if (m_gescheitert)
         return false;
-    const QString job = auftragsName();
     if (!m_geraet.isEmpty() && !installiert(m_geraet)) {
         const QString weg = m_geraet;
         m_geraet = standardDrucker();
         einrichten();
         scheitern(QStringLiteral("Der Drucker »") + weg + QStringLiteral("« ist nicht mehr eingerichtet; der Ausdruck »")
-                  + job + QStringLiteral("« wurde nicht gedruckt.\r\n\r\n")
+                  + auftragsName() + QStringLiteral("« wurde nicht gedruckt.\r\n\r\n")
                   + (m_geraet.isEmpty() ? QStringLiteral("Die nächsten Ausdrucke werden PDF-Dateien.")
                                         : QStringLiteral("Die nächsten Ausdrucke gehen an »") + m_geraet
                                               + QStringLiteral("«.")));
         return false;
     }
-    m_printer->setDocName(job);
-    if (m_geraet.isEmpty() && !pdfBeginnen())
-        return false;
-    m_maler = std::make_unique<QPainter>();
-    if (!m_maler->begin(m_printer.get())) {
-        m_maler.reset();
-        if (!m_temporaer.isEmpty())
-            QFile::remove(m_temporaer);
-        const QString ziel = m_geraet.isEmpty() ? m_pdf : m_geraet;
-        dokumentSchliessen();
-        scheitern(QStringLiteral("Der Ausdruck »") + job + QStringLiteral("« kann nicht auf »") + ziel
-                  + QStringLiteral("« gedruckt werden."));
-        return false;
-    }
+    m_dokument.append(
+        Blatt{m_printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1, {}});
     m_seite = 1;
-    return true;
-}
-
-bool Drucker::pdfBeginnen()
-{
-    m_pdfBasis = pdfBasis(m_job);
-    m_pdf = pdfDatei(m_job);
-    const QString ordner = QFileInfo(m_pdf).absolutePath();
-    // Written under a hidden name beside its place, so that no half-written file ever
-    // bears the job's name.
-    QTemporaryFile datei(ordner + QStringLiteral("/.druck-XXXXXX.pdf"));
-    datei.setAutoRemove(false);
-    if (!datei.open()) {
-        m_pdf.clear();
-        scheitern(QStringLiteral("Der Ausdruck »") + auftragsName() + QStringLiteral("« kann nicht als PDF-Datei in den Ordner »")
-                  + ordner + QStringLiteral("« geschrieben werden: ") + ordnerFehler(ordner)
-                  + QStringLiteral(".\r\n\r\nEs wurde nichts gedruckt."));
-        return false;
-    }
-    m_temporaer = datei.fileName();
-    datei.close();
-    m_printer->setOutputFileName(m_temporaer);
     return true;
 }
 
 void Drucker::einrichten()
 {
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    const QPageLayout::Orientation ausrichtung = m_ausrichtung == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
     if (m_geraet.isEmpty()) {
         m_printer->setOutputFormat(QPrinter::PdfFormat);
-        // A PDF has no margin that cannot be printed: the printable area is the sheet.
-        m_printer->setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), ausrichtung, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        m_printer->setPageLayout(pdfSeite(m_ausrichtung));
     } else {
         m_printer->setPrinterName(m_geraet);
-        m_printer->setPageOrientation(ausrichtung);
+        m_printer->setPageOrientation(m_ausrichtung == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     }
 }
 
@@ -385,15 +473,15 @@ QString Drucker::auftragsName() const
 void Drucker::scheitern(const QString& meldung)
 {
     m_gescheitert = true;
-    MsgBox(meldung, vbExclamation | vbOKOnly, kTitel);
+    if (g_automatisch)
+        Hinweis(meldung, vbExclamation, kTitel);
+    else
+        MsgBox(meldung, vbExclamation | vbOKOnly, kTitel);
 }
 
 void Drucker::dokumentSchliessen()
 {
-    m_maler.reset();
-    m_temporaer.clear();
-    m_pdf.clear();
-    m_pdfBasis.clear();
+    m_dokument.clear();
     m_seite = 0;
     m_x = m_scaleLeft;
     m_y = m_scaleTop;
@@ -418,16 +506,151 @@ double Drucker::zeilenHoehe() const
 
 QPointF Drucker::punkt(double x, double y) const
 {
-    return QPointF((x - m_scaleLeft) * proZentimeter(), (y - m_scaleTop) * proZentimeter());
+    return QPointF(x - m_scaleLeft, y - m_scaleTop);
+}
+
+void Drucker::anDruckerSenden(const Auftrag& auftrag)
+{
+    QPrinter ziel(QPrinter::HighResolution);
+    ziel.setPrinterName(m_geraet);
+    ziel.setDocName(auftrag.name);
+    ziel.setPageOrientation(auftrag.blaetter.first().ausrichtung == 2 ? QPageLayout::Landscape
+                                                                      : QPageLayout::Portrait);
+    QPainter maler;
+    if (!maler.begin(&ziel)) {
+        scheitern(QStringLiteral("Der Ausdruck »") + auftrag.name + QStringLiteral("« kann nicht auf »") + m_geraet
+                  + QStringLiteral("« gedruckt werden."));
+        return;
+    }
+    for (qsizetype i = 0; i < auftrag.blaetter.size(); ++i) {
+        if (i > 0)
+            ziel.newPage();
+        blattZeichnen(maler, auftrag.blaetter[i].inhalt, ziel.resolution());
+    }
+    if (!maler.end()) {
+        scheitern(QStringLiteral("Der Drucker »") + m_geraet + QStringLiteral("« hat den Ausdruck »") + auftrag.name
+                  + QStringLiteral("« nicht angenommen."));
+        return;
+    }
+    if (g_protokoll)
+        g_protokoll->append({auftrag.name, int(auftrag.blaetter.size()), m_geraet, QString()});
+}
+
+void Drucker::sammlungSchreiben()
+{
+    if (m_sammlung.isEmpty())
+        return;
+    const QList<Auftrag> auftraege = std::exchange(m_sammlung, {});
+    const QString name = auftraege.first().name;
+    const QString datei = pdfDatei(name);
+
+    QBuffer puffer;
+    puffer.open(QIODevice::WriteOnly);
+    bool erzeugt = false;
+    {
+        QPdfWriter schreiber(&puffer);
+        schreiber.setResolution(m_printer->resolution());
+        schreiber.setTitle(name);
+        schreiber.setCreator(appName());
+        QPainter maler;
+        bool erste = true;
+        erzeugt = true;
+        for (const Auftrag& auftrag : auftraege) {
+            for (const Blatt& blatt : auftrag.blaetter) {
+                schreiber.setPageLayout(pdfSeite(blatt.ausrichtung));
+                if (erste) {
+                    erzeugt = maler.begin(&schreiber);
+                    erste = false;
+                } else {
+                    erzeugt = erzeugt && schreiber.newPage();
+                }
+                if (erzeugt)
+                    blattZeichnen(maler, blatt.inhalt, schreiber.resolution());
+            }
+        }
+        if (maler.isActive())
+            erzeugt = maler.end() && erzeugt;
+    }
+    const int nummer = erzeugt ? pdfSpeichern(puffer.data(), datei) : int(ErrPfadZugriff);
+    if (nummer != 0) {
+        scheitern(QStringLiteral("Der Ausdruck »") + name + QStringLiteral("« konnte nicht als PDF-Datei »") + datei
+                  + QStringLiteral("« gespeichert werden: ") + fehlerText(nummer) + QStringLiteral(" (Fehler ")
+                  + QString::number(nummer) + QStringLiteral(").\r\n\r\nEs wurde nichts gedruckt."));
+        return;
+    }
+    ++g_pdfZaehler[pdfBasis(name)];
+    if (g_protokoll) {
+        for (const Auftrag& auftrag : auftraege)
+            g_protokoll->append({auftrag.name, int(auftrag.blaetter.size()), QString(), datei});
+    }
+    Hinweis(QStringLiteral("Es ist kein Drucker eingerichtet. Der Ausdruck steht in der PDF-Datei\r\n\r\n") + datei
+                + QStringLiteral("\r\n\r\nAuch die weiteren Ausdrucke kommen als PDF-Dateien, benannt nach "
+                                 "ihrem Druckauftrag, in den Ordner »")
+                + QFileInfo(datei).absolutePath() + QStringLiteral("«."),
+            vbInformation, kTitel);
+}
+
+void Drucker::verwerfen()
+{
+    m_sammlung.clear();
+    KillDoc();
+}
+
+void Drucker::blattZeichnen(QPainter& maler, const QList<Zeichnung>& inhalt, int aufloesung)
+{
+    const double proZentimeter = aufloesung / 2.54;
+    // About the width of a dot of a 300 dpi printer.
+    const double stift = std::max(1.0, aufloesung / 300.0);
+    maler.setBrush(Qt::NoBrush);
+    for (const Zeichnung& z : inhalt) {
+        const QPointF von = z.von * proZentimeter;
+        const QPointF bis = z.bis * proZentimeter;
+        switch (z.art) {
+        case Zeichnung::Text:
+            maler.setFont(z.schrift);
+            maler.setPen(z.farbe);
+            maler.drawText(von, z.text);
+            break;
+        case Zeichnung::Linie:
+            maler.setPen(QPen(z.farbe, stift));
+            maler.drawLine(von, bis);
+            break;
+        case Zeichnung::Rahmen:
+            maler.setPen(QPen(z.farbe, stift));
+            maler.drawRect(QRectF(von, bis).normalized());
+            break;
+        }
+    }
+}
+
+DruckBefehl::DruckBefehl(Drucker& drucker) : m_drucker(&drucker)
+{
+    ++drucker.m_befehle;
+}
+
+DruckBefehl::~DruckBefehl()
+{
+    try {
+        abschliessen();
+    } catch (...) {
+        // A failure here has been reported; an unwinding scope must not end the program.
+    }
+}
+
+void DruckBefehl::abschliessen()
+{
+    Drucker* drucker = std::exchange(m_drucker, nullptr);
+    if (drucker && --drucker->m_befehle == 0)
+        drucker->sammlungSchreiben();
 }
 
 Drucker& Printer()
 {
     static const bool amEnde = [] {
-        // A program that ends in the middle of a document leaves no part of it behind.
+        // A program that ends in the middle of a printout leaves no part of it behind.
         beimEnde([] {
             if (g_drucker)
-                g_drucker->KillDoc();
+                g_drucker->verwerfen();
         });
         return true;
     }();
@@ -440,6 +663,39 @@ Drucker& Printer()
 void setPdfOrdnerQuelle(std::function<QString()> quelle)
 {
     g_pdfOrdner = std::move(quelle);
+}
+
+void setAutomatischerLauf(bool automatisch)
+{
+    g_automatisch = automatisch;
+}
+
+bool automatischerLauf()
+{
+    return g_automatisch;
+}
+
+void hinweiseAbwarten(int sekunden)
+{
+    // The notices are the message boxes that stand on their own.
+    const auto offen = [] {
+        const QWidgetList fenster = QApplication::topLevelWidgets();
+        return std::any_of(fenster.cbegin(), fenster.cend(), [](const QWidget* w) {
+            return w->isVisible() && qobject_cast<const QMessageBox*>(w);
+        });
+    };
+    if (!offen())
+        return;
+    QElapsedTimer dauer;
+    dauer.start();
+    QEventLoop schleife;
+    QTimer pruefen;
+    QObject::connect(&pruefen, &QTimer::timeout, &schleife, [&] {
+        if (!offen() || dauer.hasExpired(qint64(sekunden) * 1000))
+            schleife.quit();
+    });
+    pruefen.start(200);
+    schleife.exec();
 }
 
 void setDruckerQuelle(std::function<QList<DruckerInfo>()> quelle)
@@ -460,7 +716,7 @@ void druckerNeuStarten()
     delete g_drucker;
     g_drucker = nullptr;
     g_pdfZaehler.clear();
-    g_pdfGemeldet = false;
+    g_automatisch = false;
 }
 
 }  // namespace platform::gui

@@ -7,21 +7,29 @@
 // the end or abort of a document. Every printout of the system prints through it.
 //
 // A document begins with its first output and reaches the printer as one print job
-// at EndDoc. With no printer installed each finished job becomes a PDF file (A4, the
-// printable area the whole sheet) in the PDF folder, named after the job; later jobs
-// of the same name in one run get "-2", "-3" ..., so that no job overwrites another,
-// and the user is told once where they went. A job that cannot start or finish (its
-// printer has gone, the PDF cannot be written) is reported in a message naming the
-// cause; nothing of it is printed and no part of a file stays behind. The rest of
-// that print run (its further copies) is passed over without a further message until
-// a new job name or printer is set.
+// at EndDoc. With no printer installed the jobs become an A4 PDF file in the PDF
+// folder, on a page whose printable area starts 0.5 cm inside each edge, as on a
+// common laser printer. All jobs of one printout command (a DruckBefehl) go into one
+// file, in order, named after its first job; a job printed outside a command is a
+// file of its own. Later files of the same name in one run get "-2", "-3" ..., so
+// that no printout overwrites another, and each command tells the user once where
+// its file lies. The file is written whole to a hidden temporary beside its place
+// and only then renamed over an older file of its name.
+//
+// A job that cannot start or finish (its printer has gone, the PDF cannot be
+// written) is reported in a message naming the cause; nothing of it is printed and
+// no part of a file stays behind. The rest of that print run (its further copies)
+// is passed over without a further message until a new job name or printer is set.
+// In an automatic run these messages are notices that wait for nobody.
 //
 // Used on the user-interface thread only.
 
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPointF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -49,13 +57,16 @@ struct DruckAuftrag {
 // The installed printers in the system's order.
 QList<DruckerInfo> Printers();
 
+// The smallest size, in points, that a printout takes to make its lines fit.
+inline constexpr double kKleinsteSchrift = 4;
+
 class Drucker {
 public:
     enum Zeilenende { MitZeilenende, OhneZeilenende };
 
     // The system's default printer is current, else the first one installed, else none.
     Drucker();
-    // An open document is discarded.
+    // An open document and the jobs of an open command are discarded.
     ~Drucker();
     Drucker(const Drucker&) = delete;
     Drucker& operator=(const Drucker&) = delete;
@@ -68,7 +79,7 @@ public:
     // 1 portrait, 2 landscape; a change applies from the next document on.
     int Orientation() const;
     void setOrientation(int ausrichtung);
-    // The name of the jobs that follow; it names their PDF files.
+    // The name of the jobs that follow; the first job of a command names its PDF file.
     QString JobName() const;
     void setJobName(const QString& name);
     // Where the next document goes: the printer's device name, or the PDF file that it
@@ -101,6 +112,14 @@ public:
     double TextWidth(const QString& text) const;
     double TextHeight(const QString& text) const;
 
+    // The font at the largest size, in tenths of a point, not above its own and not
+    // below kKleinsteSchrift, at which every one of the lines is at most `breite`
+    // centimetres wide: the size at which a printout's lines are never cut.
+    QFont passendeSchrift(const QFont& schrift, const QStringList& zeilen, double breite) const;
+    // The line in parts that are each at most `breite` wide in the current font,
+    // broken after a blank where there is one; a line that fits is its only part.
+    QStringList umbrechen(const QString& zeile, double breite) const;
+
     // Prints the text at the print position; each line break in it and the line end
     // take the position to the start of the next line (ScaleLeft), otherwise it stays
     // behind the text.
@@ -111,17 +130,40 @@ public:
     // The number of the page being printed, 0 outside a document.
     int Page() const { return m_seite; }
     void NewPage();
-    // Sends the document to the printer (or its PDF file) as one job.
+    // Sends the document to the printer (or into its PDF file) as one job.
     void EndDoc();
     // Discards the document.
     void KillDoc();
+    // Discards the document and the jobs that an open command has collected (the
+    // program ends in the middle of a printout).
+    void verwerfen();
     // True when a job could not start or finish since the job name or the printer was
     // last set (the user has been told): the run did not reach its printer.
     bool Gescheitert() const { return m_gescheitert; }
 
 private:
+    friend class DruckBefehl;
+
+    // What a page shows, in centimetres from the top left corner of its printable area.
+    struct Zeichnung {
+        enum Art { Text, Linie, Rahmen };
+        Art art = Text;
+        QPointF von;  // a text's left end on its base line; a line's first point
+        QPointF bis;  // a line's second point
+        QString text;
+        QFont schrift;
+        QColor farbe;
+    };
+    struct Blatt {
+        int ausrichtung = 1;
+        QList<Zeichnung> inhalt;
+    };
+    struct Auftrag {
+        QString name;
+        QList<Blatt> blaetter;
+    };
+
     bool dokumentBereit();
-    bool pdfBeginnen();
     void einrichten();
     // The job name, the program's name when none is set.
     QString auftragsName() const;
@@ -131,15 +173,21 @@ private:
     double proZentimeter() const;
     double zeilenHoehe() const;
     QPointF punkt(double x, double y) const;
+    // Sends a finished job to the current printer.
+    void anDruckerSenden(const Auftrag& auftrag);
+    // Writes the collected jobs into their PDF file and tells the user where it lies.
+    void sammlungSchreiben();
+    // Draws what was recorded for a page on a device of that resolution whose painter
+    // starts at the printable area.
+    static void blattZeichnen(QPainter& maler, const QList<Zeichnung>& inhalt, int aufloesung);
 
     std::unique_ptr<QPrinter> m_printer;
-    std::unique_ptr<QPainter> m_maler;
     QString m_geraet;
     int m_ausrichtung = 1;
     QString m_job;
-    QString m_temporaer;  // the open document's PDF while it is written
-    QString m_pdf;        // the file that it becomes
-    QString m_pdfBasis;   // that file without its number: it counts the job when it is done
+    QList<Blatt> m_dokument;   // the open document's pages; none outside a document
+    QList<Auftrag> m_sammlung; // the finished jobs of the open command, for its PDF
+    int m_befehle = 0;         // the printout commands open on this printer
     int m_seite = 0;
     bool m_gescheitert = false;
     double m_scaleLeft = 0;
@@ -153,14 +201,39 @@ private:
 // The program's printer (the original's Printer object).
 Drucker& Printer();
 
+// One printout command (a print button, a menu command, an automatic run): while it
+// is open, the PDF jobs of the printer go into one file, which is written when the
+// command is closed, by abschliessen() or at the end of its scope. A command opened
+// inside another one is part of it. On a printer each job is its own print job as
+// ever. Check Gescheitert() after abschliessen(): only then is the file written.
+class DruckBefehl {
+public:
+    explicit DruckBefehl(Drucker& drucker = Printer());
+    ~DruckBefehl();
+    DruckBefehl(const DruckBefehl&) = delete;
+    DruckBefehl& operator=(const DruckBefehl&) = delete;
+    void abschliessen();
+
+private:
+    Drucker* m_drucker;
+};
+
 // The folder of the PDF files; programs give the data folder. Without a source: the
 // program folder.
 void setPdfOrdnerQuelle(std::function<QString()> quelle);
+// In an automatic run nobody answers: the printer's messages become notices that wait
+// for nobody.
+void setAutomatischerLauf(bool automatisch);
+bool automatischerLauf();
+// Waits, handling events, while a notice (where a PDF lies, why a printout failed)
+// is still on the screen, at most so many seconds: the end of an automatic run, which
+// nobody watches, leaves the user the time to read it.
+void hinweiseAbwarten(int sekunden);
 // Test seam: the installed printers; an empty function asks the system again.
 void setDruckerQuelle(std::function<QList<DruckerInfo>()> quelle);
 // Test seam: records every finished job.
 QList<DruckAuftrag>& druckProtokollInstallieren();
-// Test seam: Printer() and the job counters as at the start of a program.
+// Test seam: Printer() and the file counters as at the start of a program.
 void druckerNeuStarten();
 
 }  // namespace platform::gui

@@ -229,10 +229,11 @@ TEST_F(TageZaehlenTest, PrintsEachCopyAsAJob)
     d.befOk->click();
     d.befPrint->click();
     ASSERT_EQ(auftraege->size(), 2) << dialoge->meldungen().join("|").toStdString();
+    // The two jobs are the two pages of the printout's one file.
     for (int job = 1; job <= 2; ++job) {
         EXPECT_EQ(auftraege->at(job - 1).name, "Dorvex_Tageszaehler");
-        EXPECT_EQ(auftraege->at(job - 1).datei, dataDir() + pdf(job));
-        EXPECT_EQ(pdf::zeilen(auftraege->at(job - 1).datei),
+        EXPECT_EQ(auftraege->at(job - 1).datei, dataDir() + pdf(1));
+        EXPECT_EQ(pdf::seitenZeilen(auftraege->at(job - 1).datei, job),
                   QStringList({"Dorvex - Tage zählen", "====================", "Der Zeitraum",
                                "vom 05.01.2026 bis zum 11.01.2026", "umfasst insgesamt 6 Tage",
                                "und 4 gezählte Tage.", "Gezählt wurden: Mo, Di, Mi, Do, Fr",
@@ -270,4 +271,32 @@ TEST_F(TageZaehlenTest, ReachedFromTheMainWindowAndClosedLikeZurueck)
         EXPECT_TRUE(gesehen) << weg;
         EXPECT_EQ(w.findChild<TageZaehlen*>(), nullptr) << weg;
     }
+}
+
+TEST_F(TageZaehlenTest, ItsLinesStayWholeLinesInsideThePrintableArea)
+{
+    schreibeDatei(winDir() + "/ZedeRod.ini", {"[Dorvex_Tageszaehler]", "Automatisch=1", "RandX=50"});
+    auto& w = starten();
+    QFont gross = w.ListeAnzeige->font();
+    gross.setPointSizeF(24);
+    w.ListeAnzeige->setFont(gross);
+    TageZaehlen d(&w);
+    d.show();
+    d.txtDate1->setEditText("05.01.2026");
+    d.txtDate2->setEditText("11.01.2026");
+    d.checkDay1[0]->setChecked(false);
+    d.checkDay1[6]->setChecked(false);
+    d.befOk->click();
+    d.befPrint->click();
+    ASSERT_EQ(auftraege->size(), 1) << dialoge->meldungen().join("|").toStdString();
+    const QString datei = dataDir() + pdf(1);
+    // Beside a margin of 5 cm, 24 points would wrap the lines: the printout is smaller.
+    EXPECT_EQ(pdf::zeilen(datei), QStringList({"Dorvex - Tage zählen", "====================", "Der Zeitraum",
+                                               "vom 05.01.2026 bis zum 11.01.2026", "umfasst insgesamt 6 Tage",
+                                               "und 4 gezählte Tage.", "Gezählt wurden: Mo, Di, Mi, Do, Fr",
+                                               "Nicht gezählt wurden: -", "Dorvex 99 · Ausdruck vom 14.12.2026"}));
+    EXPECT_EQ(pdf::amRand(datei), QStringList());
+    const pdf::Wort kopf = pdf::wortBox(datei, "Dorvex");
+    EXPECT_NEAR(kopf.links, 5.5, 0.05);
+    EXPECT_LT(kopf.unten - kopf.oben, 24 * 2.54 / 72);
 }

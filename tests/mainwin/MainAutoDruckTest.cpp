@@ -3,6 +3,9 @@
 
 #include "MainFixture.h"
 
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 
 class MainAutoDruckTest : public MainFixture {
@@ -94,4 +97,33 @@ TEST_F(MainAutoDruckTest, TheLoadBeforeTheWindowShowsStartsNoPrint)
     fenster->show();
     EXPECT_PROGRAMM_ENDE(fenster->Zeit_Timer());
     EXPECT_EQ(geoeffnet, QStringList({"Liste"}));
+}
+
+TEST_F(MainAutoDruckTest, TheEndLeavesOnlyThePrintoutsNoticeUntilItIsClosed)
+{
+    setze("Lieblingsausdruck", "0");
+    auto& w = laden({"/autoprint"});
+    const QString sperre = winDir() + "/.kalvomir.instanz.lock";
+    ASSERT_TRUE(QFile::exists(sperre));
+    // The printout leaves its notice of where the PDF lies, as the program shows one.
+    QPointer<QMessageBox> hinweis;
+    bool fensterWeg = false;
+    bool freigegeben = false;
+    kalvomir::fenster().Drucken = [&](kalvomir::Main&) {
+        hinweis = new QMessageBox(QMessageBox::Information, "Drucken", "Der Ausdruck steht in der PDF-Datei …");
+        hinweis->setAttribute(Qt::WA_DeleteOnClose);
+        hinweis->setWindowModality(Qt::NonModal);
+        hinweis->show();
+        // The user reads it while the program waits, and closes it.
+        QTimer::singleShot(0, hinweis, [&] {
+            fensterWeg = !w.isVisible();
+            freigegeben = !QFile::exists(sperre);
+            hinweis->close();
+        });
+    };
+    EXPECT_PROGRAMM_ENDE(w.Zeit_Timer());
+    EXPECT_TRUE(hinweis.isNull() || !hinweis->isVisible());
+    // Meanwhile nothing else waited: the window had gone and another copy could start.
+    EXPECT_TRUE(fensterWeg);
+    EXPECT_TRUE(freigegeben);
 }

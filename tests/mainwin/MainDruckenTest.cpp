@@ -96,10 +96,12 @@ TEST_F(MainDruckenTest, EachCopyIsAJobOfItsOwn)
     starten();
     f2();
     ASSERT_EQ(auftraege->size(), 3);
+    // One printout: the copies are the pages of one file.
+    EXPECT_EQ(pdf::seiten(pdfDatei()), 3);
     for (int job = 1; job <= 3; ++job) {
         EXPECT_EQ(auftraege->at(job - 1).seiten, 1);
-        EXPECT_EQ(auftraege->at(job - 1).datei, pdfDatei(job));
-        EXPECT_TRUE(pdf::zeilen(pdfDatei(job)).contains("Zahnarzt")) << job;
+        EXPECT_EQ(auftraege->at(job - 1).datei, pdfDatei());
+        EXPECT_TRUE(pdf::seitenZeilen(pdfDatei(), job).contains("Zahnarzt")) << job;
     }
 }
 
@@ -129,16 +131,18 @@ TEST_F(MainDruckenTest, TheMarginsPlaceTextAndFooter)
     auto& w = starten();
     f2();
     ASSERT_EQ(auftraege->size(), 1);
+    // On the sheet the printable area begins 0.5 cm inside its edges.
     const pdf::Wort termin = pdf::wortBox(pdfDatei(), "Termin");
     const pdf::Wort fuss = pdf::wortBox(pdfDatei(), "Dorvex");
-    EXPECT_NEAR(termin.links, 1.5, 0.05);
-    EXPECT_NEAR(fuss.links, 1.5, 0.05);
+    EXPECT_NEAR(termin.links, 2.0, 0.05);
+    EXPECT_NEAR(fuss.links, 2.0, 0.05);
+    EXPECT_EQ(pdf::amRand(pdfDatei()), QStringList());
     // Two empty lines in the list's font above the heading.
     QFont schrift(w.ListeAnzeige->font().family());
     schrift.setPointSizeF(w.ListeAnzeige->font().pointSizeF());
     platform::gui::Printer().setFont(schrift);
-    EXPECT_NEAR(termin.oben, 2.0 + 2 * platform::gui::Printer().TextHeight("Ay"), 0.15);
-    EXPECT_NEAR(fuss.oben, library::FusszeileOben(), 0.1);
+    EXPECT_NEAR(termin.oben, 2.5 + 2 * platform::gui::Printer().TextHeight("Ay"), 0.15);
+    EXPECT_NEAR(fuss.oben, 0.5 + library::FusszeileOben(), 0.1);
 }
 
 TEST_F(MainDruckenTest, CancelPrintsNothing)

@@ -3,9 +3,20 @@
 #include "tests/support/DorvexTest.h"
 #include "tests/support/Pdf.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using platform::gui::Drucker;
 using platform::gui::DruckerInfo;
@@ -43,9 +54,9 @@ TEST_F(DruckerTest, WithoutAPrinterEachJobBecomesAPdfNamedAfterIt)
 {
     Drucker& p = Printer();
     EXPECT_EQ(p.DeviceName(), "");
-    // A4 portrait, the whole sheet printable.
-    EXPECT_NEAR(p.ScaleWidth(), 21.0, 0.01);
-    EXPECT_NEAR(p.ScaleHeight(), 29.7, 0.01);
+    // A4 portrait, printable from 0.5 cm inside each edge as on a laser printer.
+    EXPECT_NEAR(p.ScaleWidth(), 20.0, 0.01);
+    EXPECT_NEAR(p.ScaleHeight(), 28.7, 0.01);
 
     p.setJobName("Probe");
     EXPECT_EQ(p.Ausgabeziel(), dataDir() + "/Probe.pdf");
@@ -73,7 +84,8 @@ TEST_F(DruckerTest, WithoutAPrinterEachJobBecomesAPdfNamedAfterIt)
         EXPECT_EQ(QFileInfo(pdf).permissions(), vergleich.permissions());
     }
 
-    // Later jobs of the name in this run never overwrite it; the user is told once.
+    // Later jobs of the name in this run never overwrite it; outside a printout
+    // command each job is a file of its own, and the user learns where each one lies.
     for (const char* text : {"zwei", "drei"}) {
         p.Print(text);
         p.EndDoc();
@@ -81,10 +93,11 @@ TEST_F(DruckerTest, WithoutAPrinterEachJobBecomesAPdfNamedAfterIt)
     EXPECT_EQ(dateien(), QStringList({"Probe-2.pdf", "Probe-3.pdf", "Probe.pdf"}));
     EXPECT_EQ(pdf::zeilen(dataDir() + "/Probe-3.pdf"), QStringList({"drei"}));
     const QStringList hinweise = gezeigt(platform::DialogAnfrage::Hinweis);
-    ASSERT_EQ(hinweise.size(), 1);
+    ASSERT_EQ(hinweise.size(), 3);
     EXPECT_TRUE(hinweise[0].contains(pdf));
     EXPECT_TRUE(hinweise[0].contains("»" + dataDir() + "«"));
-    EXPECT_EQ(dialoge->unbeantwortet, 0);
+    EXPECT_TRUE(hinweise[2].contains(dataDir() + "/Probe-3.pdf"));
+    EXPECT_TRUE(dialoge->meldungen() == hinweise) << "no message box waits for an answer";
 
     // A new run starts the names again; an unnamed job takes the program's name.
     platform::gui::druckerNeuStarten();
@@ -98,8 +111,8 @@ TEST_F(DruckerTest, LandscapeTurnsThePrintableArea)
     Drucker& p = Printer();
     p.setOrientation(2);
     EXPECT_EQ(p.Orientation(), 2);
-    EXPECT_NEAR(p.ScaleWidth(), 29.7, 0.01);
-    EXPECT_NEAR(p.ScaleHeight(), 21.0, 0.01);
+    EXPECT_NEAR(p.ScaleWidth(), 28.7, 0.01);
+    EXPECT_NEAR(p.ScaleHeight(), 20.0, 0.01);
     p.Print("quer");
     p.EndDoc();
     // "Page size: 841.89 x 595.276 pts (A4)"
@@ -164,13 +177,14 @@ TEST_F(DruckerTest, PositionsCountFromTheScaleOrigin)
     p.setCurrentY(20);
     p.Print("Unten");
     p.EndDoc();
+    // The printable area begins 0.5 cm inside the sheet.
     const QString datei = dataDir() + "/Kalvomir.pdf";
     const pdf::Wort mitte = pdf::wortBox(datei, "Mitte");
-    EXPECT_NEAR(mitte.links, 2.5, 0.1);
-    EXPECT_NEAR(mitte.oben, 1.5, 0.15);
+    EXPECT_NEAR(mitte.links, 3.0, 0.1);
+    EXPECT_NEAR(mitte.oben, 2.0, 0.15);
     const pdf::Wort unten = pdf::wortBox(datei, "Unten");
-    EXPECT_NEAR(unten.links, 10, 0.1);
-    EXPECT_NEAR(unten.oben, 20, 0.15);
+    EXPECT_NEAR(unten.links, 10.5, 0.1);
+    EXPECT_NEAR(unten.oben, 20.5, 0.15);
 }
 
 TEST_F(DruckerTest, NothingPrintedIsNoJobAndKillDocLeavesNothing)
@@ -250,8 +264,243 @@ TEST_F(DruckerTest, APdfThatCannotBeWrittenIsReportedAndLeavesNothing)
         p.EndDoc();
     }
     EXPECT_EQ(dialoge->meldungen(),
-              QStringList({"Der Ausdruck »Probe« kann nicht als PDF-Datei in den Ordner »" + ordner
-                           + "« geschrieben werden: Pfad nicht gefunden.\r\n\r\nEs wurde nichts gedruckt."}));
+              QStringList({"Der Ausdruck »Probe« konnte nicht als PDF-Datei »" + ordner
+                           + "/Probe.pdf« gespeichert werden: Pfad nicht gefunden (Fehler 76).\r\n\r\nEs wurde "
+                             "nichts gedruckt."}));
+    EXPECT_TRUE(p.Gescheitert());
     EXPECT_TRUE(auftraege->isEmpty());
     EXPECT_EQ(dateien(), QStringList({"weg"}));
+}
+
+namespace {
+
+// The orientation of each page of a PDF: 'h' portrait, 'q' landscape.
+QString ausrichtungen(const QString& datei)
+{
+    QString seiten;
+    const QRegularExpression groesse("Page +[0-9]+ size: *([0-9.]+) x ([0-9.]+)");
+    auto treffer = groesse.globalMatch(pdf::ausgabe("pdfinfo", {"-f", "1", "-l", "999", datei}));
+    while (treffer.hasNext()) {
+        const auto t = treffer.next();
+        seiten += t.captured(1).toDouble() > t.captured(2).toDouble() ? 'q' : 'h';
+    }
+    return seiten;
+}
+
+}  // namespace
+
+TEST_F(DruckerTest, OneCommandGivesOnePdfWithAllItsJobsInOrder)
+{
+    using platform::gui::DruckBefehl;
+    Drucker& p = Printer();
+    {
+        DruckBefehl befehl;
+        p.setJobName("Liste");
+        p.Print("eins");
+        p.EndDoc();
+        p.setOrientation(2);
+        p.Print("zwei");
+        p.NewPage();
+        p.Print("drei");
+        p.EndDoc();
+        p.setOrientation(1);
+        p.setJobName("Anderer");
+        {
+            // A command inside another one is part of it.
+            DruckBefehl innen;
+            p.Print("vier");
+            p.EndDoc();
+        }
+        p.Print("verworfen");
+        p.KillDoc();
+        // Nothing is written before the command ends; it names its file after its first job.
+        EXPECT_TRUE(dateien().isEmpty());
+        EXPECT_TRUE(auftraege->isEmpty());
+        EXPECT_EQ(p.Ausgabeziel(), dataDir() + "/Liste.pdf");
+        befehl.abschliessen();
+        EXPECT_FALSE(p.Gescheitert());
+        befehl.abschliessen();
+    }
+    const QString datei = dataDir() + "/Liste.pdf";
+    EXPECT_EQ(dateien(), QStringList({"Liste.pdf"}));
+    EXPECT_EQ(pdf::zeilen(datei), QStringList({"eins", "zwei", "drei", "vier"}));
+    EXPECT_EQ(ausrichtungen(datei), "hqqh");
+    ASSERT_EQ(auftraege->size(), 3);
+    const struct {
+        const char* name;
+        int seiten;
+    } jobs[] = {{"Liste", 1}, {"Liste", 2}, {"Anderer", 1}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(auftraege->at(i).name, jobs[i].name);
+        EXPECT_EQ(auftraege->at(i).seiten, jobs[i].seiten);
+        EXPECT_EQ(auftraege->at(i).datei, datei);
+    }
+    EXPECT_EQ(gezeigt(platform::DialogAnfrage::Hinweis).size(), 1);
+
+    // The next command of the name gets a file of its own.
+    {
+        DruckBefehl befehl;
+        p.setJobName("Liste");
+        for (const char* text : {"a", "b"}) {
+            p.Print(text);
+            p.EndDoc();
+        }
+    }
+    EXPECT_EQ(dateien(), QStringList({"Liste-2.pdf", "Liste.pdf"}));
+    EXPECT_EQ(pdf::zeilen(dataDir() + "/Liste-2.pdf"), QStringList({"a", "b"}));
+    const QStringList hinweise = gezeigt(platform::DialogAnfrage::Hinweis);
+    ASSERT_EQ(hinweise.size(), 2);
+    EXPECT_TRUE(hinweise[1].contains(dataDir() + "/Liste-2.pdf"));
+    EXPECT_TRUE(dialoge->meldungen() == hinweise);
+}
+
+TEST_F(DruckerTest, AFullDiskLeavesNoFileKeepsTheOlderOneAndIsReported)
+{
+    const QString ordner = dataDir() + "/klein";
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    QProcess mount;
+    mount.start("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", ordner});
+    if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const auto aushaengen = qScopeGuard([&] { QProcess::execute("umount", {ordner}); });
+    platform::gui::setPdfOrdnerQuelle([ordner] { return ordner; });
+    const QString alt = ordner + "/Probe.pdf";
+    schreibeDatei(alt, {"%PDF früherer Ausdruck"});
+    const QByteArray vorher = leseBytes(alt);
+
+    Drucker& p = Printer();
+    {
+        platform::gui::DruckBefehl befehl;
+        p.setJobName("Probe");
+        // Far more than the 64 KiB of the disk.
+        for (int seite = 0; seite < 300; ++seite) {
+            for (int zeile = 0; zeile < 40; ++zeile)
+                p.Print(QStringLiteral("Seite %1 Zeile %2 mit etwas Text %3").arg(seite).arg(zeile).arg(seite * zeile * 7919));
+            p.EndDoc();
+        }
+        befehl.abschliessen();
+    }
+    EXPECT_TRUE(p.Gescheitert());
+    EXPECT_EQ(dialoge->meldungen(), QStringList({"Der Ausdruck »Probe« konnte nicht als PDF-Datei »" + alt
+                                                 + "« gespeichert werden: Datenträger voll (Fehler 61).\r\n\r\nEs "
+                                                   "wurde nichts gedruckt."}));
+    EXPECT_EQ(dialoge->gezeigt.last().art, platform::DialogAnfrage::Meldung);
+    EXPECT_TRUE(auftraege->isEmpty());
+    EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden), QStringList({"Probe.pdf"}));
+    EXPECT_EQ(leseBytes(alt), vorher);
+
+    // A printout that fits is written whole.
+    p.setJobName("Probe");
+    p.Print("kurz");
+    p.EndDoc();
+    EXPECT_FALSE(p.Gescheitert());
+    EXPECT_EQ(pdf::zeilen(alt), QStringList({"kurz"}));
+}
+
+TEST_F(DruckerTest, TemporariesOfKilledJobsAreRemovedAtTheNextJob)
+{
+    const auto anlegen = [this](const QString& name, int alterSekunden) {
+        const QString pfad = dataDir() + "/" + name;
+        schreibeDatei(pfad, {"%PDF halb"});
+        QFile f(pfad);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-alterSekunden), QFileDevice::FileModificationTime);
+        return pfad;
+    };
+    anlegen(".druck-Ab12Cd.pdf", 3600);
+    anlegen(".druck-Ef34Gh.pdf", 120);
+    // A job of another program writes this one now, and that one has just begun.
+    const QString offen = anlegen(".druck-Ij56Kl.pdf", 3600);
+    anlegen(".druck-Mn78Op.pdf", 0);
+    const int fd = ::open(QFile::encodeName(offen).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    Printer().setJobName("Probe");
+    Printer().Print("Text");
+    Printer().EndDoc();
+    ::close(fd);
+    EXPECT_EQ(dateien(), QStringList({".druck-Ij56Kl.pdf", ".druck-Mn78Op.pdf", "Probe.pdf"}));
+}
+
+TEST_F(DruckerTest, AFontShrinksUntilItsLinesFit)
+{
+    Drucker& p = Printer();
+    QFont courier("Courier New");
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setPointSizeF(12);
+    const QString lang = QString(16, 'x') + QString(83, '_');
+    const struct {
+        QStringList zeilen;
+        double breite;
+        bool kleiner;
+    } faelle[] = {
+        {{"kurz", "auch kurz"}, 20, false},
+        {{"kurz", lang}, 20, true},
+        {{lang}, 12.5, true},
+        {{lang}, 0.5, true},  // no size fits: the smallest one
+        {{}, 1, false},
+    };
+    for (const auto& f : faelle) {
+        const QFont passend = p.passendeSchrift(courier, f.zeilen, f.breite);
+        const auto breite = [&](double groesse) {
+            QFont s = courier;
+            s.setPointSizeF(groesse);
+            p.setFont(s);
+            double b = 0;
+            for (const QString& z : f.zeilen)
+                b = std::max(b, p.TextWidth(z));
+            return b;
+        };
+        EXPECT_EQ(passend.family(), courier.family());
+        if (!f.kleiner) {
+            EXPECT_EQ(passend.pointSizeF(), 12) << f.breite;
+            continue;
+        }
+        EXPECT_LT(passend.pointSizeF(), 12) << f.breite;
+        if (passend.pointSizeF() > platform::gui::kKleinsteSchrift) {
+            EXPECT_LE(breite(passend.pointSizeF()), f.breite);
+            EXPECT_GT(breite(passend.pointSizeF() + 0.1), f.breite) << "the largest size that fits";
+        } else {
+            EXPECT_EQ(passend.pointSizeF(), platform::gui::kKleinsteSchrift);
+        }
+    }
+}
+
+TEST_F(DruckerTest, InAnAutomaticRunAFailureIsANoticeThatWaitsForNobody)
+{
+    const QString ordner = dataDir() + "/weg";
+    schreibeDatei(ordner, {"kein Ordner"});
+    platform::gui::setPdfOrdnerQuelle([ordner] { return ordner; });
+    platform::gui::setAutomatischerLauf(true);
+    Printer().setJobName("Probe");
+    Printer().Print("Text");
+    Printer().EndDoc();
+    EXPECT_TRUE(gezeigt(platform::DialogAnfrage::Meldung).isEmpty());
+    const QStringList hinweise = gezeigt(platform::DialogAnfrage::Hinweis);
+    ASSERT_EQ(hinweise.size(), 1);
+    EXPECT_TRUE(hinweise[0].startsWith("Der Ausdruck »Probe« konnte nicht als PDF-Datei »" + ordner + "/Probe.pdf«"));
+    // A new program run is an ordinary one again.
+    platform::gui::druckerNeuStarten();
+    EXPECT_FALSE(platform::gui::automatischerLauf());
+}
+
+TEST_F(DruckerTest, NoticesAreAwaitedUntilTheyCloseOrTheTimeIsUp)
+{
+    // Nothing on the screen: nothing to wait for.
+    platform::gui::hinweiseAbwarten(600);
+
+    auto* hinweis = new QMessageBox(QMessageBox::Information, "Drucken", "Der Ausdruck steht in der PDF-Datei …");
+    hinweis->setAttribute(Qt::WA_DeleteOnClose);
+        hinweis->setWindowModality(Qt::NonModal);
+    hinweis->show();
+    const QPointer<QMessageBox> offen(hinweis);
+    // The time is up: the notice stays, the program goes on.
+    platform::gui::hinweiseAbwarten(0);
+    ASSERT_FALSE(offen.isNull());
+    EXPECT_TRUE(offen->isVisible());
+    // Closed by the user: the waiting ends.
+    QTimer::singleShot(0, hinweis, &QWidget::close);
+    platform::gui::hinweiseAbwarten(600);
+    EXPECT_TRUE(offen.isNull() || !offen->isVisible());
 }

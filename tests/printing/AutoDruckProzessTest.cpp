@@ -1,5 +1,6 @@
 // The program itself started with "/autoprint", as the output program starts it on a
-// day of automatic printing: it prints the appointment list and ends by itself.
+// day of automatic printing: it prints its favourite printout into one PDF, gives way
+// to other copies and keeps only the notice of where the PDF lies on the screen.
 
 #include "platform/Runtime.h"
 #include "store/TerminSatz.h"
@@ -8,12 +9,44 @@
 #include "tests/support/Pdf.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPrinterInfo>
+#include <QProcess>
 
 class AutoDruckProzessTest : public DorvexTest {
 protected:
-    int starten(const QStringList& argumente) { return programmAusfuehren("kalvomir", argumente); }
+    // Runs the program with "/autoprint" until its printout is done: the PDF is written,
+    // the day counts as printed and the program has given way to any other copy. Then
+    // only the notice of where the PDF lies keeps it, which nobody closes here: the
+    // test ends it. True when it came so far and was still waiting for the notice.
+    bool autoDruck(const QString& pdf)
+    {
+        QProcess p;
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert("QT_QPA_PLATFORM", "offscreen");
+        umgebung.insert("LANG", "de_DE.UTF-8");
+        umgebung.insert("LC_ALL", "de_DE.UTF-8");
+        p.setProcessEnvironment(umgebung);
+        p.setWorkingDirectory(curDir());
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral(DORVEX_PROGRAM_DIR "/kalvomir"), {"/autoprint"});
+        const QString sperre = winDir() + "/.kalvomir.instanz.lock";
+        QElapsedTimer uhr;
+        uhr.start();
+        bool fertig = false;
+        while (p.state() != QProcess::NotRunning && uhr.elapsed() < 60000) {
+            fertig = QFile::exists(pdf) && !QFile::exists(sperre)
+                     && leseDatei(iniPfad()).filter("AutoPrintZuletzt=").size() == 1;
+            if (fertig)
+                break;
+            p.waitForFinished(100);
+        }
+        const bool wartet = fertig && p.state() != QProcess::NotRunning;
+        p.kill();
+        p.waitForFinished();
+        return wartet;
+    }
     // The program runs on the real clock.
     static QString tag(int abHeute) { return QDate::currentDate().addDays(abHeute).toString("dd.MM.yyyy"); }
     static QString satz(int abHeute, const QString& meldung)
@@ -22,7 +55,7 @@ protected:
     }
 };
 
-TEST_F(AutoDruckProzessTest, TheListIsPrintedToPdfAndTheProgramEnds)
+TEST_F(AutoDruckProzessTest, TheListIsPrintedToOnePdfAndOnlyItsNoticeStays)
 {
     if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "a printer is installed: the printout would go to paper";
@@ -37,13 +70,15 @@ TEST_F(AutoDruckProzessTest, TheListIsPrintedToPdfAndTheProgramEnds)
                               "DruckenMaxSeiten=2", "DruckenLeerzeilen=3", "[Allgemein]", "LänderHinweis=0"});
     schreibeDatei(winDir() + "/ZedeRod.ini", {"[Dorvex_Terminliste]", "Automatisch=1"});
 
-    ASSERT_EQ(starten({"/autoprint"}), 0);
+    const QString liste = dataDir() + "/Dorvex_Terminliste.pdf";
+    ASSERT_TRUE(autoDruck(liste));
 
-    EXPECT_EQ(QDir(dataDir()).entryList({"*.pdf"}, QDir::Files),
-              QStringList({"Dorvex_Terminliste-2.pdf", "Dorvex_Terminliste.pdf"}));
+    // The two pages are one file.
+    EXPECT_EQ(QDir(dataDir()).entryList({"*.pdf"}, QDir::Files), QStringList({"Dorvex_Terminliste.pdf"}));
+    EXPECT_EQ(pdf::seiten(liste), 2);
     const QString kopf = "Termine vom " + tag(0) + " bis " + tag(21) + ", Seite ";
-    const QStringList eins = pdf::zeilen(dataDir() + "/Dorvex_Terminliste.pdf");
-    const QStringList zwei = pdf::zeilen(dataDir() + "/Dorvex_Terminliste-2.pdf");
+    const QStringList eins = pdf::seitenZeilen(liste, 1);
+    const QStringList zwei = pdf::seitenZeilen(liste, 2);
     ASSERT_FALSE(eins.isEmpty());
     ASSERT_FALSE(zwei.isEmpty());
     EXPECT_EQ(eins.first(), kopf + "1");
@@ -51,8 +86,7 @@ TEST_F(AutoDruckProzessTest, TheListIsPrintedToPdfAndTheProgramEnds)
     const QString fuss = "Dorvex 99 · Ausdruck vom " + tag(0);
     EXPECT_EQ(eins.last(), fuss);
     EXPECT_EQ(zwei.last(), fuss);
-    const QString text = pdf::text(dataDir() + "/Dorvex_Terminliste.pdf")
-                         + pdf::text(dataDir() + "/Dorvex_Terminliste-2.pdf");
+    const QString text = pdf::text(liste);
     EXPECT_TRUE(eins.value(1).startsWith(tag(0) + " (")) << eins.value(1).toStdString();
     EXPECT_TRUE(eins.value(1).endsWith(") Zahnarzt")) << eins.value(1).toStdString();
     EXPECT_TRUE(text.contains(") Noch 7 Tage bis zum Urlaub"));
@@ -78,7 +112,7 @@ TEST_F(AutoDruckProzessTest, TheFavouriteCalendarSheetPrintsThisMonthWithoutStor
                               "LänderHinweis=0"});
 
     // No print options stored: the run confirms them itself.
-    ASSERT_EQ(starten({"/autoprint"}), 0);
+    ASSERT_TRUE(autoDruck(dataDir() + "/Dorvex_Terminblatt.pdf"));
 
     EXPECT_EQ(QDir(dataDir()).entryList({"*.pdf"}, QDir::Files), QStringList({"Dorvex_Terminblatt.pdf"}));
     const QString blatt = dataDir() + "/Dorvex_Terminblatt.pdf";

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -48,12 +49,22 @@ protected:
     {
         schreibeDatei(winDir() + "/ZedeRod.ini", QStringList{"[Dorvex_Terminblatt]", "Automatisch=1"} + zeilen);
     }
-    // The month title of each printed job, in order.
+    // The month title of each printed job, in order: the first line of its page in
+    // the printout's file.
     QStringList titel() const
     {
         QStringList t;
-        for (const auto& a : *auftraege)
-            t << pdf::zeilen(a.datei).value(0);
+        QHash<QString, int> seiten;
+        for (const auto& a : *auftraege) {
+            const int seite = ++seiten[a.datei];
+            seiten[a.datei] += a.seiten - 1;
+            for (const QString& z : pdf::seitenText(a.datei, seite).split('\n')) {
+                if (!z.trimmed().isEmpty()) {
+                    t << z.trimmed();
+                    break;
+                }
+            }
+        }
         return t;
     }
 };
@@ -232,10 +243,16 @@ TEST_F(DruckenBlattTest, ThreeMonthsTwoCopiesInTheirOrder)
 
     EXPECT_EQ(titel(), QStringList({"November 2026", "November 2026", "Dezember 2026", "Dezember 2026",
                                     "Januar 2027", "Januar 2027"}));
+    // Six jobs, one file: the printout as the user holds it.
+    const QString datei = dataDir() + "/Dorvex_Terminblatt.pdf";
+    EXPECT_EQ(QDir(dataDir()).entryList({"*.pdf"}, QDir::Files), QStringList({"Dorvex_Terminblatt.pdf"}));
+    EXPECT_EQ(pdf::seiten(datei), 6);
     for (const auto& a : *auftraege) {
         EXPECT_EQ(a.name, "Dorvex_Terminblatt");
         EXPECT_EQ(a.seiten, 1);
+        EXPECT_EQ(a.datei, datei);
     }
+    EXPECT_EQ(dialoge->meldungen().filter(datei).size(), 1) << "told once where the printout lies";
     EXPECT_TRUE(pdf::text(auftraege->at(2).datei).contains("* Zahnarzt"));
     ASSERT_FALSE(fortschritt.isEmpty());
     EXPECT_EQ(fortschritt.last(), 100);
@@ -377,6 +394,6 @@ TEST_F(DruckenBlattTest, APrintThatCouldNotBeWrittenDoesNotCountAsTheDaysPrint)
     d.befOk->click();
     EXPECT_TRUE(auftraege->isEmpty());
     // Told once, not once per copy.
-    EXPECT_EQ(gezeigtMit("kann nicht als PDF-Datei"), 1);
+    EXPECT_EQ(gezeigtMit("konnte nicht als PDF-Datei"), 1);
     EXPECT_EQ(ini("AutoPrintZuletzt"), "01.12.2026");
 }

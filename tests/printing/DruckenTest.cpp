@@ -135,6 +135,22 @@ TEST_F(DruckenTest, AStoredValueOutsideItsRangeIsReportedAndTheRestLoads)
     EXPECT_EQ(d.BDruckenBis->text(), "21.12.2026");
 }
 
+TEST_F(DruckenTest, AnyStoredBoxStateButZeroTicksTheDaysWithoutAppointments)
+{
+    starten();
+    const struct {
+        const char* wert;
+        bool angekreuzt;
+    } faelle[] = {{"2", true}, {"-1", true}, {" 1", true}, {"0", false}, {"nein", false}};
+    for (const auto& fall : faelle) {
+        setze("DruckenAlleTage", fall.wert);
+        Drucken d(f());
+        EXPECT_EQ(d.ODruckenAlleTage->isChecked(), fall.angekreuzt) << fall.wert;
+        EXPECT_EQ(d.TDruckenLeerzeilen->isEnabled(), fall.angekreuzt) << fall.wert;
+    }
+    EXPECT_EQ(gezeigtMit("Es ist ein Fehler aufgetreten."), 0);
+}
+
 TEST_F(DruckenTest, TheEndDayFollowsThePeriod)
 {
     starten();
@@ -314,10 +330,18 @@ TEST_F(DruckenTest, PagesAreLimitedAndEachCopyBeginsAtPageOne)
         d.TDruckenMaxSeiten->setValue(fall.maxSeiten);
         d.befOk_Click();
         ASSERT_EQ(auftraege->size(), fall.koepfe.size()) << fall.maxSeiten << " " << fall.kopien;
+        // Every page is a job of its own, and the printout is one file of them all.
+        EXPECT_EQ(pdfDateien(), QStringList({"Dorvex_Terminliste.pdf"}));
+        EXPECT_EQ(pdf::seiten(pdfDatei()), fall.koepfe.size());
         QStringList gedruckt;
         for (int job = 1; job <= auftraege->size(); ++job) {
             EXPECT_EQ(auftraege->at(job - 1).seiten, 1);
-            const QStringList zeilen = pdf::zeilen(pdfDatei(job));
+            EXPECT_EQ(auftraege->at(job - 1).datei, pdfDatei());
+            QStringList zeilen;
+            for (const QString& z : pdf::seitenText(pdfDatei(), job).split('\n')) {
+                if (!z.trimmed().isEmpty() && z.trimmed() != "\f")
+                    zeilen << z.trimmed().replace(QRegularExpression(" {2,}"), " ");
+            }
             ASSERT_FALSE(zeilen.isEmpty());
             EXPECT_EQ(zeilen.first(), "Termine vom 14.12.2026 bis 04.01.2027, " + fall.koepfe[job - 1]);
             EXPECT_EQ(zeilen.last(), "Dorvex 99 · Ausdruck vom 14.12.2026");
@@ -367,6 +391,47 @@ TEST_F(DruckenTest, APageThatEndsWithTheLastLineIsNotFollowedByAnEmptyOne)
     EXPECT_EQ(zeilen.filter("Termin ").size(), aufSeiteEins - 1);
 }
 
+TEST_F(DruckenTest, TheLongestLinesArePrintedWholeInsideThePrintableArea)
+{
+    // A message part of the 83 characters that a line keeps, ending in "7:45".
+    QString meldung = "Abholung der Unterlagen beim Notar, Gebühren ca. 89 € Übergabe 7:45";
+    meldung.prepend(QString(83 - meldung.size(), '.') + " ");
+    meldung = meldung.right(83);
+    ASSERT_TRUE(meldung.endsWith("Übergabe 7:45"));
+    termineSchreiben({satz("15.12.2026", meldung)});
+    starten();
+    // The list's own font, Courier New 12, takes about 25 cm for 99 characters.
+    ASSERT_EQ(f().ListeAnzeige->font().pointSizeF(), 12);
+    for (const char* randX : {"0", "30"}) {
+        for (const QString& alt : pdfDateien())
+            QFile::remove(dataDir() + "/" + alt);
+        platform::gui::druckerNeuStarten();
+        optionen({QString("RandX=") + randX});
+        Drucken d(f());
+        // Its day with the appointment and a pair of note lines of 99 characters.
+        d.KDruckenBis->setEditText("1T");
+        d.ODruckenAlleTage->setChecked(true);
+        d.TDruckenLeerzeilen->setValue(1);
+        d.befOk_Click();
+        ASSERT_EQ(pdfDateien(), QStringList({"Dorvex_Terminliste.pdf"})) << randX;
+        const QList<pdf::Wort> woerter = pdf::wortBoxen(pdfDatei());
+        const auto wort = [&](const QString& text) {
+            for (const pdf::Wort& w : woerter) {
+                if (w.text == text)
+                    return w;
+            }
+            return pdf::Wort{};
+        };
+        EXPECT_EQ(wort("7:45").text, "7:45") << randX;
+        EXPECT_EQ(wort(QString(83, '_')).text, QString(83, '_')) << randX;
+        EXPECT_EQ(pdf::amRand(pdfDatei()), QStringList()) << randX;
+        // Each line starts at the margin, the writing line ends within the width.
+        const double links = 0.5 + QString(randX).toDouble() / 10;
+        EXPECT_NEAR(wort("15.12.2026").links, links, 0.05) << randX;
+        EXPECT_LE(wort(QString(83, '_')).rechts, 20.5) << randX;
+    }
+}
+
 TEST_F(DruckenTest, TheMarginsPlaceHeaderAndLines)
 {
     termineSchreiben({satz("15.12.2026", "Zahnarzt")});
@@ -375,14 +440,15 @@ TEST_F(DruckenTest, TheMarginsPlaceHeaderAndLines)
     Drucken d(f());
     d.befOk_Click();
     ASSERT_EQ(auftraege->size(), 1);
+    // The margins count from the printable area, 0.5 cm inside the sheet.
     const pdf::Wort kopf = pdf::wortBox(pdfDatei(), "Termine");
     const pdf::Wort zeile = pdf::wortBox(pdfDatei(), "15.12.2026");
     const pdf::Wort fuss = pdf::wortBox(pdfDatei(), "Dorvex");
-    EXPECT_NEAR(kopf.links, 2.5, 0.05);
-    EXPECT_NEAR(kopf.oben, 1.5, 0.15);
-    EXPECT_NEAR(zeile.links, 2.5, 0.05);
+    EXPECT_NEAR(kopf.links, 3.0, 0.05);
+    EXPECT_NEAR(kopf.oben, 2.0, 0.15);
+    EXPECT_NEAR(zeile.links, 3.0, 0.05);
     EXPECT_GT(zeile.oben, kopf.oben);
-    EXPECT_NEAR(fuss.links, 2.5, 0.05);
+    EXPECT_NEAR(fuss.links, 3.0, 0.05);
 }
 
 TEST_F(DruckenTest, ACancelledPrintWritesNothingAndTheDialogStays)
@@ -458,17 +524,32 @@ TEST_F(DruckenTest, UnderAutoprintACancelLeavesTheDialogAndTheDayOpen)
     EXPECT_EQ(ini("AutoPrintZuletzt"), "13.12.2026");
 }
 
-TEST_F(DruckenTest, TheWidenedDialogStaysWholeOnTheScreen)
+TEST_F(DruckenTest, TheWidenedDialogIsCentredOverTheMainWindowAgain)
 {
     auto& w = starten();
     const QRect schirm = w.screen()->geometry();
-    w.move(schirm.right() - w.width() / 2, schirm.bottom() - w.height() / 2);
-    Drucken d(w);
-    d.show();
-    d.BefVorschau->click();
-    const QRect dialog(d.pos(), d.size());
-    EXPECT_TRUE(schirm.contains(dialog)) << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x"
-                                         << dialog.height();
+    const struct {
+        QPoint haupt;      // where the main window stands
+        bool zentriert;    // the widened dialog keeps the centred place
+    } faelle[] = {
+        {{schirm.x() + 100, schirm.y() + 80}, true},
+        // Half beside the screen, the dialog reaches beyond its edge as the main window does.
+        {{schirm.right() - w.width() / 2, schirm.bottom() - w.height() / 2}, true},
+        // Wholly beside the screen, it would open where nobody sees it.
+        {{schirm.right() + 2 * w.width(), schirm.y() + 50}, false},
+    };
+    for (const auto& fall : faelle) {
+        w.move(fall.haupt);
+        Drucken d(w);
+        d.show();
+        d.BefVorschau->click();
+        const QRect dialog(d.pos(), d.size());
+        const QPoint mitte(w.x() + (w.width() - d.width()) / 2, w.y() + (w.height() - d.height()) / 2);
+        if (fall.zentriert)
+            EXPECT_EQ(d.pos(), mitte) << fall.haupt.x() << "," << fall.haupt.y();
+        else
+            EXPECT_TRUE(schirm.contains(dialog)) << dialog.x() << "," << dialog.y();
+    }
 }
 
 TEST_F(DruckenTest, TheMenuEntryAndTheFavouriteButtonOpenTheDialog)

@@ -76,7 +76,7 @@ TEST_F(KalenderblattTest, TheGridBeginsOnTheMondayOnOrBeforeTheFirst)
 
 TEST_F(KalenderblattTest, AMonthReadsAsTheUserSeesIt)
 {
-    const QString datei = drucken(tag("01.12.2026"), {satz("14.12.2026", "Zahnarzt"), satz("03.01.2027", "Neujahrsempfang")});
+    const QString datei = drucken(tag("01.12.2026"), {satz("14.12.2026", "Zahnarzt"), satz("03.01.2027", "Neujahrsfest")});
     ASSERT_FALSE(datei.isEmpty());
     EXPECT_EQ(pdf::seiten(datei), 1);
     EXPECT_EQ(schritte, 42);
@@ -92,7 +92,7 @@ TEST_F(KalenderblattTest, AMonthReadsAsTheUserSeesIt)
     EXPECT_EQ(wochen, QStringList({"49.Woche", "50.Woche", "51.Woche", "52.Woche", "53.Woche", "1.Woche"}));
     EXPECT_TRUE(text.contains("1. Weihnachtstag")) << text.toStdString();
     EXPECT_TRUE(text.contains("* Zahnarzt")) << text.toStdString();
-    EXPECT_TRUE(text.contains("* Neujahrsempfang")) << text.toStdString();
+    EXPECT_TRUE(text.contains("* Neujahrsfest")) << text.toStdString();
     EXPECT_TRUE(pdf::zeilen(datei).last().startsWith("Dorvex 99 · Ausdruck vom 14.12.2026")) << text.toStdString();
 
     // Each text stands in its day's cell: below the date, within its column.
@@ -107,7 +107,7 @@ TEST_F(KalenderblattTest, AMonthReadsAsTheUserSeesIt)
     };
     imFeld("14.12.", "Zahnarzt");
     imFeld("25.12.", "Weihnachtstag");
-    imFeld("3.1.", "Neujahrsempfang");
+    imFeld("3.1.", "Neujahrsfest");
 }
 
 TEST_F(KalenderblattTest, WeekendHeadsAndDayFileTextsInTheirColours)
@@ -265,5 +265,33 @@ TEST_F(KalenderblattTest, AnyDotStepFinishesThePageAndIsWrittenBack)
         const QString datei = drucken(tag("01.02.2026"));
         EXPECT_TRUE(pdf::text(datei).contains("Februar 2026")) << f.wert;
         EXPECT_EQ(library::IniLesen("", "DruckerPositionierung", "DotLineLength", "<fehlt>"), f.danach) << f.wert;
+    }
+}
+
+TEST_F(KalenderblattTest, EverythingStandsInsideThePrintableAreaAlsoWithLargeDates)
+{
+    const struct {
+        int ausrichtung;
+        bool schwarzWeiss;
+        int datumGroesse;
+    } faelle[] = {{1, false, 9}, {1, true, 12}, {2, false, 12}, {2, true, 9}};
+    for (const auto& f : faelle) {
+        platform::gui::druckerNeuStarten();
+        platform::gui::Printer().setOrientation(f.ausrichtung);
+        e.schwarzWeiss = f.schwarzWeiss;
+        e.datumGroesse = f.datumGroesse;
+        const QString datei = drucken(tag("01.12.2026"), {satz("14.12.2026", "Zahnarzt")});
+        ASSERT_FALSE(datei.isEmpty());
+        const QString fall = QString("%1 %2 %3").arg(f.ausrichtung).arg(f.schwarzWeiss).arg(f.datumGroesse);
+        EXPECT_EQ(pdf::amRand(datei), QStringList()) << fall.toStdString();
+        // The six week labels whole, left of the grid.
+        QStringList wochen;
+        for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+            if (w.text.endsWith(".Woche"))
+                wochen << w.text;
+        }
+        EXPECT_EQ(wochen, QStringList({"49.Woche", "50.Woche", "51.Woche", "52.Woche", "53.Woche", "1.Woche"}))
+            << fall.toStdString();
+        QFile::remove(datei);
     }
 }

@@ -52,6 +52,19 @@ inline QStringList zeilen(const QString& datei)
     return z;
 }
 
+// The lines of one page (from 1) that hold text, as zeilen gives them.
+inline QStringList seitenZeilen(const QString& datei, int seite)
+{
+    static const QRegularExpression blanks(QStringLiteral(" {2,}"));
+    QStringList z;
+    for (QString zeile : seitenText(datei, seite).split(QLatin1Char('\n'))) {
+        zeile = zeile.replace(blanks, QStringLiteral(" ")).trimmed();
+        if (!zeile.isEmpty() && zeile != QLatin1String("\f"))
+            z << zeile;
+    }
+    return z;
+}
+
 // The words of the text, in order, over all pages.
 inline QStringList woerter(const QString& datei)
 {
@@ -67,7 +80,8 @@ inline int seiten(const QString& datei)
     return 0;
 }
 
-// A word with its box in centimetres from the top left corner of its page.
+// A word with its box in centimetres from the top left corner of its page, and the
+// size of that page.
 struct Wort {
     QString text;
     int seite = 0;
@@ -75,26 +89,57 @@ struct Wort {
     double oben = 0;
     double rechts = 0;
     double unten = 0;
+    double blattBreite = 0;
+    double blattHoehe = 0;
 };
 
 inline QList<Wort> wortBoxen(const QString& datei)
 {
     static const QRegularExpression wort(QStringLiteral(
         "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    static const QRegularExpression blatt(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
     const double cm = 72 / 2.54;
     QList<Wort> liste;
     int seite = 0;
+    double breite = 0;
+    double hoehe = 0;
     for (const QString& zeile : ausgabe(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), datei, QStringLiteral("-")})
                                     .split(QLatin1Char('\n'))) {
-        if (zeile.contains(QLatin1String("<page ")))
+        const auto b = blatt.match(zeile);
+        if (b.hasMatch()) {
             ++seite;
+            breite = b.captured(1).toDouble() / cm;
+            hoehe = b.captured(2).toDouble() / cm;
+        }
         const auto t = wort.match(zeile);
         if (t.hasMatch()) {
             liste.append({t.captured(5), seite, t.captured(1).toDouble() / cm, t.captured(2).toDouble() / cm,
-                          t.captured(3).toDouble() / cm, t.captured(4).toDouble() / cm});
+                          t.captured(3).toDouble() / cm, t.captured(4).toDouble() / cm, breite, hoehe});
         }
     }
     return liste;
+}
+
+// The words that stand less than `rand` centimetres from an edge of their sheet (a
+// printer's page prints nothing there), each with its page and box, for a message.
+inline QStringList amRand(const QString& datei, double rand = 0.5)
+{
+    // The boxes are the fonts' boxes, rounded by the tools.
+    const double spiel = 0.02;
+    QStringList draussen;
+    for (const Wort& w : wortBoxen(datei)) {
+        if (w.links < rand - spiel || w.oben < rand - spiel || w.rechts > w.blattBreite - rand + spiel
+            || w.unten > w.blattHoehe - rand + spiel) {
+            draussen << QStringLiteral("%1 (Seite %2: %3 %4 %5 %6)")
+                            .arg(w.text)
+                            .arg(w.seite)
+                            .arg(w.links, 0, 'f', 2)
+                            .arg(w.oben, 0, 'f', 2)
+                            .arg(w.rechts, 0, 'f', 2)
+                            .arg(w.unten, 0, 'f', 2);
+        }
+    }
+    return draussen;
 }
 
 // The first word of that text, or a word with an empty text.

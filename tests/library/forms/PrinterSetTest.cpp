@@ -144,8 +144,10 @@ TEST_F(PrinterSetTest, StoredSettingsSelectWhatTheListsHold)
         {{"RandX=2.5", "RandY= 7 ", "Anzahl=8"}, 2, 7, 9, false, false},  // halves go to the even number
         {{"Ausrichtung=1", "Bereich=1"}, 0, 0, 1, true, true},             // Markierung although disabled
         {{"Ausrichtung=-3", "Bereich=0"}, 0, 0, 1, true, false},
-        // No selection would print no copy: the first item stands in.
-        {{"RandX=-1", "Anzahl=-1"}, 0, 0, 1, false, false},
+        // "-1" leaves a list without a selection; it prints as its first item.
+        {{"RandX=-1", "Anzahl=-1"}, -1, 0, 1, false, false},
+        // Below "-1" the list keeps what it had: no copies selected, margin 0,0 cm.
+        {{"RandY=-5", "Anzahl=-5"}, 0, 0, 1, false, false},
     };
     for (const Fall& f : faelle) {
         job(f.werte);
@@ -153,6 +155,7 @@ TEST_F(PrinterSetTest, StoredSettingsSelectWhatTheListsHold)
         EXPECT_EQ(d.ComboRandX->currentIndex(), f.randX) << f.werte.join(' ').toStdString();
         EXPECT_EQ(d.ComboRandY->currentIndex(), f.randY) << f.werte.join(' ').toStdString();
         EXPECT_EQ(d.Exemplare(), f.exemplare) << f.werte.join(' ').toStdString();
+        EXPECT_EQ(d.RandLinks(), std::max(f.randX, 0) / 10.0);
         EXPECT_EQ(d.optAusrichtung[1]->isChecked(), f.quer) << f.werte.join(' ').toStdString();
         EXPECT_EQ(d.imgAusrichtung[1]->isVisibleTo(&d), f.quer);
         EXPECT_EQ(d.optBereich[1]->isChecked(), f.markierung) << f.werte.join(' ').toStdString();
@@ -161,23 +164,34 @@ TEST_F(PrinterSetTest, StoredSettingsSelectWhatTheListsHold)
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 }
 
-TEST_F(PrinterSetTest, UnusableValuesAreToldAndTheDefaultsApply)
+TEST_F(PrinterSetTest, UnusableValuesTakeTheDefaultsWithoutAQuestion)
 {
     job({"RandX=70", "RandY=abc", "Anzahl=-5", "Ausrichtung=quer", "Automatisch=ja", "Bereich="});
     PrinterSet d;
     EXPECT_EQ(d.ComboRandX->currentIndex(), 0);
     EXPECT_EQ(d.ComboRandY->currentIndex(), 0);
+    EXPECT_EQ(d.ComboAnzahl->currentIndex(), -1);
     EXPECT_EQ(d.Exemplare(), 1);
     EXPECT_TRUE(d.optAusrichtung[0]->isChecked());
     EXPECT_TRUE(d.optBereich[0]->isChecked());
     EXPECT_FALSE(d.TimerAutoJob->isActive());
-    EXPECT_EQ(dialoge->meldungen(),
-              QStringList({"Die Druck-Einstellungen für »Dorvex_EinTermin« in der Datei »" + zedeRod()
-                           + "« sind unbrauchbar:\r\n\r\nAusrichtung=quer\r\nRandX=70\r\nRandY=abc\r\nAnzahl=-5\r\n"
-                             "Automatisch=ja\r\n\r\nAn ihrer Stelle gelten die Vorgaben; »Einstellungen sichern« "
-                             "schreibt die gewählten neu."}));
-    EXPECT_EQ(dialoge->gezeigt[0].titel, "Druck-Optionen");
-    EXPECT_TRUE(klaenge->contains("piep:48"));
+    // An automatic run that meets such a file prints without waiting for anybody.
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+    EXPECT_TRUE(klaenge->isEmpty());
+}
+
+TEST_F(PrinterSetTest, NoSelectionIsSavedAsMinusOne)
+{
+    job({"RandX=-1", "RandY=3", "Anzahl=-1"});
+    PrinterSet d;
+    EXPECT_EQ(d.ComboRandX->currentIndex(), -1);
+    EXPECT_EQ(d.ComboAnzahl->currentIndex(), -1);
+    d.CheckSichern->click();
+    d.befOk->click();
+    const QStringList werte = gespeichert();
+    EXPECT_TRUE(werte.contains("RandX=-1"));
+    EXPECT_TRUE(werte.contains("RandY=3"));
+    EXPECT_TRUE(werte.contains("Anzahl=-1"));
 }
 
 TEST_F(PrinterSetTest, ConfirmingSetsThePrinterAndStoresTheChoicesWhenAsked)
@@ -370,6 +384,8 @@ TEST_F(PrinterSetTest, AnEmptyJobNameLoadsAndSavesNothing)
     const QByteArray vorher = leseBytes(zedeRod());
     PrinterSet d;
     EXPECT_EQ(d.RandLinks(), 0);
+    // The initial state: no copies selected, which prints one.
+    EXPECT_EQ(d.ComboAnzahl->currentIndex(), -1);
     EXPECT_EQ(d.Exemplare(), 1);
     EXPECT_FALSE(d.TimerAutoJob->isActive());
     d.CheckSichern->click();

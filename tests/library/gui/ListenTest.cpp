@@ -118,8 +118,9 @@ TEST_F(ListenTest, OneItemPrintsOnePageWithHeadingItemAndFooter)
                                                      "24.12.2025 Weihnachten", "Dorvex 99 · Ausdruck vom 14.12.2026"}));
     const pdf::Wort kopf = pdf::wortBox(pdfDatei(1), "Dorvex,");
     const pdf::Wort eintrag = pdf::wortBox(pdfDatei(1), "24.12.2025");
-    EXPECT_NEAR(kopf.links, 2, 0.05);
-    EXPECT_NEAR(eintrag.links, 2, 0.05);
+    // 2 cm from the printable area, which begins 0.5 cm inside the sheet.
+    EXPECT_NEAR(kopf.links, 2.5, 0.05);
+    EXPECT_NEAR(eintrag.links, 2.5, 0.05);
     // An empty line between heading and item.
     QFont schrift("Arial");
     schrift.setPointSizeF(10);
@@ -151,7 +152,7 @@ TEST_F(ListenTest, EachPageIsAJobOfItsOwnAndOnlyTheLastHasTheFooter)
         // No item reaches into the footer's line.
         for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
             if (w.text == "Eintrag") {
-                EXPECT_LT(w.unten, FusszeileOben()) << job;
+                EXPECT_LT(w.unten, 0.5 + FusszeileOben()) << job;
             }
         }
     }
@@ -210,4 +211,46 @@ TEST_F(ListenTest, TheFontFallsBackToArialAndTenPoints)
     };
     EXPECT_NEAR(hoehe(4), hoehe(1), 0.01);
     EXPECT_GT(hoehe(5), hoehe(1) * 1.3);
+}
+
+TEST_F(ListenTest, LongItemsAreNeverCutAtThePapersEdge)
+{
+    const QString lang = "12.03.2025 Anruf bei der Hausverwaltung wegen der Nebenkostenabrechnung, Rückruf erbeten "
+                         "unter der Nummer im Büro, bis Freitag 16:30";
+    const QString riesig = "13.03.2025 " + QStringList(QList<QString>(60, "Wort")).join(' ') + " Ende";
+    const struct {
+        QString eintrag;
+        bool kleiner;  // the list takes a smaller size
+        bool umbrochen;  // even the smallest size is too large: it goes on below
+    } faelle[] = {{"24.12.2025 Weihnachten", false, false}, {lang, true, false}, {riesig, true, true}};
+    double hoehe = 0;  // of the first item's date at the list's own size
+    for (const auto& f : faelle) {
+        auftraege->clear();
+        platform::gui::druckerNeuStarten();
+        QStringListModel liste(QStringList{"24.12.2025 Weihnachten", f.eintrag});
+        ListeDrucken(&liste, "Seite &[Seite]", "Arial", 14, 2);
+        ASSERT_EQ(auftraege->size(), 1);
+        const QString datei = auftraege->at(0).datei;
+        EXPECT_EQ(pdf::amRand(datei), QStringList()) << f.eintrag.toStdString();
+        // Every word of the item, in order.
+        const QStringList woerter = pdf::woerter(datei);
+        const qsizetype anfang = woerter.lastIndexOf(f.eintrag.left(10));
+        ASSERT_GE(anfang, 0);
+        EXPECT_EQ(woerter.mid(anfang, f.eintrag.split(' ').size()), f.eintrag.split(' ')) << f.eintrag.toStdString();
+        const pdf::Wort erstes = pdf::wortBox(datei, "24.12.2025");
+        if (hoehe == 0)
+            hoehe = erstes.unten - erstes.oben;
+        EXPECT_EQ(erstes.unten - erstes.oben < 0.95 * hoehe, f.kleiner) << f.eintrag.toStdString();
+        // Its last word is on its first line unless it goes on below, at the margin.
+        const double oben = pdf::wortBox(datei, f.eintrag.left(10)).oben;
+        const pdf::Wort ende = pdf::wortBox(datei, f.eintrag.split(' ').last());
+        EXPECT_EQ(ende.oben > oben + 0.05, f.umbrochen) << f.eintrag.toStdString();
+        for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+            if (f.umbrochen && w.oben > oben + 0.05) {
+                EXPECT_NEAR(w.links, 2.5, 0.05) << "the line below begins at the margin";
+                break;
+            }
+        }
+        QFile::remove(datei);
+    }
 }

@@ -129,7 +129,7 @@ TEST_F(TextDruckTest, LineBreaksInTheTextStartNewLinesAtX)
     const pdf::Wort eins = pdf::wortBox(pdfDatei(), "eins");
     const pdf::Wort zwei = pdf::wortBox(pdfDatei(), "zwei");
     EXPECT_NEAR(zwei.oben - eins.oben, 2 * zeile, 0.02);  // one empty line between
-    EXPECT_NEAR(zwei.links, 2, 0.05);
+    EXPECT_NEAR(zwei.links, 2.5, 0.05);                    // the printable area begins 0.5 cm inside
 }
 
 TEST_F(TextDruckTest, TheFooterStandsAboveTheBottomInSmallItalics)
@@ -143,10 +143,11 @@ TEST_F(TextDruckTest, TheFooterStandsAboveTheBottomInSmallItalics)
     Printer().EndDoc();
     EXPECT_EQ(pdf::zeilen(pdfDatei()), QStringList({"Dorvex 99 · Ausdruck vom 14.12.2026"}));
     const pdf::Wort dorvex = pdf::wortBox(pdfDatei(), "Dorvex");
-    EXPECT_NEAR(dorvex.links, 2.5, 0.05);
-    EXPECT_NEAR(dorvex.oben, FusszeileOben(), 0.1);
-    EXPECT_GT(dorvex.oben, 28.5);
-    EXPECT_LT(dorvex.unten, 29.7);
+    // On the sheet: the printable area begins and ends 0.5 cm inside its edges.
+    EXPECT_NEAR(dorvex.links, 3.0, 0.05);
+    EXPECT_NEAR(dorvex.oben, 0.5 + FusszeileOben(), 0.1);
+    EXPECT_GT(dorvex.oben, 28.0);
+    EXPECT_LT(dorvex.unten, 29.2);
 
     // Switched off: no text, the font as with it.
     IniSchreiben("", "", "Fusszeile", "0");

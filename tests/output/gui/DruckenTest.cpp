@@ -174,9 +174,12 @@ TEST_F(DruckenTest, EachCopyIsAJobWithItsFooter)
     f->Text->setPlainText("Zahnarzt");
     f->PulDrucken_Click();
     ASSERT_EQ(auftraege->size(), 2);
+    // One printout: the copies are the pages of one file.
+    EXPECT_EQ(pdf::seiten(pdfDatei()), 2);
     for (int job = 1; job <= 2; ++job) {
         EXPECT_EQ(auftraege->at(job - 1).seiten, 1);
-        EXPECT_EQ(pdf::zeilen(pdfDatei(job)), QStringList({"Zahnarzt", "Dorvex 99 · Ausdruck vom 14.12.2026"}));
+        EXPECT_EQ(auftraege->at(job - 1).datei, pdfDatei());
+        EXPECT_EQ(pdf::seitenZeilen(pdfDatei(), job), QStringList({"Zahnarzt", "Dorvex 99 · Ausdruck vom 14.12.2026"}));
     }
 }
 
@@ -203,12 +206,13 @@ TEST_F(DruckenTest, TheMarginsPlaceTextAndFooter)
     auto f = laden();
     f->Text->setPlainText("Zahnarzt");
     f->PulDrucken_Click();
+    // On the sheet the printable area begins 0.5 cm inside its edges.
     const pdf::Wort wort = pdf::wortBox(pdfDatei(), "Zahnarzt");
-    EXPECT_NEAR(wort.links, 2.0, 0.05);
-    EXPECT_NEAR(wort.oben, 1.5, 0.15);
+    EXPECT_NEAR(wort.links, 2.5, 0.05);
+    EXPECT_NEAR(wort.oben, 2.0, 0.15);
     const pdf::Wort fuss = pdf::wortBox(pdfDatei(), "Dorvex");
-    EXPECT_NEAR(fuss.links, 2.0, 0.05);
-    EXPECT_NEAR(fuss.oben, library::FusszeileOben(), 0.1);
+    EXPECT_NEAR(fuss.links, 2.5, 0.05);
+    EXPECT_NEAR(fuss.oben, 0.5 + library::FusszeileOben(), 0.1);
 }
 
 TEST_F(DruckenTest, CancelPrintsNothing)
@@ -238,4 +242,24 @@ TEST_F(DruckenTest, TheStartWithPPrintsTheOutputAndGoesOn)
     // Later ticks print nothing more.
     f->Zeit_Timer();
     EXPECT_EQ(auftraege->size(), 1);
+}
+
+TEST_F(DruckenTest, NoWordRunsPastThePapersEdge)
+{
+    optionen({"Automatisch=1", "RandX=30"});
+    auto f = laden();
+    // A rule wider than the column at the window's size, and a word that no size fits.
+    const QString linie = QString(70, '=');
+    const QString riesig = "https://example.org/" + QString(400, 'x');
+    f->Text->setPlainText(" 14.12.2026 (Mo): Zahnarzt\n" + linie + "\nSiehe " + riesig + " danach");
+    f->PulDrucken_Click();
+    ASSERT_EQ(auftraege->size(), 1);
+    EXPECT_EQ(pdf::amRand(pdfDatei()), QStringList());
+    const QStringList woerter = pdf::woerter(pdfDatei());
+    EXPECT_TRUE(woerter.contains(linie)) << "the rule stays one line";
+    // The word goes on over the lines below, nothing of it lost.
+    const qsizetype von = woerter.indexOf("Siehe");
+    const qsizetype bis = woerter.indexOf("danach");
+    ASSERT_GT(bis, von + 1);
+    EXPECT_EQ(woerter.mid(von + 1, bis - von - 1).join(""), riesig);
 }

@@ -43,7 +43,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <memory>
 #include <optional>
 
 namespace printing {
@@ -375,24 +374,16 @@ void Drucken::befOk_Click()
     const auto ende = qScopeGuard([this] { m_druckt = false; });
 
     Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
-    falle.schritt([] { QCoreApplication::processEvents(); });
-    std::unique_ptr<library::PrinterSet> optionen;
-    falle.schritt([&] {
-        library::DruckJobName = QStringLiteral("Dorvex_Terminliste");
-        optionen = std::make_unique<library::PrinterSet>(this);
-        optionen->setWindowTitle(QStringLiteral("Drucken - ") + platform::appTitle() + QStringLiteral(", ")
-                                 + windowTitle());
-        optionen->exec();
-    });
-    falle.schritt([] { QCoreApplication::processEvents(); });
-    if (falle.abgebrochen() || !optionen || optionen->Abbruch->isChecked())
+    const auto optionen =
+        library::DruckOptionenErfragen(falle, this, QStringLiteral("Dorvex_Terminliste"), windowTitle());
+    if (!optionen)
         return;
 
     std::optional<platform::SanduhrWache> sanduhr(std::in_place);
     BefOk->setText(QStringLiteral("Moment..."));
     BefOk->repaint();
     platform::gui::DruckBefehl befehl;
-    kopienDrucken(falle, optionen->Exemplare(), optionen->RandLinks(), optionen->RandOben());
+    kopienDrucken(falle, optionen->exemplare, optionen->randLinks, optionen->randOben);
     if (falle.abgebrochen()) {
         // The page begun is not sent; the dialog stays open for another try.
         platform::gui::Printer().KillDoc();

@@ -376,11 +376,7 @@ void DruckenBlatt::befOk_Click()
         });
         for (int kopie = 1; kopie <= kopien && !falle.abgebrochen(); ++kopie) {
             falle.schritt([&] { drucker.setOrientation(optionen->ausrichtung); });
-            falle.schritt([&] {
-                drucker.zentimeterSkala();
-                drucker.setScaleLeft(-optionen->randLinks);
-                drucker.setScaleTop(-optionen->randOben);
-            });
+            falle.schritt([&] { drucker.zentimeterSkala(optionen->randLinks, optionen->randOben); });
             falle.schritt([&] { KalenderblattSeiteDrucken(monat, e, texte, schritt); });
             falle.schritt([&] { drucker.EndDoc(); });
         }

@@ -14,7 +14,6 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
-#include "platform/Folders.h"
 #include "platform/Runtime.h"
 #include "platform/TextFile.h"
 #include "platform/gui/Drucker.h"
@@ -24,7 +23,6 @@
 #include "store/MeldungFormeln.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -38,7 +36,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include <memory>
+#include <optional>
 
 namespace dialogs {
 
@@ -303,27 +301,22 @@ void Altes::befListeDrucken_Click()
 {
     panelSetzen(QStringLiteral("Status"), QStringLiteral("Drucke Liste..."));
     StatusBar->repaint();
-    library::DruckJobName = QStringLiteral("Dorvex_Abgelaufenes");
-    auto optionen = std::make_unique<library::PrinterSet>(this);
-    optionen->setWindowTitle(QStringLiteral("Drucken - ") + platform::appTitle() + QStringLiteral(", ")
-                             + windowTitle());
-    optionen->exec();
-    QCoreApplication::processEvents();
-    if (!optionen->Abbruch->isChecked()) {
+    const std::optional<library::DruckOptionen> optionen =
+        library::DruckOptionenErfragen(this, QStringLiteral("Dorvex_Abgelaufenes"), windowTitle());
+    if (optionen) {
         platform::gui::Drucker& drucker = platform::gui::Printer();
         platform::gui::DruckBefehl befehl(drucker);
-        for (int kopie = 1; kopie <= optionen->Exemplare(); ++kopie) {
+        for (int kopie = 1; kopie <= optionen->exemplare; ++kopie) {
             Fehlerfalle::still([&] {
                 drucker.zentimeterSkala();
-                drucker.setScaleTop(-optionen->RandOben());
+                drucker.setScaleTop(-optionen->randOben);
                 drucker.Print(QStringLiteral(" "));
                 drucker.setCurrentY(0);
             });
             library::ListeDrucken(Liste->model(), QStringLiteral("Dorvex, abgelaufene Termine, Seite &[Seite]"),
-                                  DruckSchrift, 8, optionen->RandLinks());
+                                  DruckSchrift, 8, optionen->randLinks);
         }
     }
-    optionen.reset();
     Liste_Click();
     Fehlerfalle::still([this] { Liste->setFocus(); });
 }

@@ -12,7 +12,6 @@
 #include "platform/Bildschirm.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/Folders.h"
 #include "platform/Runtime.h"
 #include "platform/gui/Drucker.h"
 #include "platform/gui/Gui.h"
@@ -35,7 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
+#include <optional>
 
 namespace dialogs {
 
@@ -318,16 +317,10 @@ void TageZaehlen::befOk_Click()
 
 void TageZaehlen::befPrint_Click()
 {
-    std::unique_ptr<library::PrinterSet> optionen;
-    library::Fehlerfalle::still([&] {
-        library::DruckJobName = QStringLiteral("Dorvex_Tageszaehler");
-        optionen = std::make_unique<library::PrinterSet>(this);
-        optionen->setWindowTitle(QStringLiteral("Drucken - ") + platform::appTitle() + QStringLiteral(", ") +
-                                 windowTitle());
-        optionen->exec();
-    });
-    QCoreApplication::processEvents();
-    if (!optionen || optionen->Abbruch->isChecked())
+    std::optional<library::DruckOptionen> optionen;
+    library::Fehlerfalle::still(
+        [&] { optionen = library::DruckOptionenErfragen(this, QStringLiteral("Dorvex_Tageszaehler"), windowTitle()); });
+    if (!optionen)
         return;
 
     platform::gui::Drucker& drucker = platform::gui::Printer();
@@ -341,10 +334,10 @@ void TageZaehlen::befPrint_Click()
     schrift.setItalic(false);
     const platform::SanduhrWache sanduhr;
     platform::gui::DruckBefehl befehl(drucker);
-    for (int kopie = 1; kopie <= optionen->Exemplare(); ++kopie) {
+    for (int kopie = 1; kopie <= optionen->exemplare; ++kopie) {
         const bool fertig = library::Fehlerfalle::still([&] {
             drucker.zentimeterSkala();
-            const double links = optionen->RandLinks();
+            const double links = optionen->randLinks;
             const QStringList kopf = {QString(), QString(), QStringLiteral("Dorvex - Tage zählen"),
                                       QStringLiteral("===================="), QString(), QString()};
             // The lines of the count are laid out as lines: where one does not fit beside
@@ -356,7 +349,7 @@ void TageZaehlen::befPrint_Click()
                                         drucker.passendeSchrift(fett, kopf, drucker.ScaleWidth() - links).pointSizeF()));
             satz.schrift.setPointSizeF(fett.pointSizeF());
             drucker.setFont(fett);
-            drucker.setCurrentY(optionen->RandOben());
+            drucker.setCurrentY(optionen->randOben);
             for (const QString& zeile : kopf) {
                 drucker.setCurrentX(links);
                 drucker.Print(zeile);
@@ -372,7 +365,6 @@ void TageZaehlen::befPrint_Click()
         }
     }
     befehl.abschliessen();
-    optionen.reset();
     befAbbrechen->setFocus();
 }
 

@@ -7,36 +7,25 @@
 #include "library/gui/TextDruck.h"
 #include "mainwin/Feldtexte.h"
 #include "platform/Clock.h"
-#include "platform/Folders.h"
 
-#include <QCheckBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QListView>
 
-#include <memory>
+#include <optional>
 
 namespace kalvomir {
 
 void Main::mnuDruckenEinen_Click()
 {
     library::Fehlerfalle falle(QStringLiteral("Es ist ein Fehler beim Einzel-Drucken aufgetreten."));
-    falle.schritt([] { QCoreApplication::processEvents(); });
-    std::unique_ptr<library::PrinterSet> optionen;
-    falle.schritt([&] {
-        library::DruckJobName = QStringLiteral("Dorvex_EinTermin");
-        optionen = std::make_unique<library::PrinterSet>(this);
-        optionen->setWindowTitle(QStringLiteral("Drucken - ") + platform::appTitle());
-        optionen->exec();
-    });
-    falle.schritt([] { QCoreApplication::processEvents(); });
-    if (!optionen || optionen->Abbruch->isChecked() || falle.abgebrochen())
+    const auto optionen = library::DruckOptionenErfragen(falle, this, QStringLiteral("Dorvex_EinTermin"));
+    if (!optionen)
         return;
 
     QFont schrift(ListeAnzeige->font().family());
     schrift.setStyleHint(ListeAnzeige->font().styleHint());
     schrift.setPointSizeF(ListeAnzeige->font().pointSizeF());
-    library::KopienDrucken(falle, optionen->Exemplare(), optionen->RandLinks(), optionen->RandOben(), schrift,
+    library::KopienDrucken(falle, optionen->exemplare, optionen->randLinks, optionen->randOben, schrift,
                            [this] { return EinTerminDruckText(felder(), SBVon->text(), SBBis->text(), platform::heute()); });
 }
 

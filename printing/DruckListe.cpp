@@ -1,7 +1,10 @@
 #include "printing/DruckListe.h"
 
 #include "library/DatumText.h"
+#include "library/Fehlerfalle.h"
+#include "library/gui/TextDruck.h"
 #include "platform/Runtime.h"
+#include "platform/gui/Drucker.h"
 #include "printing/DruckMeldung.h"
 #include "store/Kalendertag.h"
 #include "store/MeldungFormeln.h"
@@ -16,6 +19,8 @@ namespace {
 
 // Past this many lines the list ends with the day on which it passed them.
 constexpr int kHoechstensZeilen = 201;
+// Below the printable area, the room kept for the footer.
+constexpr float kFussRaum = 1.7f;
 
 }  // namespace
 
@@ -96,6 +101,64 @@ QStringList DruckListeBilden(const QStringList& termine, const QDate& von, const
             liste[i].replace(0, 15, platform::Space(15));
     }
     return liste;
+}
+
+QString ListenKopfZeile(const ListenEinstellungen& e, int seite)
+{
+    return QStringLiteral("Termine vom ") + e.von + QStringLiteral(" bis ") + e.bis + QStringLiteral(", Seite ")
+           + QString::number(seite);
+}
+
+void DruckListeKopieDrucken(library::Fehlerfalle& falle, const QStringList& zeilen, const ListenEinstellungen& e,
+                            const std::function<void(int seite)>& seiteBeginnt)
+{
+    platform::gui::Drucker& drucker = platform::gui::Printer();
+    QFont schrift;
+    falle.schritt([&] {
+        schrift = drucker.passendeSchrift(e.schrift, QStringList(zeilen) << ListenKopfZeile(e, e.hoechstensSeiten),
+                                          drucker.ScaleLeft() + drucker.ScaleWidth());
+    });
+    int seite = 1;
+    // The page begun has its header until its first line is printed.
+    bool kopfOffen = true;
+    for (const QString& zeile : zeilen) {
+        if (falle.abgebrochen())
+            break;
+        if (kopfOffen) {
+            if (seiteBeginnt)
+                seiteBeginnt(seite);
+            falle.schritt([&] {
+                drucker.setFont(schrift);
+                drucker.setCurrentY(0);
+                drucker.setCurrentX(0);
+                drucker.Print(ListenKopfZeile(e, seite));
+                drucker.Print();
+                drucker.Print();
+            });
+            kopfOffen = false;
+        }
+        falle.schritt([&] {
+            drucker.setCurrentX(0);
+            drucker.Print(zeile);
+        });
+        bool voll = false;
+        falle.schritt([&] {
+            voll = float(drucker.ScaleTop() + drucker.ScaleHeight()) - kFussRaum
+                   <= float(drucker.CurrentY()) + float(drucker.TextHeight(zeile));
+        });
+        if (voll) {
+            falle.schritt([] { library::DruckFusszeile(0); });
+            falle.schritt([&] { drucker.EndDoc(); });
+            kopfOffen = true;
+            if (++seite > e.hoechstensSeiten)
+                break;
+        }
+    }
+    // Every page ends with its footer, and the next copy begins on a page of its own.
+    if (!kopfOffen) {
+        falle.schritt([] { library::DruckFusszeile(0); });
+        falle.schritt([&] { drucker.EndDoc(); });
+    }
 }
 
 }  // namespace printing

@@ -1,11 +1,19 @@
 #pragma once
 // The lines of the appointment-list printout and of its preview: day by day over a
 // period, the appointments of the records on their stored date, each line under the
-// header of its day, with note lines and empty days where asked for.
+// header of its day, with note lines and empty days where asked for; and the pages of
+// one copy of the list on the program's printer.
 
 #include <QDate>
+#include <QFont>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+
+namespace library {
+class Fehlerfalle;
+}
 
 namespace printing {
 
@@ -25,5 +33,28 @@ QString TagesKopf(const QDate& tag);
 // first 15 characters repeat those of the line before begins with blanks instead.
 QStringList DruckListeBilden(const QStringList& termine, const QDate& von, const QDate& bis, bool alleTage,
                              int leerzeilen);
+
+// What the list's dialog chose, taken at the start of each copy.
+struct ListenEinstellungen {
+    QString von;               // the first and the last day as the dialog shows them
+    QString bis;
+    int hoechstensSeiten = 1;  // pages of a copy
+    QFont schrift;             // name, size, bold and italic of the main window's list font
+};
+
+// "Termine vom ... bis ..., Seite n".
+QString ListenKopfZeile(const ListenEinstellungen& einstellungen, int seite);
+
+// Prints the lines as one copy of the list, every page a job of its own: its header
+// and two empty lines, the lines, the footer. A page ends with the line that reaches
+// the room kept for the footer, the copy with its last line or its last allowed page.
+// No line is cut: where the lines or the headers do not fit the printable width
+// beside the left margin, the copy takes the largest size of the font at which they
+// do. Positions count from the scale origin that the caller has put at the margins.
+// `seiteBeginnt` runs before the first line of each page with its number. Every step
+// goes through the trap; an abandoned copy stops with its page open.
+void DruckListeKopieDrucken(library::Fehlerfalle& falle, const QStringList& zeilen,
+                            const ListenEinstellungen& einstellungen,
+                            const std::function<void(int seite)>& seiteBeginnt);
 
 }  // namespace printing

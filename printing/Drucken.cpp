@@ -43,7 +43,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <memory>
 #include <optional>
 
 namespace printing {
@@ -57,8 +56,6 @@ using library::IniSchreiben;
 constexpr int kHilfeKontext = library::hilfe::Terminliste;
 // The preview shows no more of the list.
 constexpr int kVorschauZeichen = 30000;
-// Below the printable area, the room kept for the footer.
-constexpr float kFussRaum = 1.7f;
 
 QString datumText(const QDate& d)
 {
@@ -360,12 +357,6 @@ void Drucken::FillDruckListe()
                              TDruckenLeerzeilen->value());
 }
 
-QString Drucken::kopfZeile(int seite) const
-{
-    return QStringLiteral("Termine vom ") + TDruckenAb->text() + QStringLiteral(" bis ") + BDruckenBis->text()
-           + QStringLiteral(", Seite ") + QString::number(seite);
-}
-
 void Drucken::befOk_Click()
 {
     // A click while the printout runs (it lets events run) starts no second one.
@@ -375,24 +366,16 @@ void Drucken::befOk_Click()
     const auto ende = qScopeGuard([this] { m_druckt = false; });
 
     Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
-    falle.schritt([] { QCoreApplication::processEvents(); });
-    std::unique_ptr<library::PrinterSet> optionen;
-    falle.schritt([&] {
-        library::DruckJobName = QStringLiteral("Dorvex_Terminliste");
-        optionen = std::make_unique<library::PrinterSet>(this);
-        optionen->setWindowTitle(QStringLiteral("Drucken - ") + platform::appTitle() + QStringLiteral(", ")
-                                 + windowTitle());
-        optionen->exec();
-    });
-    falle.schritt([] { QCoreApplication::processEvents(); });
-    if (falle.abgebrochen() || !optionen || optionen->Abbruch->isChecked())
+    const auto optionen =
+        library::DruckOptionenErfragen(falle, this, QStringLiteral("Dorvex_Terminliste"), windowTitle());
+    if (!optionen)
         return;
 
     std::optional<platform::SanduhrWache> sanduhr(std::in_place);
     BefOk->setText(QStringLiteral("Moment..."));
     BefOk->repaint();
     platform::gui::DruckBefehl befehl;
-    kopienDrucken(falle, optionen->Exemplare(), optionen->RandLinks(), optionen->RandOben());
+    kopienDrucken(falle, optionen->exemplare, optionen->randLinks, optionen->randOben);
     if (falle.abgebrochen()) {
         // The page begun is not sent; the dialog stays open for another try.
         platform::gui::Printer().KillDoc();
@@ -411,71 +394,19 @@ void Drucken::befOk_Click()
 
 void Drucken::kopienDrucken(library::Fehlerfalle& falle, int kopien, double randLinks, double randOben)
 {
-    platform::gui::Drucker& drucker = platform::gui::Printer();
     for (int kopie = 1; kopie <= kopien && !falle.abgebrochen(); ++kopie) {
         falle.schritt([this] { FillDruckListe(); });
-        const int hoechstens = TDruckenMaxSeiten->value();
-        int seitenUebrig = hoechstens;
-        float x = 0, y = 0;
-        falle.schritt([&] {
-            drucker.zentimeterSkala();
-            x = float(randLinks);
-            y = float(randOben);
-        });
-        // The header of the page to come, until its first line is printed.
-        QString kopf = kopfZeile(1);
-        // The lines are never cut at the paper's edge: where they do not fit the
-        // printable width, the copy takes the largest size of the font at which they do.
-        QFont schrift;
-        falle.schritt([&] {
-            schrift = drucker.passendeSchrift(listenSchrift(m_haupt.ListeAnzeige->font()),
-                                              QStringList(Liste) << kopfZeile(hoechstens), drucker.ScaleWidth() - x);
-        });
+        const ListenEinstellungen einstellungen{TDruckenAb->text(), BDruckenBis->text(), TDruckenMaxSeiten->value(),
+                                                listenSchrift(m_haupt.ListeAnzeige->font())};
+        falle.schritt([&] { platform::gui::Printer().zentimeterSkala(randLinks, randOben); });
         falle.schritt([] { QCoreApplication::processEvents(); });
+        // Events that run while it prints may empty the working list (a new end day).
         const QStringList zeilen = Liste;
-        for (const QString& zeile : zeilen) {
-            if (falle.abgebrochen())
-                break;
-            const QString fortschritt = QStringLiteral("Kopie: ") + QString::number(kopie) + QStringLiteral(", Seite: ")
-                                        + QString::number(hoechstens + 1 - seitenUebrig);
-            if (BefOk->text() != fortschritt) {
-                BefOk->setText(fortschritt);
-                BefOk->repaint();
-            }
-            if (!kopf.isEmpty()) {
-                falle.schritt([&] {
-                    drucker.setFont(schrift);
-                    drucker.setCurrentY(y);
-                    drucker.setCurrentX(x);
-                    drucker.Print(kopf);
-                    drucker.Print();
-                    drucker.Print();
-                });
-                kopf.clear();
-            }
-            falle.schritt([&] {
-                drucker.setCurrentX(x);
-                drucker.Print(zeile);
-            });
-            bool voll = false;
-            falle.schritt([&] {
-                voll = float(drucker.ScaleHeight()) - kFussRaum
-                       <= float(drucker.CurrentY()) + float(drucker.TextHeight(zeile));
-            });
-            if (voll) {
-                --seitenUebrig;
-                falle.schritt([&] { library::DruckFusszeile(x); });
-                falle.schritt([&] { drucker.EndDoc(); });
-                kopf = kopfZeile(hoechstens + 1 - seitenUebrig);
-                if (seitenUebrig <= 0)
-                    break;
-            }
-        }
-        // Every page ends with its footer, and the next copy begins on a page of its own.
-        if (kopf.isEmpty()) {
-            falle.schritt([&] { library::DruckFusszeile(x); });
-            falle.schritt([&] { drucker.EndDoc(); });
-        }
+        DruckListeKopieDrucken(falle, zeilen, einstellungen, [this, kopie](int seite) {
+            BefOk->setText(QStringLiteral("Kopie: ") + QString::number(kopie) + QStringLiteral(", Seite: ")
+                           + QString::number(seite));
+            BefOk->repaint();
+        });
         Liste.clear();
     }
 }

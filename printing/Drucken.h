@@ -68,8 +68,8 @@ public:
     // The print lines of the chosen period, into Liste.
     void FillDruckListe();
     // The copies of the list on the current printer, each built afresh and printed
-    // from the margins on, every page a job of its own with header and footer, at
-    // most TDruckenMaxSeiten pages a copy. Failures go through the trap.
+    // from the margins on, at most TDruckenMaxSeiten pages a copy, with the copy and
+    // page on the print button. Failures go through the trap.
     void kopienDrucken(library::Fehlerfalle& falle, int kopien, double randLinks, double randOben);
 
 public slots:
@@ -99,8 +99,6 @@ private:
     // day also the preview.
     void startTagSetzen(const QString& tag);
     void endTagSetzen(const QString& tag);
-    // "Termine vom ... bis ..., Seite n".
-    QString kopfZeile(int seite) const;
 
     kalvomir::Main& m_haupt;
     QWidget* m_flaeche = nullptr;

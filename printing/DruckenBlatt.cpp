@@ -14,7 +14,6 @@
 #include "platform/Bildschirm.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
-#include "platform/Folders.h"
 #include "platform/Runtime.h"
 #include "platform/Sortierung.h"
 #include "platform/gui/Drucker.h"
@@ -23,7 +22,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,7 +31,6 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QShortcut>
@@ -42,7 +39,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <memory>
 #include <optional>
 
 namespace printing {
@@ -328,20 +324,11 @@ void DruckenBlatt::befOk_Click()
     const auto ende = qScopeGuard([this] { m_druckt = false; });
 
     Fehlerfalle falle(QStringLiteral("Es ist ein Fehler beim Drucken aufgetreten."));
-    falle.schritt([] { QCoreApplication::processEvents(); });
-    std::unique_ptr<library::PrinterSet> optionen;
-    falle.schritt([&] {
-        library::DruckJobName = QStringLiteral("Dorvex_Terminblatt");
-        optionen = std::make_unique<library::PrinterSet>(this);
-        optionen->setWindowTitle(QStringLiteral("Drucken - ") + platform::appTitle() + QStringLiteral(", ")
-                                 + windowTitle());
-        // The automatic run waits for nobody.
-        if (platform::schalterGesetzt(QStringLiteral("/autoprint")))
-            optionen->TimerAutoJob->start();
-        optionen->exec();
-    });
-    falle.schritt([] { QCoreApplication::processEvents(); });
-    if (falle.abgebrochen() || !optionen || optionen->Abbruch->isChecked())
+    // The automatic run waits for nobody.
+    const auto optionen =
+        library::DruckOptionenErfragen(falle, this, QStringLiteral("Dorvex_Terminblatt"), windowTitle(),
+                                       {.vonSelbst = platform::schalterGesetzt(QStringLiteral("/autoprint"))});
+    if (!optionen)
         return;
 
     platform::gui::Drucker& drucker = platform::gui::Printer();
@@ -370,7 +357,7 @@ void DruckenBlatt::befOk_Click()
         e.listenSchrift.setStyleHint(liste.styleHint());
         e.listenSchrift.setPointSizeF(liste.pointSizeF());
         monate = LaufAnzMon->value();
-        kopien = optionen->Exemplare();
+        kopien = optionen->exemplare;
     });
     const int gesamt = monate * kopien * kZellen;
     int zaehler = 0;
@@ -388,12 +375,8 @@ void DruckenBlatt::befOk_Click()
             texte = TagesTexte(m_haupt.ListeTermine(), e.empfaenger, erste, erste.addDays(kZellen - 1));
         });
         for (int kopie = 1; kopie <= kopien && !falle.abgebrochen(); ++kopie) {
-            falle.schritt([&] { drucker.setOrientation(optionen->optAusrichtung[0]->isChecked() ? 1 : 2); });
-            falle.schritt([&] {
-                drucker.zentimeterSkala();
-                drucker.setScaleLeft(-optionen->RandLinks());
-                drucker.setScaleTop(-optionen->RandOben());
-            });
+            falle.schritt([&] { drucker.setOrientation(optionen->ausrichtung); });
+            falle.schritt([&] { drucker.zentimeterSkala(optionen->randLinks, optionen->randOben); });
             falle.schritt([&] { KalenderblattSeiteDrucken(monat, e, texte, schritt); });
             falle.schritt([&] { drucker.EndDoc(); });
         }

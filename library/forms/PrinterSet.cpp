@@ -31,11 +31,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace library {
-
-QString DruckJobName;
 
 namespace {
 
@@ -93,7 +92,7 @@ bool istZahl(const QString& text)
 
 }  // namespace
 
-PrinterSet::PrinterSet(QWidget* besitzer) : QDialog(besitzer)
+PrinterSet::PrinterSet(QString job, QWidget* besitzer) : QDialog(besitzer), m_job(std::move(job))
 {
     setObjectName(QStringLiteral("PrinterSet"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -297,7 +296,7 @@ void PrinterSet::Form_Load()
 
 void PrinterSet::PresetLoad()
 {
-    const QString job = platform::Trim(DruckJobName);
+    const QString job = platform::Trim(m_job);
     if (job.isEmpty())
         return;
     const QString datei = zedeRod();
@@ -357,7 +356,7 @@ void PrinterSet::PresetLoad()
 
 void PrinterSet::PresetSave()
 {
-    const QString job = platform::Trim(DruckJobName);
+    const QString job = platform::Trim(m_job);
     if (job.isEmpty())
         return;
     const QString datei = zedeRod();
@@ -396,7 +395,7 @@ void PrinterSet::befOk_Click()
     });
     Fehlerfalle::still([] { QCoreApplication::processEvents(); });
     Fehlerfalle::still([this] { Printer().setOrientation(optAusrichtung[0]->isChecked() ? 1 : 2); });
-    Fehlerfalle::still([] { Printer().setJobName(platform::Trim(DruckJobName)); });
+    Fehlerfalle::still([this] { Printer().setJobName(platform::Trim(m_job)); });
     TimerAutoJob->stop();
     done(QDialog::Accepted);
 }
@@ -486,6 +485,41 @@ void PrinterSet::closeEvent(QCloseEvent* ereignis)
 void PrinterSet::reject()
 {
     befAbbrechen_Click();
+}
+
+std::optional<DruckOptionen> DruckOptionenErfragen(QWidget* besitzer, const QString& job, const QString& fenster,
+                                                   DruckAnfrage anfrage)
+{
+    QCoreApplication::processEvents();
+    PrinterSet dialog(job, besitzer);
+    dialog.setWindowTitle(QStringLiteral("Drucken - ") + platform::appTitle()
+                          + (fenster.isEmpty() ? QString() : QStringLiteral(", ") + fenster));
+    if (anfrage.markierung)
+        dialog.optBereich[1]->setEnabled(true);
+    if (anfrage.vonSelbst)
+        dialog.TimerAutoJob->start();
+    dialog.exec();
+    QCoreApplication::processEvents();
+    if (dialog.Abbruch->isChecked())
+        return std::nullopt;
+    DruckOptionen optionen;
+    optionen.exemplare = dialog.Exemplare();
+    optionen.randLinks = dialog.RandLinks();
+    optionen.randOben = dialog.RandOben();
+    optionen.ausrichtung = dialog.optAusrichtung[0]->isChecked() ? 1 : 2;
+    // A stored choice of the marked part counts only where a part is marked to offer it.
+    optionen.nurMarkierung = dialog.optBereich[1]->isEnabled() && dialog.optBereich[1]->isChecked();
+    return optionen;
+}
+
+std::optional<DruckOptionen> DruckOptionenErfragen(Fehlerfalle& falle, QWidget* besitzer, const QString& job,
+                                                   const QString& fenster, DruckAnfrage anfrage)
+{
+    std::optional<DruckOptionen> optionen;
+    falle.schritt([&] { optionen = DruckOptionenErfragen(besitzer, job, fenster, anfrage); });
+    if (falle.abgebrochen())
+        return std::nullopt;
+    return optionen;
 }
 
 }  // namespace library

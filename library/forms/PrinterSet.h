@@ -6,16 +6,13 @@
 // printer choice away on this PC), and a job stored with "Diesen Dialog künftig
 // übergehen" confirms it by itself unless Shift is held.
 //
-// A caller sets DruckJobName, creates the dialog (which loads that job's settings),
-// may change its caption, enable optBereich[1], disable ComboAnzahl or
-// optAusrichtung[0], or start TimerAutoJob, and shows it with exec(). Abbruch ticked
-// means cancelled; otherwise the chosen printer is current in the chosen orientation
-// and the job name is the printer's, and Exemplare(), RandLinks(), RandOben() and
-// optBereich[1] tell the rest. Then it deletes the dialog.
+// A printout asks with DruckOptionenErfragen(), which shows the dialog for its job
+// and hands back the choices, or nothing when the user cancelled.
 
 #include <QDialog>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -28,14 +25,49 @@ class QTimer;
 
 namespace library {
 
-// The print job about to run; the caller sets it before it creates PrinterSet.
-extern QString DruckJobName;
+class Fehlerfalle;
 
+// The choices of a confirmed print-options dialog.
+struct DruckOptionen {
+    int exemplare = 1;
+    // Centimetres from the left and top edge of the printable area.
+    double randLinks = 0;
+    double randOben = 0;
+    // As the printer takes it: 1 portrait, 2 landscape.
+    int ausrichtung = 1;
+    // Only the marked part prints; never where the caller offered no marked part.
+    bool nurMarkierung = false;
+};
+
+// What a printout offers beyond the common choices.
+struct DruckAnfrage {
+    // "&Markierung" may be chosen: a part of the text is marked.
+    bool markierung = false;
+    // The dialog confirms itself, unless Shift is held: an automatic run.
+    bool vonSelbst = false;
+};
+
+// Lets pending events run, shows the print options of the job over `besitzer` with
+// the caption "Drucken - ", the program's title and, when given, ", " and the
+// caption of the printing window, then lets pending events run again. Confirmed, the
+// chosen printer is current in the chosen orientation and its jobs bear the job's
+// name; cancelled, nothing is handed back and the printer is as it was.
+std::optional<DruckOptionen> DruckOptionenErfragen(QWidget* besitzer, const QString& job,
+                                                   const QString& fenster = {}, DruckAnfrage anfrage = {});
+// The same as a step of the printout's error trap: nothing either when the user
+// abandons the printout at a failure.
+std::optional<DruckOptionen> DruckOptionenErfragen(Fehlerfalle& falle, QWidget* besitzer, const QString& job,
+                                                   const QString& fenster = {}, DruckAnfrage anfrage = {});
+
+// The dialog as DruckOptionenErfragen drives it. Before exec() the copies
+// (ComboAnzahl) or the portrait format (optAusrichtung[0]) may be taken out of the
+// user's hands by disabling them; afterwards Abbruch ticked means cancelled.
 class PrinterSet : public QDialog {
     Q_OBJECT
 
 public:
-    explicit PrinterSet(QWidget* besitzer = nullptr);
+    // Loaded with the stored settings of the job.
+    explicit PrinterSet(QString job, QWidget* besitzer = nullptr);
 
     QCheckBox* CheckAutomatisch = nullptr;
     QCheckBox* CheckSichern = nullptr;
@@ -66,7 +98,7 @@ public:
     double RandLinks() const;
     double RandOben() const;
 
-    // The stored settings of DruckJobName applied to the controls, and stored from them.
+    // The stored settings of the job applied to the controls, and stored from them.
     void PresetLoad();
     void PresetSave();
 
@@ -90,6 +122,8 @@ private:
     void Form_Load();
     void Form_Paint();
     QString zedeRod() const;
+
+    QString m_job;
 };
 
 }  // namespace library

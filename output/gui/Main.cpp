@@ -38,9 +38,7 @@
 #include "store/DatenPfade.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -51,7 +49,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <memory>
 #include <optional>
 
 namespace dorvex {
@@ -525,24 +522,10 @@ void Main::AutoDruckPruefen()
 void Main::PulDrucken_Click()
 {
     Fehlerfalle falle(QStringLiteral("Es ist ein Fehler beim Drucken aufgetreten."));
-    std::unique_ptr<library::PrinterSet> optionen;
-    falle.schritt([&] {
-        library::DruckJobName = QStringLiteral("Dorvex_Ausgabe");
-        optionen = std::make_unique<library::PrinterSet>(this);
-    });
-    falle.schritt([&] {
-        if (Text->textCursor().selectedText().size() > 3)
-            optionen->optBereich[1]->setEnabled(true);
-    });
-    falle.schritt([&] {
-        optionen->setWindowTitle(QStringLiteral("Drucken - ") + platform::appTitle() + QStringLiteral(", ")
-                                 + windowTitle());
-    });
-    falle.schritt([&] {
-        optionen->exec();
-        QCoreApplication::processEvents();
-    });
-    if (!optionen || optionen->Abbruch->isChecked() || falle.abgebrochen())
+    const auto optionen = library::DruckOptionenErfragen(
+        falle, this, QStringLiteral("Dorvex_Ausgabe"), windowTitle(),
+        {.markierung = Text->textCursor().selectedText().size() > 3});
+    if (!optionen)
         return;
 
     QFont schrift(Text->font().family());
@@ -550,10 +533,8 @@ void Main::PulDrucken_Click()
     schrift.setPointSizeF(Text->font().pointSizeF());
     schrift.setBold(Text->font().bold());
     schrift.setItalic(Text->font().italic());
-    // A stored choice of the marked part counts only where a part is marked to offer it.
-    const bool markierung = optionen->optBereich[1]->isChecked() && optionen->optBereich[1]->isEnabled();
-    library::KopienDrucken(falle, optionen->Exemplare(), optionen->RandLinks(), optionen->RandOben(), schrift, [&] {
-        return markierung ? auswahlText() : ganzerText();
+    library::KopienDrucken(falle, optionen->exemplare, optionen->randLinks, optionen->randOben, schrift, [&] {
+        return optionen->nurMarkierung ? auswahlText() : ganzerText();
     });
 }
 

@@ -278,6 +278,12 @@ void Drucker::zentimeterSkala()
     m_scaleTop = 0;
 }
 
+void Drucker::zentimeterSkala(double randLinks, double randOben)
+{
+    m_scaleLeft = -randLinks;
+    m_scaleTop = -randOben;
+}
+
 double Drucker::ScaleWidth() const
 {
     return m_printer->pageLayout().paintRect(QPageLayout::Millimeter).width() / 10;

@@ -89,6 +89,9 @@ public:
     // The scale in centimetres from the top left corner of the printable area, as
     // setting the original's scale mode gave it: ScaleLeft and ScaleTop 0.
     void zentimeterSkala();
+    // The same scale with its origin at the margins of the print options, which count
+    // from the printable area: ScaleLeft -randLinks, ScaleTop -randOben.
+    void zentimeterSkala(double randLinks, double randOben);
     // The coordinates of the printable area's left and top edge.
     double ScaleLeft() const { return m_scaleLeft; }
     void setScaleLeft(double wert) { m_scaleLeft = wert; }

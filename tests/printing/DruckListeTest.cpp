@@ -1,11 +1,15 @@
-// The lines of the appointment-list printout, from records, period and options.
+// The lines of the appointment-list printout, from records, period and options, and
+// the pages of a copy.
 
 #include "printing/DruckListe.h"
 
+#include "library/Fehlerfalle.h"
 #include "platform/Runtime.h"
+#include "platform/gui/Drucker.h"
 #include "store/TerminSatz.h"
 
 #include "tests/support/DorvexTest.h"
+#include "tests/support/Pdf.h"
 
 using printing::DruckListeBilden;
 
@@ -139,4 +143,44 @@ TEST_F(DruckListeTest, AHeaderIsAlwaysSixteenCharacters)
         EXPECT_TRUE(kopf.startsWith(QString::fromLatin1(datum) + " (")) << datum;
     }
     EXPECT_EQ(printing::TagesKopf(tag("07.01.2024")), "07.01.2024 (So) ");
+}
+
+TEST_F(DruckListeTest, ACopyPrintsFromTheMarginsPageByPageUpToItsLastAllowedPage)
+{
+    QStringList zeilen;
+    for (int i = 1; i <= 150; ++i)
+        zeilen << QString("Zeile %1").arg(i, 3, 10, QLatin1Char('0'));
+    const printing::ListenEinstellungen e{"14.12.2026", "04.01.2027", 2, QFont("DejaVu Sans Mono", 10)};
+    platform::gui::Drucker& p = platform::gui::Printer();
+    p.setJobName("Liste");
+    library::Fehlerfalle falle("Es ist ein Fehler aufgetreten.");
+    QList<int> seiten;
+    const auto seiteBeginnt = [&seiten](int seite) { seiten << seite; };
+
+    p.zentimeterSkala(2.0, 1.5);
+    printing::DruckListeKopieDrucken(falle, {}, e, seiteBeginnt);
+    EXPECT_TRUE(seiten.isEmpty());
+    EXPECT_TRUE(auftraege->isEmpty());
+
+    printing::DruckListeKopieDrucken(falle, zeilen, e, seiteBeginnt);
+    EXPECT_EQ(seiten, QList<int>({1, 2}));
+    ASSERT_EQ(auftraege->size(), 2);
+    QStringList gedruckt;
+    for (int seite = 1; seite <= 2; ++seite) {
+        const QString datei = auftraege->at(seite - 1).datei;
+        const QStringList z = pdf::zeilen(datei);
+        ASSERT_GT(z.size(), 2);
+        EXPECT_EQ(z.first(), "Termine vom 14.12.2026 bis 04.01.2027, Seite " + QString::number(seite));
+        EXPECT_EQ(z.last(), "Dorvex 99 · Ausdruck vom 14.12.2026");
+        gedruckt << z.mid(1, z.size() - 2);
+        // The margins count from the printable area, 0.5 cm inside the sheet.
+        const pdf::Wort kopf = pdf::wortBox(datei, "Termine");
+        EXPECT_NEAR(kopf.links, 2.5, 0.05);
+        EXPECT_NEAR(kopf.oben, 2.0, 0.15);
+        EXPECT_NEAR(pdf::wortBox(datei, "Dorvex").links, 2.5, 0.05);
+    }
+    // The second page goes on with the line after the first; the rest is left out.
+    ASSERT_GT(gedruckt.size(), 60);
+    ASSERT_LT(gedruckt.size(), 150);
+    EXPECT_EQ(gedruckt, zeilen.mid(0, gedruckt.size()));
 }

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 
 using printing::DruckenBlatt;
@@ -48,6 +49,15 @@ protected:
     void optionen(const QStringList& zeilen = {})
     {
         schreibeDatei(winDir() + "/ZedeRod.ini", QStringList{"[Dorvex_Terminblatt]", "Automatisch=1"} + zeilen);
+    }
+    // Handles the events queued so far, the dialog's start at its showing among them:
+    // a printout that this start begins has ended when it returns.
+    static void angestossenesAbwarten()
+    {
+        QObject ziel;
+        bool gelaufen = false;
+        QTimer::singleShot(0, &ziel, [&gelaufen] { gelaufen = true; });
+        ASSERT_TRUE(warten([&gelaufen] { return gelaufen; }));
     }
     // The month title of each printed job, in order: the first line of its page in
     // the printout's file.
@@ -308,7 +318,7 @@ TEST_F(DruckenBlattTest, TheAutomaticRunPrintsOnceWithoutStoredOptions)
     {
         DruckenBlatt d(w);
         d.show();
-        QTest::qWait(1000);
+        angestossenesAbwarten();
         EXPECT_TRUE(d.isVisible());
         EXPECT_TRUE(auftraege->isEmpty());
         d.BefAbbruch->click();
@@ -322,14 +332,14 @@ TEST_F(DruckenBlattTest, TheAutomaticRunPrintsOnceWithoutStoredOptions)
         EXPECT_EQ(titel(), QStringList({"Dezember 2026"}));
         // Shown again, as paints come: no second print.
         d.show();
-        QTest::qWait(1000);
+        angestossenesAbwarten();
         EXPECT_TRUE(d.isVisible());
         d.BefAbbruch->click();
     }
     // Once in the program's run.
     DruckenBlatt d(w);
     d.show();
-    QTest::qWait(1000);
+    angestossenesAbwarten();
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(auftraege->size(), 1);
     EXPECT_EQ(ini("AutoPrintZuletzt"), "14.12.2026");

@@ -8,6 +8,7 @@
 #include "tests/support/DorvexTest.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,8 +18,12 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
-using library::DruckJobName;
+using library::DruckAnfrage;
+using library::DruckOptionen;
+using library::DruckOptionenErfragen;
 using library::PrinterSet;
 using platform::gui::Printer;
 
@@ -28,14 +33,14 @@ protected:
     {
         DorvexTest::SetUp();
         library::IniSchreiben("", "Allgemein", "User", "Anna");
-        DruckJobName = "Dorvex_EinTermin";
     }
     void TearDown() override
     {
         library::NurLesenSetzen(false);
-        DruckJobName.clear();
         DorvexTest::TearDown();
     }
+
+    static constexpr const char* kJob = "Dorvex_EinTermin";
 
     QString zedeRod() const { return winDir() + "/ZedeRod.ini"; }
     void job(const QStringList& zeilen) { schreibeDatei(zedeRod(), QStringList{"[Dorvex_EinTermin]"} + zeilen); }
@@ -70,6 +75,33 @@ protected:
         });
         return d.exec();
     }
+    // Runs `tun` on the next print-options dialog once it shows, as DruckOptionenErfragen
+    // shows it; a dialog still open afterwards is a failure and is cancelled.
+    class BeimZeigen : public QObject {
+    public:
+        explicit BeimZeigen(std::function<void(PrinterSet&)> tun) : m_tun(std::move(tun))
+        {
+            QCoreApplication::instance()->installEventFilter(this);
+        }
+        bool eventFilter(QObject* objekt, QEvent* ereignis) override
+        {
+            auto* d = qobject_cast<PrinterSet*>(objekt);
+            if (d && ereignis->type() == QEvent::Show && m_tun) {
+                QTimer::singleShot(0, d, [d, tun = std::exchange(m_tun, {})] {
+                    tun(*d);
+                    if (d->isVisible()) {
+                        ADD_FAILURE() << "the dialog is still open";
+                        d->befAbbrechen->click();
+                    }
+                });
+            }
+            return false;
+        }
+
+    private:
+        std::function<void(PrinterSet&)> m_tun;
+    };
+
     // Shows the dialog modally and waits for it to close by itself; after five seconds
     // that is a failure and it is cancelled.
     static int vonSelbst(PrinterSet& d)
@@ -87,7 +119,7 @@ protected:
 TEST_F(PrinterSetTest, TheDialogOffersItsChoicesUnderTheProgramsTitle)
 {
     druckerInstallieren();
-    PrinterSet d;
+    PrinterSet d(kJob);
     EXPECT_EQ(d.windowTitle(), "Drucken - Dorvex");
     ASSERT_EQ(d.ComboRandX->count(), 51);
     ASSERT_EQ(d.ComboRandY->count(), 51);
@@ -151,7 +183,7 @@ TEST_F(PrinterSetTest, StoredSettingsSelectWhatTheListsHold)
     };
     for (const Fall& f : faelle) {
         job(f.werte);
-        PrinterSet d;
+        PrinterSet d(kJob);
         EXPECT_EQ(d.ComboRandX->currentIndex(), f.randX) << f.werte.join(' ').toStdString();
         EXPECT_EQ(d.ComboRandY->currentIndex(), f.randY) << f.werte.join(' ').toStdString();
         EXPECT_EQ(d.Exemplare(), f.exemplare) << f.werte.join(' ').toStdString();
@@ -167,7 +199,7 @@ TEST_F(PrinterSetTest, StoredSettingsSelectWhatTheListsHold)
 TEST_F(PrinterSetTest, UnusableValuesTakeTheDefaultsWithoutAQuestion)
 {
     job({"RandX=70", "RandY=abc", "Anzahl=-5", "Ausrichtung=quer", "Automatisch=ja", "Bereich="});
-    PrinterSet d;
+    PrinterSet d(kJob);
     EXPECT_EQ(d.ComboRandX->currentIndex(), 0);
     EXPECT_EQ(d.ComboRandY->currentIndex(), 0);
     EXPECT_EQ(d.ComboAnzahl->currentIndex(), -1);
@@ -183,7 +215,7 @@ TEST_F(PrinterSetTest, UnusableValuesTakeTheDefaultsWithoutAQuestion)
 TEST_F(PrinterSetTest, NoSelectionIsSavedAsMinusOne)
 {
     job({"RandX=-1", "RandY=3", "Anzahl=-1"});
-    PrinterSet d;
+    PrinterSet d(kJob);
     EXPECT_EQ(d.ComboRandX->currentIndex(), -1);
     EXPECT_EQ(d.ComboAnzahl->currentIndex(), -1);
     d.CheckSichern->click();
@@ -199,13 +231,13 @@ TEST_F(PrinterSetTest, ConfirmingSetsThePrinterAndStoresTheChoicesWhenAsked)
     druckerInstallieren();
     {
         // Without "Einstellungen sichern" nothing is written.
-        PrinterSet d;
+        PrinterSet d(kJob);
         d.ComboRandX->setCurrentIndex(15);
         d.befOk->click();
         EXPECT_EQ(d.result(), QDialog::Accepted);
         EXPECT_FALSE(QFile::exists(zedeRod()));
     }
-    PrinterSet d;
+    PrinterSet d(kJob);
     d.ComboDrucker->setCurrentText("Laser");
     d.optAusrichtung[1]->click();
     d.ComboRandX->setCurrentIndex(15);
@@ -225,7 +257,7 @@ TEST_F(PrinterSetTest, ConfirmingSetsThePrinterAndStoresTheChoicesWhenAsked)
     EXPECT_EQ(d.RandOben(), 2.0);
 
     // The next call of the job shows them again, and nothing else.
-    PrinterSet wieder;
+    PrinterSet wieder(kJob);
     EXPECT_EQ(wieder.ComboDrucker->currentText(), "Laser");
     EXPECT_TRUE(wieder.optAusrichtung[1]->isChecked());
     EXPECT_EQ(wieder.RandLinks(), 1.5);
@@ -237,7 +269,7 @@ TEST_F(PrinterSetTest, ConfirmingSetsThePrinterAndStoresTheChoicesWhenAsked)
 TEST_F(PrinterSetTest, ASkippedDialogConfirmsItselfAtTheNextCall)
 {
     {
-        PrinterSet d;
+        PrinterSet d(kJob);
         d.CheckAutomatisch->click();
         EXPECT_TRUE(d.CheckSichern->isChecked());
         ASSERT_EQ(dialoge->gezeigt.size(), 1);
@@ -254,7 +286,7 @@ TEST_F(PrinterSetTest, ASkippedDialogConfirmsItselfAtTheNextCall)
     }
     EXPECT_TRUE(gespeichert().contains("Automatisch=1"));
 
-    PrinterSet d;
+    PrinterSet d(kJob);
     EXPECT_TRUE(d.TimerAutoJob->isActive());
     EXPECT_EQ(vonSelbst(d), QDialog::Accepted);
     EXPECT_FALSE(d.Abbruch->isChecked());
@@ -269,7 +301,7 @@ TEST_F(PrinterSetTest, ShiftHeldKeepsASkippedDialogOpenAndEndsTheSkipping)
         z.umschalt = true;
         return z;
     });
-    PrinterSet d;
+    PrinterSet d(kJob);
     const int ergebnis = modal(d, [this](PrinterSet& d) {
         ASSERT_TRUE(QTest::qWaitFor([&d] { return d.CheckSichern->isChecked(); }, 5000));
         EXPECT_TRUE(d.isVisible());
@@ -284,7 +316,7 @@ TEST_F(PrinterSetTest, ShiftHeldKeepsASkippedDialogOpenAndEndsTheSkipping)
 
 TEST_F(PrinterSetTest, UntickingSaveUntickesSkip)
 {
-    PrinterSet d;
+    PrinterSet d(kJob);
     d.CheckAutomatisch->click();
     d.CheckSichern->click();
     EXPECT_FALSE(d.CheckSichern->isChecked());
@@ -294,7 +326,7 @@ TEST_F(PrinterSetTest, UntickingSaveUntickesSkip)
 TEST_F(PrinterSetTest, ReadOnlyAllowsSavingOnlyThroughSkipping)
 {
     library::NurLesenSetzen(true);
-    PrinterSet d;
+    PrinterSet d(kJob);
     EXPECT_FALSE(d.CheckSichern->isEnabled());
     d.CheckAutomatisch->click();
     EXPECT_TRUE(d.CheckSichern->isChecked());
@@ -306,7 +338,7 @@ TEST_F(PrinterSetTest, WithoutPrinterChoiceThePrinterIsNeitherReadNorWrittenNorC
 {
     druckerInstallieren();
     schreibeDatei(zedeRod(), {"[Allgemein]", "Druckerauswahl=0", "[Dorvex_EinTermin]", "Drucker=Laser"});
-    PrinterSet d;
+    PrinterSet d(kJob);
     EXPECT_FALSE(d.Frame4->isEnabled());
     EXPECT_FALSE(d.ComboDrucker->isEnabled());
     EXPECT_EQ(d.ComboDrucker->count(), 0);
@@ -324,7 +356,7 @@ TEST_F(PrinterSetTest, AStoredPrinterThatIsGoneLeavesTheCurrentOne)
 {
     druckerInstallieren();
     job({"Drucker=Matrix"});
-    PrinterSet d;
+    PrinterSet d(kJob);
     EXPECT_EQ(d.ComboDrucker->currentText(), "Tinte");
     d.befOk->click();
     EXPECT_EQ(Printer().DeviceName(), "Tinte");
@@ -332,7 +364,7 @@ TEST_F(PrinterSetTest, AStoredPrinterThatIsGoneLeavesTheCurrentOne)
 
 TEST_F(PrinterSetTest, WithNoPrinterInstalledTheListStaysEmpty)
 {
-    PrinterSet d;
+    PrinterSet d(kJob);
     EXPECT_TRUE(d.ComboDrucker->isEnabled());
     EXPECT_EQ(d.ComboDrucker->count(), 0);
     EXPECT_EQ(d.bezDrucker->text(), "");
@@ -345,7 +377,7 @@ TEST_F(PrinterSetTest, WithNoPrinterInstalledTheListStaysEmpty)
 TEST_F(PrinterSetTest, TheCloseBoxAndEscapeCancel)
 {
     for (const bool schliessen : {true, false}) {
-        PrinterSet d;
+        PrinterSet d(kJob);
         const int ergebnis = modal(d, [schliessen](PrinterSet& d) {
             d.CheckSichern->click();
             d.optAusrichtung[1]->click();
@@ -364,7 +396,7 @@ TEST_F(PrinterSetTest, TheCloseBoxAndEscapeCancel)
 TEST_F(PrinterSetTest, TheCallerMayTakeCopiesAndPortraitAway)
 {
     job({"Anzahl=4"});
-    PrinterSet d;
+    PrinterSet d(kJob);
     d.ComboAnzahl->setEnabled(false);
     d.optAusrichtung[0]->setEnabled(false);
     modal(d, [](PrinterSet& d) {
@@ -379,10 +411,9 @@ TEST_F(PrinterSetTest, TheCallerMayTakeCopiesAndPortraitAway)
 
 TEST_F(PrinterSetTest, AnEmptyJobNameLoadsAndSavesNothing)
 {
-    DruckJobName = "  ";
     schreibeDatei(zedeRod(), {"[]", "RandX=20", "Automatisch=1"});
     const QByteArray vorher = leseBytes(zedeRod());
-    PrinterSet d;
+    PrinterSet d("  ");
     EXPECT_EQ(d.RandLinks(), 0);
     // The initial state: no copies selected, which prints one.
     EXPECT_EQ(d.ComboAnzahl->currentIndex(), -1);
@@ -396,7 +427,7 @@ TEST_F(PrinterSetTest, AnEmptyJobNameLoadsAndSavesNothing)
 TEST_F(PrinterSetTest, ASaveThatFailsIsToldAndThePrintGoesOn)
 {
     platform::setSchreibFehler([this](const QString& pfad) { return pfad == zedeRod() ? 70 : 0; });
-    PrinterSet d;
+    PrinterSet d(kJob);
     d.CheckSichern->click();
     d.optAusrichtung[1]->click();
     d.befOk->click();
@@ -405,4 +436,81 @@ TEST_F(PrinterSetTest, ASaveThatFailsIsToldAndThePrintGoesOn)
     EXPECT_EQ(dialoge->meldungen(), QStringList({"Die Druck-Einstellungen konnten nicht in der Datei »" + zedeRod()
                                                  + "« gesichert werden: Zugriff verweigert (Fehler 70)."}));
     EXPECT_FALSE(QFile::exists(zedeRod()));
+}
+
+TEST_F(PrinterSetTest, AJobsOptionsAreAskedForAndHandedBack)
+{
+    schreibeDatei(zedeRod(), {"[Dorvex_Ausgabe]", "RandX=30", "Bereich=1", "[Dorvex_EinTermin]", "RandX=12",
+                              "RandY=20", "Anzahl=2", "Ausrichtung=1", "[Dorvex_Tageszaehler]", "RandX=-1",
+                              "Anzahl=-1", "Bereich=1"});
+    const struct {
+        const char* job;
+        const char* fenster;
+        DruckAnfrage anfrage;
+        const char* titel;
+        DruckOptionen erwartet;
+    } faelle[] = {
+        {"Dorvex_EinTermin", "", {}, "Drucken - Dorvex", {3, 1.2, 2.0, 2, false}},
+        // "-1" leaves a list without a selection, which counts as its first item; a stored
+        // choice of the marked part counts only where a part is marked.
+        {"Dorvex_Tageszaehler", "Tage zählen", {}, "Drucken - Dorvex, Tage zählen", {1, 0, 0, 1, false}},
+        {"Dorvex_Ausgabe", "Ausgabe", {.markierung = true}, "Drucken - Dorvex, Ausgabe", {1, 3.0, 0, 1, true}},
+        {"Dorvex_Terminliste", "Liste", {.markierung = true}, "Drucken - Dorvex, Liste", {1, 0, 0, 1, false}},
+    };
+    for (const auto& fall : faelle) {
+        platform::gui::druckerNeuStarten();
+        QString titel;
+        bool markierungAngeboten = false;
+        BeimZeigen zeigen([&](PrinterSet& d) {
+            titel = d.windowTitle();
+            markierungAngeboten = d.optBereich[1]->isEnabled();
+            d.befOk->click();
+        });
+        const std::optional<DruckOptionen> o = DruckOptionenErfragen(nullptr, fall.job, fall.fenster, fall.anfrage);
+        ASSERT_TRUE(o.has_value()) << fall.job;
+        EXPECT_EQ(titel, fall.titel);
+        EXPECT_EQ(markierungAngeboten, fall.anfrage.markierung) << fall.job;
+        EXPECT_EQ(o->exemplare, fall.erwartet.exemplare) << fall.job;
+        EXPECT_DOUBLE_EQ(o->randLinks, fall.erwartet.randLinks) << fall.job;
+        EXPECT_DOUBLE_EQ(o->randOben, fall.erwartet.randOben) << fall.job;
+        EXPECT_EQ(o->ausrichtung, fall.erwartet.ausrichtung) << fall.job;
+        EXPECT_EQ(o->nurMarkierung, fall.erwartet.nurMarkierung) << fall.job;
+        EXPECT_EQ(Printer().Orientation(), fall.erwartet.ausrichtung) << fall.job;
+        EXPECT_EQ(Printer().JobName(), fall.job);
+    }
+}
+
+TEST_F(PrinterSetTest, ACancelledAskHandsBackNothingAndLeavesThePrinter)
+{
+    job({"Ausrichtung=1", "Automatisch=0"});
+    Printer().setJobName("Vorher");
+    BeimZeigen zeigen([](PrinterSet& d) { d.befAbbrechen->click(); });
+    EXPECT_FALSE(DruckOptionenErfragen(nullptr, kJob).has_value());
+    EXPECT_EQ(Printer().Orientation(), 1);
+    EXPECT_EQ(Printer().JobName(), "Vorher");
+}
+
+TEST_F(PrinterSetTest, AnAutomaticRunConfirmsByItselfUnlessShiftIsHeld)
+{
+    job({"Ausrichtung=1", "Anzahl=1"});
+    {
+        BeimZeigen zeigen([](PrinterSet& d) { EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.isVisible(); }, 5000)); });
+        const auto o = DruckOptionenErfragen(nullptr, kJob, {}, {.vonSelbst = true});
+        ASSERT_TRUE(o.has_value());
+        EXPECT_EQ(o->exemplare, 2);
+        EXPECT_EQ(o->ausrichtung, 2);
+    }
+    platform::setTastenQuelle([] {
+        platform::TastenZustand z;
+        z.umschalt = true;
+        return z;
+    });
+    bool offen = false;
+    BeimZeigen zeigen([&offen](PrinterSet& d) {
+        ASSERT_TRUE(QTest::qWaitFor([&d] { return d.CheckSichern->isChecked(); }, 5000));
+        offen = d.isVisible();
+        d.befAbbrechen->click();
+    });
+    EXPECT_FALSE(DruckOptionenErfragen(nullptr, kJob, {}, {.vonSelbst = true}).has_value());
+    EXPECT_TRUE(offen);
 }

@@ -249,6 +249,20 @@ void installieren()
     });
 }
 
+void nachVorneOhneFokus(QWidget* fenster)
+{
+    if (!fenster)
+        return;
+    // Shown this way, the window manager is told not to hand it the keyboard.
+    const bool vorher = fenster->testAttribute(Qt::WA_ShowWithoutActivating);
+    fenster->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    fenster->setWindowState(fenster->windowState() & ~(Qt::WindowMinimized | Qt::WindowActive));
+    fenster->show();
+    fenster->raise();
+    QApplication::alert(fenster);
+    fenster->setAttribute(Qt::WA_ShowWithoutActivating, vorher);
+}
+
 QString panelText(const QStatusBar* leiste, const QString& schluessel)
 {
     const auto* p = leiste->findChild<QLabel*>(schluessel);

@@ -24,9 +24,13 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
+#include <QWindow>
 
 #ifdef DORVEX_HAVE_X11
+#include <QtGui/qguiapplication_platform.h>
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #endif
 
 namespace platform::gui {
@@ -210,6 +214,46 @@ TastenZustand tasten()
     return z;
 }
 
+// Asks the window manager not to give the window the keyboard when it is mapped next
+// (a user time of 0 on a window mapped anew, in the normal state); only an X11
+// desktop knows this.
+void nichtFokussierenBeimAbbilden(QWidget* fenster)
+{
+#ifdef DORVEX_HAVE_X11
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display* d = x11 ? x11->display() : nullptr;
+    if (!d)
+        return;
+    Window ziel = fenster->winId();
+    // The time may stand on a window of its own that the window names.
+    const Atom zeitFenster = XInternAtom(d, "_NET_WM_USER_TIME_WINDOW", False);
+    Atom typ = 0;
+    int format = 0;
+    unsigned long anzahl = 0, rest = 0;
+    unsigned char* daten = nullptr;
+    if (XGetWindowProperty(d, ziel, zeitFenster, 0, 1, False, XA_WINDOW, &typ, &format, &anzahl, &rest, &daten)
+            == Success
+        && daten) {
+        if (typ == XA_WINDOW && format == 32 && anzahl == 1)
+            ziel = *reinterpret_cast<Window*>(daten);
+        XFree(daten);
+    }
+    const long null = 0;
+    XChangeProperty(d, ziel, XInternAtom(d, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&null), 1);
+    // Mapped as a normal window, not as an icon, which it would restore and activate.
+    if (XWMHints* hinweise = XGetWMHints(d, fenster->winId())) {
+        hinweise->flags |= StateHint;
+        hinweise->initial_state = NormalState;
+        XSetWMHints(d, fenster->winId(), hinweise);
+        XFree(hinweise);
+    }
+    XFlush(d);
+#else
+    Q_UNUSED(fenster);
+#endif
+}
+
 }  // namespace
 
 void setWaveSpieler(WaveSpieler* spieler)
@@ -253,13 +297,28 @@ void nachVorneOhneFokus(QWidget* fenster)
 {
     if (!fenster)
         return;
-    // Shown this way, the window manager is told not to hand it the keyboard.
+    // An X11 window manager activates a window that it restores from the minimised
+    // state, but leaves a window that is mapped anew without the keyboard when asked
+    // so: there the minimised window is withdrawn first and then mapped again.
+    if (fenster->isMinimized() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        fenster->hide();
+        nichtFokussierenBeimAbbilden(fenster);
+    }
+    // Shown without being activated (Qt's attribute counts when the window is made,
+    // the property of its handle at each showing).
+    const char* const ohneAktivieren = "_q_showWithoutActivating";
     const bool vorher = fenster->testAttribute(Qt::WA_ShowWithoutActivating);
     fenster->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    QWindow* handle = fenster->windowHandle();
+    const QVariant handleVorher = handle ? handle->property(ohneAktivieren) : QVariant();
+    if (handle)
+        handle->setProperty(ohneAktivieren, true);
     fenster->setWindowState(fenster->windowState() & ~(Qt::WindowMinimized | Qt::WindowActive));
     fenster->show();
     fenster->raise();
     QApplication::alert(fenster);
+    if (handle)
+        handle->setProperty(ohneAktivieren, handleVorher);
     fenster->setAttribute(Qt::WA_ShowWithoutActivating, vorher);
 }
 

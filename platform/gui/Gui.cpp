@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLibrary>
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QUrl>
 #include <QWindow>
@@ -107,23 +109,48 @@ void hinweisZeigen(const DialogAnfrage& a)
     box->raise();
 }
 
-// A filter whose first choice is "Programme" lists the executable files under it:
-// programs have no extension here. The other choices filter by name as given.
+// Under the choice "Programme" a file chooser lists the folders and the executable
+// files: programs have no extension here, so no name pattern finds them.
+class ProgrammFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void waehlen(const QString& wahl)
+    {
+        const bool nurProgramme = wahl.startsWith(QLatin1String("Programme"));
+        if (nurProgramme == m_nurProgramme)
+            return;
+        m_nurProgramme = nurProgramme;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int zeile, const QModelIndex& eltern) const override
+    {
+        const auto* modell = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!m_nurProgramme || !modell)
+            return true;
+        const QFileInfo info = modell->fileInfo(modell->index(zeile, 0, eltern));
+        return info.isDir() || info.isExecutable();
+    }
+
+private:
+    bool m_nurProgramme = false;
+};
+
 QString dateiOeffnen(QWidget* eltern, const DialogAnfrage& a)
 {
     if (!a.filter.startsWith(QLatin1String("Programme")))
         return QFileDialog::getOpenFileName(eltern, a.titel, a.vorgabe, a.filter);
+    // Qt's own chooser, since only it takes a filter of its listing.
     QFileDialog dialog(eltern, a.titel, a.vorgabe, a.filter);
+    dialog.setObjectName(QStringLiteral("DateiWahl"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    const auto filtern = [&dialog](const QString& wahl) {
-        QDir::Filters f = QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot;
-        if (wahl.startsWith(QLatin1String("Programme")))
-            f |= QDir::Executable;
-        dialog.setFilter(f);
-    };
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, filtern);
-    filtern(a.filter);
+    auto* filter = new ProgrammFilter(&dialog);
+    dialog.setProxyModel(filter);
+    filter->waehlen(a.filter);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, filter, &ProgrammFilter::waehlen);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
@@ -150,7 +177,9 @@ DialogAntwort zeigen(const DialogAnfrage& a)
         r.abgebrochen = r.text.isEmpty();
         break;
     case DialogAnfrage::DateiSpeichern:
-        r.text = QFileDialog::getSaveFileName(eltern, a.titel, a.vorgabe, a.filter);
+        r.text = QFileDialog::getSaveFileName(eltern, a.titel, a.vorgabe, a.filter, nullptr,
+                                              a.ueberschreibenFragen ? QFileDialog::Options()
+                                                                     : QFileDialog::DontConfirmOverwrite);
         r.abgebrochen = r.text.isEmpty();
         break;
     case DialogAnfrage::Ordner:

@@ -5,6 +5,7 @@
 #include "platform/Keys.h"
 #include "platform/Process.h"
 #include "platform/Sound.h"
+#include "platform/gui/SchriftFarbDialog.h"
 #include "platform/gui/StatusPanel.h"
 #include "platform/gui/WaveSpieler.h"
 
@@ -15,7 +16,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QFontDialog>
 #include <QInputDialog>
 #include <QLibrary>
 #include <QLabel>
@@ -187,10 +187,10 @@ DialogAntwort zeigen(const DialogAnfrage& a)
         r.abgebrochen = r.text.isEmpty();
         break;
     case DialogAnfrage::Schrift: {
-        bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, alsFont(a.schrift), eltern, a.titel);
+        SchriftFarbDialog dialog(a.schrift, eltern, a.titel);
+        const bool ok = dialog.exec() == QDialog::Accepted;
         r.abgebrochen = !ok;
-        r.schrift = ok ? alsSchriftWahl(f, a.schrift.farbe) : a.schrift;
+        r.schrift = ok ? dialog.wahl() : a.schrift;
         break;
     }
     case DialogAnfrage::Farbe: {

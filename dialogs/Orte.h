@@ -18,8 +18,9 @@ struct Ort {
 
 // The places of the file in file order; a missing or unreadable file gives none.
 // A line with fewer than four fields (empty fields do not count) is skipped, and so
-// is one whose latitude, longitude or offset is no number, since its times would be
-// wrong; fields after the fourth are ignored.
+// is one whose latitude or longitude is no number (with a decimal point or comma) or
+// whose offset does not begin with one, since its times would be wrong; fields after
+// the fourth are ignored.
 QList<Ort> OrteLesen(const QString& pfad);
 
 // The entry of the city combo: the name, 50 blanks that push the numbers out of

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLibrary>
 #include <QLabel>
@@ -48,6 +49,19 @@ QMessageBox::Icon symbol(int stil)
     case vbInformation: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
     }
+}
+
+// A window manager cuts a title that is wider than its window: the box is made as
+// wide as its title in a bold font, with room for the title bar's icon and buttons.
+void titelPlatzSchaffen(QMessageBox& box)
+{
+    QFont fett = QApplication::font();
+    fett.setBold(true);
+    const QFontMetrics masse(fett);
+    const int breite = masse.horizontalAdvance(box.windowTitle()) + 8 * masse.height();
+    if (auto* raster = qobject_cast<QGridLayout*>(box.layout()))
+        raster->addItem(new QSpacerItem(breite, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), raster->rowCount(), 0, 1,
+                        raster->columnCount());
 }
 
 int meldungZeigen(const DialogAnfrage& a)
@@ -85,6 +99,7 @@ int meldungZeigen(const DialogAnfrage& a)
     QPushButton* hilfe = nullptr;
     if (a.stil & vbMsgBoxHelpButton)
         hilfe = box.addButton(QStringLiteral("Hilfe"), QMessageBox::HelpRole);
+    titelPlatzSchaffen(box);
     // The Help button opens the help and leaves the box open.
     for (;;) {
         box.exec();
@@ -103,6 +118,7 @@ void hinweisZeigen(const DialogAnfrage& a)
     // notice is read.
     auto* box = new QMessageBox(symbol(a.stil), a.titel, text, QMessageBox::NoButton);
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    titelPlatzSchaffen(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QApplication>
@@ -74,6 +75,12 @@ TEST_F(SetupTest, EveryPageHoldsItsControls)
                             "Einzugs-Dateien"};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(s.SSTab->tabText(i), QString::fromUtf8(reiter[i]));
+    // Every tab is as wide as its whole caption.
+    s.show();
+    const QTabBar* leiste = s.SSTab->tabBar();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_GT(leiste->tabRect(i).width(), leiste->fontMetrics().horizontalAdvance(s.SSTab->tabText(i))) << reiter[i];
+    s.hide();
 
     const struct {
         int seite;

@@ -4,7 +4,9 @@
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -20,8 +22,13 @@ SchriftFarbDialog::SchriftFarbDialog(const SchriftWahl& vorgabe, QWidget* eltern
     setObjectName(QStringLiteral("SchriftFarbDialog"));
     setWindowTitle(titel.isEmpty() ? QStringLiteral("Schrift und Farbe") : titel);
 
+    // A family that is not installed shows as the one that stands in for it, not as
+    // whatever the chooser falls back to.
+    QFont schrift = alsFont(vorgabe);
+    if (!QFontDatabase::families().contains(schrift.family(), Qt::CaseInsensitive))
+        schrift.setFamily(QFontInfo(schrift).family());
     // Qt's font chooser without its own buttons, as a part of this dialog.
-    Schrift = new QFontDialog(alsFont(vorgabe), this);
+    Schrift = new QFontDialog(schrift, this);
     Schrift->setObjectName(QStringLiteral("Schrift"));
     Schrift->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     Schrift->setWindowFlags(Qt::Widget);

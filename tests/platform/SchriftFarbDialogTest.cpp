@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -83,6 +85,16 @@ TEST_F(SchriftFarbDialogTest, TheUserChoosesFontAndTextColour)
     EXPECT_TRUE(wahl.fett);
     EXPECT_FALSE(wahl.unterstrichen);
     EXPECT_EQ(wahl.farbe, 0x008000u);
+}
+
+TEST_F(SchriftFarbDialogTest, AFamilyThatIsNotInstalledOpensAsTheOneStandingInForIt)
+{
+    vorgabe.name = "Courier New";
+    const QString ersatz = QFontInfo(platform::gui::alsFont(vorgabe)).family();
+    ASSERT_FALSE(QFontDatabase::families().contains("Courier New"));
+    SchriftFarbDialog d(vorgabe);
+    EXPECT_EQ(d.wahl().name, ersatz);
+    EXPECT_EQ(d.wahl().groesse, 12);
 }
 
 TEST_F(SchriftFarbDialogTest, CancelKeepsFontAndColour)

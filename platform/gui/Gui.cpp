@@ -344,8 +344,10 @@ void nachVorneOhneFokus(QWidget* fenster)
         return;
     // An X11 window manager activates a window that it restores from the minimised
     // state, but leaves a window that is mapped anew without the keyboard when asked
-    // so: there the minimised window is withdrawn first and then mapped again.
-    if (fenster->isMinimized() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    // so: there the minimised window is withdrawn first and then mapped again. Not a
+    // dialog, which hiding would end.
+    if (fenster->isMinimized() && !qobject_cast<QDialog*>(fenster)
+        && QGuiApplication::platformName() == QLatin1String("xcb")) {
         fenster->hide();
         nichtFokussierenBeimAbbilden(fenster);
     }

@@ -160,7 +160,6 @@ QString dateiOeffnen(QWidget* eltern, const DialogAnfrage& a)
         return QFileDialog::getOpenFileName(eltern, a.titel, a.vorgabe, a.filter);
     // Qt's own chooser, since only it takes a filter of its listing.
     QFileDialog dialog(eltern, a.titel, a.vorgabe, a.filter);
-    dialog.setObjectName(QStringLiteral("DateiWahl"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     auto* filter = new ProgrammFilter(&dialog);

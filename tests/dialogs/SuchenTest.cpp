@@ -107,7 +107,7 @@ TEST_F(SuchenTest, TheHandedOverTextIsSearchedAsItStands)
         {"/GeheZu:Frage?         ", 4},  // "?" would match the "n" of "Fragen"
         {"/GeheZu:Raum #         ", 5},  // "#" would match the digit 5
     };
-    // A search that misses leaves the dialog open for the user: it is closed here.
+    // A start search that misses leaves the dialog open for the user: it is closed here.
     QTimer wache;
     wache.setInterval(20);
     QObject::connect(&wache, &QTimer::timeout, [] {
@@ -115,13 +115,14 @@ TEST_F(SuchenTest, TheHandedOverTextIsSearchedAsItStands)
         if (d && d->Rueckgabe->text() == "-1")
             d->BefAbbruch->click();
     });
-    wache.start();
     for (const auto& f : faelle) {
         fenster.reset();
         library::InstanzFreigeben();
         dialoge->leeren();
+        wache.start();
         auto& w = starten({QString::fromUtf8(f.argument)});
         EXPECT_TRUE(warten([&] { return w.AktuellerIndex() == f.treffer; })) << f.argument;
+        wache.stop();
         EXPECT_TRUE(dialoge->meldungen().isEmpty()) << dialoge->meldungen().join('|').toStdString();
         EXPECT_FALSE(w.SucheWoertlich);
         // What the user types into the dialog afterwards is a pattern again: "#" a digit.

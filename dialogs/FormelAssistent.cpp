@@ -225,9 +225,8 @@ void FormelAssistentZeigen(kalvomir::Main& haupt)
 {
     FormelAssistent assistent(&haupt);
     assistent.exec();
+    // The text replaces the selection of the message, also when it is empty after a cancel.
     const QString text = assistent.txtFormel->text();
-    if (text.isEmpty())
-        return;
     library::TextEinfuegen(haupt.STMeldung, text);
     haupt.TerminAuswaehlen(0);
 }

@@ -70,7 +70,8 @@ ImpGeb::ImpGeb(QWidget* hauptfenster) : QDialog(hauptfenster)
     }
     befOk = new QPushButton(QStringLiteral("&Importieren"), this);
     befOk->setObjectName(QStringLiteral("befOk"));
-    befOk->setDefault(true);
+    // No default button: Enter in the list imports nothing.
+    befOk->setAutoDefault(false);
     befOk->setEnabled(false);
     befAbbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
     befAbbrechen->setObjectName(QStringLiteral("befAbbrechen"));

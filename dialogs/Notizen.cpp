@@ -123,6 +123,10 @@ Notizen::Notizen(QWidget* hauptfenster) : QDialog(hauptfenster)
     connect(BefEinfuegen, &QPushButton::clicked, this, &Notizen::BefEinfuegen_Click);
     connect(BefAbbruch, &QPushButton::clicked, this, &Notizen::BefAbbruch_Click);
     connect(Liste, &QListWidget::currentRowChanged, this, &Notizen::Liste_Click);
+    // The selection moves while a line leaves or joins the list: the label shows the
+    // count once it has changed.
+    connect(Liste->model(), &QAbstractItemModel::rowsRemoved, this, &Notizen::Liste_Click);
+    connect(Liste->model(), &QAbstractItemModel::rowsInserted, this, &Notizen::Liste_Click);
     connect(Liste, &QListWidget::itemDoubleClicked, this, &Notizen::BefEinfuegen_Click);
     connect(ListeAdr, &QListWidget::itemDoubleClicked, this, &Notizen::ListeAdr_DblClick);
     HilfethemaSetzen(this, kHilfeThema);

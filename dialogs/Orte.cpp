@@ -39,7 +39,11 @@ QList<Ort> OrteLesen(const QString& pfad)
         if (library::ListeZerlegen(zeile, QStringLiteral(";")) < 4)
             continue;
         const auto& w = library::WortListe;
-        if (!IstGradZahl(w[2]) || !IstGradZahl(w[3]) || !IstGradZahl(w[4]))
+        // Degrees may have a decimal comma (the settings store the point); the offset
+        // counts as far as it is a number ("1,5" is 1), as the choice reads it.
+        static const QRegularExpression versatz(QStringLiteral("^\\s*[+-]?\\.?\\d"));
+        const auto grad = [](QString t) { return IstGradZahl(t.replace(QLatin1Char(','), QLatin1Char('.'))); };
+        if (!grad(w[2]) || !grad(w[3]) || !versatz.match(w[4]).hasMatch())
             continue;
         if (!OrtImBereich({w[1], w[2], w[3], w[4]}))
             continue;

@@ -18,7 +18,8 @@ struct Ort {
 
 // The places of the file in file order; a missing or unreadable file gives none.
 // A line with fewer than four fields (empty fields do not count) is skipped, and so
-// is one whose latitude, longitude or offset is no number or out of range, since its
+// is one whose latitude or longitude is no number (with a decimal point or comma),
+// whose offset does not begin with one, or whose values are out of range, since its
 // times would be wrong; fields after the fourth are ignored.
 QList<Ort> OrteLesen(const QString& pfad);
 

@@ -476,10 +476,14 @@ bool Setup::eingabenPruefen()
                   {TSetLaenge, "östliche Länge", "10.25", 180},
                   {TSetUT, "Zeitzone", "1", 14}};
     for (const auto& z : zahlen) {
+        // A decimal comma stands for the point, which the output program reads.
+        const QString punkt = QString(z.feld->text()).replace(QLatin1Char(','), QLatin1Char('.'));
+        if (punkt != z.feld->text() && IstGradZahl(punkt))
+            z.feld->setText(punkt);
         const QString t = z.feld->text();
         QString fehler;
         if (!IstGradZahl(t))
-            fehler = QStringLiteral("Die %1 »%2« ist keine Zahl. Bitte geben Sie eine Zahl mit Punkt ein, zum Beispiel %3.")
+            fehler = QStringLiteral("Die %1 »%2« ist keine Zahl. Bitte geben Sie eine Zahl ein, zum Beispiel %3.")
                          .arg(QString::fromUtf8(z.name), t, QString::fromUtf8(z.beispiel));
         else if (std::abs(platform::Val(t)) > z.grenze)
             fehler = QStringLiteral("Die %1 »%2« liegt außerhalb von -%3 bis %3.")
@@ -527,7 +531,7 @@ bool Setup::einstellungenSchreiben()
     textSchreiben("Ostlänge", TSetLaenge->text());
     textSchreiben("NordBreite", TSetBreite->text());
     textSchreiben("UT", TSetUT->text(), "Allgemein");
-    textSchreiben("OrtsName", TSetOrt->text(), "Allgemein");
+    textSchreiben("Ortsname", TSetOrt->text(), "Allgemein");
     schreiben("Mondphase", einsNull(OSetMond));
     schreiben("InfoAstro", einsNull(OSetMond));
     schreiben("Sonnenzeit", einsNull(OSetSonne));
@@ -711,8 +715,9 @@ void Setup::befNoAstro_Click()
 void Setup::befSetupSpeziell_Click()
 {
     SetupSpeziell editor(this);
+    // The key list is sorted: the names take their places in it.
     for (const char* name : {"Berechnungen", "DefZyklen", "DefVonBis", "DefFilter"})
-        editor.txtSchluessel->addItem(QString::fromUtf8(name));
+        sortiertEinfuegen(editor.txtSchluessel, QString::fromUtf8(name));
     editor.exec();
     // What the editor changed shows here, and the next OK does not undo it.
     EinstellungenLesen();

@@ -159,7 +159,8 @@ void SetupSpeziell::Form_Load()
             setWindowIcon(parentWidget()->windowIcon());
     });
     const QString pfad = library::IniDateiName(QString());
-    txtDatei->addItem(GrossKleinSchreibung(pfad), pfad);
+    // The path as it is: in another case it would name another file.
+    txtDatei->addItem(pfad, pfad);
     txtDatei->setCurrentIndex(0);
     txtDatei_Click();
     Fehlerfalle::still([this] {

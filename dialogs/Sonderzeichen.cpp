@@ -62,8 +62,6 @@ Sonderzeichen::Sonderzeichen(QWidget* hauptfenster) : QDialog(hauptfenster)
     ComboSatz = new QComboBox(this);
     ComboSatz->setObjectName(QStringLiteral("ComboSatz"));
     ComboSatz->setGeometry(twips(120), twips(120), twips(1215), twips(315));
-    // The drop-down is as wide as the names; the characters behind them stay hidden.
-    ComboSatz->view()->setTextElideMode(Qt::ElideRight);
     connect(ComboSatz, &QComboBox::activated, this, &Sonderzeichen::ComboSatz_Click);
 
     Liste = new QListWidget(this);
@@ -96,7 +94,12 @@ void Sonderzeichen::Form_Load(QWidget* hauptfenster)
 {
     library::Fehlerfalle::still([&] { library::DialogPlatzieren(this, hauptfenster); });
     Text->clear();
-    ComboSatz->addItem(satzEintrag(QStringLiteral("Alle"), AlleZeichen()));
+    // A set's item shows its name; the whole item, characters included, is its data:
+    // the drop-down would be as wide as the characters otherwise.
+    const auto satz = [this](const QString& name, const QString& zeichen) {
+        ComboSatz->addItem(name, satzEintrag(name, zeichen));
+    };
+    satz(QStringLiteral("Alle"), AlleZeichen());
     const char* const saetze[][2] = {
         {"Deutsch", "äÄöÖüÜß"},
         {"Dänisch", "æÆåÅøØ"},
@@ -105,15 +108,15 @@ void Sonderzeichen::Form_Load(QWidget* hauptfenster)
         {"Zahlen", "+-±×·•÷<«=»>¼½¾¹²³%‰øØ°~¶"},
         {"Paarweise", "«»{}[]“”"},
     };
-    for (const auto& satz : saetze)
-        ComboSatz->addItem(satzEintrag(QString::fromUtf8(satz[0]), QString::fromUtf8(satz[1])));
+    for (const auto& s : saetze)
+        satz(QString::fromUtf8(s[0]), QString::fromUtf8(s[1]));
     ComboSatz->setCurrentIndex(0);
     ComboSatz_Click();
 }
 
 void Sonderzeichen::ComboSatz_Click()
 {
-    QString s = ComboSatz->currentText();
+    QString s = ComboSatz->currentData().toString();
     const qsizetype p = s.indexOf(QStringLiteral(" ;"));
     if (p >= 0)
         s = s.mid(p + 2);

@@ -146,7 +146,9 @@ void Suchen::BefSuche_Click()
     library::IniSchreiben("", "", "Suche", library::ListeZuText(KomSuche->model(), QStringLiteral(";")));
 
     const qsizetype treffer = TextSuchen(m_haupt.Liste->ListeAnzeige(), m_haupt.Liste->anzeigeAuswahl(), text,
-                                         OptRichtung[1]->isChecked());
+                                         OptRichtung[1]->isChecked(), Woertlich);
+    // What the user types next is a pattern again.
+    Woertlich = false;
     sanduhr.reset();
     if (treffer >= 0) {
         Rueckgabe->setText(QLatin1Char(' ') + QString::number(treffer));
@@ -211,6 +213,7 @@ void SuchenZeigen(kalvomir::Main& haupt)
     if (!haupt.LetzterSuchtext.isEmpty() && haupt.SucheWiederholen == 1) {
         dialog->KomSuche->setEditText(haupt.LetzterSuchtext);
         dialog->Rueckgabe->setText(QStringLiteral("auto"));
+        dialog->Woertlich = haupt.SucheWoertlich;
         haupt.SucheWiederholen = 0;
     }
     dialog->exec();

@@ -33,6 +33,7 @@ public:
     QPushButton* BefAbbruch = nullptr;
     QLabel* Rueckgabe = nullptr;  // "auto", "-1" or the index found, " 12"
     QTimer* Zeit = nullptr;
+    bool Woertlich = false;  // the automatic search takes its text literally
 
 public slots:
     void BefSuche_Click();

@@ -4,12 +4,17 @@
 
 namespace dialogs {
 
-qsizetype TextSuchen(const QStringList& zeilen, qsizetype ausgewaehlt, const QString& text, bool aufwaerts)
+qsizetype TextSuchen(const QStringList& zeilen, qsizetype ausgewaehlt, const QString& text, bool aufwaerts,
+                     bool woertlich)
 {
     const qsizetype n = zeilen.size();
     if (n == 0)
         return -1;
-    const platform::LikeMuster muster(QLatin1Char('*') + text.toLower() + QLatin1Char('*'));
+    const QString klein = text.toLower();
+    const platform::LikeMuster muster(QLatin1Char('*') + klein + QLatin1Char('*'));
+    const auto passt = [&](const QString& zeile) {
+        return woertlich ? zeile.toLower().contains(klein) : muster.passt(zeile.toLower());
+    };
     const qsizetype schritt = aufwaerts ? -1 : 1;
     qsizetype i = ausgewaehlt;
     // One pass over the list; the selected line is the last one tested.
@@ -19,7 +24,7 @@ qsizetype TextSuchen(const QStringList& zeilen, qsizetype ausgewaehlt, const QSt
             i = 0;
         if (i < 0)
             i = n - 1;
-        if (muster.passt(zeilen[i].toLower()))
+        if (passt(zeilen[i]))
             return i;
     }
     return -1;

@@ -11,6 +11,8 @@ namespace dialogs {
 // searching upwards), wrapping at the ends, the selected line last; -1 when none
 // matches. With no selection (-1) a downward search begins with the first line and
 // an upward one with the last. A text that is no valid pattern matches nothing.
-qsizetype TextSuchen(const QStringList& zeilen, qsizetype ausgewaehlt, const QString& text, bool aufwaerts);
+// Taken literally (woertlich), the text matches a line that contains it, in any case.
+qsizetype TextSuchen(const QStringList& zeilen, qsizetype ausgewaehlt, const QString& text, bool aufwaerts,
+                     bool woertlich = false);
 
 }  // namespace dialogs

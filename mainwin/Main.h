@@ -147,6 +147,7 @@ public:
     QString UndoSatz;         // its record at that moment
     QString LetzterSuchtext;
     int SucheWiederholen = 0; // 1: the next search runs at once with LetzterSuchtext
+    bool SucheWoertlich = false; // that search takes the text as it stands (the "gehezu:" hand-over)
     QString GeheZuText;       // search text of the command line, until its search ran
     QString NeuVorgabe;       // "dd.mm.yyyy" + one character + message, for the next new record
     QString Zeilenumbruch;

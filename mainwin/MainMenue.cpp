@@ -22,6 +22,7 @@
 #include "platform/Runtime.h"
 #include "platform/gui/Gui.h"
 #include "store/Austauschdatei.h"
+#include "store/DatenPfade.h"
 #include "store/TerminSatz.h"
 
 #include <QAction>
@@ -47,6 +48,17 @@ namespace {
 using platform::gui::twips;
 
 const QString kAustauschFilter = QStringLiteral("Terminsaustausch (*.pe$);;Alles (*)");
+
+// Where the exchange-file choosers open: at the file last used, in the data folder
+// while that name has no folder.
+QString austauschVorgabe()
+{
+    const QString letzte = library::IniLesen("", "", "ExchangeFile", "Dorvex.pe$");
+    QString ordner = library::PfadTeil(letzte, -1);
+    if (ordner.isEmpty())
+        ordner = store::DatenOrdner();
+    return ordner + QLatin1Char('/') + library::PfadTeil(letzte, 3);
+}
 
 }  // namespace
 
@@ -261,10 +273,8 @@ void Main::PulAnleitung_Click()
 
 void Main::mnuTaustauschLoad_Click()
 {
-    const QString letzte = library::IniLesen("", "", "ExchangeFile", "Dorvex.pe$");
-    const auto gewaehlt = platform::dateiOeffnenDialog(
-        QStringLiteral("Wähle gespeicherte Termine"),
-        library::PfadTeil(letzte, -1) + QLatin1Char('/') + library::PfadTeil(letzte, 3), kAustauschFilter);
+    const auto gewaehlt =
+        platform::dateiOeffnenDialog(QStringLiteral("Wähle gespeicherte Termine"), austauschVorgabe(), kAustauschFilter);
     if (!gewaehlt)
         return;
     const QString name = *gewaehlt;
@@ -308,10 +318,9 @@ void Main::mnuTaustauschLoad_Click()
 
 void Main::mnuTaustauschSave_Click()
 {
-    const QString letzte = library::IniLesen("", "", "ExchangeFile", "Dorvex.pe$");
-    const auto gewaehlt = platform::dateiSpeichernDialog(
-        QStringLiteral("Termin speichern unter"),
-        library::PfadTeil(letzte, -1) + QLatin1Char('/') + library::PfadTeil(letzte, 3), kAustauschFilter);
+    // The record is appended to a file that exists: there is nothing to ask.
+    const auto gewaehlt = platform::dateiSpeichernDialog(QStringLiteral("Termin speichern unter"), austauschVorgabe(),
+                                                         kAustauschFilter, false);
     if (!gewaehlt)
         return;
     const int i = Liste->AktuellerIndex;

@@ -145,7 +145,11 @@ void Main::Form_Paint()
     if (!GeheZuText.isEmpty()) {
         LetzterSuchtext = GeheZuText;
         GeheZuText.clear();
+        // The output program hands over the text of a message: "[", "*", "?" and "#"
+        // in it are characters, not a pattern.
+        SucheWoertlich = true;
         PulSuchenWdhg_Click();
+        SucheWoertlich = false;
     }
 }
 

@@ -97,6 +97,14 @@ QString InputBox(const QString& text, const QString& titel, const QString& vorga
     return antwort.abgebrochen ? QString() : antwort.text;
 }
 
+static std::optional<QString> waehlen(DialogAnfrage a)
+{
+    const DialogAntwort antwort = fragen(a);
+    if (antwort.abgebrochen || antwort.text.isEmpty())
+        return std::nullopt;
+    return antwort.text;
+}
+
 static std::optional<QString> waehlen(DialogAnfrage::Art art, const QString& titel, const QString& vorgabe,
                                       const QString& filter, const QStringList& auswahl = {})
 {
@@ -106,10 +114,7 @@ static std::optional<QString> waehlen(DialogAnfrage::Art art, const QString& tit
     a.vorgabe = vorgabe;
     a.filter = filter;
     a.auswahl = auswahl;
-    const DialogAntwort antwort = fragen(a);
-    if (antwort.abgebrochen || antwort.text.isEmpty())
-        return std::nullopt;
-    return antwort.text;
+    return waehlen(a);
 }
 
 std::optional<QString> dateiOeffnenDialog(const QString& titel, const QString& vorgabe, const QString& filter)
@@ -117,9 +122,16 @@ std::optional<QString> dateiOeffnenDialog(const QString& titel, const QString& v
     return waehlen(DialogAnfrage::DateiOeffnen, titel, vorgabe, filter);
 }
 
-std::optional<QString> dateiSpeichernDialog(const QString& titel, const QString& vorgabe, const QString& filter)
+std::optional<QString> dateiSpeichernDialog(const QString& titel, const QString& vorgabe, const QString& filter,
+                                            bool ueberschreibenFragen)
 {
-    return waehlen(DialogAnfrage::DateiSpeichern, titel, vorgabe, filter);
+    DialogAnfrage a;
+    a.art = DialogAnfrage::DateiSpeichern;
+    a.titel = titel;
+    a.vorgabe = vorgabe;
+    a.filter = filter;
+    a.ueberschreibenFragen = ueberschreibenFragen;
+    return waehlen(a);
 }
 
 std::optional<QString> ordnerDialog(const QString& titel, const QString& vorgabe)

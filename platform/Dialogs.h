@@ -59,6 +59,7 @@ struct DialogAnfrage {
     quint32 farbe = 0;
     QString hilfeDatei;   // help file of a message box with vbMsgBoxHelpButton
     int hilfeKontext = 0;
+    bool ueberschreibenFragen = true;  // a save chooser asks before it takes an existing file
 };
 
 struct DialogAntwort {
@@ -87,7 +88,9 @@ int MsgBox(const QString& text, int stil, const QString& titel, const QString& h
 // The text entered; empty text when the user cancels.
 QString InputBox(const QString& text, const QString& titel = {}, const QString& vorgabe = {});
 std::optional<QString> dateiOeffnenDialog(const QString& titel, const QString& vorgabe, const QString& filter);
-std::optional<QString> dateiSpeichernDialog(const QString& titel, const QString& vorgabe, const QString& filter);
+// Asks before it takes an existing file unless told otherwise (a file that is appended to).
+std::optional<QString> dateiSpeichernDialog(const QString& titel, const QString& vorgabe, const QString& filter,
+                                            bool ueberschreibenFragen = true);
 std::optional<QString> ordnerDialog(const QString& titel, const QString& vorgabe);
 bool schriftDialog(SchriftWahl& schrift);
 bool farbDialog(quint32& farbe);

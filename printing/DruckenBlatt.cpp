@@ -127,7 +127,7 @@ void DruckenBlatt::steuerelementeAnlegen()
     strgPrnSW->setTristate(true);
     auto* optionenLayout = new QGridLayout(optionen);
     optionenLayout->addWidget(strgPrnSW, 0, 0, 1, 2);
-    const char* groessen[] = {"Schriftgröße &Datum", "Schirftgröße &Text"};
+    const char* groessen[] = {"Schriftgröße &Datum", "Schriftgröße &Text"};
     for (int i = 0; i < 2; ++i) {
         auto* k = new QComboBox(optionen);
         k->setObjectName(QStringLiteral("kombiFontSize_%1").arg(i));

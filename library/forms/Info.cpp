@@ -191,8 +191,9 @@ QString Info::sysInfoText() const
     });
     Fehlerfalle::still([&] {
         const QString daten = store::DatenOrdner();
-        zeilen << GrossKleinSchreibung(daten.isEmpty() ? QStringLiteral("Ordner: ") + ProgrammOrdner()
-                                                       : QStringLiteral("Daten-Ordner: ") + daten);
+        // A path is shown as it is: in another case it would name another folder.
+        zeilen << (daten.isEmpty() ? QStringLiteral("Ordner: ") + ProgrammOrdner()
+                                   : QStringLiteral("Daten-Ordner: ") + daten);
     });
     Fehlerfalle::still([&] {
         zeilen << QStringLiteral("Modul-Paket: Installiert ist ") + IniLesen("", "Allgemein", "ModulPaket32", "?")

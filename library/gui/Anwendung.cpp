@@ -2,10 +2,15 @@
 
 #include "library/FehlerMelden.h"
 #include "library/Fehlerfalle.h"
+#include "platform/gui/QtTexte.h"
 
 namespace library::gui {
 
-Anwendung::Anwendung(int& argc, char** argv) : QApplication(argc, argv) {}
+Anwendung::Anwendung(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The programs are German programs: Qt's own dialogs and menus speak German too.
+    platform::gui::qtTexteLaden();
+}
 
 bool Anwendung::notify(QObject* empfaenger, QEvent* ereignis)
 {

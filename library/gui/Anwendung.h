@@ -1,6 +1,7 @@
 #pragma once
 // The application object of the four programs: no failure crosses Qt's event
-// dispatch; one that no trap caught is reported and the event loop goes on.
+// dispatch; one that no trap caught is reported and the event loop goes on. It
+// loads Qt's German texts at its making.
 
 #include <QApplication>
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QWindowStateChangeEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -53,8 +54,9 @@ void einpassen(QWidget* fenster)
         fenster->move(links, oben);
 }
 
-// Fits the window again when it is shown, and a few times in the moments after: the
-// window manager puts its frame around the window without telling the window.
+// Fits the window again when it is shown or comes back from the minimised state, and a
+// few times in the moments after: the window manager puts its frame around the window
+// without telling the window, and a window minimised at once is fitted only now.
 class Einpasser : public QObject {
 public:
     explicit Einpasser(QWidget* fenster) : QObject(fenster), m_fenster(fenster)
@@ -68,7 +70,12 @@ public:
 protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override
     {
-        if (objekt == m_fenster && ereignis->type() == QEvent::Show)
+        if (objekt != m_fenster)
+            return false;
+        if (ereignis->type() == QEvent::Show)
+            nachZeigen();
+        else if (ereignis->type() == QEvent::WindowStateChange && !m_fenster->isMinimized()
+                 && (static_cast<QWindowStateChangeEvent*>(ereignis)->oldState() & Qt::WindowMinimized))
             nachZeigen();
         return false;
     }

@@ -18,7 +18,8 @@ void FensterPositionSpeichern(const QWidget* fenster, const QString& praefix);
 // Keeps the whole frame of a top-level window, title bar included, on the free area
 // of its screen (without panels), moving it and, where it is larger, shrinking it.
 // The window manager frames a window only after it is shown, so the window is
-// fitted again when it is shown and when its frame first arrives.
+// fitted again when it is shown, when its frame first arrives and when it comes back
+// from the minimised state.
 void FensterGanzSichtbar(QWidget* fenster);
 
 // Centres the dialog over the main window.

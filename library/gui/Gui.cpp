@@ -6,6 +6,7 @@
 #include "library/Instanz.h"
 #include "library/gui/FehlerProtokollDruck.h"
 #include "platform/gui/Drucker.h"
+#include "platform/gui/Gui.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -20,9 +21,7 @@ void fensterHervorholen()
     for (QWidget* w : fenster) {
         if (!w->isVisible() || !(w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
             continue;
-        w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-        w->raise();
-        w->activateWindow();
+        platform::gui::nachVorneOhneFokus(w);
     }
 }
 

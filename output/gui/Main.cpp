@@ -494,8 +494,8 @@ void Main::MeldungenAusgeben()
     };
     fenster.zeigen = [this] {
         library::Warten(2);
-        raise();
-        activateWindow();
+        // In front, but the keyboard stays with the window the user is typing in.
+        platform::gui::nachVorneOhneFokus(this);
     };
     dorvex::MeldungenAusgeben(Ausgabe, fenster);
 }

@@ -17,8 +17,11 @@
 #include "platform/Process.h"
 #include "platform/Runtime.h"
 #include "platform/TextFile.h"
+#include "store/DatenPfade.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -48,11 +51,18 @@ void Main::PulSpeichern_Click()
     if (name.isEmpty())
         return;
     SpeicherDateiName = name;
-    Fehlerfalle falle(QStringLiteral("Datei »") + name + QStringLiteral("« konnte leider nicht angelegt werden."),
+    // A name without a folder belongs in the data folder, not wherever the program
+    // happened to be started from; the status bar then says where the file went.
+    const QString pfad = QFileInfo(name).isRelative() ? QDir(store::DatenOrdner()).filePath(name) : name;
+    Fehlerfalle falle(QStringLiteral("Datei »") + pfad + QStringLiteral("« konnte leider nicht angelegt werden."),
                       Fehlerfalle::Immer);
+    bool gespeichert = false;
     falle.schritt([&] {
-        platform::dateiTextSchreiben(name, ganzerText() + QStringLiteral("\r\n"));
+        platform::dateiTextSchreiben(pfad, ganzerText() + QStringLiteral("\r\n"));
+        gespeichert = true;
     });
+    if (gespeichert)
+        panelSetzen(QStringLiteral("Status"), QStringLiteral("Meldungen gespeichert in ") + pfad);
 }
 
 void Main::mnuPrgKalvomir_Click()

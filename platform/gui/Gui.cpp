@@ -5,6 +5,7 @@
 #include "platform/Keys.h"
 #include "platform/Process.h"
 #include "platform/Sound.h"
+#include "platform/gui/SchriftFarbDialog.h"
 #include "platform/gui/StatusPanel.h"
 #include "platform/gui/WaveSpieler.h"
 
@@ -14,7 +15,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
+#include <QFileSystemModel>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLibrary>
 #include <QLabel>
@@ -22,11 +24,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QUrl>
+#include <QWindow>
 
 #ifdef DORVEX_HAVE_X11
+#include <QtGui/qguiapplication_platform.h>
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #endif
 
 namespace platform::gui {
@@ -42,6 +49,19 @@ QMessageBox::Icon symbol(int stil)
     case vbInformation: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
     }
+}
+
+// A window manager cuts a title that is wider than its window: the box is made as
+// wide as its title in a bold font, with room for the title bar's icon and buttons.
+void titelPlatzSchaffen(QMessageBox& box)
+{
+    QFont fett = QApplication::font();
+    fett.setBold(true);
+    const QFontMetrics masse(fett);
+    const int breite = masse.horizontalAdvance(box.windowTitle()) + 8 * masse.height();
+    if (auto* raster = qobject_cast<QGridLayout*>(box.layout()))
+        raster->addItem(new QSpacerItem(breite, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), raster->rowCount(), 0, 1,
+                        raster->columnCount());
 }
 
 int meldungZeigen(const DialogAnfrage& a)
@@ -79,6 +99,7 @@ int meldungZeigen(const DialogAnfrage& a)
     QPushButton* hilfe = nullptr;
     if (a.stil & vbMsgBoxHelpButton)
         hilfe = box.addButton(QStringLiteral("Hilfe"), QMessageBox::HelpRole);
+    titelPlatzSchaffen(box);
     // The Help button opens the help and leaves the box open.
     for (;;) {
         box.exec();
@@ -97,29 +118,54 @@ void hinweisZeigen(const DialogAnfrage& a)
     // notice is read.
     auto* box = new QMessageBox(symbol(a.stil), a.titel, text, QMessageBox::NoButton);
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    titelPlatzSchaffen(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();
     box->raise();
 }
 
-// A filter whose first choice is "Programme" lists the executable files under it:
-// programs have no extension here. The other choices filter by name as given.
+// Under the choice "Programme" a file chooser lists the folders and the executable
+// files: programs have no extension here, so no name pattern finds them.
+class ProgrammFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void waehlen(const QString& wahl)
+    {
+        const bool nurProgramme = wahl.startsWith(QLatin1String("Programme"));
+        if (nurProgramme == m_nurProgramme)
+            return;
+        m_nurProgramme = nurProgramme;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int zeile, const QModelIndex& eltern) const override
+    {
+        const auto* modell = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!m_nurProgramme || !modell)
+            return true;
+        const QFileInfo info = modell->fileInfo(modell->index(zeile, 0, eltern));
+        return info.isDir() || info.isExecutable();
+    }
+
+private:
+    bool m_nurProgramme = false;
+};
+
 QString dateiOeffnen(QWidget* eltern, const DialogAnfrage& a)
 {
     if (!a.filter.startsWith(QLatin1String("Programme")))
         return QFileDialog::getOpenFileName(eltern, a.titel, a.vorgabe, a.filter);
+    // Qt's own chooser, since only it takes a filter of its listing.
     QFileDialog dialog(eltern, a.titel, a.vorgabe, a.filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    const auto filtern = [&dialog](const QString& wahl) {
-        QDir::Filters f = QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot;
-        if (wahl.startsWith(QLatin1String("Programme")))
-            f |= QDir::Executable;
-        dialog.setFilter(f);
-    };
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, filtern);
-    filtern(a.filter);
+    auto* filter = new ProgrammFilter(&dialog);
+    dialog.setProxyModel(filter);
+    filter->waehlen(a.filter);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, filter, &ProgrammFilter::waehlen);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
@@ -146,7 +192,9 @@ DialogAntwort zeigen(const DialogAnfrage& a)
         r.abgebrochen = r.text.isEmpty();
         break;
     case DialogAnfrage::DateiSpeichern:
-        r.text = QFileDialog::getSaveFileName(eltern, a.titel, a.vorgabe, a.filter);
+        r.text = QFileDialog::getSaveFileName(eltern, a.titel, a.vorgabe, a.filter, nullptr,
+                                              a.ueberschreibenFragen ? QFileDialog::Options()
+                                                                     : QFileDialog::DontConfirmOverwrite);
         r.abgebrochen = r.text.isEmpty();
         break;
     case DialogAnfrage::Ordner:
@@ -154,10 +202,10 @@ DialogAntwort zeigen(const DialogAnfrage& a)
         r.abgebrochen = r.text.isEmpty();
         break;
     case DialogAnfrage::Schrift: {
-        bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, alsFont(a.schrift), eltern, a.titel);
+        SchriftFarbDialog dialog(a.schrift, eltern, a.titel);
+        const bool ok = dialog.exec() == QDialog::Accepted;
         r.abgebrochen = !ok;
-        r.schrift = ok ? alsSchriftWahl(f, a.schrift.farbe) : a.schrift;
+        r.schrift = ok ? dialog.wahl() : a.schrift;
         break;
     }
     case DialogAnfrage::Farbe: {
@@ -210,6 +258,46 @@ TastenZustand tasten()
     return z;
 }
 
+// Asks the window manager not to give the window the keyboard when it is mapped next
+// (a user time of 0 on a window mapped anew, in the normal state); only an X11
+// desktop knows this.
+void nichtFokussierenBeimAbbilden(QWidget* fenster)
+{
+#ifdef DORVEX_HAVE_X11
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display* d = x11 ? x11->display() : nullptr;
+    if (!d)
+        return;
+    Window ziel = fenster->winId();
+    // The time may stand on a window of its own that the window names.
+    const Atom zeitFenster = XInternAtom(d, "_NET_WM_USER_TIME_WINDOW", False);
+    Atom typ = 0;
+    int format = 0;
+    unsigned long anzahl = 0, rest = 0;
+    unsigned char* daten = nullptr;
+    if (XGetWindowProperty(d, ziel, zeitFenster, 0, 1, False, XA_WINDOW, &typ, &format, &anzahl, &rest, &daten)
+            == Success
+        && daten) {
+        if (typ == XA_WINDOW && format == 32 && anzahl == 1)
+            ziel = *reinterpret_cast<Window*>(daten);
+        XFree(daten);
+    }
+    const long null = 0;
+    XChangeProperty(d, ziel, XInternAtom(d, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&null), 1);
+    // Mapped as a normal window, not as an icon, which it would restore and activate.
+    if (XWMHints* hinweise = XGetWMHints(d, fenster->winId())) {
+        hinweise->flags |= StateHint;
+        hinweise->initial_state = NormalState;
+        XSetWMHints(d, fenster->winId(), hinweise);
+        XFree(hinweise);
+    }
+    XFlush(d);
+#else
+    Q_UNUSED(fenster);
+#endif
+}
+
 }  // namespace
 
 void setWaveSpieler(WaveSpieler* spieler)
@@ -247,6 +335,37 @@ void installieren()
                                                     : QUrl::fromUserInput(desktopAdresse(adresse));
         return QDesktopServices::openUrl(url);
     });
+}
+
+void nachVorneOhneFokus(QWidget* fenster)
+{
+    if (!fenster)
+        return;
+    // An X11 window manager activates a window that it restores from the minimised
+    // state, but leaves a window that is mapped anew without the keyboard when asked
+    // so: there the minimised window is withdrawn first and then mapped again. Not a
+    // dialog, which hiding would end.
+    if (fenster->isMinimized() && !qobject_cast<QDialog*>(fenster)
+        && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        fenster->hide();
+        nichtFokussierenBeimAbbilden(fenster);
+    }
+    // Shown without being activated (Qt's attribute counts when the window is made,
+    // the property of its handle at each showing).
+    const char* const ohneAktivieren = "_q_showWithoutActivating";
+    const bool vorher = fenster->testAttribute(Qt::WA_ShowWithoutActivating);
+    fenster->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    QWindow* handle = fenster->windowHandle();
+    const QVariant handleVorher = handle ? handle->property(ohneAktivieren) : QVariant();
+    if (handle)
+        handle->setProperty(ohneAktivieren, true);
+    fenster->setWindowState(fenster->windowState() & ~(Qt::WindowMinimized | Qt::WindowActive));
+    fenster->show();
+    fenster->raise();
+    QApplication::alert(fenster);
+    if (handle)
+        handle->setProperty(ohneAktivieren, handleVorher);
+    fenster->setAttribute(Qt::WA_ShowWithoutActivating, vorher);
 }
 
 QString panelText(const QStatusBar* leiste, const QString& schluessel)

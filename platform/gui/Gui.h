@@ -32,6 +32,11 @@ QString panelText(const QStatusBar* leiste, const QString& schluessel);
 // Gives the panel of that key the text; a key the bar lacks is passed over.
 void panelTextSetzen(QStatusBar* leiste, const QString& schluessel, const QString& text);
 
+// Brings a window that comes forward by itself (an alarm, a timer, a second start)
+// out of the minimised state, shows it above the others and asks the window manager
+// for attention; the keyboard focus stays with the window the user is typing in.
+void nachVorneOhneFokus(QWidget* fenster);
+
 // Positions and sizes in twips (15 twips are one pixel at 96 dpi).
 int twips(int twipsWert);
 int inTwips(int pixel);

@@ -179,3 +179,20 @@ TEST_F(ImpGebTest, WizardInsertsTheAgeFormulaAndMakesTheAppointmentYearly)
     w.mnuWizardGeb_Click();
     EXPECT_EQ(w.STMeldung->toPlainText(), "wird {DiffJa:12.08.2027} alt Uwe wird {DiffJa:12.08.2027} alt");
 }
+
+TEST_F(ImpGebTest, EnterImportsNothingSinceNoButtonIsTheDefault)
+{
+    adressOrdner("Dir");
+    ImpGeb d;
+    d.show();
+    for (const QPushButton* k : d.findChildren<QPushButton*>()) {
+        EXPECT_FALSE(k->isDefault()) << k->objectName().toStdString();
+        EXPECT_FALSE(k->autoDefault()) << k->objectName().toStdString();
+    }
+    d.befMark[1]->click();
+    ASSERT_FALSE(d.markierteZeilen().isEmpty());
+    d.Liste->setFocus();
+    QTest::keyClick(d.Liste, Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.result(), 0);
+}

@@ -94,10 +94,20 @@ TEST_F(NotizenTest, StoringDeletingAndTheFileWrittenSorted)
     n.BefLoeschen_Click();
     EXPECT_EQ(gewaehlt(n.Liste), 3);
     EXPECT_EQ(zeilen(n.Liste), (QStringList{"", "arzt", "Bäcker", "Bäcker"}));
+    EXPECT_EQ(n.BezPosi->text(), "4/4");
+    // A line from the middle: the next one moves into its place and the count follows.
+    n.Liste->setCurrentRow(1);
+    n.BefLoeschen_Click();
+    EXPECT_EQ(gewaehlt(n.Liste), 1);
+    EXPECT_EQ(n.BezPosi->text(), "2/3");
+    n.Liste->setCurrentRow(0);
+    n.BefLoeschen_Click();
+    EXPECT_EQ(n.BezPosi->text(), "1/2");
+    EXPECT_EQ(zeilen(n.Liste), (QStringList{"Bäcker", "Bäcker"}));
     n.BefAbbruch->click();
     EXPECT_FALSE(n.isVisible());
     EXPECT_EQ(n.BezUebergabe->text(), "");
-    EXPECT_EQ(leseDatei(notizen()), (QStringList{"", "arzt", "Bäcker", "Bäcker"}));
+    EXPECT_EQ(leseDatei(notizen()), (QStringList{"Bäcker", "Bäcker"}));
 }
 
 // Keys go where the focus is: the text field at opening; "&Löschen" never takes it,

@@ -14,11 +14,13 @@ TEST_F(OrteTest, LinesWithFourNumericFieldsBecomePlaces)
                          "Leer;;51.20;12.23;1",           // the empty field does not count
                          " Weit ; 47.59 ;7.51;+1;Extra",  // blanks kept, fifth field ignored
                          "Kaputt;Nord;10.00;1",           // latitude no number
-                         "Komma;53,33;10.00;1",           // decimal comma is not what the output reads
+                         "Komma;53,33;10,00;1",           // decimal commas: the settings store points
+                         "Halb;52.00;13.00;1,5",          // the offset is read as far as it is a number
+                         "Ohne;52.00;13.00;MEZ",          // offset no number
                          "",
                          "Übersee;40.43;-74.00;-5"});
     const QList<Ort> orte = OrteLesen(pfad);
-    ASSERT_EQ(orte.size(), 4);
+    ASSERT_EQ(orte.size(), 6);
     EXPECT_EQ(orte[0].name, "Hamburg");
     EXPECT_EQ(orte[1].name, "Leer");
     EXPECT_EQ(orte[1].breite, "51.20");
@@ -26,8 +28,12 @@ TEST_F(OrteTest, LinesWithFourNumericFieldsBecomePlaces)
     EXPECT_EQ(orte[2].name, " Weit ");
     EXPECT_EQ(orte[2].breite, " 47.59 ");
     EXPECT_EQ(orte[2].ut, "+1");
-    EXPECT_EQ(orte[3].name, "Übersee");
-    EXPECT_EQ(orte[3].laenge, "-74.00");
+    EXPECT_EQ(orte[3].name, "Komma");
+    EXPECT_EQ(orte[3].breite, "53,33");
+    EXPECT_EQ(orte[4].name, "Halb");
+    EXPECT_EQ(OrtAusEintrag(OrtEintrag(orte[4])).ut, "1");
+    EXPECT_EQ(orte[5].name, "Übersee");
+    EXPECT_EQ(orte[5].laenge, "-74.00");
 
     EXPECT_TRUE(OrteLesen(appDir() + "/Fehlt.Lst").isEmpty());
 }

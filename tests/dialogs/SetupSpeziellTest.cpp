@@ -55,7 +55,7 @@ TEST_F(SetupSpeziellTest, OpensOnTheDorvexSectionOfTheRealFile)
     EXPECT_EQ(d.windowTitle(), "Setup spezial");
     ASSERT_EQ(d.txtDatei->count(), 1);
     EXPECT_EQ(d.datei(), iniPfad());
-    EXPECT_EQ(d.txtDatei->itemText(0), library::GrossKleinSchreibung(iniPfad()));
+    EXPECT_EQ(d.txtDatei->itemText(0), iniPfad());
     EXPECT_EQ(eintraege(d.txtAbschnitt), QStringList({"Allgemein", "Dorvex", "Dorvex"}));
     EXPECT_EQ(d.txtAbschnitt->currentText(), "Dorvex");
     EXPECT_EQ(eintraege(d.txtSchluessel), QStringList({"; Kommentar ", "Kalenderblattfuer", "Sound", "Zweiter"}));

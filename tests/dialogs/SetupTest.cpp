@@ -7,6 +7,7 @@
 #include "output/Terminausgabe.h"
 #include "platform/Folders.h"
 #include "store/DatenPfade.h"
+#include "platform/Sortierung.h"
 #include "store/TerminSatz.h"
 
 #include "tests/support/DorvexTest.h"
@@ -18,10 +19,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QApplication>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace dialogs;
 
@@ -71,6 +75,12 @@ TEST_F(SetupTest, EveryPageHoldsItsControls)
                             "Einzugs-Dateien"};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(s.SSTab->tabText(i), QString::fromUtf8(reiter[i]));
+    // Every tab is as wide as its whole caption.
+    s.show();
+    const QTabBar* leiste = s.SSTab->tabBar();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_GT(leiste->tabRect(i).width(), leiste->fontMetrics().horizontalAdvance(s.SSTab->tabText(i))) << reiter[i];
+    s.hide();
 
     const struct {
         int seite;
@@ -285,7 +295,7 @@ TEST_F(SetupTest, RefusedCoordinatesWriteNothingAndKeepTheDialogOpen)
         const char* anfang;
     } faelle[] = {
         {"TSetBreite", "abc", "Die nördliche Breite »abc« ist keine Zahl."},
-        {"TSetBreite", "53,48", "Die nördliche Breite »53,48« ist keine Zahl."},
+        {"TSetBreite", "53,48,5", "Die nördliche Breite »53,48,5« ist keine Zahl."},
         {"TSetBreite", "", "Die nördliche Breite »« ist keine Zahl."},
         {"TSetLänge", "10.25 O", "Die östliche Länge »10.25 O« ist keine Zahl."},
         {"TSetBreite", "95", "Die nördliche Breite »95« liegt außerhalb"},
@@ -314,19 +324,41 @@ TEST_F(SetupTest, RefusedCoordinatesWriteNothingAndKeepTheDialogOpen)
     }
 }
 
+TEST_F(SetupTest, ADecimalCommaIsStoredAsThePointTheOutputReads)
+{
+    dialogs::Setup s(nullptr);
+    s.show();
+    s.TSetBreite->setText("53,48");
+    s.TSetLaenge->setText(" 9,99 ");
+    s.TSetUT->setText("-1,5");
+    s.befOk->click();
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join('|').toStdString();
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_EQ(lies("NordBreite"), "53.48");
+    EXPECT_EQ(lies("Ostlänge"), "9.99");
+    EXPECT_EQ(lies("UT", "Allgemein"), "-1.5");
+    EXPECT_EQ(s.TSetBreite->text(), "53.48");
+}
+
 TEST_F(SetupTest, ChosenCityReachesTheSunTimesOfTheOutput)
 {
     schreibeDatei(appDir() + "/Orte.Lst", {"München;48.08;11.35;1", "Nordpunkt;53.48;10.25;2", "Kaputt;x;1;1",
-                                           "Ohne;1;2"});
+                                           "Ohne;1;2", "Zwischen;50,1;8,4;1,5"});
     setze("NordBreite", "48.08");
     setze("Ostlänge", "11.35");
     const QDateTime tag(QDate(2025, 12, 21), QTime(9, 0));
     const QString vorher = dorvex::SonnenzeitenBerechnen(tag)->text;
 
     dialogs::Setup s(nullptr);
-    ASSERT_EQ(s.KSetStadt->count(), 2);
+    ASSERT_EQ(s.KSetStadt->count(), 3);
     EXPECT_EQ(s.KSetStadt->itemText(0), "München");
     EXPECT_TRUE(s.KSetStadt->itemData(0).toString().startsWith("München" + QString(50, ' ') + ";48.08"));
+    // A place with decimal commas is offered; its offset counts as far as it is a number.
+    s.KSetStadt->setCurrentIndex(2);
+    s.KSetStadt_Click();
+    EXPECT_EQ(s.TSetOrt->text(), "Zwischen");
+    EXPECT_EQ(s.TSetBreite->text(), "50,1");
+    EXPECT_EQ(s.TSetUT->text(), "1");
     s.KSetStadt->setCurrentIndex(1);
     s.KSetStadt_Click();
     EXPECT_EQ(s.TSetOrt->text(), "Nordpunkt");
@@ -336,6 +368,8 @@ TEST_F(SetupTest, ChosenCityReachesTheSunTimesOfTheOutput)
     s.befOk->click();
 
     EXPECT_EQ(lies("OrtsName", "Allgemein"), "Nordpunkt");
+    // Written under its own name, as a new key.
+    EXPECT_TRUE(leseDatei(iniPfad()).contains("Ortsname=Nordpunkt"));
     const QString nachher = dorvex::SonnenzeitenBerechnen(tag)->text;
     EXPECT_NE(nachher, vorher);
     // Hamburg's place one hour further east of universal time.
@@ -439,16 +473,25 @@ TEST_F(SetupTest, TheIniEditorsChangesAreNotOverwrittenByOk)
 {
     setze("Tagefrüher", "1T");
     dialogs::Setup s(nullptr);
-    QTimer::singleShot(0, [] {
+    QStringList schluessel;
+    QTimer::singleShot(0, [&schluessel] {
         auto* editor = qobject_cast<SetupSpeziell*>(QApplication::activeModalWidget());
         ASSERT_NE(editor, nullptr);
-        EXPECT_NE(editor->txtSchluessel->findText("DefFilter"), -1);
+        for (int i = 0; i < editor->txtSchluessel->count(); ++i)
+            schluessel << editor->txtSchluessel->itemText(i);
         editor->txtSchluessel->setEditText("Tagefrüher");
         editor->txtEintrag->setEditText("  5T ");
         editor->befLesen[1]->click();
         editor->befAbbrechen->click();
     });
     s.befSetupSpeziell->click();
+    // The four extra key names take their places in the sorted list of the section's keys.
+    for (const char* name : {"Berechnungen", "DefFilter", "DefVonBis", "DefZyklen"})
+        EXPECT_TRUE(schluessel.contains(QString::fromUtf8(name))) << name;
+    QStringList sortiert = schluessel;
+    std::stable_sort(sortiert.begin(), sortiert.end(),
+                     [](const QString& a, const QString& b) { return platform::alphabetischVergleichen(a, b) < 0; });
+    EXPECT_EQ(schluessel, sortiert);
     EXPECT_EQ(lies("Tagefrüher"), "5T");
     EXPECT_EQ(s.KSetVon->currentText(), "5T");
     s.befOk->click();

@@ -4,6 +4,7 @@
 
 #include "tests/support/DorvexTest.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,7 +34,21 @@ TEST_F(SonderzeichenTest, SetsAndTheirCharacters)
     ASSERT_EQ(s.Liste->count(), 25);
     EXPECT_EQ(s.Liste->item(0)->text(), " +");
     EXPECT_EQ(s.Liste->item(24)->text(), QString::fromUtf8(" ¶"));
-    EXPECT_TRUE(s.ComboSatz->itemText(1).startsWith("Deutsch     " + QString(29, ' ') + ";"));
+    EXPECT_EQ(s.ComboSatz->itemText(1), "Deutsch");
+    EXPECT_TRUE(s.ComboSatz->itemData(1).toString().startsWith("Deutsch     " + QString(29, ' ') + ";"));
+}
+
+TEST_F(SonderzeichenTest, TheSetListShowsTheNamesOnly)
+{
+    Sonderzeichen s;
+    s.show();
+    s.ComboSatz->showPopup();
+    QWidget* liste = s.ComboSatz->view()->window();
+    ASSERT_TRUE(liste->isVisible());
+    // As wide as the names need, not as the characters behind them.
+    const int namen = s.ComboSatz->fontMetrics().horizontalAdvance("Paarweise");
+    EXPECT_LT(liste->width(), 3 * namen + s.ComboSatz->width()) << liste->width();
+    s.ComboSatz->hidePopup();
 }
 
 TEST_F(SonderzeichenTest, CollectingCopyingAndCancelling)

@@ -93,3 +93,40 @@ TEST_F(SuchenTest, HistoryOfNineAndTheSearchTextOfTheCommandLine)
     dialog->Zeit_Timer();
     EXPECT_FALSE(dialog->BefSuche->isEnabled());
 }
+
+TEST_F(SuchenTest, TheHandedOverTextIsSearchedAsItStands)
+{
+    termineSchreiben({satz("15.12.2026", "Zahnarzt"), satz("16.12.2026", "Fragen über Fragen"),
+                      satz("17.12.2026", "Raum 512"), satz("18.12.2026", "Rechnung [320*0.30;0.00] Euro"),
+                      satz("19.12.2026", "Frage? Antwort"), satz("20.12.2026", "Raum #12")});
+    const struct {
+        const char* argument;
+        int treffer;
+    } faelle[] = {
+        {"/GeheZu:[320*0.30;0.00 ", 3},  // no valid pattern
+        {"/GeheZu:Frage?         ", 4},  // "?" would match the "n" of "Fragen"
+        {"/GeheZu:Raum #         ", 5},  // "#" would match the digit 5
+    };
+    // A start search that misses leaves the dialog open for the user: it is closed here.
+    QTimer wache;
+    wache.setInterval(20);
+    QObject::connect(&wache, &QTimer::timeout, [] {
+        auto* d = qobject_cast<Suchen*>(QApplication::activeModalWidget());
+        if (d && d->Rueckgabe->text() == "-1")
+            d->BefAbbruch->click();
+    });
+    for (const auto& f : faelle) {
+        fenster.reset();
+        library::InstanzFreigeben();
+        dialoge->leeren();
+        wache.start();
+        auto& w = starten({QString::fromUtf8(f.argument)});
+        EXPECT_TRUE(warten([&] { return w.AktuellerIndex() == f.treffer; })) << f.argument;
+        wache.stop();
+        EXPECT_TRUE(dialoge->meldungen().isEmpty()) << dialoge->meldungen().join('|').toStdString();
+        EXPECT_FALSE(w.SucheWoertlich);
+        // What the user types into the dialog afterwards is a pattern again: "#" a digit.
+        suchenMit(w, "raum #1");
+        EXPECT_EQ(w.AktuellerIndex(), 2) << f.argument;
+    }
+}

@@ -133,6 +133,10 @@ TEST_F(TageZaehlenTest, OpensWithTheDefaultsAndCounts)
     EXPECT_EQ(d.checkDay0[7]->text(), "Feiertage");
     EXPECT_TRUE(d.befOk->isDefault());
     EXPECT_FALSE(d.ProgressBar->isVisible());
+    // A fixed dialog: no minimise or maximise button, one size.
+    EXPECT_TRUE(d.windowFlags().testFlag(Qt::CustomizeWindowHint));
+    EXPECT_FALSE(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(d.minimumSize(), d.maximumSize());
 
     d.show();
     d.befOk->click();

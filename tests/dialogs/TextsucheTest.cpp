@@ -32,3 +32,16 @@ TEST(TextsucheTest, FromTheLineBehindTheSelectionWithWrap)
     for (const auto& f : faelle)
         EXPECT_EQ(TextSuchen(f.zeilen, f.ausgewaehlt, f.text, f.aufwaerts), f.treffer) << f.text;
 }
+
+TEST(TextsucheTest, ALiteralTextMatchesItsCharacters)
+{
+    const QStringList zeilen{"Fragen", "Raum 512", "Rechnung [320*0.30;0.00]", "Frage? ja", "Raum #12"};
+    const struct {
+        const char* text;
+        qsizetype treffer;
+    } faelle[] = {
+        {"[320*0.30;0.00", 2}, {"frage?", 3}, {"RAUM #", 4}, {"[", 2}, {"*", 2}, {"#1", 4}, {"fehlt", -1},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(TextSuchen(zeilen, -1, QString::fromUtf8(f.text), false, true), f.treffer) << f.text;
+}

@@ -377,12 +377,19 @@ TEST_F(MainBefehleTest, ExchangeFilesSaveAndLoadRecords)
     w.mnuTaustauschSave_Click();
     EXPECT_EQ(leseDatei(pe), (QStringList{a, a}));
     EXPECT_EQ(ini("ExchangeFile"), pe);
+    // The first chooser opens in the data folder, the next at the file last used; the
+    // save appends, so it does not ask about a file that exists.
+    ASSERT_EQ(dialoge->gezeigt.size(), 2);
+    EXPECT_EQ(dialoge->gezeigt[0].vorgabe, dataDir() + "/Dorvex.pe$");
+    EXPECT_EQ(dialoge->gezeigt[1].vorgabe, pe);
+    EXPECT_FALSE(dialoge->gezeigt[1].ueberschreibenFragen);
 
     // Lines that are no records are refused and counted; "@" messages start nothing.
     schreibeDatei(pe, {satz("20.12.2026", "neu"), "Kauf Milch", satz("21.12.2026", "@rm -rf /")});
     dialoge->leeren();
     dialoge->datei(pe);
     w.mnuTaustauschLoad_Click();
+    EXPECT_EQ(dialoge->gezeigt.value(0).vorgabe, pe);
     EXPECT_EQ(w.ListeTermine(), (QStringList{a, b, satz("20.12.2026", "neu"), satz("21.12.2026", "???@rm -rf /")}));
     EXPECT_EQ(w.AktuellerIndex(), 3);
     EXPECT_EQ(gezeigtMit("1 Zeilen sind keine Termine und wurden nicht übernommen."), 1);

@@ -407,3 +407,16 @@ TEST_F(DruckenBlattTest, APrintThatCouldNotBeWrittenDoesNotCountAsTheDaysPrint)
     EXPECT_EQ(gezeigtMit("konnte nicht als PDF-Datei"), 1);
     EXPECT_EQ(ini("AutoPrintZuletzt"), "01.12.2026");
 }
+
+TEST_F(DruckenBlattTest, TheFontSizesAreLabelledInGoodGerman)
+{
+    DruckenBlatt d(mitFenstern());
+    QStringList beschriftungen;
+    for (const QComboBox* groesse : d.kombiFontSize) {
+        for (const QLabel* l : d.findChildren<QLabel*>()) {
+            if (l->buddy() == groesse)
+                beschriftungen << l->text();
+        }
+    }
+    EXPECT_EQ(beschriftungen, QStringList({"Schriftgröße &Datum", "Schriftgröße &Text"}));
+}

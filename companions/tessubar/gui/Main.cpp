@@ -300,11 +300,10 @@ void Main::ZeitAlarm_Timer()
 {
     Fehlerfalle::still([] { library::TonAusgeben(library::ProgrammOrdner() + QStringLiteral("/Tessubar.wav")); });
     library::Warten(1);
+    // The alarm shows the window and leaves the keyboard where the user types.
     Fehlerfalle::still([this] {
-        setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | Qt::WindowActive);
-        show();
-        raise();
-        activateWindow();
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        platform::gui::nachVorneOhneFokus(this);
     });
 }
 

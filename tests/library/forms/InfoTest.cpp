@@ -97,14 +97,13 @@ TEST_F(InfoTest, InformationText)
     {
         Info info;
         EXPECT_EQ(zeilen(info), QStringList({"Benutzername / Rechnerstation: Zentrale",
-                                             library::GrossKleinSchreibung("Ordner: " + appDir()),
+                                             "Ordner: " + appDir(),
                                              "Modul-Paket: Installiert ist ? und benötigt wird e",
                                              "Version 32-Bit 99.09.0388"}));
-        EXPECT_EQ(zeilen(info).value(1).toLower(), ("Ordner: " + appDir()).toLower());
     }
 
-    // A "~" in the folder's name stays in its line.
-    const QString daten = root() + "/daten~2";
+    // A "~" in the folder's name stays in its line, and the path keeps its case.
+    const QString daten = root() + "/dorvex-Daten~2";
     schreibeDatei(daten + "/Dorvex.DzD", {"..Kalvomir 99.090388"});
     library::IniSchreiben("", "", "DirData", daten);
     store::DatenPfadeSetzen();
@@ -113,10 +112,9 @@ TEST_F(InfoTest, InformationText)
     programmDatei("dorvex", QDate(2024, 1, 2));
     Info info;
     EXPECT_EQ(zeilen(info), QStringList({"Benutzername / Rechnerstation: Zentrale",
-                                         library::GrossKleinSchreibung("Daten-Ordner: " + daten),
+                                         "Daten-Ordner: " + daten,
                                          "Modul-Paket: Installiert ist d und benötigt wird e",
                                          "Version 32-Bit 99.09.0388", "Freigabe-Datum: 03.05.2025"}));
-    EXPECT_EQ(zeilen(info).value(1).toLower(), ("Daten-Ordner: " + daten).toLower());
     // The date is that of the running program's own file.
     platform::setAppName("Dorvex");
     EXPECT_EQ(zeilen(Info()).last(), "Freigabe-Datum: 02.01.2024");

@@ -87,3 +87,31 @@ TEST_F(FensterPositionTest, TheWholeFrameComesOnTheFreeArea)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(frei.contains(fenster.frameGeometry()));
 }
+
+// A window minimised as soon as it is shown (the memo program starts as an icon) is
+// fitted when the user brings it back.
+TEST_F(FensterPositionTest, AWindowComingBackFromTheMinimisedStateIsFittedAgain)
+{
+    const QRect frei = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget fenster;
+    fenster.setGeometry(frei.left() + 10, frei.top() + 10, 200, 100);
+    FensterGanzSichtbar(&fenster);
+    fenster.showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(fenster.isMinimized());
+    // Meanwhile it stands below the screen's edge, as a frame that arrived late puts
+    // it, and the fitting after its showing has long passed.
+    fenster.move(frei.left() + 10, frei.bottom() - 40);
+    const auto imBild = [&] { return frei.contains(fenster.frameGeometry()); };
+    QElapsedTimer uhr;
+    uhr.start();
+    while (uhr.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(imBild());
+
+    fenster.showNormal();
+    uhr.restart();
+    while (!imBild() && uhr.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(imBild()) << fenster.frameGeometry().y() << "+" << fenster.frameGeometry().height();
+}

@@ -14,9 +14,11 @@
 #include "tests/support/DorvexTest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <memory>
 
@@ -170,6 +172,20 @@ TEST_F(AusgabeLaufTest, SavedAppointmentsBecomeTheDaysOutput)
     f->Zeit_Timer();
     EXPECT_EQ(f->Text->toPlainText(), text);
     EXPECT_EQ(starts.size(), 2);
+}
+
+TEST_F(AusgabeLaufTest, TheOutputComesForwardButTheKeyboardStaysWithTheUsersWindow)
+{
+    auto f = starten();
+    // Stands for the window of another program that the user types in.
+    QWidget eingabe(nullptr, Qt::Tool);
+    eingabe.show();
+    eingabe.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&eingabe));
+    f->Zeit_Timer();
+    ASSERT_TRUE(f->AusgabeErledigt);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), &eingabe);
 }
 
 TEST_F(AusgabeLaufTest, OnceADayNAndNoMoreOutputToday)

@@ -109,7 +109,10 @@ TEST_F(BefehleTest, SavingWritesTheOutputUnderTheConfirmedName)
     EXPECT_EQ(dialoge->gezeigt[0].vorgabe, "Dorvex-20261214.txt");
     f.Text->appendPlainText(QStringLiteral("Nachtrag"));
     f.PulSpeichern_Click();
-    EXPECT_EQ(leseBytes(curDir() + "/Dorvex-20261214.txt"), QByteArray(inhalt).replace("*** Ende ***\r\n", "*** Ende ***\r\nNachtrag\r\n"));
+    // A name without a folder is saved in the data folder, and the status bar says so.
+    EXPECT_EQ(leseBytes(dataDir() + "/Dorvex-20261214.txt"), QByteArray(inhalt).replace("*** Ende ***\r\n", "*** Ende ***\r\nNachtrag\r\n"));
+    EXPECT_FALSE(QFile::exists(curDir() + "/Dorvex-20261214.txt"));
+    EXPECT_EQ(f.panel("Status"), "Meldungen gespeichert in " + dataDir() + "/Dorvex-20261214.txt");
 
     // Another name is proposed next time; an empty answer writes nothing.
     dialoge->leeren();
@@ -121,6 +124,7 @@ TEST_F(BefehleTest, SavingWritesTheOutputUnderTheConfirmedName)
     EXPECT_EQ(dialoge->gezeigt[1].vorgabe, root() + "/Heute.txt");
     EXPECT_EQ(f.SpeicherDateiName, root() + "/Heute.txt");
     EXPECT_TRUE(QFile::exists(root() + "/Heute.txt"));
+    EXPECT_EQ(f.panel("Status"), "Meldungen gespeichert in " + root() + "/Heute.txt");
 }
 
 TEST_F(BefehleTest, ASaveThatCannotBeCreatedIsReportedAndTheOutputStays)
@@ -134,6 +138,7 @@ TEST_F(BefehleTest, ASaveThatCannotBeCreatedIsReportedAndTheOutputStays)
     ASSERT_EQ(meldungen.size(), 1);
     EXPECT_TRUE(meldungen[0].contains("Datei »" + name + "« konnte leider nicht angelegt werden.")) << meldungen[0].toStdString();
     EXPECT_FALSE(QFile::exists(name));
+    EXPECT_FALSE(f.panel("Status").contains("gespeichert"));
     EXPECT_EQ(f.Text->toPlainText(), text);
     EXPECT_EQ(f.SpeicherDateiName, name);
 }

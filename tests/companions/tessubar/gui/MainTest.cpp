@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 
 using tessubar::Main;
@@ -181,7 +182,7 @@ TEST_F(TessubarMainTest, TheCheckBoxRescansInItsNewMode)
     EXPECT_EQ(ini("OLneu"), "0");
 }
 
-TEST_F(TessubarMainTest, AlarmTickPlaysTheWaveAndBringsTheWindowBack)
+TEST_F(TessubarMainTest, AlarmTickPlaysTheWaveAndBringsTheWindowBackWithoutTakingTheKeyboard)
 {
     kopiereDatenDatei("Tessubar.wav");
     Main fenster;
@@ -190,12 +191,23 @@ TEST_F(TessubarMainTest, AlarmTickPlaysTheWaveAndBringsTheWindowBack)
     fenster.showMaximized();
     ereignisseAbarbeiten();
     EXPECT_FALSE(fenster.isMaximized());
-    fenster.showMinimized();
-    ereignisseAbarbeiten();
-    ASSERT_TRUE(fenster.isMinimized());
-    fenster.ZeitAlarm_Timer();
-    EXPECT_TRUE(klaenge->contains("wave:" + appDir() + "/Tessubar.wav")) << klaenge->join(" ").toStdString();
-    EXPECT_FALSE(fenster.isMinimized());
+    // The user types in another program's window meanwhile.
+    QWidget eingabe;
+    eingabe.show();
+    eingabe.activateWindow();
+    for (const bool minimiert : {true, false}) {
+        if (minimiert)
+            fenster.showMinimized();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&eingabe));
+        ASSERT_EQ(fenster.isMinimized(), minimiert);
+        klaenge->clear();
+        fenster.ZeitAlarm_Timer();
+        ereignisseAbarbeiten();
+        EXPECT_TRUE(klaenge->contains("wave:" + appDir() + "/Tessubar.wav")) << klaenge->join(" ").toStdString();
+        EXPECT_FALSE(fenster.isMinimized());
+        EXPECT_TRUE(fenster.isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), &eingabe) << minimiert;
+    }
 }
 
 TEST_F(TessubarMainTest, DoubleClickShowsTheDueItemOnTwoLines)

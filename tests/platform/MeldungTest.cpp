@@ -1,0 +1,51 @@
+// The real message boxes behind the platform seam, as a user sees them.
+
+#include "platform/Dialogs.h"
+#include "platform/gui/Gui.h"
+#include "tests/support/DorvexTest.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+class MeldungTest : public DorvexTest {
+protected:
+    // The width of the title in the bold font of a title bar, with room for its icon
+    // and three buttons.
+    static int titelBreite(const QString& titel)
+    {
+        QFont fett = QApplication::font();
+        fett.setBold(true);
+        const QFontMetrics masse(fett);
+        return masse.horizontalAdvance(titel) + 4 * masse.height();
+    }
+};
+
+TEST_F(MeldungTest, ABoxIsAtLeastAsWideAsItsTitle)
+{
+    platform::gui::installieren();
+    const QString titel = QStringLiteral("Fehler beim Terminaustausch mit der Datei auf dem Netzlaufwerk");
+    int breite = 0;
+    QTimer::singleShot(0, [&breite] {
+        QMessageBox* box = nullptr;
+        QTest::qWaitFor([&box] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); }, 5000);
+        if (!box)
+            return;
+        breite = box->width();
+        box->done(0);
+    });
+    platform::MsgBox("Kurz.", platform::vbOKOnly, titel);
+    EXPECT_GE(breite, titelBreite(titel));
+
+    // A notice that the program does not wait for as well.
+    platform::Hinweis("Gedruckt.", platform::vbInformation, titel);
+    QMessageBox* hinweis = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->windowTitle() == titel)
+            hinweis = box;
+    }
+    ASSERT_NE(hinweis, nullptr);
+    EXPECT_GE(hinweis->width(), titelBreite(titel));
+    hinweis->close();
+}

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -225,8 +226,14 @@ void FormelAssistentZeigen(kalvomir::Main& haupt)
 {
     FormelAssistent assistent(&haupt);
     assistent.exec();
-    // The text replaces the selection of the message, also when it is empty after a cancel.
     const QString text = assistent.txtFormel->text();
+    if (text.isEmpty()) {
+        // A cancel inserts nothing: the selection goes, the selected text stays.
+        QTextCursor cursor = haupt.STMeldung->textCursor();
+        cursor.clearSelection();
+        haupt.STMeldung->setTextCursor(cursor);
+        return;
+    }
     library::TextEinfuegen(haupt.STMeldung, text);
     haupt.TerminAuswaehlen(0);
 }

@@ -203,14 +203,14 @@ TEST_F(FormelAssistentTest, TheMessageReceivesTheFormula)
     EXPECT_EQ(bezug, library::Monatsblatt::KeinBezug);
     EXPECT_EQ(w.STMeldung->toPlainText(), "Weihnachtsfeier in{Diff:20.12.2026} ");
 
-    // A cancel hands back an empty text, which takes the place of the selection.
+    // A cancel inserts nothing and keeps the selected text; only the selection goes.
     c = w.STMeldung->textCursor();
     c.setPosition(0);
     c.setPosition(15, QTextCursor::KeepAnchor);
     w.STMeldung->setTextCursor(c);
     imNaechstenDialog<FormelAssistent>([](FormelAssistent* a) { a->befAbbrechen->click(); });
     w.mnuFormelAssistent->trigger();
-    EXPECT_EQ(w.STMeldung->toPlainText(), " in{Diff:20.12.2026} ");
+    EXPECT_EQ(w.STMeldung->toPlainText(), "Weihnachtsfeier in{Diff:20.12.2026} ");
     EXPECT_FALSE(w.STMeldung->textCursor().hasSelection());
-    EXPECT_TRUE(w.ListeTermine().at(0).endsWith(" in{Diff:20.12.2026}"));
+    EXPECT_TRUE(w.ListeTermine().at(0).endsWith("Weihnachtsfeier in{Diff:20.12.2026}"));
 }

@@ -48,7 +48,7 @@ bool Main::PulSpeichern_Click()
 
 void Main::PulTermin_Click()
 {
-    const int i = Liste->AktuellerIndex;
+    const int i = Liste->AktuellerIndex();
     if (i >= 0 && i < ListeTermine().size())
         mnuUndo->setEnabled(ListeTermine()[i] != UndoSatz);
 }
@@ -79,10 +79,7 @@ void Main::PulEingeben_Click()
     felderSetzen(f);
     STMeldung->selectAll();
 
-    Liste->satzAnfuegen(QStringLiteral(" "));
-    Liste->AktuellerIndex = int(ListeTermine().size()) - 1;
-    TerminUebernehmen();
-    Liste->anzeigeAuswahlSetzen(Liste->AktuellerIndex);
+    Liste->felderAnfuegenUndWaehlen(felder());
     STDatum->setFocus(Qt::OtherFocusReason);
 
     if (vorgabe.isEmpty() && IniLesen("", "", QStringLiteral("Neu2MonBlatt"), "1") == QLatin1String("1"))
@@ -97,7 +94,7 @@ void Main::PulEingeben_Click()
 void Main::PulAusschneiden_Click()
 {
     using library::IniLesen;
-    const int index = Liste->AktuellerIndex;
+    const int index = Liste->AktuellerIndex();
     if (index < 0 || index >= ListeTermine().size())
         return;
     if (platform::Val(IniLesen("", "", QStringLiteral("BestätigeLöschen"), "1")) != 0) {
@@ -134,15 +131,15 @@ void Main::PulAusschneiden_Click()
         neu -= 1;
     if (neu < 0)
         neu = 0;
-    Liste->AktuellerIndex = neu;
+    Liste->setAktuellerIndex(neu);
     Liste->ListenPruefen();
     TerminAnzeigen();
-    Liste->anzeigeAuswahlSetzen(Liste->AktuellerIndex);
+    Liste->anzeigeAuswahlSetzen(Liste->AktuellerIndex());
 }
 
 void Main::mnuUndo_Click()
 {
-    const int i = Liste->AktuellerIndex;
+    const int i = Liste->AktuellerIndex();
     if (i < 0 || i >= ListeTermine().size() || i >= Liste->ListeAnzeige().size() || UndoSatz.isEmpty())
         return;
     const QString zeile = Liste->ListeAnzeige()[i];

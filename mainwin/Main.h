@@ -149,7 +149,6 @@ public:
     int SucheWiederholen = 0; // 1: the next search runs at once with LetzterSuchtext
     QString GeheZuText;       // search text of the command line, until its search ran
     QString NeuVorgabe;       // "dd.mm.yyyy" + one character + message, for the next new record
-    QString Zeilenumbruch;
     QString HilfeDatei;
     bool ErsterPaint = false; // set at the first paint, never cleared
 

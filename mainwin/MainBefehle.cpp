@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Runtime.h"
+#include "platform/TextFile.h"
 #include "store/Archiv.h"
 #include "store/DatenPfade.h"
 #include "store/MeldungFormeln.h"
@@ -100,7 +101,7 @@ void Main::PulAusschneiden_Click()
     if (platform::Val(IniLesen("", "", QStringLiteral("BestätigeLöschen"), "1")) != 0) {
         library::TonAusgeben(QStringLiteral("#SystemQuestion"));
         const QString meldung = store::MeldungFormelnAuswerten(felder().meldung, platform::heute(), STDatum->text());
-        const QString umbruch = QStringLiteral("\r\n");
+        const QString& umbruch = platform::Zeilenumbruch;
         const int antwort = platform::MsgBox(QStringLiteral("Sind Sie sicher, dass der Termin") + umbruch + umbruch
                                                  + QStringLiteral("»") + meldung + QStringLiteral("«") + umbruch
                                                  + umbruch + QStringLiteral("gelöscht werden soll?"),

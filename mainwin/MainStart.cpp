@@ -55,7 +55,6 @@ void Main::Form_Load()
     if (nurLesen)
         nurLesenEinschraenken();
     Fehlerfalle::still([this] { GeheZuText = GeheZuTextAus(platform::befehlsArgumente()); });
-    Zeilenumbruch = QStringLiteral("\r\n");
     EinstellungenAnwenden();
     auswahlListenLesen();
     Liste->setAktuellerIndex(-1);

@@ -1,6 +1,7 @@
 #include "store/TerminSatz.h"
 
 #include "platform/Runtime.h"
+#include "platform/TextFile.h"
 #include "store/DatumIntervall.h"
 #include "store/Kalendertag.h"
 
@@ -14,7 +15,6 @@ using platform::Mid;
 using platform::RTrim;
 using platform::Trim;
 
-const QString kUmbruch = QStringLiteral("\r\n");
 const QString kUmbruchMarke = QStringLiteral("°°");
 
 // Line breaks are stored as "°°" in every field: a CR or LF in the line, alone or as
@@ -22,7 +22,7 @@ const QString kUmbruchMarke = QStringLiteral("°°");
 QString ohneZeilenumbruch(const QString& text)
 {
     QString t = text;
-    t.replace(kUmbruch, kUmbruchMarke);
+    t.replace(platform::Zeilenumbruch, kUmbruchMarke);
     t.replace(QLatin1Char('\r'), kUmbruchMarke);
     t.replace(QLatin1Char('\n'), kUmbruchMarke);
     return t;
@@ -98,7 +98,7 @@ QString TerminSatzBilden(const TerminFelder& f)
 TerminFelder TerminSatzLesen(const QString& satz)
 {
     QString s = satz;
-    s.replace(kUmbruchMarke, kUmbruch);
+    s.replace(kUmbruchMarke, platform::Zeilenumbruch);
     QString schluessel = s;
     TerminFelder f;
     f.datum = SchluesselZuDatum(schluessel);

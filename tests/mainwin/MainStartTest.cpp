@@ -31,7 +31,6 @@ TEST_F(MainStartTest, StartUpLoadsRollsAndShowsTheFirstRecord)
     EXPECT_FALSE(w.Liste->AenderungOffen());
     EXPECT_EQ(w.UndoSatz, w.ListeTermine()[0]);
     EXPECT_EQ(w.UndoZeile, zeile(0));
-    EXPECT_EQ(w.Zeilenumbruch, "\r\n");
     EXPECT_EQ(w.HilfeDatei, appDir() + "/Dorvex.hlp");
 
     EXPECT_EQ(w.STDatum->text(), "14.12.2026");

@@ -111,26 +111,6 @@ TerminFelder TerminSatzLesen(const QString& satz)
     return f;
 }
 
-QString SatzSchluessel(const QString& satz)
-{
-    return satz.left(8);
-}
-
-QString SatzVon(const QString& satz)
-{
-    return RTrim(Mid(satz, 9, 4));
-}
-
-QString SatzBis(const QString& satz)
-{
-    return RTrim(Mid(satz, 13, 4));
-}
-
-QString SatzZyklus(const QString& satz)
-{
-    return RTrim(Mid(satz, 27, 4));
-}
-
 QString SatzAdresse(const QString& satz)
 {
     return RTrim(Mid(satz, 31, 7));
@@ -150,11 +130,6 @@ std::optional<QDate> SatzDatum(const QString& satz)
     if (!d)
         return std::nullopt;
     return d->date();
-}
-
-QString DatumsSchluessel(const QDate& datum)
-{
-    return Kalendertag::aus(datum).schluessel();
 }
 
 QString AnzeigeZeile(const QString& satz)

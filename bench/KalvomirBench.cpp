@@ -171,7 +171,7 @@ void BM_SucheWiederholen(benchmark::State& state)
     bool gefunden = true;
     for (auto _ : state) {
         state.PauseTiming();
-        fenster->Liste->AktuellerIndex = 0;
+        fenster->Liste->setAktuellerIndex(0);
         fenster->Liste->anzeigeAuswahlSetzen(0);
         state.ResumeTiming();
         fenster->PulSuchenWdhg_Click();
@@ -193,7 +193,7 @@ void BM_Kopieren(benchmark::State& state)
     bool kopiert = true;
     for (auto _ : state) {
         state.PauseTiming();
-        fenster->Liste->AktuellerIndex = n / 2;
+        fenster->Liste->setAktuellerIndex(n / 2);
         fenster->Liste->anzeigeAuswahlSetzen(n / 2);
         state.ResumeTiming();
         fenster->PulKopieren_Click();

@@ -221,8 +221,8 @@ void SuchenZeigen(kalvomir::Main& haupt)
     const QString rueckgabe = dialog->Rueckgabe->text();
     if (rueckgabe == QLatin1String("-1") || rueckgabe == QLatin1String("auto"))
         return;
-    haupt.Liste->AktuellerIndex = int(platform::Val(rueckgabe));
-    haupt.Liste->anzeigeAuswahlSetzen(haupt.Liste->AktuellerIndex);
+    haupt.Liste->setAktuellerIndex(int(platform::Val(rueckgabe)));
+    haupt.Liste->anzeigeAuswahlSetzen(haupt.Liste->AktuellerIndex());
     haupt.TerminAnzeigen();
 }
 

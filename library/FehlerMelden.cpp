@@ -83,10 +83,10 @@ QString FehlerMeldungText(int nummer, const QString& text)
            + (text.isEmpty() ? text : text + QStringLiteral("~~")) + fehlerZeile(nummer) + tip;
 }
 
-int FehlerMelden(int nummer, const QString& text)
+FehlerAntwort FehlerMelden(int nummer, const QString& text)
 {
     if (nummer == 0 || g_imBericht)
-        return 0;
+        return FehlerAntwort::NichtsGemeldet;
     g_imBericht = true;
     struct Ende {
         ~Ende() { g_imBericht = false; }
@@ -120,10 +120,10 @@ int FehlerMelden(int nummer, const QString& text)
             QStringLiteral("Fehler im Programm ") + programm);
     });
     if (knopf == platform::vbCancel)
-        return 2;
+        return FehlerAntwort::Abbrechen;
     if (knopf == platform::vbYes && b.protokollDrucken)
         schritt([&] { b.protokollDrucken(meldung); });
-    return 5;
+    return FehlerAntwort::Weiter;
 }
 
 bool InIDE()

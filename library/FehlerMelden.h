@@ -9,11 +9,18 @@
 
 namespace library {
 
+// The answers to a reported failure, as the error traps act on them.
+enum class FehlerAntwort {
+    NichtsGemeldet = 0,  // number 0: nothing was reported
+    Abbrechen = 2,       // the operation is abandoned
+    Wiederholen = 4,     // the failing step runs again
+    Weiter = 5,          // the operation goes on with the next step
+};
+
 // Reports a failure: records it in section "Fehler" of Revuviv.ini, plays the error
-// sound and asks the user, offering the printed protocol. Answers 0 when the number
-// is 0 (nothing reported), 5 to go on with the next step (Yes or No), 2 to abandon the
-// operation (Cancel).
-int FehlerMelden(int nummer, const QString& text);
+// sound and asks the user, offering the printed protocol. Answers NichtsGemeldet when
+// the number is 0, Weiter after Yes or No, Abbrechen after Cancel.
+FehlerAntwort FehlerMelden(int nummer, const QString& text);
 
 // The standard text of an error number; numbers without a text of their own get the
 // runtime's general one.

@@ -30,10 +30,10 @@ bool Fehlerfalle::schritt(const std::function<void()>& schritt)
             return true;
         } catch (const std::exception& e) {
             m_letzterFehler = fehlerNummerVon(e);
-            const int antwort = FehlerMelden(m_letzterFehler, m_text);
-            if (antwort == 5)
+            const FehlerAntwort antwort = FehlerMelden(m_letzterFehler, m_text);
+            if (antwort == FehlerAntwort::Weiter)
                 return true;
-            if (antwort == 4)
+            if (antwort == FehlerAntwort::Wiederholen)
                 continue;
             m_abgebrochen = true;
             return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The error trap of an operation: each step runs through it; a failing step is
 // reported through FehlerMelden with the operation's text, and the answer decides
-// whether the operation goes on (5: next step; 4: the step again; else: abandon).
+// whether the operation goes on (Weiter: next step; Wiederholen: the step again;
+// else: abandon).
 // Procedures whose failures go to the caller's trap simply let the exception pass.
 // In a developer's run (InIDE) the traps are not set, except those set always.
 

@@ -4,12 +4,13 @@
 #include "platform/Folders.h"
 #include "platform/Profile.h"
 #include "platform/Runtime.h"
+#include "platform/TextFile.h"
 
 namespace library {
 
 namespace {
 
-const QString kZeilenumbruch = QStringLiteral("\r\n");
+using platform::Zeilenumbruch;
 const QString kGespeicherterUmbruch = QStringLiteral("**");
 
 QString ohneSchraegstrich(QString ordner)
@@ -22,10 +23,10 @@ QString ohneSchraegstrich(QString ordner)
 void leererSchluessel(const IniArg& datei, const IniArg& abschnitt, const IniArg& schluessel, const IniArg& wert)
 {
     const QString bar = QStringLiteral("|");
-    FehlerMelden(424, QStringLiteral("Segmentierungsfehler beim Ini-Lesen") + kZeilenumbruch
-                          + bar + datei.text() + bar + kZeilenumbruch
-                          + bar + abschnitt.text() + bar + kZeilenumbruch
-                          + bar + schluessel.text() + bar + kZeilenumbruch
+    FehlerMelden(424, QStringLiteral("Segmentierungsfehler beim Ini-Lesen") + Zeilenumbruch
+                          + bar + datei.text() + bar + Zeilenumbruch
+                          + bar + abschnitt.text() + bar + Zeilenumbruch
+                          + bar + schluessel.text() + bar + Zeilenumbruch
                           + bar + wert.text() + bar);
 }
 
@@ -75,10 +76,10 @@ QString IniLesen(const IniArg& datei, const IniArg& abschnitt, const IniArg& sch
         return {};
     }
     QString standard = platform::RTrim(vorgabe.text());
-    standard.replace(kZeilenumbruch, kGespeicherterUmbruch);
+    standard.replace(Zeilenumbruch, kGespeicherterUmbruch);
     // Values come through a buffer of 250 characters.
     QString wert = platform::profilLesen(pfad, sektion, key, standard).left(249);
-    wert.replace(kGespeicherterUmbruch, kZeilenumbruch);
+    wert.replace(kGespeicherterUmbruch, Zeilenumbruch);
     return wert;
 }
 
@@ -92,7 +93,7 @@ QString IniSchreiben(const IniArg& datei, const IniArg& abschnitt, const IniArg&
         return {};
     }
     QString text = platform::RTrim(wert.text());
-    text.replace(kZeilenumbruch, kGespeicherterUmbruch);
+    text.replace(Zeilenumbruch, kGespeicherterUmbruch);
     platform::profilSchreiben(pfad, sektion, key, text);
     return text;
 }

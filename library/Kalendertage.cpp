@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/Profile.h"
 #include "platform/Runtime.h"
+#include "platform/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -18,7 +19,7 @@ namespace library {
 
 namespace {
 
-const QString kZeilenumbruch = QStringLiteral("\r\n");
+using platform::Zeilenumbruch;
 
 QDate datumOderFehler(const QVariant& wert)
 {
@@ -82,7 +83,7 @@ QString DciAuswerten(const QString& datei, const QVariant& datum)
     else
         text = IniLesen(pfad, QStringLiteral("Allgemein"), QStringLiteral("Info0"), QString());
 
-    text = TextErsetzen(text, QStringLiteral("~"), kZeilenumbruch);
+    text = TextErsetzen(text, QStringLiteral("~"), Zeilenumbruch);
     return TextErsetzen(text, QStringLiteral("_"), QStringLiteral(" "));
 }
 
@@ -101,7 +102,7 @@ QString FeiertagPruefen(const QVariant& datum)
     if (!text.isEmpty()) {
         if (text.endsWith(QLatin1Char('~')))
             text.chop(1);
-        text = TextErsetzen(text, QStringLiteral("~"), kZeilenumbruch);
+        text = TextErsetzen(text, QStringLiteral("~"), Zeilenumbruch);
     }
     return text;
 }

@@ -38,10 +38,10 @@ public:
                     m_beendet = true;
                     return false;
                 }
-                const int antwort = FehlerMelden(nummer, QStringLiteral("Fehler bei Tonausgabe"));
-                if (antwort == 5)
+                const FehlerAntwort antwort = FehlerMelden(nummer, QStringLiteral("Fehler bei Tonausgabe"));
+                if (antwort == FehlerAntwort::Weiter)
                     return true;
-                if (antwort == 4)
+                if (antwort == FehlerAntwort::Wiederholen)
                     continue;
                 m_beendet = true;
                 return false;

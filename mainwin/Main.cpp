@@ -419,7 +419,7 @@ void Main::listeVerbinden()
     connect(Liste, &QAbstractItemModel::rowsInserted, this, freigeben);
     connect(Liste, &QAbstractItemModel::layoutChanged, this, freigeben);
 
-    connect(Liste, &store::TerminListe::anzeigeAuswahlGeaendert, this, [this](int index) {
+    Liste->haken.anzeigeAuswahlGeaendert = [this](int index) {
         ++m_auswahlSperre;
         if (index < 0) {
             ListeAnzeige->selectionModel()->clear();
@@ -429,7 +429,7 @@ void Main::listeVerbinden()
             ListeAnzeige->scrollTo(i);
         }
         --m_auswahlSperre;
-    });
+    };
     connect(ListeAnzeige->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& aktuell) {
                 if (m_auswahlSperre == 0 && aktuell.isValid())
@@ -464,7 +464,7 @@ const QStringList& Main::ListeTermine() const
 
 int Main::AktuellerIndex() const
 {
-    return Liste->AktuellerIndex;
+    return Liste->AktuellerIndex();
 }
 
 QString Main::panel(const QString& schluessel) const

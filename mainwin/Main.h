@@ -150,7 +150,6 @@ public:
     bool SucheWoertlich = false; // that search takes the text as it stands (the "gehezu:" hand-over)
     QString GeheZuText;       // search text of the command line, until its search ran
     QString NeuVorgabe;       // "dd.mm.yyyy" + one character + message, for the next new record
-    QString Zeilenumbruch;
     QString HilfeDatei;
     bool ErsterPaint = false; // set at the first paint, never cleared
 

@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Runtime.h"
+#include "platform/TextFile.h"
 #include "store/Archiv.h"
 #include "store/DatenPfade.h"
 #include "store/MeldungFormeln.h"
@@ -48,7 +49,7 @@ bool Main::PulSpeichern_Click()
 
 void Main::PulTermin_Click()
 {
-    const int i = Liste->AktuellerIndex;
+    const int i = Liste->AktuellerIndex();
     if (i >= 0 && i < ListeTermine().size())
         mnuUndo->setEnabled(ListeTermine()[i] != UndoSatz);
 }
@@ -79,10 +80,7 @@ void Main::PulEingeben_Click()
     felderSetzen(f);
     STMeldung->selectAll();
 
-    Liste->satzAnfuegen(QStringLiteral(" "));
-    Liste->AktuellerIndex = int(ListeTermine().size()) - 1;
-    TerminUebernehmen();
-    Liste->anzeigeAuswahlSetzen(Liste->AktuellerIndex);
+    Liste->felderAnfuegenUndWaehlen(felder());
     STDatum->setFocus(Qt::OtherFocusReason);
 
     if (vorgabe.isEmpty() && IniLesen("", "", QStringLiteral("Neu2MonBlatt"), "1") == QLatin1String("1"))
@@ -97,13 +95,13 @@ void Main::PulEingeben_Click()
 void Main::PulAusschneiden_Click()
 {
     using library::IniLesen;
-    const int index = Liste->AktuellerIndex;
+    const int index = Liste->AktuellerIndex();
     if (index < 0 || index >= ListeTermine().size())
         return;
     if (platform::Val(IniLesen("", "", QStringLiteral("BestätigeLöschen"), "1")) != 0) {
         library::TonAusgeben(QStringLiteral("#SystemQuestion"));
         const QString meldung = store::MeldungFormelnAuswerten(felder().meldung, platform::heute(), STDatum->text());
-        const QString umbruch = QStringLiteral("\r\n");
+        const QString& umbruch = platform::Zeilenumbruch;
         const int antwort = platform::MsgBox(QStringLiteral("Sind Sie sicher, dass der Termin") + umbruch + umbruch
                                                  + QStringLiteral("»") + meldung + QStringLiteral("«") + umbruch
                                                  + umbruch + QStringLiteral("gelöscht werden soll?"),
@@ -134,15 +132,15 @@ void Main::PulAusschneiden_Click()
         neu -= 1;
     if (neu < 0)
         neu = 0;
-    Liste->AktuellerIndex = neu;
+    Liste->setAktuellerIndex(neu);
     Liste->ListenPruefen();
     TerminAnzeigen();
-    Liste->anzeigeAuswahlSetzen(Liste->AktuellerIndex);
+    Liste->anzeigeAuswahlSetzen(Liste->AktuellerIndex());
 }
 
 void Main::mnuUndo_Click()
 {
-    const int i = Liste->AktuellerIndex;
+    const int i = Liste->AktuellerIndex();
     if (i < 0 || i >= ListeTermine().size() || i >= Liste->ListeAnzeige().size() || UndoSatz.isEmpty())
         return;
     const QString zeile = Liste->ListeAnzeige()[i];

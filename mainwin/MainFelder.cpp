@@ -100,7 +100,7 @@ void Main::TerminAnzeigen()
 void Main::TerminAuswaehlen(int zeigen)
 {
     TerminUebernehmen();
-    Liste->AktuellerIndex = Liste->anzeigeAuswahl();
+    Liste->setAktuellerIndex(Liste->anzeigeAuswahl());
     if (zeigen == 1)
         TerminAnzeigen();
     Zeit_Timer();
@@ -122,10 +122,7 @@ int Main::TerminAnfuegen(const QString& datum, const QString& von, const QString
     f.zyklus = !zyklus.isEmpty() ? zyklus : QStringLiteral("-");
     f.meldung = !meldung.isEmpty() ? meldung : QStringLiteral("?");
     felderSetzen(f);
-    Liste->satzAnfuegen(QStringLiteral(" "));
-    Liste->AktuellerIndex = int(ListeTermine().size()) - 1;
-    TerminUebernehmen();
-    Liste->anzeigeAuswahlSetzen(Liste->AktuellerIndex);
+    Liste->felderAnfuegenUndWaehlen(felder());
     return 1;
 }
 
@@ -171,7 +168,7 @@ void Main::Zeit_Timer()
             BezIn->setText(text);
     });
     Fehlerfalle::still([this] {
-        panelSetzen(QStringLiteral("Unsaved"), Liste->AenderungOffen ? QStringLiteral(" * ") : QString());
+        panelSetzen(QStringLiteral("Unsaved"), Liste->AenderungOffen() ? QStringLiteral(" * ") : QString());
     });
 }
 

@@ -216,13 +216,10 @@ void Main::PulKopieren_Click()
                          platform::vbExclamation | platform::vbOKOnly);
         return;
     }
-    const int i = Liste->AktuellerIndex;
+    const int i = Liste->AktuellerIndex();
     if (i < 0 || i >= ListeTermine().size())
         return;
-    Liste->satzAnfuegen(ListeTermine()[i]);
-    Liste->AktuellerIndex = int(ListeTermine().size()) - 1;
-    TerminAnzeigen();
-    Liste->anzeigeAuswahlSetzen(Liste->AktuellerIndex);
+    Liste->anfuegenUndWaehlen({ListeTermine()[i]});
     STDatum->setFocus();
     if (library::IniLesen("", "", "Neu2MonBlatt", "1") == QLatin1String("1"))
         STDatum_DblClick();
@@ -293,13 +290,7 @@ void Main::mnuTaustauschLoad_Click()
                          platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Fehler beim Terminaustausch"));
         return;
     }
-    for (const QString& satz : inhalt.saetze)
-        Liste->satzAnfuegen(satz);
-    if (!inhalt.saetze.isEmpty()) {
-        Liste->AktuellerIndex = int(ListeTermine().size()) - 1;
-        TerminAnzeigen();
-        Liste->anzeigeAuswahlSetzen(Liste->AktuellerIndex);
-    }
+    Liste->anfuegenUndWaehlen(inhalt.saetze);
     if (inhalt.abgewiesen > 0 || inhalt.ohnePlatz > 0) {
         QString text = QStringLiteral("Aus der Datei »") + name + QStringLiteral("« wurden ")
                        + QString::number(inhalt.saetze.size()) + QStringLiteral(" Termine übernommen.");
@@ -323,7 +314,7 @@ void Main::mnuTaustauschSave_Click()
                                                          kAustauschFilter, false);
     if (!gewaehlt)
         return;
-    const int i = Liste->AktuellerIndex;
+    const int i = Liste->AktuellerIndex();
     if (i < 0 || i >= ListeTermine().size())
         return;
     try {

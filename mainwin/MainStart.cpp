@@ -55,10 +55,9 @@ void Main::Form_Load()
     if (nurLesen)
         nurLesenEinschraenken();
     Fehlerfalle::still([this] { GeheZuText = GeheZuTextAus(platform::befehlsArgumente()); });
-    Zeilenumbruch = QStringLiteral("\r\n");
     EinstellungenAnwenden();
     auswahlListenLesen();
-    Liste->AktuellerIndex = -1;
+    Liste->setAktuellerIndex(-1);
     Fehlerfalle::still([this] { TermineLaden(); });
     // A file that is no appointment file turns the run read-only.
     if (library::NurLesen() && !nurLesen)

@@ -14,7 +14,7 @@ namespace dorvex {
 
 namespace {
 
-const QString kZeilenumbruch = QStringLiteral("\r\n");
+using platform::Zeilenumbruch;
 
 // The sections go into the page framed by two marks that no text can hold (lone
 // surrogates, which no decoding of a file or a file name gives), so that after the
@@ -130,7 +130,7 @@ bool TerminAusgabe_Export(Ausgabeabschnitte& teile)
 
     QString seite;
     for (const QString& zeile : platform::dateiZeilenLesen(platform::vorhandeneDatei(vorlage)))
-        seite += zeile + kZeilenumbruch;
+        seite += zeile + Zeilenumbruch;
 
     const std::pair<const char*, int> platzhalter[] = {
         {"{Kopfzeile}", 0},   {"{MeldungenVergangenheit}", 1}, {"{MeldungenHeute}", 2},

@@ -38,7 +38,7 @@ namespace dorvex {
 namespace {
 
 const QString kFehlerText = QStringLiteral("Es ist ein Fehler bei der Terminausgabe aufgetreten.");
-const QString kZeilenumbruch = QStringLiteral("\r\n");
+using platform::Zeilenumbruch;
 const QString kNichtsFaellig = QStringLiteral("Für heute liegen keine Meldungen vor.");
 
 // "dd.mm.yyyy" of a valid date of the years 100 to 9999.
@@ -165,7 +165,7 @@ void meldungZeigen(Terminausgabe& ausgabe, const Kandidat& k, const QDateTime& j
     if (programmStart && !k.fremd) {
         const QString bericht = ProgrammAusMeldungStarten(meldung);
         if (!bericht.isEmpty()) {
-            abschnitt += bericht + kZeilenumbruch;
+            abschnitt += bericht + Zeilenumbruch;
             ++ausgabe.Startberichte;
         }
         return;
@@ -186,7 +186,7 @@ void kalendertageZeilen(Terminausgabe& ausgabe, const QDate& heute)
         const QString zeilen = library::DciAuswerten(name, heute);
         if (zeilen.isEmpty())
             continue;
-        ausgabe.AusgabeTeile[5] += kZeilenumbruch + zeilen + kZeilenumbruch;
+        ausgabe.AusgabeTeile[5] += Zeilenumbruch + zeilen + Zeilenumbruch;
         ++ausgabe.AnzahlMeldungen;
     }
 }
@@ -204,20 +204,20 @@ QString KopfText(const QDate& heute)
                                                     QStringLiteral("Meldungen für {User}.")));
     if (!kopf.isEmpty()) {
         kopf += QLatin1Char('~');
-        kopf = library::TextErsetzen(kopf, QStringLiteral("~"), kZeilenumbruch);
+        kopf = library::TextErsetzen(kopf, QStringLiteral("~"), Zeilenumbruch);
         if (kopf.contains(QStringLiteral("{User}"), Qt::CaseInsensitive))
             kopf = library::TextErsetzen(kopf, QStringLiteral("{User}"), library::BenutzerNameErmitteln());
     }
     return kopf + library::DatumFormatDeutsch(QStringLiteral("dddd, d. mmmm yyyy"), anzeigeDatum(heute))
            + QStringLiteral(", ") + QString::number(library::Kalenderwoche(heute)) + QStringLiteral(". Woche")
-           + kZeilenumbruch;
+           + Zeilenumbruch;
 }
 
 QString MeldungsZeile(const QDate& datum, const QString& meldung, const QDate& heute)
 {
     return (datum == heute ? QStringLiteral("*") : QStringLiteral(" ")) + anzeigeDatum(datum) + QStringLiteral(" (")
            + library::TagMonatName(platform::Weekday(datum), QStringLiteral("wt2")) + QStringLiteral("): ") + meldung
-           + kZeilenumbruch;
+           + Zeilenumbruch;
 }
 
 int AbschnittFuer(const QDate& datum, const QDate& heute)
@@ -304,15 +304,15 @@ void MeldungenAusgeben(Terminausgabe& ausgabe, const AusgabeFenster& fenster)
     falle.schritt([&] { kalendertageZeilen(ausgabe, heute); });
     falle.schritt([&] {
         if (ausgabe.AnzahlMeldungen <= 0)
-            teile[2] = kNichtsFaellig + kZeilenumbruch + teile[2];
+            teile[2] = kNichtsFaellig + Zeilenumbruch + teile[2];
     });
     falle.schritt([&] {
-        const QString fortsetzung = kZeilenumbruch + QString(18, QLatin1Char(' '));
+        const QString fortsetzung = Zeilenumbruch + QString(18, QLatin1Char(' '));
         for (QString& teil : teile)
             teil.replace(QStringLiteral("°°"), fortsetzung);
     });
     falle.schritt([&] {
-        ausgabe.Text = teile[0] + QString(80, QLatin1Char('_')) + kZeilenumbruch + kZeilenumbruch + teile[1]
+        ausgabe.Text = teile[0] + QString(80, QLatin1Char('_')) + Zeilenumbruch + Zeilenumbruch + teile[1]
                        + teile[2] + teile[3] + teile[5];
         if (fenster.textZeigen)
             fenster.textZeigen(ausgabe.Text);

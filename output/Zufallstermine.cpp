@@ -21,7 +21,7 @@ namespace {
 using library::Fehlerfalle;
 
 const QString kTitel = QStringLiteral("Dorvex, Zufallstermine ausgeben");
-const QString kZeilenumbruch = QStringLiteral("\r\n");
+using platform::Zeilenumbruch;
 const QString kLeereListe = QStringLiteral(".0000");
 
 void hinweis(const QString& text)
@@ -110,14 +110,14 @@ QString ZufallsTermineText()
     Fehlerfalle::still([&] { wahl = platform::Trim(platform::dateiZeilenLesen(datei).value(n - 1)); });
 
     QString block = QLatin1Char('~') + platform::Trim(ueberschrift) + QLatin1Char('~') + ZufallsZeileUmbrechen(wahl);
-    block = library::TextErsetzen(block, QStringLiteral("°°"), kZeilenumbruch);
-    block = library::TextErsetzen(block, QStringLiteral("~ "), kZeilenumbruch);
-    block = library::TextErsetzen(block, QStringLiteral("~"), kZeilenumbruch);
+    block = library::TextErsetzen(block, QStringLiteral("°°"), Zeilenumbruch);
+    block = library::TextErsetzen(block, QStringLiteral("~ "), Zeilenumbruch);
+    block = library::TextErsetzen(block, QStringLiteral("~"), Zeilenumbruch);
 
     Fehlerfalle::still([&] {
         library::IniSchreiben("", "", QStringLiteral("ZufallsTermineZuletzt"), (zuletzt + eintrag(n)).right(50));
     });
-    return block + kZeilenumbruch;
+    return block + Zeilenumbruch;
 }
 
 }  // namespace dorvex

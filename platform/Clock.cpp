@@ -1,6 +1,5 @@
 #include "platform/Clock.h"
 
-#include <QElapsedTimer>
 #include <QMutex>
 #include <QRandomGenerator>
 
@@ -37,21 +36,6 @@ QDateTime jetzt()
 QDate heute()
 {
     return jetzt().date();
-}
-
-double sekundenSeitMitternacht()
-{
-    return jetzt().time().msecsSinceStartOfDay() / 1000.0;
-}
-
-qint64 tickZaehler()
-{
-    static QElapsedTimer start = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return start.elapsed();
 }
 
 void setUhr(std::function<QDateTime()> uhr)

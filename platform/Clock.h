@@ -11,10 +11,6 @@ namespace platform {
 
 QDateTime jetzt();
 QDate heute();
-// Seconds since midnight, as the runtime's Timer.
-double sekundenSeitMitternacht();
-// Milliseconds since an arbitrary start, monotonic (the original's tick count).
-qint64 tickZaehler();
 
 // Test seam: a fixed or moving clock; an empty function restores the system clock.
 void setUhr(std::function<QDateTime()> uhr);

@@ -104,14 +104,6 @@ QString String(qsizetype n, QChar c)
     return QString(n, c);
 }
 
-QString Replace(const QString& s, const QString& such, const QString& ersatz, Qt::CaseSensitivity cs)
-{
-    if (such.isEmpty())
-        return s;
-    QString r = s;
-    return r.replace(such, ersatz, cs);
-}
-
 // ---------------------------------------------------------------- Like
 
 namespace {

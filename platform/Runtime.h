@@ -29,8 +29,6 @@ QString RTrim(const QString& s);
 QString Trim(const QString& s);
 QString Space(qsizetype n);
 QString String(qsizetype n, QChar c);
-QString Replace(const QString& s, const QString& such, const QString& ersatz,
-                Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
 // The runtime's Like: "?" one character, "*" any run, "#" one digit, "[abc]", "[a-z]",
 // "[!abc]"; comparison by character code. A malformed pattern matches nothing.

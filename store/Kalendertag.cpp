@@ -47,13 +47,6 @@ Kalendertag Kalendertag::ausNummer(qint64 nummer)
     return {int(100 * b + d - 4800 + m / 10), int(m + 3 - 12 * (m / 10)), int(e - (153 * m + 2) / 5 + 1)};
 }
 
-QString Kalendertag::schluessel() const
-{
-    QString s(8, Qt::Uninitialized);
-    schluesselSchreiben(s.data());
-    return s;
-}
-
 void Kalendertag::schluesselSchreiben(QChar* z) const
 {
     const int teile[] = {jahr / 1000, jahr / 100 % 10, jahr / 10 % 10, jahr % 10,

@@ -25,9 +25,7 @@ struct Kalendertag {
     static Kalendertag ausNummer(qint64 nummer);
     // Sunday = 1 ... Saturday = 7.
     int wochentag() const { return int((nummer() + 1) % 7) + 1; }
-    // "yyyymmdd".
-    QString schluessel() const;
-    // The same into eight characters from z.
+    // "yyyymmdd" into eight characters from z.
     void schluesselSchreiben(QChar* z) const;
 };
 

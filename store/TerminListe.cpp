@@ -45,6 +45,12 @@ QVariant TerminListe::data(const QModelIndex& index, int role) const
     return {};
 }
 
+void TerminListe::auswahlMelden(int index)
+{
+    if (haken.anzeigeAuswahlGeaendert)
+        haken.anzeigeAuswahlGeaendert(index);
+}
+
 void TerminListe::status(const QString& text)
 {
     if (haken.panelSetzen)
@@ -60,22 +66,22 @@ void TerminListe::anzeigeAuswahlSetzen(int index)
     if (index == m_auswahl)
         return;
     m_auswahl = index;
-    emit anzeigeAuswahlGeaendert(index);
+    auswahlMelden(index);
     if (index >= 0)
         ListeAnzeige_Click();
 }
 
 void TerminListe::ListeAnzeige_Click()
 {
-    AktuellerIndex = m_auswahl;
+    m_aktuellerIndex = m_auswahl;
     if (haken.anzeigeGewaehlt)
-        haken.anzeigeGewaehlt(AktuellerIndex);
+        haken.anzeigeGewaehlt(m_aktuellerIndex);
     TerminAnzeigen();
     if (haken.panelSetzen) {
-        haken.panelSetzen(QStringLiteral("Position"), QStringLiteral(" Termin ") + QString::number(AktuellerIndex + 1)
+        haken.panelSetzen(QStringLiteral("Position"), QStringLiteral(" Termin ") + QString::number(m_aktuellerIndex + 1)
                                                           + QStringLiteral(" von ")
                                                           + QString::number(m_termine.size()) + QLatin1Char(' '));
-        haken.panelSetzen(QStringLiteral("Unsaved"), AenderungOffen ? QStringLiteral("*") : QString());
+        haken.panelSetzen(QStringLiteral("Unsaved"), m_aenderungOffen ? QStringLiteral("*") : QString());
     }
 }
 
@@ -88,10 +94,10 @@ void TerminListe::ListenPruefen()
         m_anzeige.append(BeispielAnzeigeZeile());
         endInsertRows();
     }
-    if (AktuellerIndex < 0)
-        AktuellerIndex = 0;
-    if (AktuellerIndex > m_anzeige.size() - 1)
-        AktuellerIndex = int(m_anzeige.size()) - 1;
+    if (m_aktuellerIndex < 0)
+        m_aktuellerIndex = 0;
+    if (m_aktuellerIndex > m_anzeige.size() - 1)
+        m_aktuellerIndex = int(m_anzeige.size()) - 1;
     if (m_anzeige.size() != m_termine.size() && haken.listenUngleich)
         haken.listenUngleich(m_anzeige.size(), m_termine.size());
 }
@@ -112,10 +118,10 @@ void TerminListe::anzeigeZeilenUebernehmen(QStringList zeilen)
     m_anzeige = std::move(zeilen);
     m_auswahl = -1;
     endResetModel();
-    emit anzeigeAuswahlGeaendert(-1);
+    auswahlMelden(-1);
     if (m_anzeige.isEmpty())
         return;
-    anzeigeAuswahlSetzen(AktuellerIndex <= m_anzeige.size() - 1 ? AktuellerIndex : 0);
+    anzeigeAuswahlSetzen(m_aktuellerIndex <= m_anzeige.size() - 1 ? m_aktuellerIndex : 0);
 }
 
 void TerminListe::geordnetUebernehmen(const std::vector<qsizetype>& reihenfolge)
@@ -131,19 +137,19 @@ void TerminListe::geordnetUebernehmen(const std::vector<qsizetype>& reihenfolge)
 void TerminListe::TerminAnzeigen()
 {
     ListenPruefen();
-    if (AktuellerIndex >= 0 && AktuellerIndex < m_termine.size() && haken.felderZeigen)
-        haken.felderZeigen(TerminSatzLesen(m_termine[AktuellerIndex]));
+    if (m_aktuellerIndex >= 0 && m_aktuellerIndex < m_termine.size() && haken.felderZeigen)
+        haken.felderZeigen(TerminSatzLesen(m_termine[m_aktuellerIndex]));
 }
 
 void TerminListe::TerminUebernehmen(const TerminFelder& felder)
 {
-    if (AktuellerIndex < 0 || AktuellerIndex >= m_termine.size())
+    if (m_aktuellerIndex < 0 || m_aktuellerIndex >= m_termine.size())
         return;
     const QString satz = TerminSatzBilden(felder);
-    if (satz == m_termine[AktuellerIndex])
+    if (satz == m_termine[m_aktuellerIndex])
         return;
-    satzSetzen(AktuellerIndex, satz);
-    AenderungOffen = 1;
+    satzSetzen(m_aktuellerIndex, satz);
+    m_aenderungOffen = true;
 }
 
 void TerminListe::satzSetzen(int index, const QString& satz)
@@ -165,6 +171,30 @@ void TerminListe::satzAnfuegen(QString satz)
     m_anzeige.append(AnzeigeZeile(satz));
     m_termine.append(std::move(satz));
     endInsertRows();
+}
+
+void TerminListe::anfuegenUndWaehlen(QStringList saetze)
+{
+    // By value: the records may be this list's own, which the appends change.
+    if (saetze.isEmpty())
+        return;
+    for (const QString& satz : saetze)
+        satzAnfuegen(satz);
+    m_aktuellerIndex = int(m_termine.size()) - 1;
+    anzeigeAuswahlSetzen(m_aktuellerIndex);
+}
+
+void TerminListe::felderAnfuegenUndWaehlen(const TerminFelder& felder)
+{
+    felderAnfuegen(felder);
+    anzeigeAuswahlSetzen(m_aktuellerIndex);
+}
+
+void TerminListe::felderAnfuegen(const TerminFelder& felder)
+{
+    satzAnfuegen(QStringLiteral(" "));
+    m_aktuellerIndex = int(m_termine.size()) - 1;
+    TerminUebernehmen(felder);
 }
 
 void TerminListe::satzEntfernen(int index)
@@ -229,7 +259,7 @@ void TerminListe::ZyklenFortschreiben()
     }
     m_auswahl = -1;
     endResetModel();
-    emit anzeigeAuswahlGeaendert(-1);
+    auswahlMelden(-1);
     m_ungueltig = ergebnis.ungueltig;
     NachDatumOrdnen();
     ListenPruefen();
@@ -239,19 +269,19 @@ void TerminListe::NachDatumOrdnen()
 {
     status(QStringLiteral("Termine nach Datum ordnen"));
     std::optional<QString> identitaet;
-    if (AktuellerIndex >= 0 && AktuellerIndex < m_termine.size())
-        identitaet = m_termine[AktuellerIndex].mid(8, 285);
+    if (m_aktuellerIndex >= 0 && m_aktuellerIndex < m_termine.size())
+        identitaet = m_termine[m_aktuellerIndex].mid(8, 285);
     status(QStringLiteral("Termine nach Datum ordnen #2"));
     geordnetUebernehmen(DatumsReihenfolge(m_termine));
-    AktuellerIndex = 0;
+    m_aktuellerIndex = 0;
     if (identitaet) {
         for (int i = 0; i < m_termine.size(); ++i) {
             if (QStringView(m_termine[i]).mid(8, 285) == *identitaet)
-                AktuellerIndex = i;
+                m_aktuellerIndex = i;
         }
     }
     if (!m_anzeige.isEmpty())
-        anzeigeAuswahlSetzen(AktuellerIndex);
+        anzeigeAuswahlSetzen(m_aktuellerIndex);
     status(kBereit);
 }
 
@@ -259,18 +289,18 @@ void TerminListe::NachMeldungOrdnen()
 {
     status(QStringLiteral("Termine nach Meldung ordnen"));
     std::optional<QString> aktuell;
-    if (AktuellerIndex >= 0 && AktuellerIndex < m_termine.size())
-        aktuell = m_termine[AktuellerIndex];
+    if (m_aktuellerIndex >= 0 && m_aktuellerIndex < m_termine.size())
+        aktuell = m_termine[m_aktuellerIndex];
     geordnetUebernehmen(MeldungsReihenfolge(m_termine));
-    AktuellerIndex = 0;
+    m_aktuellerIndex = 0;
     if (aktuell) {
         for (int i = 0; i < m_termine.size(); ++i) {
             if (m_termine[i] == *aktuell)
-                AktuellerIndex = i;
+                m_aktuellerIndex = i;
         }
     }
     if (!m_anzeige.isEmpty())
-        anzeigeAuswahlSetzen(AktuellerIndex);
+        anzeigeAuswahlSetzen(m_aktuellerIndex);
     status(kBereit);
 }
 
@@ -316,17 +346,14 @@ LeseErgebnis TerminListe::TermineLesen()
     } else if (version >= 3.49 && version <= 3.99) {
         // The conversion reads only some columns and skips lines without a date.
         m_altSichern = true;
-        AktuellerIndex = 0;
+        m_aktuellerIndex = 0;
         for (const QString& zeile : inhalt.saetze) {
             ergebnis.weiter = falle.schritt([&] {
                 if (!platform::IsDate(AltesFormatDatum(zeile))) {
                     ergebnis.abgewiesen.append(zeile);
                     return;
                 }
-                const TerminFelder felder = AltesFormatFelder(zeile);
-                satzAnfuegen(QStringLiteral(" "));
-                AktuellerIndex = int(m_termine.size()) - 1;
-                TerminUebernehmen(felder);
+                felderAnfuegen(AltesFormatFelder(zeile));
             });
             if (!ergebnis.weiter)
                 return ergebnis;
@@ -342,19 +369,19 @@ LeseErgebnis TerminListe::TermineLesen()
 bool TerminListe::LadenAbschliessen()
 {
     library::Fehlerfalle falle(kLadeFehler);
-    AktuellerIndex = -1;
+    m_aktuellerIndex = -1;
     if (!falle.schritt([&] { AnzeigeListeAufbauen(); }))
         return false;
     if (!falle.schritt([&] { ListenPruefen(); }))
         return false;
     if (!falle.schritt([&] { ZyklenFortschreiben(); }))
         return false;
-    AktuellerIndex = 0;
+    m_aktuellerIndex = 0;
     if (!falle.schritt([&] { TerminAnzeigen(); }))
         return false;
     if (!falle.schritt([&] { anzeigeAuswahlSetzen(0); }))
         return false;
-    AenderungOffen = 0;
+    m_aenderungOffen = false;
     status(kBereit);
     return true;
 }
@@ -396,7 +423,7 @@ SpeicherErgebnis TerminListe::TermineSpeichern()
     m_altSichern = false;
     if (!falle.schritt([&] { library::IniSchreiben("", "", "OLneu", "1"); }))
         return {};
-    AenderungOffen = 0;
+    m_aenderungOffen = false;
     status(kBereit);
     return {.gespeichert = true};
 }

@@ -57,6 +57,9 @@ public:
         // The window's part of the display list's click handling (the undo copy),
         // run with the new current index before the record is shown.
         std::function<void(int index)> anzeigeGewaehlt;
+        // The selected entry of the display list changed (-1: none), for the view to
+        // show; it comes before the click handling that a new selection runs.
+        std::function<void(int index)> anzeigeAuswahlGeaendert;
         // Lets the window handle pending events once.
         std::function<void()> ereignisseVerarbeiten;
         // The list check found the two lists out of step: the numbers of their items.
@@ -76,9 +79,10 @@ public:
     Haken haken;
 
     // Index of the current record in both lists; -1 while there is none.
-    int AktuellerIndex = -1;
-    // 1 after a record was changed, 0 after a load or a save.
-    int AenderungOffen = 0;
+    int AktuellerIndex() const { return m_aktuellerIndex; }
+    void setAktuellerIndex(int index) { m_aktuellerIndex = index; }
+    // Set when TerminUebernehmen changed a record, cleared by a load or a save.
+    bool AenderungOffen() const { return m_aenderungOffen; }
 
     const QStringList& ListeTermine() const { return m_termine; }
     const QStringList& ListeAnzeige() const { return m_anzeige; }
@@ -93,7 +97,7 @@ public:
     void AnzeigeListeAufbauen();
     void TerminAnzeigen();
     // Builds the record from the field texts and stores it as the current record;
-    // AenderungOffen becomes 1 only when the record changed.
+    // AenderungOffen is set only when the record changed.
     void TerminUebernehmen(const TerminFelder& felder);
 
     // Rolls the list forward, sorts it by date and checks it.
@@ -120,23 +124,32 @@ public:
     void satzEntfernen(int index);
     // Replaces every record and rebuilds the display list.
     void termineSetzen(const QStringList& termine);
+    // Appends the records and makes the last of them the current record, selected
+    // in the display list, which runs the click handling that shows it. No records:
+    // nothing changes.
+    void anfuegenUndWaehlen(QStringList saetze);
+    // The same for a new record made from the fields, taken over as TerminUebernehmen
+    // takes them, so that it counts as a change.
+    void felderAnfuegenUndWaehlen(const TerminFelder& felder);
 
     // Records whose date is no valid date, found by the last roll-forward.
     const QStringList& ungueltigeTermine() const { return m_ungueltig; }
 
-signals:
-    void anzeigeAuswahlGeaendert(int index);
-
 protected:
     QStringList m_termine;
     QStringList m_anzeige;
+    bool m_aenderungOffen = false;
 
 private:
     // Puts the lines in place, then selects as the rebuild of the display list does.
     void anzeigeZeilenUebernehmen(QStringList zeilen);
     void geordnetUebernehmen(const std::vector<qsizetype>& reihenfolge);
+    // Appends a placeholder, makes it current and takes the fields over into it.
+    void felderAnfuegen(const TerminFelder& felder);
+    void auswahlMelden(int index);
     void status(const QString& text);
 
+    int m_aktuellerIndex = -1;
     int m_auswahl = -1;
     // Every display line is the one AnzeigeListeAufbauen would build for its record,
     // so that a sort may move the lines instead of building them again.

@@ -1,6 +1,7 @@
 #include "store/TerminSatz.h"
 
 #include "platform/Runtime.h"
+#include "platform/TextFile.h"
 #include "store/DatumIntervall.h"
 #include "store/Kalendertag.h"
 
@@ -14,7 +15,6 @@ using platform::Mid;
 using platform::RTrim;
 using platform::Trim;
 
-const QString kUmbruch = QStringLiteral("\r\n");
 const QString kUmbruchMarke = QStringLiteral("°°");
 
 // Line breaks are stored as "°°" in every field: a CR or LF in the line, alone or as
@@ -22,7 +22,7 @@ const QString kUmbruchMarke = QStringLiteral("°°");
 QString ohneZeilenumbruch(const QString& text)
 {
     QString t = text;
-    t.replace(kUmbruch, kUmbruchMarke);
+    t.replace(platform::Zeilenumbruch, kUmbruchMarke);
     t.replace(QLatin1Char('\r'), kUmbruchMarke);
     t.replace(QLatin1Char('\n'), kUmbruchMarke);
     return t;
@@ -98,7 +98,7 @@ QString TerminSatzBilden(const TerminFelder& f)
 TerminFelder TerminSatzLesen(const QString& satz)
 {
     QString s = satz;
-    s.replace(kUmbruchMarke, kUmbruch);
+    s.replace(kUmbruchMarke, platform::Zeilenumbruch);
     QString schluessel = s;
     TerminFelder f;
     f.datum = SchluesselZuDatum(schluessel);
@@ -109,26 +109,6 @@ TerminFelder TerminSatzLesen(const QString& satz)
     f.adresse = RTrim(Mid(s, 31, 7));
     f.meldung = RTrim(Mid(s, MeldungsSpalte));
     return f;
-}
-
-QString SatzSchluessel(const QString& satz)
-{
-    return satz.left(8);
-}
-
-QString SatzVon(const QString& satz)
-{
-    return RTrim(Mid(satz, 9, 4));
-}
-
-QString SatzBis(const QString& satz)
-{
-    return RTrim(Mid(satz, 13, 4));
-}
-
-QString SatzZyklus(const QString& satz)
-{
-    return RTrim(Mid(satz, 27, 4));
 }
 
 QString SatzAdresse(const QString& satz)
@@ -150,11 +130,6 @@ std::optional<QDate> SatzDatum(const QString& satz)
     if (!d)
         return std::nullopt;
     return d->date();
-}
-
-QString DatumsSchluessel(const QDate& datum)
-{
-    return Kalendertag::aus(datum).schluessel();
 }
 
 QString AnzeigeZeile(const QString& satz)

@@ -39,19 +39,13 @@ QString TerminSatzBilden(const TerminFelder& felder);
 // Reads a record back into field texts ("°°" becomes CR LF, trailing blanks removed).
 TerminFelder TerminSatzLesen(const QString& satz);
 
-// Columns by position, trailing blanks removed.
-QString SatzSchluessel(const QString& satz);  // columns 1-8 as they stand
-QString SatzVon(const QString& satz);
-QString SatzBis(const QString& satz);
-QString SatzZyklus(const QString& satz);
+// The recipient column, trailing blanks removed.
 QString SatzAdresse(const QString& satz);
 // Columns 38 to the end, unchanged.
 QString SatzMeldung(const QString& satz);
 
 // The date of columns 1-8, nothing when they hold no valid date.
 std::optional<QDate> SatzDatum(const QString& satz);
-// The date key "yyyymmdd" of a date.
-QString DatumsSchluessel(const QDate& datum);
 
 // The line of the display list: "dd.mm.yyyy Wt: message" ("??" as weekday when the
 // date is not valid, so that every record keeps its line).

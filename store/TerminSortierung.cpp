@@ -85,11 +85,6 @@ void TermineNachDatumSortieren(QStringList& termine)
     termine = umgeordnet(termine, DatumsReihenfolge(termine));
 }
 
-void TermineNachMeldungSortieren(QStringList& termine)
-{
-    termine = umgeordnet(termine, MeldungsReihenfolge(termine));
-}
-
 void TermineAlphabetischSortieren(QStringList& termine)
 {
     termine = umgeordnet(termine, platform::alphabetischeReihenfolge(termine));

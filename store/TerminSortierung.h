@@ -22,7 +22,6 @@ std::vector<qsizetype> MeldungsReihenfolge(const QStringList& termine);
 QStringList umgeordnet(const QStringList& liste, const std::vector<qsizetype>& reihenfolge);
 
 void TermineNachDatumSortieren(QStringList& termine);
-void TermineNachMeldungSortieren(QStringList& termine);
 // The output program's order: whole records, alphabetically.
 void TermineAlphabetischSortieren(QStringList& termine);
 

@@ -3,6 +3,7 @@
 #include "library/Fehlerfalle.h"
 #include "library/Ini.h"
 #include "library/Text.h"
+#include "platform/Bildschirm.h"
 #include "platform/Runtime.h"
 #include "platform/gui/Gui.h"
 
@@ -280,7 +281,7 @@ void FormSperren(bool freigeben, QWidget* fenster)
 {
     if (!fenster)
         return;
-    platform::gui::Sanduhr sanduhr;
+    const platform::SanduhrWache sanduhr;
     try {
         QList<QObject*> elemente;
         for (QWidget* w : fenster->findChildren<QWidget*>()) {

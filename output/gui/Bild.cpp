@@ -19,12 +19,6 @@ void Bild::setBild(const QImage& bild)
     update();
 }
 
-void Bild::Cls()
-{
-    m_bild.fill(palette().color(backgroundRole()));
-    update();
-}
-
 void Bild::paintEvent(QPaintEvent*)
 {
     groesseAnpassen();

@@ -19,8 +19,6 @@ public:
     void setBild(const QImage& bild);
     int ScaleWidth() const { return bild().width(); }
     int ScaleHeight() const { return bild().height(); }
-    // Clears the surface to the widget's background colour.
-    void Cls();
 
 signals:
     void geklickt();

@@ -272,10 +272,7 @@ void Main::Form_Load()
     });
     Fehlerfalle::still([this] { AutoEndeZeit = AutoEndeZeitBerechnen(platform::jetzt()); });
     Fehlerfalle::still([] { platform::zufallStarten(); });
-    Fehlerfalle::still([this] {
-        Zeilenumbruch = QStringLiteral("\r\n");
-        SpeicherDateiName = SpeicherDateiNameFuer(platform::heute());
-    });
+    Fehlerfalle::still([this] { SpeicherDateiName = SpeicherDateiNameFuer(platform::heute()); });
     Fehlerfalle::still([this] { BezSonne->setText(QString()); });
     Fehlerfalle::still([this] { FensterEinrichten(); });
     Fehlerfalle::still([this] { ZeitUhr_Timer(); });

@@ -64,7 +64,6 @@ public:
 
     // Fields set at start-up.
     QStringList Befehlszeile;      // the arguments, trimmed and lower-cased
-    QString Zeilenumbruch;
     QString SpeicherDateiName;
     QDateTime AutoEndeZeit;
     QString HilfeDatei;

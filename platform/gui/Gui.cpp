@@ -452,14 +452,4 @@ quint32 alsFarbwert(const QColor& farbe)
     return quint32(farbe.red()) | (quint32(farbe.green()) << 8) | (quint32(farbe.blue()) << 16);
 }
 
-Sanduhr::Sanduhr()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-Sanduhr::~Sanduhr()
-{
-    QApplication::restoreOverrideCursor();
-}
-
 }  // namespace platform::gui

@@ -1,6 +1,7 @@
 #pragma once
 // The real dialogs, sounds, key states and desktop "open" of a program with a window.
 
+#include "platform/Bildschirm.h"
 #include "platform/Dialogs.h"
 
 #include <QColor>
@@ -47,13 +48,8 @@ SchriftWahl alsSchriftWahl(const QFont& font, quint32 farbe = 0);
 QColor ausFarbwert(quint32 farbwert);
 quint32 alsFarbwert(const QColor& farbe);
 
-// The hourglass: an override cursor for the guard's lifetime.
-class Sanduhr {
-public:
-    Sanduhr();
-    ~Sanduhr();
-    Sanduhr(const Sanduhr&) = delete;
-    Sanduhr& operator=(const Sanduhr&) = delete;
-};
+// The hourglass is the one guard of the window-free code; installieren makes it the
+// override cursor.
+using Sanduhr = platform::SanduhrWache;
 
 }  // namespace platform::gui

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(FehlerMeldenTest, NumberZeroReportsNothing)
 {
-    EXPECT_EQ(FehlerMelden(0, "Es ist ein Fehler aufgetreten."), 0);
+    EXPECT_EQ(FehlerMelden(0, "Es ist ein Fehler aufgetreten."), FehlerAntwort::NichtsGemeldet);
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
     EXPECT_TRUE(klaenge->isEmpty());
     EXPECT_EQ(fehlerWert("Programm"), "<fehlt>");
@@ -44,7 +44,7 @@ TEST_F(FehlerMeldenTest, NumberZeroReportsNothing)
 TEST_F(FehlerMeldenTest, ALoadFailureShowsMessageErrorLineTipAndQuestion)
 {
     dialoge->knopf(platform::vbNo);
-    EXPECT_EQ(FehlerMelden(53, "Es ist ein Fehler beim Laden der Termine aufgetreten."), 5);
+    EXPECT_EQ(FehlerMelden(53, "Es ist ein Fehler beim Laden der Termine aufgetreten."), FehlerAntwort::Weiter);
     ASSERT_EQ(dialoge->gezeigt.size(), 1);
     const auto& box = dialoge->gezeigt[0];
     EXPECT_EQ(box.text, "Es ist ein Fehler im Programm Kalvomir aufgetreten.\r\n\r\n"
@@ -71,12 +71,12 @@ TEST_F(FehlerMeldenTest, TheAnswerDecidesAndYesPrintsTheProtocol)
 {
     struct Fall {
         int knopf;
-        int antwort;
+        FehlerAntwort antwort;
         bool druckt;
     } const faelle[] = {
-        {platform::vbYes, 5, true},
-        {platform::vbNo, 5, false},
-        {platform::vbCancel, 2, false},
+        {platform::vbYes, FehlerAntwort::Weiter, true},
+        {platform::vbNo, FehlerAntwort::Weiter, false},
+        {platform::vbCancel, FehlerAntwort::Abbrechen, false},
     };
     for (const Fall& f : faelle) {
         gedruckt.clear();
@@ -147,20 +147,20 @@ TEST_F(FehlerMeldenTest, FailuresInsideTheReportAreSkippedAndStartNoFurtherRepor
 {
     platform::setSchreibFehler([](const QString&) { return 70; });
     platform::setKlangBackend({[](int) { platform::fehler(70); }, {}, {}});
-    int innen = -1;
+    std::optional<FehlerAntwort> innen;
     setFehlerBerichtBackend({{}, [&](const QString&) {
                                  innen = FehlerMelden(61, "innen");
                                  platform::fehler(482);
                              }});
     dialoge->knopf(platform::vbYes);
-    EXPECT_EQ(FehlerMelden(53, "Es ist ein Fehler beim Laden der Termine aufgetreten."), 5);
-    EXPECT_EQ(innen, 0);
+    EXPECT_EQ(FehlerMelden(53, "Es ist ein Fehler beim Laden der Termine aufgetreten."), FehlerAntwort::Weiter);
+    EXPECT_EQ(innen, FehlerAntwort::NichtsGemeldet);
     EXPECT_EQ(dialoge->gezeigt.size(), 1);  // neither the sound's failure nor the inner report showed a box
     EXPECT_EQ(fehlerWert("Programm"), "<fehlt>");
     // The report is ready for the next failure.
     platform::setSchreibFehler({});
     dialoge->knopf(platform::vbCancel);
-    EXPECT_EQ(FehlerMelden(53, "zwei"), 2);
+    EXPECT_EQ(FehlerMelden(53, "zwei"), FehlerAntwort::Abbrechen);
     EXPECT_EQ(fehlerWert("Txt1"), "zwei~~");
 }
 

@@ -8,7 +8,7 @@
 
 #include <QFile>
 
-#include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace library;
@@ -235,24 +235,23 @@ TEST_F(NetzReservierungTest, ANameGivesASectionOfItsOwn)
 TEST_F(NetzReservierungTest, TwoStartsAtOnceCannotBothReserve)
 {
     benutzer("Bernd");
-    std::atomic<bool> carlaSchreibt{false};
-    bool carlaWartete = false;
+    std::optional<bool> gesperrt;
     std::thread anderePc;
-    // Another PC starts its reserve step while this one is between reading and writing.
+    // Between reading and writing, the lock that every PC takes for its reserve step
+    // is held; another PC that starts its step now waits for it.
     setReservierungsSchritt([&] {
+        gesperrt = sperreGehalten(lormask());
         anderePc = std::thread([&] {
             platform::DateiSperre sperre(lormask());
-            carlaSchreibt = true;
             if (platform::profilLesen(lormask(), "UserJetzt_", "User", "").isEmpty())
                 platform::profilSchreiben(lormask(), "UserJetzt_", "User", "Carla");
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        carlaWartete = !carlaSchreibt;
     });
     NetzReservierung(1, "");
     setReservierungsSchritt({});
     anderePc.join();
-    EXPECT_TRUE(carlaWartete);
+    EXPECT_EQ(gesperrt, true);
+    EXPECT_FALSE(sperreGehalten(lormask()));
     EXPECT_EQ(wert("UserJetzt_", "User"), "Bernd");
     EXPECT_FALSE(NurLesen());
 

@@ -26,7 +26,7 @@ TEST_F(MainBefehleTest, SaveWritesTheSortedFile)
     EXPECT_EQ(leseBytes(datei()), dateiBytes({satz("15.12.2026", "früh", "-", "-", "-", "Petra"), spaet}));
     EXPECT_EQ(leseBytes(dataDir() + "/Dorvex.BAK"), dateiBytes({spaet, frueh}));
     EXPECT_EQ(ini("OLneu"), "1");
-    EXPECT_EQ(w.Liste->AenderungOffen, 0);
+    EXPECT_FALSE(w.Liste->AenderungOffen());
     EXPECT_EQ(w.panel("Unsaved"), "");
     EXPECT_EQ(w.panel("Status"), "Bereit");
 }
@@ -49,7 +49,7 @@ TEST_F(MainBefehleTest, NewAppointmentFromTheSettings)
     EXPECT_EQ(w.UndoSatz, neu);
     EXPECT_EQ(w.panel("Position"), " Termin 2 von 2 ");
     EXPECT_EQ(w.panel("Unsaved"), "*");
-    EXPECT_EQ(w.Liste->AenderungOffen, 1);
+    EXPECT_TRUE(w.Liste->AenderungOffen());
     EXPECT_TRUE(w.STDatum->hasFocus());
     EXPECT_EQ(w.STMeldung->textCursor().selectedText(), "Neuer Termin");
 
@@ -118,7 +118,7 @@ TEST_F(MainBefehleTest, AppendFillsTheGaps)
     EXPECT_EQ(w.AktuellerIndex(), 2);
     EXPECT_EQ(w.ListeAnzeige->currentIndex().row(), 2);
     EXPECT_EQ(w.STMeldung->toPlainText(), "Feier");
-    EXPECT_EQ(w.Liste->AenderungOffen, 1);
+    EXPECT_TRUE(w.Liste->AenderungOffen());
 }
 
 TEST_F(MainBefehleTest, DeleteAsksAndMovesToTheNextRecord)

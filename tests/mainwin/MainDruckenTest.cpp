@@ -86,7 +86,7 @@ TEST_F(MainDruckenTest, F2PrintsTheAppointmentInTheFieldsAsAPdf)
     EXPECT_EQ(dialoge->gezeigt[0].art, platform::DialogAnfrage::Hinweis);
     EXPECT_TRUE(dialoge->gezeigt[0].text.contains(pdfDatei()));
     // Nothing of the record changed.
-    EXPECT_EQ(w.Liste->AenderungOffen, 0);
+    EXPECT_FALSE(w.Liste->AenderungOffen());
 }
 
 TEST_F(MainDruckenTest, EachCopyIsAJobOfItsOwn)

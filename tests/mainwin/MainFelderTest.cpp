@@ -24,7 +24,7 @@ TEST_F(MainFelderTest, TypingCommitsAsEachFieldDoes)
     QTest::keyClicks(w.SKBis, "2w");
     EXPECT_EQ(w.SKBis->currentText(), "2W");
     EXPECT_EQ(w.ListeTermine()[0], satz("17.12.2026", "Zahnarzt", "3T", "2W"));
-    EXPECT_EQ(w.Liste->AenderungOffen, 1);
+    EXPECT_TRUE(w.Liste->AenderungOffen());
     EXPECT_EQ(w.SBBis->text(), "31.12.2026");
     EXPECT_EQ(w.Bezeichnung[2]->text(), "melden bis Do");
     EXPECT_EQ(w.panel("Unsaved"), " * ");
@@ -70,7 +70,7 @@ TEST_F(MainFelderTest, LeavingAFieldUnchangedChangesNothing)
         feld->setFocus();
         QTest::keyClick(feld, Qt::Key_Tab);
     }
-    EXPECT_EQ(w.Liste->AenderungOffen, 0);
+    EXPECT_FALSE(w.Liste->AenderungOffen());
     EXPECT_EQ(w.panel("Status"), "Bereit");
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 }

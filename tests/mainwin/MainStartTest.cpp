@@ -28,10 +28,9 @@ TEST_F(MainStartTest, StartUpLoadsRollsAndShowsTheFirstRecord)
     EXPECT_EQ(leseDatei(archiv()), QStringList{"01.12.2026 Vorbei"});
     EXPECT_EQ(w.AktuellerIndex(), 0);
     EXPECT_EQ(w.ListeAnzeige->currentIndex().row(), 0);
-    EXPECT_EQ(w.Liste->AenderungOffen, 0);
+    EXPECT_FALSE(w.Liste->AenderungOffen());
     EXPECT_EQ(w.UndoSatz, w.ListeTermine()[0]);
     EXPECT_EQ(w.UndoZeile, zeile(0));
-    EXPECT_EQ(w.Zeilenumbruch, "\r\n");
     EXPECT_EQ(w.HilfeDatei, appDir() + "/Dorvex.hlp");
 
     EXPECT_EQ(w.STDatum->text(), "14.12.2026");
@@ -213,7 +212,7 @@ TEST_F(MainStartTest, ExitWithoutSavingWritesTheSettings)
     auto& w = starten();
     w.SKBis->setFocus();
     QTest::keyClicks(w.SKBis, "2w");
-    ASSERT_EQ(w.Liste->AenderungOffen, 1);
+    ASSERT_TRUE(w.Liste->AenderungOffen());
     w.showNormal();
     w.resize(700, 520);
     w.move(30, 40);
@@ -266,7 +265,7 @@ TEST_F(MainStartTest, AFailedSaveOnClosingKeepsTheWindowOpen)
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(gezeigtMit("Die Termine wurden nicht gespeichert."), 1);
     EXPECT_EQ(leseBytes(datei()), vorher);
-    EXPECT_EQ(w.Liste->AenderungOffen, 1);
+    EXPECT_TRUE(w.Liste->AenderungOffen());
     EXPECT_EQ(w.ListeTermine(), QStringList{satz("17.12.2026", "ab")});
     EXPECT_NO_THROW(w.PulBeendenUndSpeichern_Click());
     EXPECT_EQ(ini("SchriftName"), "<fehlt>");

@@ -83,7 +83,7 @@ TEST_F(MainTermineTest, OlderLayoutLinesWithAnInvalidDateAreToldOneByOne)
         EXPECT_EQ(box.stil, platform::vbExclamation | platform::vbOKOnly);
     }
     EXPECT_EQ(klaenge->filter("piep"), (QStringList{"piep:48", "piep:48"}));
-    EXPECT_EQ(w.Liste->AenderungOffen, 0);
+    EXPECT_FALSE(w.Liste->AenderungOffen());
 }
 
 TEST_F(MainTermineTest, RecordsWithoutDateAreReportedOnceAfterTheLoad)
@@ -212,7 +212,7 @@ TEST_F(MainTermineTest, SaveAsksBeforeItReplacesAnotherStationsVersion)
     w.STMeldung->setFocus();
     w.STMeldung->moveCursor(QTextCursor::End);
     QTest::keyClicks(w.STMeldung, "b");
-    ASSERT_EQ(w.Liste->AenderungOffen, 1);
+    ASSERT_TRUE(w.Liste->AenderungOffen());
     termineSchreiben({a, fremd});
     const QByteArray anderer = leseBytes(datei());
     const QDateTime zeit = QFileInfo(datei()).lastModified();
@@ -233,7 +233,7 @@ TEST_F(MainTermineTest, SaveAsksBeforeItReplacesAnotherStationsVersion)
     EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine speichern");
     EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2);
     EXPECT_EQ(leseBytes(datei()), anderer);
-    EXPECT_EQ(w.Liste->AenderungOffen, 1);
+    EXPECT_TRUE(w.Liste->AenderungOffen());
     EXPECT_EQ(w.panel("Unsaved"), " * ");
 
     // Closing saves: asked again, "No" keeps the window open with its changes.

@@ -37,22 +37,21 @@ TEST_F(SperreTest, TheHoldingThreadMayNestAndWriteTheGuardedIni)
 TEST_F(SperreTest, AnotherThreadWaitsUntilTheLastNestedGuardIsGone)
 {
     const QString ini = appDir() + QStringLiteral("/Lormask.ini");
+    EXPECT_FALSE(sperreGehalten(ini));
     auto aussen = std::make_unique<DateiSperre>(ini);
     auto innen = std::make_unique<DateiSperre>(ini);
+    EXPECT_TRUE(sperreGehalten(ini));
+    aussen.reset();  // released out of order: the inner guard still holds the lock
+    EXPECT_TRUE(sperreGehalten(ini));
     std::atomic<bool> bekommen{false};
     std::thread andere([&] {
         DateiSperre s(ini);
         bekommen = s.gesperrt();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    aussen.reset();  // released out of order: the inner guard still holds the lock
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(bekommen.load());
     innen.reset();
     andere.join();
     EXPECT_TRUE(bekommen.load());
-    DateiSperre wieder(ini);  // nothing left held
-    EXPECT_TRUE(wieder.gesperrt());
+    EXPECT_FALSE(sperreGehalten(ini));  // nothing left held
 }
 
 class BefehlszeileTest : public DorvexTest {

@@ -42,9 +42,11 @@ QString alteZeile(const QString& datum, const QString& von, const QString& bis, 
 
 }  // namespace
 
-// Gives the tests a way to put the two lists out of step.
+// Gives the tests a way to put the two lists out of step and to mark changes
+// without making them.
 class OffeneTerminListe : public TerminListe {
 public:
+    using TerminListe::m_aenderungOffen;
     using TerminListe::m_anzeige;
 };
 
@@ -129,9 +131,9 @@ TEST_F(TerminListeTest, NewStartAndHeaderOnlyGiveTheSampleRecord)
             laden();
             EXPECT_EQ(liste->ListeTermine(), QStringList{BeispielSatz});
             EXPECT_EQ(liste->ListeAnzeige(), QStringList{"31.12.1999 Silvester"});
-            EXPECT_EQ(liste->AktuellerIndex, 0);
+            EXPECT_EQ(liste->AktuellerIndex(), 0);
             EXPECT_EQ(liste->anzeigeAuswahl(), 0);
-            EXPECT_EQ(liste->AenderungOffen, 0);
+            EXPECT_FALSE(liste->AenderungOffen());
             ASSERT_FALSE(gezeigt.isEmpty());
             EXPECT_EQ(gezeigt.last(), felderVon(BeispielSatz));
             EXPECT_EQ(status.first(), "Termine laden...");
@@ -168,7 +170,7 @@ TEST_F(TerminListeTest, EmptyOrUnreadableFileIsReportedOnceAndKeptBeforeTheSave)
         laden();
         EXPECT_EQ(gezeigtMit(kLadeFehler), 1);
         EXPECT_EQ(liste->ListeTermine(), QStringList{BeispielSatz});
-        EXPECT_EQ(liste->AenderungOffen, 0);
+        EXPECT_FALSE(liste->AenderungOffen());
 
         dialoge->leeren();
         dialoge->knopf(platform::vbNo);
@@ -194,7 +196,7 @@ TEST_F(TerminListeTest, EmptyOrUnreadableFileIsReportedOnceAndKeptBeforeTheSave)
     neueListe();
     EXPECT_FALSE(laden().weiter);
     EXPECT_TRUE(liste->ListeTermine().isEmpty());
-    EXPECT_EQ(liste->AktuellerIndex, -1);
+    EXPECT_EQ(liste->AktuellerIndex(), -1);
 }
 
 TEST_F(TerminListeTest, VersionGates)
@@ -254,7 +256,7 @@ TEST_F(TerminListeTest, OlderLayoutIsConverted)
     EXPECT_EQ(gelesen.abgewiesen, QStringList{alteZeile("31.02.2027", "", "", "", "", "", "falsch")});
     EXPECT_EQ(gelesen.version, 3.5);
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
-    EXPECT_EQ(liste->AenderungOffen, 0);
+    EXPECT_FALSE(liste->AenderungOffen());
     EXPECT_EQ(liste->ListeAnzeige()[0], "01.03.2027 Mo: Geburtstag {Diff:01.03.1950} Tante");
 }
 
@@ -285,7 +287,7 @@ TEST_F(TerminListeTest, SaveWritesHeaderSortedRecordsBackupAndSignal)
     termineSchreiben({spaet, frueh});
     laden();
     liste->satzAnfuegen(abgelaufen);
-    liste->AenderungOffen = 1;
+    liste->m_aenderungOffen = true;
     library::IniSchreiben("", "", "OLneu", "0");
 
     ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
@@ -293,15 +295,15 @@ TEST_F(TerminListeTest, SaveWritesHeaderSortedRecordsBackupAndSignal)
     EXPECT_EQ(erste, platform::nachCp1252(kKopf + "\r\n" + frueh + "\r\n" + spaet + "\r\n"));
     EXPECT_TRUE(erste.contains("Arzt\xB0\xB0" "9 Uhr"));
     EXPECT_EQ(library::IniLesen("", "", "OLneu", ""), "1");
-    EXPECT_EQ(liste->AenderungOffen, 0);
+    EXPECT_FALSE(liste->AenderungOffen());
     EXPECT_EQ(leseDatei(archiv()), QStringList{"01.12.2026 vorbei"});
     EXPECT_EQ(status.last(), "Bereit");
     EXPECT_TRUE(status.contains("Termine speichern..."));
 
     // The second save keeps the first one's file as its backup.
-    liste->AktuellerIndex = 0;
+    liste->setAktuellerIndex(0);
     liste->TerminUebernehmen(felderVon(satz("20261220", "Zahnarzt 10 Uhr")));
-    EXPECT_EQ(liste->AenderungOffen, 1);
+    EXPECT_TRUE(liste->AenderungOffen());
     ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
     EXPECT_EQ(leseBytes(sicherung()), erste);
     EXPECT_EQ(leseDatei(datei())[1], satz("20261220", "Zahnarzt 10 Uhr"));
@@ -331,7 +333,7 @@ TEST_F(TerminListeTest, ReadOnlyRunWritesNothing)
     library::NurLesenSetzen(true);
     laden();
     EXPECT_EQ(liste->ListeTermine(), QStringList{bleibt});
-    liste->AenderungOffen = 1;
+    liste->m_aenderungOffen = true;
     EXPECT_TRUE(liste->TermineSpeichern().gespeichert);
     EXPECT_EQ(leseBytes(datei()), vorher);
     EXPECT_FALSE(QFile::exists(archiv()));
@@ -368,7 +370,7 @@ TEST_F(TerminListeTest, FailedSaveLeavesFileAndBackupAndSaysWhy)
         library::IniSchreiben("", "", "OLneu", "0");
 
         liste->TerminUebernehmen(felderVon(satz("20270101", "neu")));
-        ASSERT_EQ(liste->AenderungOffen, 1);
+        ASSERT_TRUE(liste->AenderungOffen());
         const QString endung = f.endung;
         const int fehler = f.fehler;
         platform::setSchreibFehler([endung, fehler](const QString& p) { return p.endsWith(endung) ? fehler : 0; });
@@ -383,7 +385,7 @@ TEST_F(TerminListeTest, FailedSaveLeavesFileAndBackupAndSaysWhy)
         // The backup is renewed only for a file that is replaced.
         EXPECT_EQ(leseBytes(sicherung()), sicherungVorher);
         EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden).filter(".neu"), QStringList{});
-        EXPECT_EQ(liste->AenderungOffen, 1);
+        EXPECT_TRUE(liste->AenderungOffen());
         EXPECT_EQ(library::IniLesen("", "", "OLneu", ""), "0");
         EXPECT_EQ(gezeigtMit(kSpeicherFehler), 1);
         EXPECT_EQ(dialoge->gezeigt.size(), 1);
@@ -415,7 +417,7 @@ TEST_F(TerminListeTest, ForeignFileIsLeftAloneAndTheRunIsReadOnly)
         EXPECT_FALSE(gelesen.dosVersion);
         EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 
-        liste->AenderungOffen = 1;
+        liste->m_aenderungOffen = true;
         EXPECT_TRUE(liste->TermineSpeichern().gespeichert);
         EXPECT_EQ(leseBytes(datei()), fremd);
         EXPECT_EQ(leseBytes(datei() + ".alt"), fremd);
@@ -430,15 +432,15 @@ TEST_F(TerminListeTest, ListCheck)
     liste->ListenPruefen();
     EXPECT_EQ(liste->ListeTermine(), QStringList{BeispielSatz});
     EXPECT_EQ(liste->ListeAnzeige(), QStringList{"31.12.1999 Silvester"});
-    EXPECT_EQ(liste->AktuellerIndex, 0);
+    EXPECT_EQ(liste->AktuellerIndex(), 0);
 
     liste->termineSetzen({satz("20270101", "a"), satz("20270102", "b"), satz("20270103", "c")});
-    liste->AktuellerIndex = 5;
+    liste->setAktuellerIndex(5);
     liste->ListenPruefen();
-    EXPECT_EQ(liste->AktuellerIndex, 2);
-    liste->AktuellerIndex = -1;
+    EXPECT_EQ(liste->AktuellerIndex(), 2);
+    liste->setAktuellerIndex(-1);
     liste->ListenPruefen();
-    EXPECT_EQ(liste->AktuellerIndex, 0);
+    EXPECT_EQ(liste->AktuellerIndex(), 0);
     EXPECT_TRUE(ungleich.isEmpty());
 
     // Lists out of step are reported at every check, with the display list's count first.
@@ -456,12 +458,12 @@ TEST_F(TerminListeTest, SortsKeepTheCurrentRecord)
     for (const int aktuell : {0, 1}) {
         liste->termineSetzen({spaet, frueh});
         liste->anzeigeAuswahlSetzen(aktuell);
-        ASSERT_EQ(liste->AktuellerIndex, aktuell);
+        ASSERT_EQ(liste->AktuellerIndex(), aktuell);
         status.clear();
         liste->NachDatumOrdnen();
         EXPECT_EQ(liste->ListeTermine(), (QStringList{frueh, spaet}));
         // Both match the current record's columns 9 on: the later one wins.
-        EXPECT_EQ(liste->AktuellerIndex, 1);
+        EXPECT_EQ(liste->AktuellerIndex(), 1);
         EXPECT_EQ(liste->anzeigeAuswahl(), 1);
         EXPECT_EQ(gezeigt.last(), felderVon(spaet));
         EXPECT_EQ(status, (QStringList{"Termine nach Datum ordnen", "Termine nach Datum ordnen #2", "Bereit"}));
@@ -472,13 +474,13 @@ TEST_F(TerminListeTest, SortsKeepTheCurrentRecord)
     liste->anzeigeAuswahlSetzen(0);
     liste->NachMeldungOrdnen();
     EXPECT_EQ(liste->ListeTermine(), (QStringList{a, b, b}));
-    EXPECT_EQ(liste->AktuellerIndex, 2);
+    EXPECT_EQ(liste->AktuellerIndex(), 2);
     EXPECT_EQ(liste->ListeAnzeige(), (QStringList{"02.01.2027 Sa: a", "01.01.2027 Fr: b", "01.01.2027 Fr: b"}));
 
     liste->termineSetzen({a});
     liste->NachDatumOrdnen();
     EXPECT_EQ(liste->ListeTermine(), QStringList{a});
-    EXPECT_EQ(liste->AktuellerIndex, 0);
+    EXPECT_EQ(liste->AktuellerIndex(), 0);
 
     liste->termineSetzen({});
     status.clear();
@@ -487,7 +489,7 @@ TEST_F(TerminListeTest, SortsKeepTheCurrentRecord)
     EXPECT_TRUE(liste->ListeTermine().isEmpty());
     EXPECT_TRUE(liste->ListeAnzeige().isEmpty());
     EXPECT_EQ(liste->anzeigeAuswahl(), -1);
-    EXPECT_EQ(liste->AktuellerIndex, 0);
+    EXPECT_EQ(liste->AktuellerIndex(), 0);
     EXPECT_EQ(status.last(), "Bereit");
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 }
@@ -517,17 +519,17 @@ TEST_F(TerminListeTest, TakingOverFieldsChangesOnlyWhatDiffers)
 {
     const QString s = satz("20270101", "Arzt");
     liste->termineSetzen({s});
-    liste->AktuellerIndex = -1;
+    liste->setAktuellerIndex(-1);
     liste->TerminUebernehmen(felderVon(satz("20270101", "anders")));
     EXPECT_EQ(liste->ListeTermine(), QStringList{s});
-    liste->AktuellerIndex = 0;
+    liste->setAktuellerIndex(0);
     TerminFelder f = felderVon(s);
     f.von = " 0t ";
     liste->TerminUebernehmen(f);
-    EXPECT_EQ(liste->AenderungOffen, 0);
+    EXPECT_FALSE(liste->AenderungOffen());
     f.meldung = "Arzt\r\nmit Karte";
     liste->TerminUebernehmen(f);
-    EXPECT_EQ(liste->AenderungOffen, 1);
+    EXPECT_TRUE(liste->AenderungOffen());
     EXPECT_EQ(liste->ListeAnzeige(), QStringList{"01.01.2027 Fr: Arzt°°mit Karte"});
     EXPECT_EQ(liste->rowCount(), 1);
     EXPECT_EQ(liste->data(liste->index(0)).toString(), "01.01.2027 Fr: Arzt°°mit Karte");
@@ -552,6 +554,49 @@ TEST_F(TerminListeTest, ARecordOfTheListItselfCanBeAppendedAgain)
     }
 }
 
+TEST_F(TerminListeTest, AppendingMakesTheLastRecordCurrentAndSelectsIt)
+{
+    const QString a = satz("20270101", "a"), b = satz("20270102", "b"), c = satz("20270103", "c");
+    QList<int> ausgewaehlt;
+    liste->haken.anzeigeAuswahlGeaendert = [&](int i) { ausgewaehlt.append(i); };
+    liste->termineSetzen({a});
+    liste->anzeigeAuswahlSetzen(0);
+    ausgewaehlt.clear();
+    geklickt.clear();
+
+    liste->anfuegenUndWaehlen({});
+    EXPECT_EQ(liste->ListeTermine(), QStringList{a});
+    EXPECT_EQ(liste->AktuellerIndex(), 0);
+    EXPECT_TRUE(ausgewaehlt.isEmpty());
+
+    liste->anfuegenUndWaehlen({b, c});
+    EXPECT_EQ(liste->ListeTermine(), (QStringList{a, b, c}));
+    EXPECT_EQ(liste->ListeAnzeige().size(), 3);
+    EXPECT_EQ(liste->AktuellerIndex(), 2);
+    EXPECT_EQ(liste->anzeigeAuswahl(), 2);
+    EXPECT_EQ(ausgewaehlt, QList<int>{2});
+    EXPECT_EQ(geklickt, QList<int>{2});
+    EXPECT_EQ(gezeigt.last(), felderVon(c));
+    EXPECT_EQ(panels["Position"], " Termin 3 von 3 ");
+    EXPECT_FALSE(liste->AenderungOffen());
+
+    // A copy of a record of the list itself, as the copy command appends it.
+    liste->anfuegenUndWaehlen(liste->ListeTermine());
+    EXPECT_EQ(liste->ListeTermine(), (QStringList{a, b, c, a, b, c}));
+    EXPECT_EQ(liste->AktuellerIndex(), 5);
+
+    // A new record from the fields is a change, shown as one by the click handling.
+    const QString d = satz("20270104", "neu");
+    liste->felderAnfuegenUndWaehlen(felderVon(d));
+    EXPECT_EQ(liste->ListeTermine().last(), d);
+    EXPECT_EQ(liste->ListeAnzeige().last(), "04.01.2027 Mo: neu");
+    EXPECT_EQ(liste->AktuellerIndex(), 6);
+    EXPECT_EQ(liste->anzeigeAuswahl(), 6);
+    EXPECT_TRUE(liste->AenderungOffen());
+    EXPECT_EQ(panels["Unsaved"], "*");
+    EXPECT_EQ(gezeigt.last(), felderVon(d));
+}
+
 // Two stations on one data folder: a save does not silently replace what the other
 // one saved since this list loaded or saved the file.
 TEST_F(TerminListeTest, FileWrittenElsewhereIsReplacedOnlyWhenTheUserSaysSo)
@@ -572,7 +617,7 @@ TEST_F(TerminListeTest, FileWrittenElsewhereIsReplacedOnlyWhenTheUserSaysSo)
     laden();
     liste->satzAnfuegen(meins);
     liste->satzAnfuegen(vorbei);
-    liste->AenderungOffen = 1;
+    liste->m_aenderungOffen = true;
     library::IniSchreiben("", "", "OLneu", "0");
     termineSchreiben({a, fremd});
     const QByteArray anderer = leseBytes(datei());
@@ -590,7 +635,7 @@ TEST_F(TerminListeTest, FileWrittenElsewhereIsReplacedOnlyWhenTheUserSaysSo)
         EXPECT_FALSE(QFile::exists(sicherung()));
         EXPECT_FALSE(QFile::exists(archiv()));
         EXPECT_TRUE(liste->ListeTermine().contains(vorbei));
-        EXPECT_EQ(liste->AenderungOffen, 1);
+        EXPECT_TRUE(liste->AenderungOffen());
         EXPECT_EQ(library::IniLesen("", "", "OLneu", ""), "0");
         EXPECT_EQ(status.last(), "Bereit");
         EXPECT_TRUE(dialoge->gezeigt.isEmpty());
@@ -606,7 +651,7 @@ TEST_F(TerminListeTest, FileWrittenElsewhereIsReplacedOnlyWhenTheUserSaysSo)
     EXPECT_EQ(fragen.size(), 2);
     EXPECT_EQ(leseBytes(sicherung()), anderer);
     EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, a, meins}));
-    EXPECT_EQ(liste->AenderungOffen, 0);
+    EXPECT_FALSE(liste->AenderungOffen());
     EXPECT_EQ(library::IniLesen("", "", "OLneu", ""), "1");
 
     // The file as saved is the one known now: no question for the next save, nor for
@@ -658,7 +703,7 @@ TEST_F(TerminListeTest, SaveOnAFullDiskKeepsFileBackupAndUnsavedState)
     // More than the room left in the second round, so that the write is cut off.
     for (int i = 0; i < 4; ++i)
         liste->satzAnfuegen(satz("20270106", QString(2500, QLatin1Char('x'))));
-    liste->AenderungOffen = 1;
+    liste->m_aenderungOffen = true;
 
     for (const qint64 frei : {qint64(0), qint64(4096)}) {
         SCOPED_TRACE(frei);
@@ -672,7 +717,7 @@ TEST_F(TerminListeTest, SaveOnAFullDiskKeepsFileBackupAndUnsavedState)
         EXPECT_TRUE(dialoge->gezeigt[0].text.contains(QString::fromUtf8("Datenträger voll")));
         EXPECT_EQ(leseBytes(datei()), dateiVorher);
         EXPECT_EQ(leseBytes(sicherung()), sicherungVorher);
-        EXPECT_EQ(liste->AenderungOffen, 1);
+        EXPECT_TRUE(liste->AenderungOffen());
         EXPECT_EQ(library::IniLesen("", "", "OLneu", ""), "0");
         platte.leeren();
     }
@@ -680,5 +725,5 @@ TEST_F(TerminListeTest, SaveOnAFullDiskKeepsFileBackupAndUnsavedState)
     // mistake the failed saves for another station's.
     ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
     EXPECT_EQ(leseBytes(sicherung()), dateiVorher);
-    EXPECT_EQ(liste->AenderungOffen, 0);
+    EXPECT_FALSE(liste->AenderungOffen());
 }

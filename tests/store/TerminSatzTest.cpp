@@ -82,8 +82,6 @@ TEST(TerminSatzTest, DisplayLinesAndDates)
     EXPECT_FALSE(SatzDatum("00991231"));
     EXPECT_FALSE(SatzDatum("2026 1 5"));
     EXPECT_FALSE(SatzDatum(""));
-    EXPECT_EQ(DatumsSchluessel(QDate(905, 3, 7)), "09050307");
-    EXPECT_EQ(SatzZyklus(BeispielSatz), "-");
     EXPECT_EQ(SatzAdresse(BeispielSatz), "Alle");
     EXPECT_EQ(SatzMeldung(BeispielSatz), "Silvester");
 }

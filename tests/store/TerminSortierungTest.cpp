@@ -37,7 +37,7 @@ TEST(TerminSortierungTest, DateOrderByCharacterCodeAndStable)
     EXPECT_EQ(liste, (QStringList{"", zahnarzt, februar, "2026 1 5-   -   -         -   Alle   b", "x"}));
 
     liste = QStringList{zahnarzt, anrufen, umlaut, meierA};
-    TermineNachMeldungSortieren(liste);
+    liste = umgeordnet(liste, MeldungsReihenfolge(liste));
     // Alphabetically without regard to case; "Ärger" stands with the a.
     EXPECT_EQ(liste, (QStringList{anrufen, umlaut, zahnarzt, meierA}));
 

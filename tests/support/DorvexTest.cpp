@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Codepage.h"
+#include "platform/FileLock.h"
 #include "platform/Folders.h"
 #include "platform/Keys.h"
 #include "platform/Sound.h"
@@ -10,6 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 void DorvexTest::SetUp()
 {
@@ -78,6 +84,21 @@ QByteArray DorvexTest::leseBytes(const QString& pfad)
 {
     QFile f(pfad);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool DorvexTest::sperreGehalten(const QString& geschuetzteDatei)
+{
+    const QByteArray pfad = QFile::encodeName(platform::DateiSperre::sperrDatei(geschuetzteDatei));
+    const int fd = ::open(pfad.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    int ergebnis;
+    do
+        ergebnis = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (ergebnis != 0 && errno == EINTR);
+    const bool gehalten = ergebnis != 0 && errno == EWOULDBLOCK;
+    ::close(fd);  // also gives back a lock it took
+    return gehalten;
 }
 
 int DorvexTest::programmAusfuehren(const QString& name, const QStringList& argumente) const

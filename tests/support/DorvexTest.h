@@ -34,6 +34,9 @@ protected:
     static void schreibeDatei(const QString& pfad, const QStringList& zeilen);
     static QStringList leseDatei(const QString& pfad);
     static QByteArray leseBytes(const QString& pfad);
+    // True when some guard holds the lock of the file at this moment, as another
+    // program would find it: asked without waiting, through a descriptor of its own.
+    static bool sperreGehalten(const QString& geschuetzteDatei);
     // Copies a shipped data file (data/) into the test's program folder.
     void kopiereDatenDatei(const QString& name) const;
     // Runs a program of the family (its lower-case name) offscreen with German settings

@@ -89,11 +89,6 @@ void Main::steuerelementeAnlegen()
     Zeit->setInterval(5000);
     connect(Zeit, &QTimer::timeout, this, &Main::Zeit_Timer);
     Zeit->start();
-    ZeitDateTest = new QTimer(this);
-    ZeitDateTest->setObjectName(QStringLiteral("ZeitDateTest"));
-    ZeitDateTest->setInterval(60000);
-    connect(ZeitDateTest, &QTimer::timeout, this, &Main::ZeitDateTest_Timer);
-    ZeitDateTest->start();
 }
 
 void Main::menueAnlegen()
@@ -226,11 +221,6 @@ void Main::Zeit_Timer()
             setWindowTitle(titel);
     });
     Fehlerfalle::still([this] { bezLastTime->setText(m_zeitplan.pruefen(txtOutAbs->text(), txtOutRel->text())); });
-}
-
-void Main::ZeitDateTest_Timer()
-{
-    // The minute timer runs as the window always had it; its tick has nothing to do.
 }
 
 void Main::mnuDorvex_Click()

@@ -32,7 +32,6 @@ public:
     QLineEdit* txtOutAbs = nullptr;
     QLineEdit* txtOutRel = nullptr;
     QTimer* Zeit = nullptr;
-    QTimer* ZeitDateTest = nullptr;
     QMenu* mnuDatei = nullptr;
     QMenu* mnuEinstellungen = nullptr;
     QMenu* mnuHilfe = nullptr;
@@ -54,7 +53,6 @@ public:
 
 public slots:
     void Zeit_Timer();
-    void ZeitDateTest_Timer();
     void mnuDorvex_Click();
     void mnuKalvomir_Click();
     void mnuEnde_Click();

@@ -93,7 +93,7 @@ TEST_F(FehlerProtokollDruckTest, YesInTheReportPrintsTheProtocol)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     dialoge->knopf(platform::vbYes);
-    EXPECT_EQ(FehlerMelden(482, "Es ist ein Fehler beim Drucken aufgetreten."), 5);
+    EXPECT_EQ(FehlerMelden(482, "Es ist ein Fehler beim Drucken aufgetreten."), FehlerAntwort::Weiter);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the failed operation's hourglass is gone
     const QString text = pdf::text(pdf);
     EXPECT_TRUE(text.contains("Druckerfehler (482)."));
@@ -103,8 +103,8 @@ TEST_F(FehlerProtokollDruckTest, YesInTheReportPrintsTheProtocol)
     // No and Cancel print nothing.
     QFile::remove(pdf);
     dialoge->knopf(platform::vbNo).knopf(platform::vbCancel);
-    EXPECT_EQ(FehlerMelden(482, ""), 5);
-    EXPECT_EQ(FehlerMelden(482, ""), 2);
+    EXPECT_EQ(FehlerMelden(482, ""), FehlerAntwort::Weiter);
+    EXPECT_EQ(FehlerMelden(482, ""), FehlerAntwort::Abbrechen);
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(auftraege->size(), 1);
 }

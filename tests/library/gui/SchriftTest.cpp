@@ -1,4 +1,5 @@
 #include "library/gui/Schrift.h"
+#include "platform/Bildschirm.h"
 #include "tests/support/DorvexTest.h"
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace library;
@@ -184,6 +186,10 @@ TEST_F(SchriftTest, FormSperrenSparesNoDisableOnly)
     fenster.show();
     QApplication::setActiveWindow(&fenster);
     ASSERT_EQ(QApplication::activeWindow(), &fenster);
+    // The hourglass as the programs show it.
+    platform::setBildschirmBackend({[] { QApplication::setOverrideCursor(Qt::WaitCursor); },
+                                    [] { QApplication::restoreOverrideCursor(); }, {}});
+    const auto zurueck = qScopeGuard([] { platform::setBildschirmBackend({}); });
 
     FormSperren(false);
     EXPECT_FALSE(befPrint->isEnabled());

@@ -73,7 +73,6 @@ TEST_F(MainTest, StartUpFillsTheWindow)
     EXPECT_EQ(f->windowTitle(), "Dorvex - Terminausgabe");
     EXPECT_EQ(ini("letzte_Ausgabe"), "14.12.2026 09:30:00");
     EXPECT_EQ(f->SpeicherDateiName, "Dorvex-20261214.txt");
-    EXPECT_EQ(f->Zeilenumbruch, "\r\n");
     EXPECT_EQ(f->HilfeDatei, appDir() + "/Dorvex.hlp");
     EXPECT_EQ(f->BezSonne->text(), "");
     EXPECT_EQ(f->Text->toPlainText(), "Bitte einen Moment Geduld...");

@@ -15,7 +15,8 @@ namespace dorvex {
 
 namespace {
 
-const QString kZeilenumbruch = QStringLiteral("°°");
+// The stored mark of a line break in a message.
+const QString kUmbruchMarke = QStringLiteral("°°");
 
 // The program file of a command: a name with a folder is taken from the current
 // folder on, a bare name from the search path; fails with error 53 when it is not
@@ -68,8 +69,8 @@ QString ProgrammAusMeldungStarten(const QString& meldung)
         if (at >= 0) {
             QString frage = rest.left(at);
             befehl = rest.mid(at + 1);
-            while (frage.endsWith(kZeilenumbruch))
-                frage.chop(kZeilenumbruch.size());
+            while (frage.endsWith(kUmbruchMarke))
+                frage.chop(kUmbruchMarke.size());
             if (frage.isEmpty())
                 frage = QStringLiteral("Soll das Programm »") + befehl + QStringLiteral("« gestartet werden?");
             library::TonAusgeben(QStringLiteral("#SystemQuestion"));

@@ -3,17 +3,12 @@
 #include "library/Text.h"
 #include "platform/Runtime.h"
 #include "platform/Sortierung.h"
+#include "platform/TextFile.h"
 #include "printing/DruckMeldung.h"
 #include "store/Kalendertag.h"
 #include "store/MeldungFormeln.h"
 
 namespace printing {
-
-namespace {
-
-const QString kZeilenende = QStringLiteral("\r\n");
-
-}  // namespace
 
 TagesTexte::TagesTexte(const QStringList& termine, const QString& empfaenger, const QDate& von, const QDate& bis)
 {
@@ -47,8 +42,8 @@ QString TagesTexte::TermineDesTages(const QString& datum) const
         zeilen.append(QStringLiteral("* ") + store::MeldungFormelnAuswerten(meldung, d, tag));
     QString text;
     for (const QString& zeile : platform::alphabetischSortiert(zeilen))
-        text += zeile + kZeilenende;
-    return library::TextErsetzen(text, QStringLiteral("°°"), kZeilenende);
+        text += zeile + platform::Zeilenumbruch;
+    return library::TextErsetzen(text, QStringLiteral("°°"), platform::Zeilenumbruch);
 }
 
 }  // namespace printing

@@ -3,7 +3,9 @@
 // its objectName, so that the windows, their INI code and the tests find it by name.
 
 #include <QAction>
+#include <QComboBox>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
@@ -24,12 +26,21 @@ T* Benannt(QWidget* eltern, const QString& name, Argumente&&... argumente)
     return element;
 }
 
+// A named combo box whose typed text stays as typed: no completion, nothing added to its list.
+QComboBox* EingabeKombi(QWidget* eltern, const QString& name);
+
+// A caption whose shortcut letter moves the focus to `fuer`.
+QLabel* Beschriftung(QWidget* eltern, const QString& text, QWidget* fuer);
+
 // A menu of the menu bar or a submenu, named `name`.
 QMenu* MenueAnlegen(QMenuBar* leiste, const QString& name, const QString& text);
 QMenu* MenueAnlegen(QMenu* eltern, const QString& name, const QString& text);
 
 // A menu entry named `name`, with its shortcut (none when empty).
 QAction* MenueEintrag(QMenu* menue, const QString& name, const QString& text, const QKeySequence& taste = {});
+
+// A menu entry that the user ticks and unticks, named `name`.
+QAction* MenueSchalter(QMenu* menue, const QString& name, const QString& text);
 
 // The same, run `handler` of `ziel` when chosen.
 template <class Ziel, class Handler>

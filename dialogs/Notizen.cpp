@@ -84,9 +84,7 @@ Notizen::Notizen(QWidget* hauptfenster) : QDialog(hauptfenster)
     ganz->addLayout(spalte);
     ganz->addLayout(rechts, 1);
 
-    Zeit = Benannt<QTimer>(this, QStringLiteral("Zeit"));
-    Zeit->setInterval(500);
-    connect(Zeit, &QTimer::timeout, this, &Notizen::Zeit_Timer);
+    Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 500, &Notizen::Zeit_Timer);
 
     connect(BefAufnehmen, &QPushButton::clicked, this, &Notizen::BefAufnehmen_Click);
     connect(BefLoeschen, &QPushButton::clicked, this, &Notizen::BefLoeschen_Click);

@@ -83,9 +83,7 @@ Suchen::Suchen(kalvomir::Main& haupt) : QDialog(&haupt), m_haupt(haupt)
     connect(BefSuche, &QPushButton::clicked, this, &Suchen::BefSuche_Click);
     connect(BefSucheDatum, &QPushButton::clicked, this, &Suchen::BefSucheDatum_Click);
     connect(BefAbbruch, &QPushButton::clicked, this, &Suchen::BefAbbruch_Click);
-    Zeit = Benannt<QTimer>(this, QStringLiteral("Zeit"));
-    Zeit->setInterval(200);
-    connect(Zeit, &QTimer::timeout, this, &Suchen::Zeit_Timer);
+    Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 200, &Suchen::Zeit_Timer);
     Zeit->start();
 
     Form_Load();

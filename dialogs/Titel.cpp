@@ -219,9 +219,7 @@ Titel::Titel(std::function<QWidget*()> hauptfensterMachen) : QWidget(nullptr), m
     schrift.setPointSizeF(39.75);
     setFont(schrift);
 
-    Zeit = Benannt<QTimer>(this, QStringLiteral("Zeit"));
-    Zeit->setInterval(200);
-    connect(Zeit, &QTimer::timeout, this, &Titel::Zeit_Timer);
+    Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 200, &Titel::Zeit_Timer);
 
     bilderAnlegen();
 

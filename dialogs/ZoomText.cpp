@@ -83,9 +83,7 @@ ZoomText::ZoomText(QWidget* hauptfenster) : QDialog(hauptfenster)
                                                    {"Prozent", "Auslastung der Eingabe"}});
     StatusBar->setSizeGripEnabled(false);
 
-    ZeitInfo = Benannt<QTimer>(this, QStringLiteral("ZeitInfo"));
-    ZeitInfo->setInterval(750);
-    connect(ZeitInfo, &QTimer::timeout, this, &ZoomText::ZeitInfo_Timer);
+    ZeitInfo = library::gui::Zeitgeber(this, QStringLiteral("ZeitInfo"), 750, &ZoomText::ZeitInfo_Timer);
     ZeitInfo->start();
 
     Form_Load(hauptfenster);

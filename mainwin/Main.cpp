@@ -159,9 +159,7 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
     // The window may become as small as the user likes; what does not fit is cut off.
     setMinimumSize(twips(2000), twips(2000));
 
-    Zeit = Benannt<QTimer>(this, QStringLiteral("Zeit"));
-    Zeit->setInterval(5000);
-    connect(Zeit, &QTimer::timeout, this, &Main::Zeit_Timer);
+    Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 5000, &Main::Zeit_Timer);
     Zeit->start();
 }
 
@@ -398,9 +396,7 @@ void Main::weiteresMenueAnlegen()
     PulGoDorvex = MenueEintrag(mnuWeiteres, "PulGoDorvex", "&Terminausgabe starten....", {}, this,
                                &Main::PulGoDorvex_Click);
     mnuProgramme = MenueAnlegen(mnuWeiteres, "mnuProgramme", "&Zusätzliche Programme");
-    mnuPrg = library::gui::BegleitMenueAnlegen(mnuProgramme);
-    for (int i = 0; i < int(mnuPrg.size()); ++i)
-        connect(mnuPrg[size_t(i)], &QAction::triggered, this, [this, i] { mnuPrg_Click(i); });
+    mnuPrg = library::gui::BegleitMenueAnlegen(mnuProgramme, this, &Main::mnuPrg_Click);
 }
 
 void Main::hilfeMenueAnlegen()

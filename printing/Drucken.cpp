@@ -158,9 +158,7 @@ void Drucken::steuerelementeAnlegen()
     Text->hide();
     Text->installEventFilter(this);
 
-    Zeit = Benannt<QTimer>(this, QStringLiteral("Zeit"));
-    Zeit->setInterval(10000);
-    connect(Zeit, &QTimer::timeout, this, &Drucken::Zeit_Timer);
+    Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 10000, &Drucken::Zeit_Timer);
     Zeit->start();
 
     TDruckenAb->installEventFilter(this);

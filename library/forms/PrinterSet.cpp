@@ -113,8 +113,7 @@ void PrinterSet::steuerelementeAnlegen()
     Abbruch = Benannt<QCheckBox>(this, QStringLiteral("Abbruch"));
     Abbruch->hide();
 
-    TimerAutoJob = Benannt<QTimer>(this, QStringLiteral("TimerAutoJob"));
-    TimerAutoJob->setInterval(750);
+    TimerAutoJob = library::gui::Zeitgeber(this, QStringLiteral("TimerAutoJob"), 750, &PrinterSet::TimerAutoJob_Timer);
 
     auto* ganz = new QGridLayout(this);
     ganz->addWidget(Frame4, 0, 0, 1, 3);
@@ -130,7 +129,6 @@ void PrinterSet::steuerelementeAnlegen()
     connect(CheckAutomatisch, &QCheckBox::toggled, this, &PrinterSet::CheckAutomatisch_Click);
     connect(CheckSichern, &QCheckBox::toggled, this, &PrinterSet::CheckSichern_Click);
     connect(ComboDrucker, &QComboBox::currentIndexChanged, this, &PrinterSet::ComboDrucker_Click);
-    connect(TimerAutoJob, &QTimer::timeout, this, &PrinterSet::TimerAutoJob_Timer);
 }
 
 QGroupBox* PrinterSet::druckerRahmenAnlegen()

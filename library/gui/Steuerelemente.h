@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <utility>
@@ -24,6 +25,16 @@ T* Benannt(QWidget* eltern, const QString& name, Argumente&&... argumente)
     T* element = new T(std::forward<Argumente>(argumente)..., eltern);
     element->setObjectName(name);
     return element;
+}
+
+// A timer of `ziel`, named `name`, that runs `handler` every `millisekunden` once started.
+template <class Ziel, class Handler>
+QTimer* Zeitgeber(Ziel* ziel, const QString& name, int millisekunden, Handler handler)
+{
+    auto* zeit = Benannt<QTimer>(ziel, name);
+    zeit->setInterval(millisekunden);
+    QObject::connect(zeit, &QTimer::timeout, ziel, handler);
+    return zeit;
 }
 
 // A named combo box whose typed text stays as typed: no completion, nothing added to its list.

@@ -58,8 +58,6 @@ namespace {
 
 using library::Fehlerfalle;
 using library::gui::Benannt;
-using library::gui::MenueAnlegen;
-using library::gui::MenueEintrag;
 using platform::gui::twips;
 
 const QString kMondFehler = QStringLiteral("Es ist ein Fehler bei der Berechnung der Mondphase aufgetreten.");
@@ -104,12 +102,8 @@ void Main::steuerelementeAnlegen()
     StatusBar = platform::gui::statusLeisteAnlegen(
         this, {{"Status", "Allgemeiner Hinweis"}, {"Datum", "Aktuelles Datum"}, {"Zeit", "Aktuelle Uhrzeit"}});
 
-    Zeit = Benannt<QTimer>(this, QStringLiteral("Zeit"));
-    Zeit->setInterval(1000);
-    connect(Zeit, &QTimer::timeout, this, &Main::Zeit_Timer);
-    ZeitUhr = Benannt<QTimer>(this, QStringLiteral("ZeitUhr"));
-    ZeitUhr->setInterval(20000);
-    connect(ZeitUhr, &QTimer::timeout, this, &Main::ZeitUhr_Timer);
+    Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 1000, &Main::Zeit_Timer);
+    ZeitUhr = library::gui::Zeitgeber(this, QStringLiteral("ZeitUhr"), 20000, &Main::ZeitUhr_Timer);
 
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, [this] { Form_KeyPress(27); });
@@ -157,6 +151,9 @@ QToolButton* Main::symbolKnopf(int index, const QString& tipp, int x)
 
 void Main::menueAnlegen()
 {
+    using library::gui::MenueAnlegen;
+    using library::gui::MenueEintrag;
+
     PulMeldungen = MenueAnlegen(menuBar(), "PulMeldungen", "&Meldungen");
     PulSpeichern = MenueEintrag(PulMeldungen, "PulSpeichern", "&Speichern...", QKeySequence(Qt::CTRL | Qt::Key_S),
                                 this, &Main::PulSpeichern_Click);
@@ -176,9 +173,7 @@ void Main::menueAnlegen()
     connect(mnuAusgabeHeuteNichtMehr, &QAction::triggered, this, &Main::mnuAusgabeHeuteNichtMehr_Click);
     mnuWeiteres->addSeparator();
     mnuProgramme = MenueAnlegen(mnuWeiteres, "mnuProgramme", "&Zusätzliche Programme");
-    mnuPrg = library::gui::BegleitMenueAnlegen(mnuProgramme);
-    for (int i = 0; i < int(mnuPrg.size()); ++i)
-        connect(mnuPrg[size_t(i)], &QAction::triggered, this, [this, i] { mnuPrg_Click(i); });
+    mnuPrg = library::gui::BegleitMenueAnlegen(mnuProgramme, this, &Main::mnuPrg_Click);
     connect(mnuWeiteres, &QMenu::aboutToShow, this, &Main::mnuWeiteres_Click);
 
     PulHilfe = MenueAnlegen(menuBar(), "PulHilfe", "&Hilfe");

@@ -35,8 +35,6 @@ namespace {
 
 using library::Fehlerfalle;
 using library::gui::Benannt;
-using library::gui::MenueAnlegen;
-using library::gui::MenueEintrag;
 using platform::gui::twips;
 
 }  // namespace
@@ -81,18 +79,17 @@ void Main::steuerelementeAnlegen()
           QStringLiteral("Stunden"), QStringLiteral("Bezeichnung2"), QStringLiteral("Bezeichnung3"));
     layout->addWidget(Rahmen1);
 
-    Zeit = Benannt<QTimer>(this, QStringLiteral("Zeit"));
-    Zeit->setInterval(5000);
-    connect(Zeit, &QTimer::timeout, this, &Main::Zeit_Timer);
+    Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 5000, &Main::Zeit_Timer);
     Zeit->start();
-    ZeitDateTest = Benannt<QTimer>(this, QStringLiteral("ZeitDateTest"));
-    ZeitDateTest->setInterval(60000);
-    connect(ZeitDateTest, &QTimer::timeout, this, &Main::ZeitDateTest_Timer);
+    ZeitDateTest = library::gui::Zeitgeber(this, QStringLiteral("ZeitDateTest"), 60000, &Main::ZeitDateTest_Timer);
     ZeitDateTest->start();
 }
 
 void Main::menueAnlegen()
 {
+    using library::gui::MenueAnlegen;
+    using library::gui::MenueEintrag;
+
     mnuDatei = MenueAnlegen(menuBar(), "mnuDatei", "&Datei");
     mnuDorvex = MenueEintrag(mnuDatei, "mnuDorvex", "Termin&ausgabe...", {}, this, &Main::mnuDorvex_Click);
     mnuKalvomir = MenueEintrag(mnuDatei, "mnuKalvomir", "Termin&eingabe...", {}, this, &Main::mnuKalvomir_Click);

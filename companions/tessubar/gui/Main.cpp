@@ -41,8 +41,6 @@ namespace {
 
 using library::Fehlerfalle;
 using library::gui::Benannt;
-using library::gui::MenueAnlegen;
-using library::gui::MenueEintrag;
 using platform::gui::inTwips;
 using platform::gui::twips;
 
@@ -94,12 +92,8 @@ void Main::steuerelementeAnlegen()
     StatusBar = platform::gui::statusLeisteAnlegen(
         this, {{"Status", "Allgemeiner Hinweis"}, {"Datum", "Aktuelles Datum"}, {"Zeit", "Aktuelle Uhrzeit"}});
 
-    Zeit = Benannt<QTimer>(this, QStringLiteral("Zeit"));
-    Zeit->setInterval(5000);
-    connect(Zeit, &QTimer::timeout, this, &Main::Zeit_Timer);
-    ZeitAlarm = Benannt<QTimer>(this, QStringLiteral("ZeitAlarm"));
-    ZeitAlarm->setInterval(45000);
-    connect(ZeitAlarm, &QTimer::timeout, this, &Main::ZeitAlarm_Timer);
+    Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 5000, &Main::Zeit_Timer);
+    ZeitAlarm = library::gui::Zeitgeber(this, QStringLiteral("ZeitAlarm"), 45000, &Main::ZeitAlarm_Timer);
 
     connect(strgNoBereich, &QCheckBox::clicked, this, &Main::strgNoBereich_Click);
     connect(Liste, &QListWidget::itemDoubleClicked, this, &Main::Liste_DblClick);
@@ -148,6 +142,9 @@ QWidget* Main::eigenschaftenSeiteAnlegen()
 
 void Main::menueAnlegen()
 {
+    using library::gui::MenueAnlegen;
+    using library::gui::MenueEintrag;
+
     mnuDatei = MenueAnlegen(menuBar(), "mnuDatei", "&Datei");
     mnuEnde = MenueEintrag(mnuDatei, "mnuEnde", "&Ende", QKeySequence(Qt::Key_F12), this, &Main::mnuEnde_Click);
 
@@ -157,9 +154,7 @@ void Main::menueAnlegen()
     mnuReset = MenueEintrag(mnuWeiteres, "mnuReset", "Termine &neu einlesen", {}, this, &Main::mnuReset_Click);
     mnuWeiteres->addSeparator();
     mnuProgramme = MenueAnlegen(mnuWeiteres, "mnuProgramme", "&Zusätzliche Programme");
-    mnuPrg = library::gui::BegleitMenueAnlegen(mnuProgramme);
-    for (int i = 0; i < int(mnuPrg.size()); ++i)
-        connect(mnuPrg[size_t(i)], &QAction::triggered, this, [this, i] { mnuPrg_Click(i); });
+    mnuPrg = library::gui::BegleitMenueAnlegen(mnuProgramme, this, &Main::mnuPrg_Click);
     connect(mnuWeiteres, &QMenu::aboutToShow, this, &Main::mnuWeiteres_Click);
     connect(Liste, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& punkt) { mnuWeiteres->popup(Liste->viewport()->mapToGlobal(punkt)); });

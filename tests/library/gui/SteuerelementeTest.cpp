@@ -15,6 +15,7 @@ using library::gui::EingabeKombi;
 using library::gui::MenueAnlegen;
 using library::gui::MenueEintrag;
 using library::gui::MenueSchalter;
+using library::gui::Zeitgeber;
 
 TEST(SteuerelementeTest, ControlsAndMenuEntriesAreFoundByTheirNames)
 {
@@ -70,4 +71,16 @@ TEST(SteuerelementeTest, TypedTextStaysAsTypedCaptionsLeadToTheirFieldAndTickedE
     EXPECT_TRUE(schalter->isChecked());
     schalter->trigger();
     EXPECT_FALSE(schalter->isChecked());
+}
+
+TEST(SteuerelementeTest, ATimerIsNamedAndRunsItsHandlerOnceStarted)
+{
+    QMainWindow fenster;
+    int gelaufen = 0;
+    QTimer* zeit = Zeitgeber(&fenster, QStringLiteral("ZeitAlarm"), 45000, [&gelaufen] { ++gelaufen; });
+    EXPECT_EQ(fenster.findChild<QTimer*>("ZeitAlarm"), zeit);
+    EXPECT_EQ(zeit->interval(), 45000);
+    EXPECT_FALSE(zeit->isActive());
+    zeit->start(1);
+    EXPECT_TRUE(QTest::qWaitFor([&gelaufen] { return gelaufen > 0; }));
 }

@@ -138,10 +138,12 @@ void Drucken::steuerelementeAnlegen()
     druckbereichAnlegen();
     druckoptionenAnlegen();
 
+    QHBoxLayout* knoepfe = knopfZeileAnlegen();
+
     auto* ganz = new QVBoxLayout(m_flaeche);
     ganz->addWidget(Rahmen2);
     ganz->addWidget(Rahmen1);
-    ganz->addLayout(knopfZeileAnlegen());
+    ganz->addLayout(knoepfe);
     m_flaeche->adjustSize();
 
     const int menueHoehe = Menue->sizeHint().height();

@@ -178,12 +178,14 @@ QGroupBox* PrinterSet::raenderRahmenAnlegen()
     ComboRandY = randListe(QStringLiteral("ComboRandY"));
     imgRandX = bildLabel(QStringLiteral("imgRandX"), blattBild(false, 'l'), rahmen);
     imgRandY = bildLabel(QStringLiteral("imgRandY"), blattBild(false, 'o'), rahmen);
+    QLabel* links = library::gui::Beschriftung(rahmen, QStringLiteral("&Links"), ComboRandX);
+    QLabel* oben = library::gui::Beschriftung(rahmen, QStringLiteral("&Oben"), ComboRandY);
     auto* randLayout = new QGridLayout(rahmen);
     randLayout->addWidget(imgRandX, 0, 0);
-    randLayout->addWidget(library::gui::Beschriftung(rahmen, QStringLiteral("&Links"), ComboRandX), 0, 1);
+    randLayout->addWidget(links, 0, 1);
     randLayout->addWidget(ComboRandX, 0, 2);
     randLayout->addWidget(imgRandY, 1, 0);
-    randLayout->addWidget(library::gui::Beschriftung(rahmen, QStringLiteral("&Oben"), ComboRandY), 1, 1);
+    randLayout->addWidget(oben, 1, 1);
     randLayout->addWidget(ComboRandY, 1, 2);
     return rahmen;
 }

@@ -50,9 +50,6 @@ QMenu* MenueAnlegen(QMenu* eltern, const QString& name, const QString& text);
 // A menu entry named `name`, with its shortcut (none when empty).
 QAction* MenueEintrag(QMenu* menue, const QString& name, const QString& text, const QKeySequence& taste = {});
 
-// A menu entry that the user ticks and unticks, named `name`.
-QAction* MenueSchalter(QMenu* menue, const QString& name, const QString& text);
-
 // The same, run `handler` of `ziel` when chosen.
 template <class Ziel, class Handler>
 QAction* MenueEintrag(QMenu* menue, const QString& name, const QString& text, const QKeySequence& taste,
@@ -62,5 +59,8 @@ QAction* MenueEintrag(QMenu* menue, const QString& name, const QString& text, co
     QObject::connect(eintrag, &QAction::triggered, ziel, handler);
     return eintrag;
 }
+
+// A menu entry that the user ticks and unticks, named `name`.
+QAction* MenueSchalter(QMenu* menue, const QString& name, const QString& text);
 
 }  // namespace library::gui

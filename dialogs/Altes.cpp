@@ -9,6 +9,7 @@
 #include "library/forms/PrinterSet.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Listen.h"
+#include "library/gui/Steuerelemente.h"
 #include "mainwin/Main.h"
 #include "platform/Bildschirm.h"
 #include "platform/Clock.h"
@@ -41,6 +42,7 @@
 namespace dialogs {
 
 using library::Fehlerfalle;
+using library::gui::Benannt;
 using platform::gui::twips;
 
 namespace {
@@ -48,10 +50,9 @@ namespace {
 constexpr int kHilfeThema = library::hilfe::AbgelaufeneTermine;
 constexpr int kHoechstens = 30000;
 
-QPushButton* knopf(QWidget* eltern, QVBoxLayout* spalte, const char* name, const char* text)
+QPushButton* knopf(QWidget* eltern, QVBoxLayout* spalte, const QString& name, const QString& text)
 {
-    auto* k = new QPushButton(QString::fromUtf8(text), eltern);
-    k->setObjectName(QString::fromUtf8(name));
+    auto* k = Benannt<QPushButton>(eltern, name, text);
     // Enter belongs to the filter field; no button is pressed by it.
     k->setAutoDefault(false);
     spalte->addWidget(k);
@@ -66,43 +67,17 @@ Altes::Altes(QWidget* hauptfenster) : QDialog(hauptfenster)
     setWindowTitle(QStringLiteral("Abgelaufene Termine"));
     setSizeGripEnabled(true);
 
-    auto* spalte = new QVBoxLayout;
-    BefEinfuegen = knopf(this, spalte, "BefEinfügen", "&Wieder einfügen");
-    BefLoeschen = knopf(this, spalte, "BefLöschen", "&Löschen");
-    befKopieren = knopf(this, spalte, "befKopieren", "&Kopieren");
-    spalte->addSpacing(twips(120));
-    Bezeichnung1 = new QLabel(QStringLiteral("&Textfilter"), this);
-    Bezeichnung1->setObjectName(QStringLiteral("Bezeichnung1"));
-    spalte->addWidget(Bezeichnung1);
-    txtFilter = new QComboBox(this);
-    txtFilter->setObjectName(QStringLiteral("txtFilter"));
-    txtFilter->setEditable(true);
-    txtFilter->setInsertPolicy(QComboBox::NoInsert);
-    txtFilter->setCompleter(nullptr);
-    txtFilter->setMinimumContentsLength(14);
-    txtFilter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    // The keys reach the box or, typed by the program, its edit field.
-    txtFilter->installEventFilter(this);
-    txtFilter->lineEdit()->installEventFilter(this);
-    Bezeichnung1->setBuddy(txtFilter);
-    spalte->addWidget(txtFilter);
-    befListeLesen = knopf(this, spalte, "befListeLesen", "Liste &neu lesen");
-    befListeDrucken = knopf(this, spalte, "befListeDrucken", "Liste &drucken");
-    spalte->addStretch();
-    BefZurueck = knopf(this, spalte, "BefZurück", "&Zurück");
+    QVBoxLayout* spalte = spalteAnlegen();
 
-    Liste = new QListWidget(this);
-    Liste->setObjectName(QStringLiteral("Liste"));
+    Liste = Benannt<QListWidget>(this, QStringLiteral("Liste"));
     Liste->setSelectionMode(QAbstractItemView::SingleSelection);
     Liste->setUniformItemSizes(true);
     Liste->setMinimumSize(twips(6000), twips(3600));
 
-    BezUebergabe = new QLabel(this);
-    BezUebergabe->setObjectName(QStringLiteral("BezÜbergabe"));
+    BezUebergabe = Benannt<QLabel>(this, QStringLiteral("BezÜbergabe"));
     BezUebergabe->hide();
 
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar = Benannt<QStatusBar>(this, QStringLiteral("StatusBar"));
     platform::gui::statusPanelsAnlegen(StatusBar, {{"Status", "Wie weit liegt der Termin zurück?"},
                                                    {"Position", "Position innerhalb der Oldie-Liste"}});
     panelSetzen(QStringLiteral("Position"), QStringLiteral(" abgelaufener Termin 32888 von 32888 "));
@@ -135,6 +110,30 @@ Altes::Altes(QWidget* hauptfenster) : QDialog(hauptfenster)
     HilfethemaSetzen(this, kHilfeThema);
 
     Form_Load(hauptfenster);
+}
+
+QVBoxLayout* Altes::spalteAnlegen()
+{
+    auto* spalte = new QVBoxLayout;
+    BefEinfuegen = knopf(this, spalte, "BefEinfügen", "&Wieder einfügen");
+    BefLoeschen = knopf(this, spalte, "BefLöschen", "&Löschen");
+    befKopieren = knopf(this, spalte, "befKopieren", "&Kopieren");
+    spalte->addSpacing(twips(120));
+    Bezeichnung1 = Benannt<QLabel>(this, QStringLiteral("Bezeichnung1"), QStringLiteral("&Textfilter"));
+    spalte->addWidget(Bezeichnung1);
+    txtFilter = library::gui::EingabeKombi(this, QStringLiteral("txtFilter"));
+    txtFilter->setMinimumContentsLength(14);
+    txtFilter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The keys reach the box or, typed by the program, its edit field.
+    txtFilter->installEventFilter(this);
+    txtFilter->lineEdit()->installEventFilter(this);
+    Bezeichnung1->setBuddy(txtFilter);
+    spalte->addWidget(txtFilter);
+    befListeLesen = knopf(this, spalte, "befListeLesen", "Liste &neu lesen");
+    befListeDrucken = knopf(this, spalte, "befListeDrucken", "Liste &drucken");
+    spalte->addStretch();
+    BefZurueck = knopf(this, spalte, "BefZurück", "&Zurück");
+    return spalte;
 }
 
 void Altes::Form_Load(QWidget* hauptfenster)

@@ -13,6 +13,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QStatusBar;
+class QVBoxLayout;
 
 namespace kalvomir {
 class Main;
@@ -62,6 +63,8 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private:
+    // The buttons and the text filter beside the list.
+    QVBoxLayout* spalteAnlegen();
     void Form_Load(QWidget* hauptfenster);
     void panelSetzen(const QString& schluessel, const QString& text);
     void knoepfeSetzen(bool eintraege);

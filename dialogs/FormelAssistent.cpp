@@ -6,6 +6,7 @@
 #include "library/Ini.h"
 #include "library/forms/Monatsblatt.h"
 #include "library/gui/FensterPosition.h"
+#include "library/gui/Steuerelemente.h"
 #include "library/gui/TextEinfuegen.h"
 #include "mainwin/Main.h"
 #include "platform/Clock.h"
@@ -27,6 +28,8 @@
 #include <cmath>
 
 namespace dialogs {
+
+using library::gui::Benannt;
 
 namespace {
 
@@ -80,8 +83,7 @@ FormelAssistent::FormelAssistent(kalvomir::Main* haupt) : QDialog(haupt), m_haup
     setWindowTitle(QStringLiteral("Formel-Assistent"));
     setSizeGripEnabled(true);
 
-    Liste = new QTreeWidget(this);
-    Liste->setObjectName(QStringLiteral("Liste"));
+    Liste = Benannt<QTreeWidget>(this, QStringLiteral("Liste"));
     Liste->setColumnCount(2);
     Liste->setHeaderHidden(true);
     Liste->setRootIsDecorated(false);
@@ -93,18 +95,14 @@ FormelAssistent::FormelAssistent(kalvomir::Main* haupt) : QDialog(haupt), m_haup
 
     const char* const texte[] = {"Übernahme &ohne Datum", "Übernahme &mit Datum..."};
     for (int i = 0; i < 2; ++i) {
-        befTakeIt[size_t(i)] = new QPushButton(QString::fromUtf8(texte[i]), this);
-        befTakeIt[size_t(i)]->setObjectName(QStringLiteral("befTakeIt_%1").arg(i));
+        befTakeIt[size_t(i)] = Benannt<QPushButton>(this, QStringLiteral("befTakeIt_%1").arg(i), texte[i]);
         befTakeIt[size_t(i)]->setAutoDefault(false);
         connect(befTakeIt[size_t(i)], &QPushButton::clicked, this, [this, i] { befTakeIt_Click(i); });
     }
-    txtFormel = new QLineEdit(this);
-    txtFormel->setObjectName(QStringLiteral("txtFormel"));
-    befOk = new QPushButton(QStringLiteral("&Ok"), this);
-    befOk->setObjectName(QStringLiteral("befOk"));
+    txtFormel = Benannt<QLineEdit>(this, QStringLiteral("txtFormel"));
+    befOk = Benannt<QPushButton>(this, QStringLiteral("befOk"), QStringLiteral("&Ok"));
     befOk->setDefault(true);
-    befAbbrechen = new QPushButton(QStringLiteral("&Zurück"), this);
-    befAbbrechen->setObjectName(QStringLiteral("befAbbrechen"));
+    befAbbrechen = Benannt<QPushButton>(this, QStringLiteral("befAbbrechen"), QStringLiteral("&Zurück"));
     befAbbrechen->setAutoDefault(false);
     connect(befOk, &QPushButton::clicked, this, &FormelAssistent::befOk_Click);
     connect(befAbbrechen, &QPushButton::clicked, this, &FormelAssistent::befAbbrechen_Click);

@@ -8,6 +8,7 @@
 #include "library/forms/Monatsblatt.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
+#include "library/gui/Steuerelemente.h"
 #include "mainwin/Main.h"
 #include "platform/Bildschirm.h"
 #include "platform/Clock.h"
@@ -31,6 +32,8 @@
 #include <QVBoxLayout>
 
 namespace dialogs {
+
+using library::gui::Benannt;
 
 namespace {
 
@@ -105,58 +108,29 @@ Freizeit::Freizeit(const QStringList& termine, kalvomir::Main* haupt)
     setWindowTitle(QStringLiteral("Terminsuche"));
     setSizeGripEnabled(true);
 
-    Rahmen1 = new QGroupBox(QStringLiteral("Suche Termine für..."), this);
-    Rahmen1->setObjectName(QStringLiteral("Rahmen1"));
-    txtDatum = new QLineEdit(Rahmen1);
-    txtDatum->setObjectName(QStringLiteral("txtDatum"));
-    txtDatum->setMaxLength(10);
-    txtDatum->setMinimumWidth(platform::gui::twips(1215));
-    txtDatum->installEventFilter(this);
-    bezInfoDate = new QLabel(Rahmen1);
-    bezInfoDate->setObjectName(QStringLiteral("bezInfoDate"));
-    bezInfoDate->setMinimumWidth(platform::gui::twips(2400));
-    auto* datumZeile = new QHBoxLayout(Rahmen1);
-    datumZeile->addWidget(txtDatum);
-    datumZeile->addWidget(bezInfoDate, 1);
+    datumRahmenAnlegen();
+    QHBoxLayout* knopfZeile = datumKnoepfeAnlegen();
 
-    const char* const texte[] = {"< Tag", "&Tag >", "heute", "< Woche", "Woche >", "Kalender"};
-    auto* knopfZeile = new QHBoxLayout;
-    for (int i = 0; i < 6; ++i) {
-        auto* k = new QPushButton(QString::fromUtf8(texte[i]), this);
-        k->setObjectName(QStringLiteral("befDatum_%1").arg(i));
-        k->setAutoDefault(false);
-        connect(k, &QPushButton::clicked, this, [this, i] { befDatum_Click(i); });
-        knopfZeile->addWidget(k);
-        befDatum.push_back(k);
-    }
-    knopfZeile->addStretch();
-
-    befSuchen = new QPushButton(QStringLiteral("&Suchen"), this);
-    befSuchen->setObjectName(QStringLiteral("befSuchen"));
+    befSuchen = Benannt<QPushButton>(this, QStringLiteral("befSuchen"), QStringLiteral("&Suchen"));
     befSuchen->setDefault(true);
-    befTerminNeu = new QPushButton(QStringLiteral("Über&nehmen"), this);
-    befTerminNeu->setObjectName(QStringLiteral("befTerminNeu"));
+    befTerminNeu = Benannt<QPushButton>(this, QStringLiteral("befTerminNeu"), QStringLiteral("Über&nehmen"));
     befTerminNeu->setAutoDefault(false);
     befTerminNeu->setToolTip(QStringLiteral("Neuen Termin für dieses Datum anlegen"));
-    befAbbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    befAbbrechen->setObjectName(QStringLiteral("befAbbrechen"));
+    befAbbrechen = Benannt<QPushButton>(this, QStringLiteral("befAbbrechen"), QStringLiteral("&Abbrechen"));
     befAbbrechen->setAutoDefault(false);
     connect(befSuchen, &QPushButton::clicked, this, &Freizeit::befSuchen_Click);
     connect(befTerminNeu, &QPushButton::clicked, this, &Freizeit::befTerminNeu_Click);
     connect(befAbbrechen, &QPushButton::clicked, this, &Freizeit::befAbbrechen_Click);
 
-    Liste = new QListWidget(this);
-    Liste->setObjectName(QStringLiteral("Liste"));
+    Liste = Benannt<QListWidget>(this, QStringLiteral("Liste"));
     Liste->setMinimumSize(platform::gui::twips(8400), platform::gui::twips(3000));
     connect(Liste, &QListWidget::itemDoubleClicked, this, &Freizeit::Liste_DblClick);
 
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar = Benannt<QStatusBar>(this, QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
     platform::gui::statusPanelsAnlegen(StatusBar, {{"Status", "Suchergebnis"}});
 
-    BezUebergabe = new QLabel(this);
-    BezUebergabe->setObjectName(QStringLiteral("BezÜbergabe"));
+    BezUebergabe = Benannt<QLabel>(this, QStringLiteral("BezÜbergabe"));
     BezUebergabe->hide();
 
     auto* oben = new QHBoxLayout;
@@ -178,6 +152,35 @@ Freizeit::Freizeit(const QStringList& termine, kalvomir::Main* haupt)
     connect(txtDatum, &QLineEdit::textChanged, this, &Freizeit::txtDatum_Change);
 
     Form_Load();
+}
+
+void Freizeit::datumRahmenAnlegen()
+{
+    Rahmen1 = Benannt<QGroupBox>(this, QStringLiteral("Rahmen1"), QStringLiteral("Suche Termine für..."));
+    txtDatum = Benannt<QLineEdit>(Rahmen1, QStringLiteral("txtDatum"));
+    txtDatum->setMaxLength(10);
+    txtDatum->setMinimumWidth(platform::gui::twips(1215));
+    txtDatum->installEventFilter(this);
+    bezInfoDate = Benannt<QLabel>(Rahmen1, QStringLiteral("bezInfoDate"));
+    bezInfoDate->setMinimumWidth(platform::gui::twips(2400));
+    auto* datumZeile = new QHBoxLayout(Rahmen1);
+    datumZeile->addWidget(txtDatum);
+    datumZeile->addWidget(bezInfoDate, 1);
+}
+
+QHBoxLayout* Freizeit::datumKnoepfeAnlegen()
+{
+    const char* const texte[] = {"< Tag", "&Tag >", "heute", "< Woche", "Woche >", "Kalender"};
+    auto* knopfZeile = new QHBoxLayout;
+    for (int i = 0; i < 6; ++i) {
+        auto* k = Benannt<QPushButton>(this, QStringLiteral("befDatum_%1").arg(i), texte[i]);
+        k->setAutoDefault(false);
+        connect(k, &QPushButton::clicked, this, [this, i] { befDatum_Click(i); });
+        knopfZeile->addWidget(k);
+        befDatum.push_back(k);
+    }
+    knopfZeile->addStretch();
+    return knopfZeile;
 }
 
 void Freizeit::Form_Load()

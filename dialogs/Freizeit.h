@@ -14,6 +14,7 @@
 
 class QCloseEvent;
 class QGroupBox;
+class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -77,6 +78,9 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private:
+    // The date with its description; the buttons that move the date.
+    void datumRahmenAnlegen();
+    QHBoxLayout* datumKnoepfeAnlegen();
     void Form_Load();
     void panelSetzen(const QString& text);
     // The date of txtDatum; none after the exclamation sound when it holds no date.

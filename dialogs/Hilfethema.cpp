@@ -3,6 +3,7 @@
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
 #include "library/Hilfethemen.h"
+#include "library/gui/Steuerelemente.h"
 #include "mainwin/Main.h"
 
 #include <QDialog>
@@ -12,8 +13,7 @@ namespace dialogs {
 
 void HilfethemaSetzen(QDialog* dialog, int thema)
 {
-    auto* taste = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
-    taste->setObjectName(QStringLiteral("Hilfe"));
+    auto* taste = library::gui::Benannt<QShortcut>(dialog, QStringLiteral("Hilfe"), QKeySequence(Qt::Key_F1));
     taste->setContext(Qt::WindowShortcut);
     QObject::connect(taste, &QShortcut::activated, dialog, [dialog, thema] {
         const auto* haupt = qobject_cast<const kalvomir::Main*>(dialog->parentWidget());

@@ -5,6 +5,7 @@
 #include "library/Fehlerfalle.h"
 #include "library/Ini.h"
 #include "library/gui/FensterPosition.h"
+#include "library/gui/Steuerelemente.h"
 #include "library/gui/TextEinfuegen.h"
 #include "mainwin/Main.h"
 #include "platform/Bildschirm.h"
@@ -28,6 +29,7 @@
 namespace dialogs {
 
 using library::Fehlerfalle;
+using library::gui::Benannt;
 using platform::gui::twips;
 
 namespace {
@@ -42,39 +44,32 @@ ImpGeb::ImpGeb(QWidget* hauptfenster) : QDialog(hauptfenster)
     setWindowTitle(QStringLiteral("Import von Geburtstagen aus Quelbor"));
     setSizeGripEnabled(true);
 
-    Bezeichnung1 = new QLabel(QStringLiteral("Adresslisten"), this);
-    Bezeichnung1->setObjectName(QStringLiteral("Bezeichnung1"));
-    ListeAdr = new QListWidget(this);
-    ListeAdr->setObjectName(QStringLiteral("ListeAdr"));
+    Bezeichnung1 = Benannt<QLabel>(this, QStringLiteral("Bezeichnung1"), QStringLiteral("Adresslisten"));
+    ListeAdr = Benannt<QListWidget>(this, QStringLiteral("ListeAdr"));
     ListeAdr->setMinimumWidth(twips(2400));
     ListeAdr->setMaximumWidth(twips(3600));
-    Bezeichnung2 = new QLabel(QStringLiteral("Ausgewählte Geburtstagskinder"), this);
-    Bezeichnung2->setObjectName(QStringLiteral("Bezeichnung2"));
-    Liste = new QListWidget(this);
-    Liste->setObjectName(QStringLiteral("Liste"));
+    Bezeichnung2 =
+        Benannt<QLabel>(this, QStringLiteral("Bezeichnung2"), QStringLiteral("Ausgewählte Geburtstagskinder"));
+    Liste = Benannt<QListWidget>(this, QStringLiteral("Liste"));
     Liste->setSelectionMode(QAbstractItemView::MultiSelection);
     Liste->setMinimumSize(twips(5400), twips(3600));
-    bezUebersprungen = new QLabel(this);
-    bezUebersprungen->setObjectName(QStringLiteral("bezUebersprungen"));
+    bezUebersprungen = Benannt<QLabel>(this, QStringLiteral("bezUebersprungen"));
     bezUebersprungen->setWordWrap(true);
     bezUebersprungen->hide();
 
     const char* const markTexte[] = {"Alle abwäh&len", "Alle &wählen"};
     for (int i = 0; i < 2; ++i) {
-        auto* k = new QPushButton(QString::fromUtf8(markTexte[i]), this);
-        k->setObjectName(QStringLiteral("befMark_%1").arg(i));
+        auto* k = Benannt<QPushButton>(this, QStringLiteral("befMark_%1").arg(i), QString::fromUtf8(markTexte[i]));
         k->setAutoDefault(false);
         k->setEnabled(false);
         connect(k, &QPushButton::clicked, this, [this, i] { befMark_Click(i); });
         befMark.push_back(k);
     }
-    befOk = new QPushButton(QStringLiteral("&Importieren"), this);
-    befOk->setObjectName(QStringLiteral("befOk"));
+    befOk = Benannt<QPushButton>(this, QStringLiteral("befOk"), QStringLiteral("&Importieren"));
     // No default button: Enter in the list imports nothing.
     befOk->setAutoDefault(false);
     befOk->setEnabled(false);
-    befAbbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    befAbbrechen->setObjectName(QStringLiteral("befAbbrechen"));
+    befAbbrechen = Benannt<QPushButton>(this, QStringLiteral("befAbbrechen"), QStringLiteral("&Abbrechen"));
     befAbbrechen->setAutoDefault(false);
     connect(befOk, &QPushButton::clicked, this, &ImpGeb::befOk_Click);
     connect(befAbbrechen, &QPushButton::clicked, this, &ImpGeb::befAbbrechen_Click);

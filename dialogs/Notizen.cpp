@@ -7,6 +7,7 @@
 #include "library/NurLesen.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
+#include "library/gui/Steuerelemente.h"
 #include "library/gui/TextEinfuegen.h"
 #include "mainwin/Main.h"
 #include "platform/Bildschirm.h"
@@ -34,16 +35,16 @@
 namespace dialogs {
 
 using library::Fehlerfalle;
+using library::gui::Benannt;
 using platform::gui::twips;
 
 namespace {
 
 constexpr int kHilfeThema = library::hilfe::Notizen;
 
-QPushButton* knopf(QWidget* eltern, QVBoxLayout* spalte, const char* name, const char* text)
+QPushButton* knopf(QWidget* eltern, QVBoxLayout* spalte, const QString& name, const QString& text)
 {
-    auto* k = new QPushButton(QString::fromUtf8(text), eltern);
-    k->setObjectName(QString::fromUtf8(name));
+    auto* k = Benannt<QPushButton>(eltern, name, text);
     // Enter belongs to the text and search fields; no button is pressed by it.
     k->setAutoDefault(false);
     spalte->addWidget(k);
@@ -66,44 +67,14 @@ Notizen::Notizen(QWidget* hauptfenster) : QDialog(hauptfenster)
     setWindowTitle(QStringLiteral("Notizen"));
     setSizeGripEnabled(true);
 
-    auto* spalte = new QVBoxLayout;
-    BefAufnehmen = knopf(this, spalte, "BefAufnehmen", "&Aufnehmen");
-    BefLoeschen = knopf(this, spalte, "BefLöschen", "&Löschen");
-    BefEinfuegen = knopf(this, spalte, "BefEinfügen", "&Einfügen");
-    BefAbbruch = knopf(this, spalte, "BefAbbruch", "&Zurück");
-    // A blank typed into the window must never delete a note: the button is pressed by
-    // a click or Alt+L only, and neither a click nor Tab gives it the focus.
-    BefLoeschen->setFocusPolicy(Qt::NoFocus);
-    BezPosi = new QLabel(QStringLiteral("1/1"), this);
-    BezPosi->setObjectName(QStringLiteral("BezPosi"));
-    spalte->addWidget(BezPosi);
-    TxtSuche = new QLineEdit(this);
-    TxtSuche->setObjectName(QStringLiteral("TxtSuche"));
-    TxtSuche->hide();
-    TxtSuche->installEventFilter(this);
-    spalte->addWidget(TxtSuche);
-    bezListeAdr = new QLabel(QStringLiteral("Doppelklick lädt Telefonliste"), this);
-    bezListeAdr->setObjectName(QStringLiteral("bezListeAdr"));
-    bezListeAdr->setWordWrap(true);
-    bezListeAdr->hide();
-    spalte->addWidget(bezListeAdr);
-    ListeAdr = new QListWidget(this);
-    ListeAdr->setObjectName(QStringLiteral("ListeAdr"));
-    ListeAdr->setMaximumWidth(twips(1800));
-    ListeAdr->hide();
-    ListeAdr->installEventFilter(this);
-    spalte->addWidget(ListeAdr, 1);
-    spalte->addStretch();
+    QVBoxLayout* spalte = spalteAnlegen();
 
-    Text = new QLineEdit(this);
-    Text->setObjectName(QStringLiteral("Text"));
+    Text = Benannt<QLineEdit>(this, QStringLiteral("Text"));
     Text->installEventFilter(this);
-    Liste = new QListWidget(this);
-    Liste->setObjectName(QStringLiteral("Liste"));
+    Liste = Benannt<QListWidget>(this, QStringLiteral("Liste"));
     Liste->setSelectionMode(QAbstractItemView::SingleSelection);
     Liste->setMinimumSize(twips(5400), twips(3600));
-    BezUebergabe = new QLabel(this);
-    BezUebergabe->setObjectName(QStringLiteral("BezÜbergabe"));
+    BezUebergabe = Benannt<QLabel>(this, QStringLiteral("BezÜbergabe"));
     BezUebergabe->hide();
 
     auto* rechts = new QVBoxLayout;
@@ -113,10 +84,7 @@ Notizen::Notizen(QWidget* hauptfenster) : QDialog(hauptfenster)
     ganz->addLayout(spalte);
     ganz->addLayout(rechts, 1);
 
-    Zeit = new QTimer(this);
-    Zeit->setObjectName(QStringLiteral("Zeit"));
-    Zeit->setInterval(500);
-    connect(Zeit, &QTimer::timeout, this, &Notizen::Zeit_Timer);
+    Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 500, &Notizen::Zeit_Timer);
 
     connect(BefAufnehmen, &QPushButton::clicked, this, &Notizen::BefAufnehmen_Click);
     connect(BefLoeschen, &QPushButton::clicked, this, &Notizen::BefLoeschen_Click);
@@ -135,6 +103,35 @@ Notizen::Notizen(QWidget* hauptfenster) : QDialog(hauptfenster)
     Zeit->start();
     // The user types a note first; the window's first control is a button.
     Text->setFocus();
+}
+
+QVBoxLayout* Notizen::spalteAnlegen()
+{
+    auto* spalte = new QVBoxLayout;
+    BefAufnehmen = knopf(this, spalte, "BefAufnehmen", "&Aufnehmen");
+    BefLoeschen = knopf(this, spalte, "BefLöschen", "&Löschen");
+    BefEinfuegen = knopf(this, spalte, "BefEinfügen", "&Einfügen");
+    BefAbbruch = knopf(this, spalte, "BefAbbruch", "&Zurück");
+    // A blank typed into the window must never delete a note: the button is pressed by
+    // a click or Alt+L only, and neither a click nor Tab gives it the focus.
+    BefLoeschen->setFocusPolicy(Qt::NoFocus);
+    BezPosi = Benannt<QLabel>(this, QStringLiteral("BezPosi"), QStringLiteral("1/1"));
+    spalte->addWidget(BezPosi);
+    TxtSuche = Benannt<QLineEdit>(this, QStringLiteral("TxtSuche"));
+    TxtSuche->hide();
+    TxtSuche->installEventFilter(this);
+    spalte->addWidget(TxtSuche);
+    bezListeAdr = Benannt<QLabel>(this, QStringLiteral("bezListeAdr"), QStringLiteral("Doppelklick lädt Telefonliste"));
+    bezListeAdr->setWordWrap(true);
+    bezListeAdr->hide();
+    spalte->addWidget(bezListeAdr);
+    ListeAdr = Benannt<QListWidget>(this, QStringLiteral("ListeAdr"));
+    ListeAdr->setMaximumWidth(twips(1800));
+    ListeAdr->hide();
+    ListeAdr->installEventFilter(this);
+    spalte->addWidget(ListeAdr, 1);
+    spalte->addStretch();
+    return spalte;
 }
 
 void Notizen::Form_Load(QWidget* hauptfenster)

@@ -13,6 +13,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTimer;
+class QVBoxLayout;
 
 namespace kalvomir {
 class Main;
@@ -59,6 +60,8 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private:
+    // The buttons with the search field and the address lists beside the notes.
+    QVBoxLayout* spalteAnlegen();
     void Form_Load(QWidget* hauptfenster);
     void NotizenLaden();
     void NotizenSpeichern();

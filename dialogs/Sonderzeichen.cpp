@@ -4,6 +4,7 @@
 #include "library/Hilfe.h"
 #include "library/Hilfethemen.h"
 #include "library/gui/FensterPosition.h"
+#include "library/gui/Steuerelemente.h"
 #include "library/gui/TextEinfuegen.h"
 #include "mainwin/Main.h"
 #include "platform/Codepage.h"
@@ -19,6 +20,7 @@
 
 namespace dialogs {
 
+using library::gui::Benannt;
 using platform::gui::twips;
 
 namespace {
@@ -30,10 +32,9 @@ QString satzEintrag(const QString& name, const QString& zeichen)
     return name.leftJustified(12, QLatin1Char(' ')) + QString(29, QLatin1Char(' ')) + QLatin1Char(';') + zeichen;
 }
 
-QPushButton* knopf(QWidget* eltern, const char* name, const char* text, int oben)
+QPushButton* knopf(QWidget* eltern, const QString& name, const QString& text, int oben)
 {
-    auto* k = new QPushButton(QString::fromUtf8(text), eltern);
-    k->setObjectName(QString::fromUtf8(name));
+    auto* k = Benannt<QPushButton>(eltern, name, text);
     k->setGeometry(twips(120), twips(oben), twips(1215), twips(375));
     return k;
 }
@@ -59,13 +60,11 @@ Sonderzeichen::Sonderzeichen(QWidget* hauptfenster) : QDialog(hauptfenster)
     setSizeGripEnabled(true);
     resize(twips(4200), twips(3600));
 
-    ComboSatz = new QComboBox(this);
-    ComboSatz->setObjectName(QStringLiteral("ComboSatz"));
+    ComboSatz = Benannt<QComboBox>(this, QStringLiteral("ComboSatz"));
     ComboSatz->setGeometry(twips(120), twips(120), twips(1215), twips(315));
     connect(ComboSatz, &QComboBox::activated, this, &Sonderzeichen::ComboSatz_Click);
 
-    Liste = new QListWidget(this);
-    Liste->setObjectName(QStringLiteral("Liste"));
+    Liste = Benannt<QListWidget>(this, QStringLiteral("Liste"));
     Liste->move(twips(1560), twips(120));
     QFont courier(QStringLiteral("Courier New"));
     courier.setStyleHint(QFont::TypeWriter);
@@ -76,8 +75,7 @@ Sonderzeichen::Sonderzeichen(QWidget* hauptfenster) : QDialog(hauptfenster)
 
     befKopieren = knopf(this, "befKopieren", "&Kopieren", 720);
     BefLoeschen = knopf(this, "BefLöschen", "&Löschen", 1200);
-    Text = new QLineEdit(this);
-    Text->setObjectName(QStringLiteral("Text"));
+    Text = Benannt<QLineEdit>(this, QStringLiteral("Text"));
     Text->setGeometry(twips(120), twips(1680), twips(1215), twips(450));
     Text->setFont(courier);
     BefOk = knopf(this, "BefOk", "&Einfügen", 2280);

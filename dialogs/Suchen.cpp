@@ -6,6 +6,7 @@
 #include "library/Ini.h"
 #include "library/forms/Monatsblatt.h"
 #include "library/gui/Listen.h"
+#include "library/gui/Steuerelemente.h"
 #include "mainwin/Main.h"
 #include "mainwin/Termine.h"
 #include "platform/Bildschirm.h"
@@ -31,6 +32,8 @@
 
 namespace dialogs {
 
+using library::gui::Benannt;
+
 namespace {
 
 constexpr int kHilfeThema = library::hilfe::TextSuchen;
@@ -42,39 +45,28 @@ Suchen::Suchen(kalvomir::Main& haupt) : QDialog(&haupt), m_haupt(haupt)
     setObjectName(QStringLiteral("Suchen"));
     setWindowTitle(QStringLiteral("Terminsuche"));
 
-    auto* rahmen2 = new QGroupBox(QStringLiteral("Suche nach"), this);
-    rahmen2->setObjectName(QStringLiteral("Rahmen2"));
-    KomSuche = new QComboBox(rahmen2);
-    KomSuche->setObjectName(QStringLiteral("KomSuche"));
-    KomSuche->setEditable(true);
-    KomSuche->setInsertPolicy(QComboBox::NoInsert);
-    KomSuche->setCompleter(nullptr);
+    auto* rahmen2 = Benannt<QGroupBox>(this, QStringLiteral("Rahmen2"), QStringLiteral("Suche nach"));
+    KomSuche = library::gui::EingabeKombi(rahmen2, QStringLiteral("KomSuche"));
     KomSuche->setMinimumContentsLength(24);
-    BefSucheDatum = new QPushButton(QStringLiteral("Suche nach &Datum"), rahmen2);
-    BefSucheDatum->setObjectName(QStringLiteral("BefSucheDatum"));
+    BefSucheDatum = Benannt<QPushButton>(rahmen2, QStringLiteral("BefSucheDatum"), QStringLiteral("Suche nach &Datum"));
     auto* suchZeile = new QHBoxLayout(rahmen2);
     suchZeile->addWidget(KomSuche, 1);
     suchZeile->addWidget(BefSucheDatum);
 
-    auto* rahmen1 = new QGroupBox(QStringLiteral("Suchrichtung"), this);
-    rahmen1->setObjectName(QStringLiteral("Rahmen1"));
+    auto* rahmen1 = Benannt<QGroupBox>(this, QStringLiteral("Rahmen1"), QStringLiteral("Suchrichtung"));
     auto* richtung = new QHBoxLayout(rahmen1);
     const char* const texte[] = {"abwärts", "aufwärts"};
     for (int i = 0; i < 2; ++i) {
-        OptRichtung[i] = new QRadioButton(QString::fromUtf8(texte[i]), rahmen1);
-        OptRichtung[i]->setObjectName(QStringLiteral("OptRichtung_%1").arg(i));
+        OptRichtung[i] = Benannt<QRadioButton>(rahmen1, QStringLiteral("OptRichtung_%1").arg(i), texte[i]);
         richtung->addWidget(OptRichtung[i]);
     }
     OptRichtung[0]->setChecked(true);
     richtung->addStretch();
 
-    BefSuche = new QPushButton(QStringLiteral("&Suchen"), this);
-    BefSuche->setObjectName(QStringLiteral("BefSuche"));
+    BefSuche = Benannt<QPushButton>(this, QStringLiteral("BefSuche"), QStringLiteral("&Suchen"));
     BefSuche->setDefault(true);
-    BefAbbruch = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    BefAbbruch->setObjectName(QStringLiteral("BefAbbruch"));
-    Rueckgabe = new QLabel(this);
-    Rueckgabe->setObjectName(QStringLiteral("Rückgabe"));
+    BefAbbruch = Benannt<QPushButton>(this, QStringLiteral("BefAbbruch"), QStringLiteral("&Abbrechen"));
+    Rueckgabe = Benannt<QLabel>(this, QStringLiteral("Rückgabe"));
     Rueckgabe->hide();
 
     auto* knoepfe = new QVBoxLayout;
@@ -91,10 +83,7 @@ Suchen::Suchen(kalvomir::Main& haupt) : QDialog(&haupt), m_haupt(haupt)
     connect(BefSuche, &QPushButton::clicked, this, &Suchen::BefSuche_Click);
     connect(BefSucheDatum, &QPushButton::clicked, this, &Suchen::BefSucheDatum_Click);
     connect(BefAbbruch, &QPushButton::clicked, this, &Suchen::BefAbbruch_Click);
-    Zeit = new QTimer(this);
-    Zeit->setObjectName(QStringLiteral("Zeit"));
-    Zeit->setInterval(200);
-    connect(Zeit, &QTimer::timeout, this, &Suchen::Zeit_Timer);
+    Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 200, &Suchen::Zeit_Timer);
     Zeit->start();
 
     Form_Load();

@@ -7,6 +7,7 @@
 #include "library/forms/PrinterSet.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
+#include "library/gui/Steuerelemente.h"
 #include "library/gui/TextDruck.h"
 #include "mainwin/Main.h"
 #include "platform/Bildschirm.h"
@@ -38,6 +39,7 @@
 
 namespace dialogs {
 
+using library::gui::Benannt;
 using platform::gui::twips;
 
 namespace {
@@ -114,85 +116,29 @@ TageZaehlen::TageZaehlen(kalvomir::Main* haupt) : QDialog(haupt), m_haupt(haupt)
     setWindowTitle(QStringLiteral("Tage zählen"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    auto* frame2 = new QGroupBox(QStringLiteral("Zähl-Bereich"), this);
-    frame2->setObjectName(QStringLiteral("Frame2"));
-    auto* bereich = new QVBoxLayout(frame2);
-    auto datumFeld = [&](const char* name, const char* beschriftung, const char* label) {
-        auto* l = new QLabel(QString::fromUtf8(beschriftung), frame2);
-        l->setObjectName(QString::fromUtf8(label));
-        auto* feld = new QComboBox(frame2);
-        feld->setObjectName(QString::fromUtf8(name));
-        feld->setEditable(true);
-        feld->setInsertPolicy(QComboBox::NoInsert);
-        feld->setCompleter(nullptr);
-        feld->setMinimumContentsLength(10);
-        l->setBuddy(feld);
-        bereich->addWidget(l);
-        bereich->addWidget(feld);
-        connect(feld, &QComboBox::editTextChanged, this, &TageZaehlen::ErgebnisLeeren);
-        connect(feld, &QComboBox::activated, this, &TageZaehlen::ErgebnisLeeren);
-        return feld;
-    };
-    txtDate1 = datumFeld("txtDate1", "Von", "Label1");
-    bereich->addSpacing(twips(240));
-    txtDate2 = datumFeld("txtDate2", "bis", "Label2");
-    bereich->addStretch();
+    QGroupBox* frame2 = bereichRahmenAnlegen();
+    QGroupBox* frame1 =
+        tageRahmenAnlegen(QStringLiteral("Frame1"), QStringLiteral("Zählen"), QStringLiteral("checkDay1"), checkDay1);
+    QGroupBox* frame3 = tageRahmenAnlegen(QStringLiteral("Frame3"), QStringLiteral("Nicht zählen"),
+                                          QStringLiteral("checkDay0"), checkDay0);
+    spaltenKoppeln();
 
-    auto spalteAnlegen = [&](const char* name, const char* titel, const char* kasten,
-                             std::array<QCheckBox*, 8>& boxen) {
-        auto* frame = new QGroupBox(QString::fromUtf8(titel), this);
-        frame->setObjectName(QString::fromUtf8(name));
-        auto* l = new QVBoxLayout(frame);
-        l->setSpacing(2);
-        for (int i = 0; i < 8; ++i) {
-            boxen[size_t(i)] = new QCheckBox(QString::fromUtf8(kKaestchen[i]), frame);
-            boxen[size_t(i)]->setObjectName(QStringLiteral("%1_%2").arg(QString::fromUtf8(kasten)).arg(i));
-        }
-        // Monday first and Sunday last, the holidays set apart below.
-        for (int i : {1, 2, 3, 4, 5, 6, 0})
-            l->addWidget(boxen[size_t(i)]);
-        l->addSpacing(twips(120));
-        l->addWidget(boxen[kFeiertage]);
-        l->addStretch();
-        return frame;
-    };
-    QGroupBox* frame1 = spalteAnlegen("Frame1", "Zählen", "checkDay1", checkDay1);
-    QGroupBox* frame3 = spalteAnlegen("Frame3", "Nicht zählen", "checkDay0", checkDay0);
-    for (size_t i = 0; i < 8; ++i) {
-        // A day is under one column at most: ticking one box unticks its neighbour.
-        QCheckBox* eins = checkDay1[i];
-        QCheckBox* null = checkDay0[i];
-        connect(eins, &QCheckBox::toggled, this, [null](bool an) {
-            if (an)
-                null->setChecked(false);
-        });
-        connect(null, &QCheckBox::toggled, this, [eins](bool an) {
-            if (an)
-                eins->setChecked(false);
-        });
-    }
-
-    bezErgebnis = new QPlainTextEdit(this);
-    bezErgebnis->setObjectName(QStringLiteral("bezErgebnis"));
+    bezErgebnis = Benannt<QPlainTextEdit>(this, QStringLiteral("bezErgebnis"));
     bezErgebnis->setReadOnly(true);
     bezErgebnis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     bezErgebnis->setMinimumHeight(twips(1335));
 
-    befOk = new QPushButton(QStringLiteral("Zähle&n"), this);
-    befOk->setObjectName(QStringLiteral("befOk"));
+    befOk = Benannt<QPushButton>(this, QStringLiteral("befOk"), QStringLiteral("Zähle&n"));
     befOk->setDefault(true);
-    befPrint = new QPushButton(QStringLiteral("&Drucken"), this);
-    befPrint->setObjectName(QStringLiteral("befPrint"));
+    befPrint = Benannt<QPushButton>(this, QStringLiteral("befPrint"), QStringLiteral("&Drucken"));
     befPrint->setAutoDefault(false);
-    befAbbrechen = new QPushButton(QStringLiteral("&Zurück"), this);
-    befAbbrechen->setObjectName(QStringLiteral("befAbbrechen"));
+    befAbbrechen = Benannt<QPushButton>(this, QStringLiteral("befAbbrechen"), QStringLiteral("&Zurück"));
     befAbbrechen->setAutoDefault(false);
     connect(befOk, &QPushButton::clicked, this, &TageZaehlen::befOk_Click);
     connect(befPrint, &QPushButton::clicked, this, &TageZaehlen::befPrint_Click);
     connect(befAbbrechen, &QPushButton::clicked, this, &TageZaehlen::befAbbrechen_Click);
 
-    ProgressBar = new QProgressBar(this);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar = Benannt<QProgressBar>(this, QStringLiteral("ProgressBar"));
     ProgressBar->setRange(0, 100);
     ProgressBar->setTextVisible(false);
     ProgressBar->setMaximumHeight(twips(135));
@@ -212,6 +158,69 @@ TageZaehlen::TageZaehlen(kalvomir::Main* haupt) : QDialog(haupt), m_haupt(haupt)
     // The bar's row keeps its room while the bar is hidden, so the window does not jump.
     raster->setRowMinimumHeight(2, twips(135));
 
+    tabFolgeSetzen();
+
+    Form_Load();
+}
+
+QGroupBox* TageZaehlen::bereichRahmenAnlegen()
+{
+    auto* rahmen = Benannt<QGroupBox>(this, QStringLiteral("Frame2"), QStringLiteral("Zähl-Bereich"));
+    auto* bereich = new QVBoxLayout(rahmen);
+    const auto datumFeld = [&](const QString& name, const QString& beschriftung, const QString& label) {
+        auto* l = Benannt<QLabel>(rahmen, label, beschriftung);
+        QComboBox* feld = library::gui::EingabeKombi(rahmen, name);
+        feld->setMinimumContentsLength(10);
+        l->setBuddy(feld);
+        bereich->addWidget(l);
+        bereich->addWidget(feld);
+        connect(feld, &QComboBox::editTextChanged, this, &TageZaehlen::ErgebnisLeeren);
+        connect(feld, &QComboBox::activated, this, &TageZaehlen::ErgebnisLeeren);
+        return feld;
+    };
+    txtDate1 = datumFeld(QStringLiteral("txtDate1"), QStringLiteral("Von"), QStringLiteral("Label1"));
+    bereich->addSpacing(twips(240));
+    txtDate2 = datumFeld(QStringLiteral("txtDate2"), QStringLiteral("bis"), QStringLiteral("Label2"));
+    bereich->addStretch();
+    return rahmen;
+}
+
+QGroupBox* TageZaehlen::tageRahmenAnlegen(const QString& name, const QString& titel, const QString& kasten,
+                                          std::array<QCheckBox*, 8>& boxen)
+{
+    auto* rahmen = Benannt<QGroupBox>(this, name, titel);
+    auto* l = new QVBoxLayout(rahmen);
+    l->setSpacing(2);
+    for (int i = 0; i < 8; ++i)
+        boxen[size_t(i)] = Benannt<QCheckBox>(rahmen, QStringLiteral("%1_%2").arg(kasten).arg(i), kKaestchen[i]);
+    // Monday first and Sunday last, the holidays set apart below.
+    for (int i : {1, 2, 3, 4, 5, 6, 0})
+        l->addWidget(boxen[size_t(i)]);
+    l->addSpacing(twips(120));
+    l->addWidget(boxen[kFeiertage]);
+    l->addStretch();
+    return rahmen;
+}
+
+void TageZaehlen::spaltenKoppeln()
+{
+    // A day is under one column at most: ticking one box unticks its neighbour.
+    for (size_t i = 0; i < 8; ++i) {
+        QCheckBox* eins = checkDay1[i];
+        QCheckBox* null = checkDay0[i];
+        connect(eins, &QCheckBox::toggled, this, [null](bool an) {
+            if (an)
+                null->setChecked(false);
+        });
+        connect(null, &QCheckBox::toggled, this, [eins](bool an) {
+            if (an)
+                eins->setChecked(false);
+        });
+    }
+}
+
+void TageZaehlen::tabFolgeSetzen()
+{
     QWidget* folge[] = {txtDate1, txtDate2};
     setTabOrder(folge[0], folge[1]);
     QWidget* vorher = txtDate2;
@@ -225,8 +234,6 @@ TageZaehlen::TageZaehlen(kalvomir::Main* haupt) : QDialog(haupt), m_haupt(haupt)
         setTabOrder(vorher, w);
         vorher = w;
     }
-
-    Form_Load();
 }
 
 void TageZaehlen::Form_Load()

@@ -13,6 +13,7 @@
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
+class QGroupBox;
 class QKeyEvent;
 class QPlainTextEdit;
 class QProgressBar;
@@ -77,6 +78,12 @@ protected:
     void keyPressEvent(QKeyEvent* ereignis) override;
 
 private:
+    // The two dates; a column of day boxes, named `kasten`_0 to _7.
+    QGroupBox* bereichRahmenAnlegen();
+    QGroupBox* tageRahmenAnlegen(const QString& name, const QString& titel, const QString& kasten,
+                                 std::array<QCheckBox*, 8>& boxen);
+    void spaltenKoppeln();
+    void tabFolgeSetzen();
     void Form_Load();
     // False after the message that the field holds no date.
     bool datumPruefen(const QComboBox* feld, QDate& datum);

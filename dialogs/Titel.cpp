@@ -8,6 +8,7 @@
 #include "library/SystemInfo.h"
 #include "library/Ton.h"
 #include "library/Version.h"
+#include "library/gui/Steuerelemente.h"
 #include "platform/Clock.h"
 #include "platform/Keys.h"
 #include "platform/Runtime.h"
@@ -27,6 +28,7 @@
 namespace dialogs {
 
 using library::Fehlerfalle;
+using library::gui::Benannt;
 using platform::gui::twips;
 
 namespace {
@@ -154,6 +156,21 @@ QPixmap emblemBild(bool vieleFarben, int hoehe)
     return bild;
 }
 
+// The sparkle, a yellow star shown at a random place on the title.
+QPixmap funkeBild()
+{
+    QPixmap funke(32, 32);
+    funke.fill(Qt::transparent);
+    QPainter maler(&funke);
+    maler.setRenderHint(QPainter::Antialiasing);
+    maler.setPen(Qt::NoPen);
+    maler.setBrush(QColor(255, 230, 0));
+    maler.drawPolygon(QPolygon({QPoint(16, 2), QPoint(19, 13), QPoint(30, 16), QPoint(19, 19), QPoint(16, 30),
+                                QPoint(13, 19), QPoint(2, 16), QPoint(13, 13)}));
+    maler.end();
+    return funke;
+}
+
 }  // namespace
 
 int FeierBildIndex(const QDate& tag)
@@ -202,53 +219,18 @@ Titel::Titel(std::function<QWidget*()> hauptfensterMachen) : QWidget(nullptr), m
     schrift.setPointSizeF(39.75);
     setFont(schrift);
 
-    Zeit = new QTimer(this);
-    Zeit->setObjectName(QStringLiteral("Zeit"));
-    Zeit->setInterval(200);
-    connect(Zeit, &QTimer::timeout, this, &Titel::Zeit_Timer);
+    Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 200, &Titel::Zeit_Timer);
 
-    for (int i = 0; i < 2; ++i) {
-        auto* e = new QLabel(this);
-        e->setObjectName(QStringLiteral("Emblem_%1").arg(i));
-        e->setPixmap(emblemBild(i == 0, i == 0 ? 109 : 104));
-        e->setFixedSize(e->pixmap().size());
-        e->hide();
-        Emblem.push_back(e);
-    }
-    for (int i = 0; i < 9; ++i) {
-        auto* b = new QLabel(this);
-        b->setObjectName(QStringLiteral("ImageFeier_%1").arg(i));
-        b->setPixmap(feierBild(i));
-        b->setFixedSize(32, 32);
-        b->hide();
-        ImageFeier.push_back(b);
-    }
-    Anzeige = new QLabel(this);
-    Anzeige->setObjectName(QStringLiteral("Anzeige"));
-    {
-        QPixmap funke(32, 32);
-        funke.fill(Qt::transparent);
-        QPainter maler(&funke);
-        maler.setRenderHint(QPainter::Antialiasing);
-        maler.setPen(Qt::NoPen);
-        maler.setBrush(QColor(255, 230, 0));
-        maler.drawPolygon(QPolygon({QPoint(16, 2), QPoint(19, 13), QPoint(30, 16), QPoint(19, 19), QPoint(16, 30),
-                                    QPoint(13, 19), QPoint(2, 16), QPoint(13, 13)}));
-        maler.end();
-        Anzeige->setPixmap(funke);
-    }
-    Anzeige->setFixedSize(32, 32);
-    Anzeige->hide();
+    bilderAnlegen();
 
     QFont klein(QStringLiteral("MS Sans Serif"));
     klein.setStyleHint(QFont::SansSerif);
     klein.setPointSizeF(8.25);
     klein.setBold(false);
-    bezInfoDo = new QLabel(QStringLiteral("Stelle Programmumgebung zusammen..."), this);
-    bezInfoDo->setObjectName(QStringLiteral("bezInfoDo"));
+    bezInfoDo =
+        Benannt<QLabel>(this, QStringLiteral("bezInfoDo"), QStringLiteral("Stelle Programmumgebung zusammen..."));
     bezInfoDo->setGeometry(twips(1560), twips(3120), twips(3975), twips(255));
-    BezAutor = new QLabel(this);
-    BezAutor->setObjectName(QStringLiteral("BezAutor"));
+    BezAutor = Benannt<QLabel>(this, QStringLiteral("BezAutor"));
     BezAutor->setGeometry(twips(120), twips(1320), twips(5415), twips(255));
     for (QLabel* l : {bezInfoDo, BezAutor}) {
         l->setFont(klein);
@@ -258,6 +240,28 @@ Titel::Titel(std::function<QWidget*()> hauptfensterMachen) : QWidget(nullptr), m
     Form_Load();
     if (!m_entladen)
         Zeit->start();
+}
+
+void Titel::bilderAnlegen()
+{
+    for (int i = 0; i < 2; ++i) {
+        auto* e = Benannt<QLabel>(this, QStringLiteral("Emblem_%1").arg(i));
+        e->setPixmap(emblemBild(i == 0, i == 0 ? 109 : 104));
+        e->setFixedSize(e->pixmap().size());
+        e->hide();
+        Emblem.push_back(e);
+    }
+    for (int i = 0; i < 9; ++i) {
+        auto* b = Benannt<QLabel>(this, QStringLiteral("ImageFeier_%1").arg(i));
+        b->setPixmap(feierBild(i));
+        b->setFixedSize(32, 32);
+        b->hide();
+        ImageFeier.push_back(b);
+    }
+    Anzeige = Benannt<QLabel>(this, QStringLiteral("Anzeige"));
+    Anzeige->setPixmap(funkeBild());
+    Anzeige->setFixedSize(32, 32);
+    Anzeige->hide();
 }
 
 void Titel::Form_Load()

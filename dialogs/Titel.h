@@ -56,6 +56,8 @@ protected:
     void showEvent(QShowEvent* ereignis) override;
 
 private:
+    // The emblems, the holiday pictures and the sparkle, all hidden until the title runs.
+    void bilderAnlegen();
     void Form_Load();
 
     std::function<QWidget*()> m_machen;

@@ -3,6 +3,7 @@
 #include "library/Fehlerfalle.h"
 #include "library/Ini.h"
 #include "library/gui/FensterPosition.h"
+#include "library/gui/Steuerelemente.h"
 #include "mainwin/Main.h"
 #include "platform/Clock.h"
 #include "platform/Hilfsfunktionen.h"
@@ -24,6 +25,7 @@
 namespace dialogs {
 
 using library::Fehlerfalle;
+using library::gui::Benannt;
 using platform::gui::twips;
 
 namespace {
@@ -41,19 +43,16 @@ ZoomText::ZoomText(QWidget* hauptfenster) : QDialog(hauptfenster)
     setWindowTitle(QStringLiteral("Zoom"));
     setSizeGripEnabled(true);
 
-    Text = new kalvomir::MeldungsFeld(this);
-    Text->setObjectName(QStringLiteral("Text"));
+    Text = Benannt<kalvomir::MeldungsFeld>(this, QStringLiteral("Text"));
     Text->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text->setGeometry(twips(kRand), twips(kRand), twips(6000), twips(3000));
     Text->installEventFilter(this);
 
-    befOk = new QPushButton(QStringLiteral("&Ok"), this);
-    befOk->setObjectName(QStringLiteral("befOk"));
+    befOk = Benannt<QPushButton>(this, QStringLiteral("befOk"), QStringLiteral("&Ok"));
     befOk->setGeometry(twips(6240), twips(120), twips(kKnopfBreite), twips(kKnopfHoehe));
-    befAbbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    befAbbrechen->setObjectName(QStringLiteral("befAbbrechen"));
+    befAbbrechen = Benannt<QPushButton>(this, QStringLiteral("befAbbrechen"), QStringLiteral("&Abbrechen"));
     befAbbrechen->setGeometry(twips(6240), twips(720), twips(kKnopfBreite), twips(kKnopfHoehe));
     connect(befOk, &QPushButton::clicked, this, &ZoomText::befOk_Click);
     connect(befAbbrechen, &QPushButton::clicked, this, &ZoomText::befAbbrechen_Click);
@@ -66,8 +65,7 @@ ZoomText::ZoomText(QWidget* hauptfenster) : QDialog(hauptfenster)
                    {"", "Schrift größer", QStyle::SP_ArrowUp},
                    {"12", "Schriftgröße auf 12", QStyle::SP_CustomBase}};
     for (int i = 0; i < 3; ++i) {
-        auto* k = new QPushButton(QString::fromUtf8(knoepfe[i].text), this);
-        k->setObjectName(QStringLiteral("befFontSize_%1").arg(i));
+        auto* k = Benannt<QPushButton>(this, QStringLiteral("befFontSize_%1").arg(i), knoepfe[i].text);
         k->setToolTip(QString::fromUtf8(knoepfe[i].tipp));
         if (knoepfe[i].bild != QStyle::SP_CustomBase)
             k->setIcon(style()->standardIcon(knoepfe[i].bild));
@@ -76,8 +74,7 @@ ZoomText::ZoomText(QWidget* hauptfenster) : QDialog(hauptfenster)
         befFontSize.push_back(k);
     }
 
-    Abbruch = new QCheckBox(this);
-    Abbruch->setObjectName(QStringLiteral("Abbruch"));
+    Abbruch = Benannt<QCheckBox>(this, QStringLiteral("Abbruch"));
     Abbruch->hide();
 
     StatusBar = new QStatusBar(this);
@@ -86,10 +83,7 @@ ZoomText::ZoomText(QWidget* hauptfenster) : QDialog(hauptfenster)
                                                    {"Prozent", "Auslastung der Eingabe"}});
     StatusBar->setSizeGripEnabled(false);
 
-    ZeitInfo = new QTimer(this);
-    ZeitInfo->setObjectName(QStringLiteral("ZeitInfo"));
-    ZeitInfo->setInterval(750);
-    connect(ZeitInfo, &QTimer::timeout, this, &ZoomText::ZeitInfo_Timer);
+    ZeitInfo = library::gui::Zeitgeber(this, QStringLiteral("ZeitInfo"), 750, &ZoomText::ZeitInfo_Timer);
     ZeitInfo->start();
 
     Form_Load(hauptfenster);

@@ -9,6 +9,7 @@
 #include "library/gui/Begleitmenue.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
+#include "library/gui/Steuerelemente.h"
 #include "library/gui/Zeichenfilter.h"
 #include "mainwin/Termine.h"
 #include "platform/Runtime.h"
@@ -39,6 +40,10 @@ namespace kalvomir {
 namespace {
 
 using library::Fehlerfalle;
+using library::gui::Benannt;
+using library::gui::EingabeKombi;
+using library::gui::MenueAnlegen;
+using library::gui::MenueEintrag;
 using platform::gui::inTwips;
 using platform::gui::twips;
 
@@ -63,6 +68,20 @@ qint64 farbwertVon(const QColor& farbe, qint64 gemerkt)
     if (gemerkteFarbe && *gemerkteFarbe == farbe)
         return gemerkt;
     return platform::gui::alsFarbwert(farbe);
+}
+
+QKeySequence strg(Qt::Key taste)
+{
+    return QKeySequence(Qt::CTRL | taste);
+}
+
+// The list's and the message field's font until the settings give theirs.
+QFont courierSchrift()
+{
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setPointSizeF(12);
+    return courier;
 }
 
 void farbeSetzen(QWidget* w, std::initializer_list<QPalette::ColorRole> rollen, const QColor& farbe)
@@ -129,8 +148,7 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Kalvomir - Termineingabe"));
-    Liste = new Termine(this);
-    Liste->setObjectName(QStringLiteral("ListeTermine"));
+    Liste = Benannt<Termine>(this, QStringLiteral("ListeTermine"));
     m_textFarbe = kFensterText;
     m_grundFarbe = kFensterGrund;
     steuerelementeAnlegen();
@@ -141,10 +159,7 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
     // The window may become as small as the user likes; what does not fit is cut off.
     setMinimumSize(twips(2000), twips(2000));
 
-    Zeit = new QTimer(this);
-    Zeit->setObjectName(QStringLiteral("Zeit"));
-    Zeit->setInterval(5000);
-    connect(Zeit, &QTimer::timeout, this, &Main::Zeit_Timer);
+    Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 5000, &Main::Zeit_Timer);
     Zeit->start();
 }
 
@@ -158,12 +173,7 @@ Main::~Main()
 
 QComboBox* Main::kombiAnlegen(const QString& name, int links, int breite)
 {
-    auto* kombi = new QComboBox(Rahmen);
-    kombi->setObjectName(name);
-    kombi->setEditable(true);
-    // The typed text stays as typed: no completion, nothing added to the list.
-    kombi->setCompleter(nullptr);
-    kombi->setInsertPolicy(QComboBox::NoInsert);
+    QComboBox* kombi = EingabeKombi(Rahmen, name);
     kombi->setMaxVisibleItems(16);
     kombi->setGeometry(twips(links), twips(390), twips(breite), twips(345));
     kombi->installEventFilter(this);
@@ -174,19 +184,13 @@ QComboBox* Main::kombiAnlegen(const QString& name, int links, int breite)
 
 void Main::steuerelementeAnlegen()
 {
-    m_flaeche = new QWidget(this);
-    m_flaeche->setObjectName(QStringLiteral("Flaeche"));
+    m_flaeche = Benannt<QWidget>(this, QStringLiteral("Flaeche"));
     setCentralWidget(m_flaeche);
     symbolleisteAnlegen();
 
-    QFont courier(QStringLiteral("Courier New"));
-    courier.setStyleHint(QFont::TypeWriter);
-    courier.setPointSizeF(12);
-
-    ListeAnzeige = new QListView(m_flaeche);
-    ListeAnzeige->setObjectName(QStringLiteral("ListeAnzeige"));
+    ListeAnzeige = Benannt<QListView>(m_flaeche, QStringLiteral("ListeAnzeige"));
     ListeAnzeige->setGeometry(twips(kRand), twips(kListeOben), twips(9015), twips(2820 - kListeOben));
-    ListeAnzeige->setFont(courier);
+    ListeAnzeige->setFont(courierSchrift());
     ListeAnzeige->setUniformItemSizes(true);
     ListeAnzeige->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListeAnzeige->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -194,8 +198,18 @@ void Main::steuerelementeAnlegen()
     ListeAnzeige->setTextElideMode(Qt::ElideNone);
     ListeAnzeige->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    Rahmen = new QFrame(m_flaeche);
-    Rahmen->setObjectName(QStringLiteral("Rahmen"));
+    eingabeRahmenAnlegen();
+    statusLeisteAnlegen();
+
+    auto* hilfe = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(hilfe, &QShortcut::activated, this, [this] {
+        Fehlerfalle::still([this] { library::HilfeAnzeigen(HilfeDatei, library::hilfe::Inhalt); });
+    });
+}
+
+void Main::eingabeRahmenAnlegen()
+{
+    Rahmen = Benannt<QFrame>(m_flaeche, QStringLiteral("Rahmen"));
     Rahmen->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     Rahmen->setGeometry(twips(kRand), twips(3840), twips(9015), twips(2415));
 
@@ -206,15 +220,13 @@ void Main::steuerelementeAnlegen()
     } bezeichnungen[] = {{"Datum", 120, 1500},   {"melden ab", 1740, 1380}, {"melden bis", 3240, 1380},
                          {"Filter", 4740, 1500}, {"Zyklus", 6360, 960},     {"Empfänger", 7440, 1455}};
     for (int i = 0; i < 6; ++i) {
-        auto* l = new QLabel(QString::fromUtf8(bezeichnungen[i].text), Rahmen);
-        l->setObjectName(QStringLiteral("Bezeichnung_%1").arg(i));
+        auto* l = Benannt<QLabel>(Rahmen, QStringLiteral("Bezeichnung_%1").arg(i), bezeichnungen[i].text);
         // A caption may use the gap to the next field.
         l->setGeometry(twips(bezeichnungen[i].links), twips(120), twips(bezeichnungen[i].breite + 110), twips(255));
         Bezeichnung.push_back(l);
     }
 
-    STDatum = new QLineEdit(Rahmen);
-    STDatum->setObjectName(QStringLiteral("STDatum"));
+    STDatum = Benannt<QLineEdit>(Rahmen, QStringLiteral("STDatum"));
     STDatum->setMaxLength(10);
     STDatum->setGeometry(twips(120), twips(390), twips(1500), twips(345));
     STDatum->installEventFilter(this);
@@ -226,34 +238,20 @@ void Main::steuerelementeAnlegen()
     SKAdresse = kombiAnlegen(QStringLiteral("SKAdresse"), 7440, 1455);
     connect(SKAdresse->model(), &QAbstractItemModel::rowsInserted, this, [this] { adressenSortieren(); });
 
-    BezIn = new QLabel(Rahmen);
-    BezIn->setObjectName(QStringLiteral("BezIn"));
+    BezIn = Benannt<QLabel>(Rahmen, QStringLiteral("BezIn"));
     BezIn->setGeometry(twips(120), twips(780), twips(1500), twips(480));
     BezIn->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SBVon = grenzeAnlegen(QStringLiteral("SBVon"), 1740);
+    SBBis = grenzeAnlegen(QStringLiteral("SBBis"), 3240);
 
-    const auto grenze = [this](const QString& name, int links) {
-        auto* l = new QLabel(Rahmen);
-        l->setObjectName(name);
-        l->setGeometry(twips(links), twips(780), twips(1380), twips(285));
-        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        l->setAlignment(Qt::AlignCenter);
-        l->setCursor(Qt::PointingHandCursor);
-        l->installEventFilter(this);
-        return l;
-    };
-    SBVon = grenze(QStringLiteral("SBVon"), 1740);
-    SBBis = grenze(QStringLiteral("SBBis"), 3240);
-
-    STMeldung = new MeldungsFeld(Rahmen);
-    STMeldung->setObjectName(QStringLiteral("STMeldung"));
+    STMeldung = Benannt<MeldungsFeld>(Rahmen, QStringLiteral("STMeldung"));
     STMeldung->setGeometry(twips(120), twips(kMeldungOben), twips(8775), twips(975));
-    STMeldung->setFont(courier);
+    STMeldung->setFont(courierSchrift());
     STMeldung->setTabChangesFocus(true);
     STMeldung->setMaxLength(1024);
     STMeldung->installEventFilter(this);
 
-    bezZoomMeldung = new QPushButton(QStringLiteral("zoom"), Rahmen);
-    bezZoomMeldung->setObjectName(QStringLiteral("bezZoomMeldung"));
+    bezZoomMeldung = Benannt<QPushButton>(Rahmen, QStringLiteral("bezZoomMeldung"), QStringLiteral("zoom"));
     bezZoomMeldung->setToolTip(QStringLiteral("Meldung in einem großen Fenster bearbeiten (Strg+F2)"));
     bezZoomMeldung->setFocusPolicy(Qt::NoFocus);
     bezZoomMeldung->setGeometry(STMeldung->x() + STMeldung->width() - twips(615), twips(1035), twips(615),
@@ -268,7 +266,21 @@ void Main::steuerelementeAnlegen()
     // the panel's width; pointing at the field shows it whole.
     for (QWidget* feld : m_felder)
         feld->setToolTip(hilfeText(feld));
+}
 
+QLabel* Main::grenzeAnlegen(const QString& name, int links)
+{
+    auto* l = Benannt<QLabel>(Rahmen, name);
+    l->setGeometry(twips(links), twips(780), twips(1380), twips(285));
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setAlignment(Qt::AlignCenter);
+    l->setCursor(Qt::PointingHandCursor);
+    l->installEventFilter(this);
+    return l;
+}
+
+void Main::statusLeisteAnlegen()
+{
     StatusBar = platform::gui::statusLeisteAnlegen(
         this, {{"Status", "Allgemeiner Hinweis", "Status"},
                {"Position", "Position innerhalb der Terminliste", " Termin 888 von 888 "},
@@ -286,120 +298,121 @@ void Main::steuerelementeAnlegen()
     library::gui::NurDateiZeichen(STMeldung, abgelehnt);
     // The frame keeps 350 twips to the bottom of the inner area; the status bar lies there.
     StatusBar->setFixedHeight(qMax(twips(345), StatusBar->fontMetrics().height() + 6));
-
-    auto* hilfe = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(hilfe, &QShortcut::activated, this, [this] {
-        Fehlerfalle::still([this] { library::HilfeAnzeigen(HilfeDatei, library::hilfe::Inhalt); });
-    });
 }
 
 void Main::menueAnlegen()
 {
-    const auto aktion = [this](QMenu* menue, const char* name, const char* text, const QKeySequence& taste,
-                               void (Main::*handler)()) {
-        QAction* a = menue->addAction(QString::fromUtf8(text));
-        a->setObjectName(QString::fromUtf8(name));
-        a->setShortcut(taste);
-        if (handler)
-            connect(a, &QAction::triggered, this, handler);
-        return a;
-    };
-    const auto menue = [](QMenu* eltern, const char* name, const char* text) {
-        QMenu* m = eltern->addMenu(QString::fromUtf8(text));
-        m->setObjectName(QString::fromUtf8(name));
-        return m;
-    };
-    const auto hauptmenue = [this](const char* name, const char* text) {
-        QMenu* m = menuBar()->addMenu(QString::fromUtf8(text));
-        m->setObjectName(QString::fromUtf8(name));
-        return m;
-    };
-    const QKeySequence keine;
-    const auto strg = [](Qt::Key taste) { return QKeySequence(Qt::CTRL | taste); };
+    dateiMenueAnlegen();
+    bearbeitenMenueAnlegen();
+    suchenMenueAnlegen();
+    weiteresMenueAnlegen();
+    hilfeMenueAnlegen();
+}
 
-    PulDatei = hauptmenue("PulDatei", "&Datei");
-    PulSpeichern = aktion(PulDatei, "PulSpeichern", "&Speichern", strg(Qt::Key_S), nullptr);
-    connect(PulSpeichern, &QAction::triggered, this, [this] { PulSpeichern_Click(); });
-    mnuDrucke = menue(PulDatei, "mnuDrucke", "&Drucken");
-    mnuDruckenBlatt = aktion(mnuDrucke, "mnuDruckenBlatt", "Termin-Kalender&blatt...", strg(Qt::Key_P),
-                             &Main::mnuDruckenBlatt_Click);
-    PulDruckenListe = aktion(mnuDrucke, "PulDruckenListe", "Termin-&Liste...", strg(Qt::Key_B),
-                             &Main::PulDruckenListe_Click);
-    mnuDruckenEinen = aktion(mnuDrucke, "mnuDruckenEinen", "Termin (&einzelnen)", QKeySequence(Qt::Key_F2),
-                             &Main::mnuDruckenEinen_Click);
-    PulDatei->addSeparator();
-    PulBeenden = aktion(PulDatei, "PulBeenden", "&Beenden", keine, &Main::PulBeenden_Click);
-    PulBeendenUndSpeichern = aktion(PulDatei, "PulBeendenUndSpeichern", "Speichern und Be&enden",
-                                    QKeySequence(Qt::Key_F12), &Main::PulBeendenUndSpeichern_Click);
-
-    PulTermin = hauptmenue("PulTermin", "&Bearbeiten");
-    connect(PulTermin, &QMenu::aboutToShow, this, &Main::PulTermin_Click);
-    mnuUndo = aktion(PulTermin, "mnuUndo", "&Rückgängig", strg(Qt::Key_Z), &Main::mnuUndo_Click);
-    PulTermin->addSeparator();
-    PulEingeben = aktion(PulTermin, "PulEingeben", "Termin &neu erstellen", strg(Qt::Key_N), &Main::PulEingeben_Click);
-    PulKopieren = aktion(PulTermin, "PulKopieren", "Termin &kopieren", strg(Qt::Key_K), &Main::PulKopieren_Click);
-    PulAusschneiden = aktion(PulTermin, "PulAusschneiden", "Termin &löschen", strg(Qt::Key_Y),
-                             &Main::PulAusschneiden_Click);
-    PulTermin->addSeparator();
-    mnuTerminVorschauen = aktion(PulTermin, "mnuTerminVorschauen", "Termin&vorschau...", strg(Qt::Key_I),
-                                 &Main::mnuTerminVorschauen_Click);
-    PulEinfuegen = menue(PulTermin, "PulEinfügen", "&Einfügen");
-    mnuFormelAssistent = aktion(PulEinfuegen, "mnuFormelAssistent", "&Formel-Assistent", strg(Qt::Key_L),
-                                &Main::mnuFormelAssistent_Click);
-    mnuWizard = menue(PulEinfuegen, "mnuWizard", "&Vorgaben");
-    mnuWizardGeb = aktion(mnuWizard, "mnuWizardGeb", "&Geburtstag mit Altersangabe", keine, &Main::mnuWizardGeb_Click);
-    PulEinfuegen->addSeparator();
-    PulNotizEinfg = aktion(PulEinfuegen, "PulNotizEinfg", "&Notiz...", QKeySequence(Qt::CTRL | Qt::Key_F3),
-                           &Main::PulNotizEinfg_Click);
-    PulSonderzeichenEinfg = aktion(PulEinfuegen, "PulSonderzeichenEinfg", "&Sonderzeichen...", keine,
-                                   &Main::PulSonderzeichenEinfg_Click);
-    PulPrgStartEinfg = aktion(PulEinfuegen, "PulPrgStartEinfg", "Meldung führt &Programm aus...", keine,
-                              &Main::PulPrgStartEinfg_Click);
-    mnuImport = menue(PulTermin, "mnuImport", "&Importieren");
-    mnuImpGeb = aktion(mnuImport, "mnuImpGeb", "&Geburtstage von Quelbor...", keine, &Main::mnuImpGeb_Click);
-    mnuTaustausch = menue(PulTermin, "mnuTaustausch", "Terminaus&tausch");
-    mnuTaustauschSave = aktion(mnuTaustausch, "mnuTaustauschSave", "Termin speichern...", keine,
-                               &Main::mnuTaustauschSave_Click);
-    mnuTaustauschLoad = aktion(mnuTaustausch, "mnuTaustauschLoad", "Termin(e) laden...", keine,
-                               &Main::mnuTaustauschLoad_Click);
-
-    PulSuchenUndBearbeiten = hauptmenue("PulSuchenUndBearbeiten", "&Suchen");
-    PulSuchen = aktion(PulSuchenUndBearbeiten, "PulSuchen", "&Text suchen...", strg(Qt::Key_F), &Main::PulSuchen_Click);
-    PulSuchenWdhg = aktion(PulSuchenUndBearbeiten, "PulSuchenWdhg", "Suche &wiederholen", QKeySequence(Qt::Key_F3),
-                           &Main::PulSuchenWdhg_Click);
+void Main::suchenMenueAnlegen()
+{
+    PulSuchenUndBearbeiten = MenueAnlegen(menuBar(), "PulSuchenUndBearbeiten", "&Suchen");
+    PulSuchen = MenueEintrag(PulSuchenUndBearbeiten, "PulSuchen", "&Text suchen...", strg(Qt::Key_F), this,
+                             &Main::PulSuchen_Click);
+    PulSuchenWdhg = MenueEintrag(PulSuchenUndBearbeiten, "PulSuchenWdhg", "Suche &wiederholen",
+                                 QKeySequence(Qt::Key_F3), this, &Main::PulSuchenWdhg_Click);
     PulSuchenUndBearbeiten->addSeparator();
-    mnuFreizeit = aktion(PulSuchenUndBearbeiten, "mnuFreizeit", "Termin&suche...", QKeySequence(Qt::Key_F4),
-                         &Main::mnuFreizeit_Click);
+    mnuFreizeit = MenueEintrag(PulSuchenUndBearbeiten, "mnuFreizeit", "Termin&suche...", QKeySequence(Qt::Key_F4),
+                               this, &Main::mnuFreizeit_Click);
+}
 
-    mnuWeiteres = hauptmenue("mnuWeiteres", "&Weiteres");
+void Main::dateiMenueAnlegen()
+{
+    PulDatei = MenueAnlegen(menuBar(), "PulDatei", "&Datei");
+    PulSpeichern = MenueEintrag(PulDatei, "PulSpeichern", "&Speichern", strg(Qt::Key_S), this,
+                                [this] { PulSpeichern_Click(); });
+    mnuDrucke = MenueAnlegen(PulDatei, "mnuDrucke", "&Drucken");
+    mnuDruckenBlatt = MenueEintrag(mnuDrucke, "mnuDruckenBlatt", "Termin-Kalender&blatt...", strg(Qt::Key_P), this,
+                                   &Main::mnuDruckenBlatt_Click);
+    PulDruckenListe = MenueEintrag(mnuDrucke, "PulDruckenListe", "Termin-&Liste...", strg(Qt::Key_B), this,
+                                   &Main::PulDruckenListe_Click);
+    mnuDruckenEinen = MenueEintrag(mnuDrucke, "mnuDruckenEinen", "Termin (&einzelnen)", QKeySequence(Qt::Key_F2),
+                                   this, &Main::mnuDruckenEinen_Click);
+    PulDatei->addSeparator();
+    PulBeenden = MenueEintrag(PulDatei, "PulBeenden", "&Beenden", {}, this, &Main::PulBeenden_Click);
+    PulBeendenUndSpeichern = MenueEintrag(PulDatei, "PulBeendenUndSpeichern", "Speichern und Be&enden",
+                                          QKeySequence(Qt::Key_F12), this, &Main::PulBeendenUndSpeichern_Click);
+}
+
+void Main::bearbeitenMenueAnlegen()
+{
+    PulTermin = MenueAnlegen(menuBar(), "PulTermin", "&Bearbeiten");
+    connect(PulTermin, &QMenu::aboutToShow, this, &Main::PulTermin_Click);
+    mnuUndo = MenueEintrag(PulTermin, "mnuUndo", "&Rückgängig", strg(Qt::Key_Z), this, &Main::mnuUndo_Click);
+    PulTermin->addSeparator();
+    PulEingeben = MenueEintrag(PulTermin, "PulEingeben", "Termin &neu erstellen", strg(Qt::Key_N), this,
+                               &Main::PulEingeben_Click);
+    PulKopieren = MenueEintrag(PulTermin, "PulKopieren", "Termin &kopieren", strg(Qt::Key_K), this,
+                               &Main::PulKopieren_Click);
+    PulAusschneiden = MenueEintrag(PulTermin, "PulAusschneiden", "Termin &löschen", strg(Qt::Key_Y), this,
+                                   &Main::PulAusschneiden_Click);
+    PulTermin->addSeparator();
+    mnuTerminVorschauen = MenueEintrag(PulTermin, "mnuTerminVorschauen", "Termin&vorschau...", strg(Qt::Key_I), this,
+                                       &Main::mnuTerminVorschauen_Click);
+
+    PulEinfuegen = MenueAnlegen(PulTermin, "PulEinfügen", "&Einfügen");
+    mnuFormelAssistent = MenueEintrag(PulEinfuegen, "mnuFormelAssistent", "&Formel-Assistent", strg(Qt::Key_L), this,
+                                      &Main::mnuFormelAssistent_Click);
+    mnuWizard = MenueAnlegen(PulEinfuegen, "mnuWizard", "&Vorgaben");
+    mnuWizardGeb = MenueEintrag(mnuWizard, "mnuWizardGeb", "&Geburtstag mit Altersangabe", {}, this,
+                                &Main::mnuWizardGeb_Click);
+    PulEinfuegen->addSeparator();
+    PulNotizEinfg = MenueEintrag(PulEinfuegen, "PulNotizEinfg", "&Notiz...", strg(Qt::Key_F3), this,
+                                 &Main::PulNotizEinfg_Click);
+    PulSonderzeichenEinfg = MenueEintrag(PulEinfuegen, "PulSonderzeichenEinfg", "&Sonderzeichen...", {}, this,
+                                         &Main::PulSonderzeichenEinfg_Click);
+    PulPrgStartEinfg = MenueEintrag(PulEinfuegen, "PulPrgStartEinfg", "Meldung führt &Programm aus...", {}, this,
+                                    &Main::PulPrgStartEinfg_Click);
+
+    mnuImport = MenueAnlegen(PulTermin, "mnuImport", "&Importieren");
+    mnuImpGeb = MenueEintrag(mnuImport, "mnuImpGeb", "&Geburtstage von Quelbor...", {}, this, &Main::mnuImpGeb_Click);
+    mnuTaustausch = MenueAnlegen(PulTermin, "mnuTaustausch", "Terminaus&tausch");
+    mnuTaustauschSave = MenueEintrag(mnuTaustausch, "mnuTaustauschSave", "Termin speichern...", {}, this,
+                                     &Main::mnuTaustauschSave_Click);
+    mnuTaustauschLoad = MenueEintrag(mnuTaustausch, "mnuTaustauschLoad", "Termin(e) laden...", {}, this,
+                                     &Main::mnuTaustauschLoad_Click);
+}
+
+void Main::weiteresMenueAnlegen()
+{
+    mnuWeiteres = MenueAnlegen(menuBar(), "mnuWeiteres", "&Weiteres");
     connect(mnuWeiteres, &QMenu::aboutToShow, this, &Main::mnuWeiteres_Click);
-    PulSetup = aktion(mnuWeiteres, "PulSetup", "&Einstellungen...", keine, &Main::PulSetup_Click);
-    PulOrdne = menue(mnuWeiteres, "PulOrdne", "&Ordnen nach");
-    PulOrdneDatum = aktion(PulOrdne, "PulOrdneDatum", "&Datum", QKeySequence(Qt::CTRL | Qt::Key_F4),
-                           &Main::PulOrdneDatum_Click);
-    PulOrdneMeldung = aktion(PulOrdne, "PulOrdneMeldung", "&Meldung", keine, &Main::PulOrdneMeldung_Click);
+    PulSetup = MenueEintrag(mnuWeiteres, "PulSetup", "&Einstellungen...", {}, this, &Main::PulSetup_Click);
+    PulOrdne = MenueAnlegen(mnuWeiteres, "PulOrdne", "&Ordnen nach");
+    PulOrdneDatum = MenueEintrag(PulOrdne, "PulOrdneDatum", "&Datum", strg(Qt::Key_F4), this,
+                                 &Main::PulOrdneDatum_Click);
+    PulOrdneMeldung = MenueEintrag(PulOrdne, "PulOrdneMeldung", "&Meldung", {}, this, &Main::PulOrdneMeldung_Click);
     mnuWeiteres->addSeparator();
-    PulAbgelaufeneZeigen = aktion(mnuWeiteres, "PulAbgelaufeneZeigen", "Abge&laufene Termine...", keine,
-                                  &Main::PulAbgelaufeneZeigen_Click);
-    mnuTageZaehlen = aktion(mnuWeiteres, "mnuTageZaehlen", "Tage zä&hlen...", keine, &Main::mnuTageZaehlen_Click);
+    PulAbgelaufeneZeigen = MenueEintrag(mnuWeiteres, "PulAbgelaufeneZeigen", "Abge&laufene Termine...", {}, this,
+                                        &Main::PulAbgelaufeneZeigen_Click);
+    mnuTageZaehlen = MenueEintrag(mnuWeiteres, "mnuTageZaehlen", "Tage zä&hlen...", {}, this,
+                                  &Main::mnuTageZaehlen_Click);
     mnuWeiteres->addSeparator();
-    PulGoDorvex = aktion(mnuWeiteres, "PulGoDorvex", "&Terminausgabe starten....", keine, &Main::PulGoDorvex_Click);
-    mnuProgramme = menue(mnuWeiteres, "mnuProgramme", "&Zusätzliche Programme");
-    mnuPrg = library::gui::BegleitMenueAnlegen(mnuProgramme);
-    for (int i = 0; i < int(mnuPrg.size()); ++i)
-        connect(mnuPrg[size_t(i)], &QAction::triggered, this, [this, i] { mnuPrg_Click(i); });
+    PulGoDorvex = MenueEintrag(mnuWeiteres, "PulGoDorvex", "&Terminausgabe starten....", {}, this,
+                               &Main::PulGoDorvex_Click);
+    mnuProgramme = MenueAnlegen(mnuWeiteres, "mnuProgramme", "&Zusätzliche Programme");
+    mnuPrg = library::gui::BegleitMenueAnlegen(mnuProgramme, this, &Main::mnuPrg_Click);
+}
 
-    PulHilfe = hauptmenue("PulHilfe", "&Hilfe");
-    PulAnleitung = aktion(PulHilfe, "PulAnleitung", "&Anleitung...", keine, &Main::PulAnleitung_Click);
-    mnuTips = aktion(PulHilfe, "mnuTips", "&Tipps...", keine, &Main::mnuTips_Click);
-    PulInfo = aktion(PulHilfe, "PulInfo", "&Info / Nutzungs-Vertrag...", keine, &Main::PulInfo_Click);
+void Main::hilfeMenueAnlegen()
+{
+    PulHilfe = MenueAnlegen(menuBar(), "PulHilfe", "&Hilfe");
+    PulAnleitung = MenueEintrag(PulHilfe, "PulAnleitung", "&Anleitung...", {}, this, &Main::PulAnleitung_Click);
+    mnuTips = MenueEintrag(PulHilfe, "mnuTips", "&Tipps...", {}, this, &Main::mnuTips_Click);
+    PulInfo = MenueEintrag(PulHilfe, "PulInfo", "&Info / Nutzungs-Vertrag...", {}, this, &Main::PulInfo_Click);
     PulHilfe->addSeparator();
-    PulWerbung = aktion(PulHilfe, "PulWerbung", "&Werbung...", keine, &Main::PulWerbung_Click);
-    mnuHlpWeb = menue(PulHilfe, "mnuHlpWeb", "Inter&net");
-    mnuURLHomePage = aktion(mnuHlpWeb, "mnuURLHomePage", "&Homepage", keine, &Main::mnuURLHomePage_Click);
-    mnuURLUpdate = aktion(mnuHlpWeb, "mnuURLUpdate", "&Update (Infos und Download)", keine, &Main::mnuURLUpdate_Click);
+    PulWerbung = MenueEintrag(PulHilfe, "PulWerbung", "&Werbung...", {}, this, &Main::PulWerbung_Click);
+    mnuHlpWeb = MenueAnlegen(PulHilfe, "mnuHlpWeb", "Inter&net");
+    mnuURLHomePage = MenueEintrag(mnuHlpWeb, "mnuURLHomePage", "&Homepage", {}, this, &Main::mnuURLHomePage_Click);
+    mnuURLUpdate = MenueEintrag(mnuHlpWeb, "mnuURLUpdate", "&Update (Infos und Download)", {}, this,
+                                &Main::mnuURLUpdate_Click);
     // The day-file converter has an entry that nothing ever shows.
-    mnuOstrim = aktion(PulHilfe, "mnuOstrim", "Ostrim", keine, &Main::mnuOstrim_Click);
+    mnuOstrim = MenueEintrag(PulHilfe, "mnuOstrim", "Ostrim", {}, this, &Main::mnuOstrim_Click);
     mnuOstrim->setVisible(false);
 }
 

@@ -240,7 +240,16 @@ protected:
 
 private:
     void steuerelementeAnlegen();
+    void eingabeRahmenAnlegen();
+    // A period's bound shown as a field that a click changes.
+    QLabel* grenzeAnlegen(const QString& name, int links);
+    void statusLeisteAnlegen();
     void menueAnlegen();
+    void dateiMenueAnlegen();
+    void bearbeitenMenueAnlegen();
+    void suchenMenueAnlegen();
+    void weiteresMenueAnlegen();
+    void hilfeMenueAnlegen();
     void symbolleisteAnlegen();
     // Shows the menu entries and tool buttons whose window is built, hides the others.
     void fensterBefehleZeigen();

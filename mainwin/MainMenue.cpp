@@ -10,6 +10,7 @@
 #include "library/Ini.h"
 #include "library/NurLesen.h"
 #include "library/Ton.h"
+#include "library/gui/Steuerelemente.h"
 #include "library/gui/Symbole.h"
 #include "library/gui/TextEinfuegen.h"
 #include "mainwin/Fenster.h"
@@ -45,6 +46,7 @@ Fenster& fenster()
 
 namespace {
 
+using library::gui::Benannt;
 using platform::gui::twips;
 
 const QString kAustauschFilter = QStringLiteral("Terminsaustausch (*.pe$);;Alles (*)");
@@ -84,8 +86,7 @@ void Main::symbolleisteAnlegen()
     };
     befSymbol.assign(66, nullptr);
     for (const auto& k : knoepfe) {
-        auto* knopf = new QToolButton(m_flaeche);
-        knopf->setObjectName(QStringLiteral("befSymbol_%1").arg(k.index));
+        auto* knopf = Benannt<QToolButton>(m_flaeche, QStringLiteral("befSymbol_%1").arg(k.index));
         knopf->setToolTip(QString::fromUtf8(k.tipp));
         knopf->setAutoRaise(true);
         knopf->setGeometry(twips(k.links), twips(120), twips(375), twips(375));

@@ -9,6 +9,7 @@
 #include "library/forms/PrinterSet.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
+#include "library/gui/Steuerelemente.h"
 #include "library/gui/TextDruck.h"
 #include "mainwin/Main.h"
 #include "platform/Befehlszeile.h"
@@ -52,6 +53,7 @@ namespace {
 using library::Fehlerfalle;
 using library::IniLesen;
 using library::IniSchreiben;
+using library::gui::Benannt;
 
 constexpr int kHilfeKontext = library::hilfe::Terminliste;
 // The preview shows no more of the list.
@@ -63,10 +65,9 @@ QString datumText(const QDate& d)
 }
 
 // A day shown as a field that a click changes.
-QLabel* tagFeld(const char* name, QWidget* eltern)
+QLabel* tagFeld(QWidget* eltern, const QString& name)
 {
-    auto* feld = new QLabel(eltern);
-    feld->setObjectName(QString::fromLatin1(name));
+    auto* feld = Benannt<QLabel>(eltern, name);
     feld->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     feld->setAlignment(Qt::AlignCenter);
     feld->setMinimumWidth(feld->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
@@ -74,10 +75,9 @@ QLabel* tagFeld(const char* name, QWidget* eltern)
     return feld;
 }
 
-QScrollBar* schieber(const char* name, int von, int bis, QWidget* eltern)
+QScrollBar* schieber(QWidget* eltern, const QString& name, int von, int bis)
 {
-    auto* s = new QScrollBar(Qt::Horizontal, eltern);
-    s->setObjectName(QString::fromLatin1(name));
+    auto* s = Benannt<QScrollBar>(eltern, name, Qt::Horizontal);
     s->setRange(von, bis);
     s->setSingleStep(1);
     s->setPageStep(1);
@@ -127,74 +127,18 @@ Drucken::~Drucken()
 
 void Drucken::steuerelementeAnlegen()
 {
-    Menue = new QMenuBar(this);
-    Menue->setObjectName(QStringLiteral("Menue"));
-    mnuSetup = Menue->addMenu(QStringLiteral("&Einstellungen"));
-    mnuSetup->setObjectName(QStringLiteral("mnuSetup"));
-    mnuSetupSave = mnuSetup->addAction(QStringLiteral("Jetzt &sichern"));
-    mnuSetupSave->setObjectName(QStringLiteral("mnuSetupSave"));
+    Menue = Benannt<QMenuBar>(this, QStringLiteral("Menue"));
+    mnuSetup = library::gui::MenueAnlegen(Menue, "mnuSetup", "&Einstellungen");
+    mnuSetupSave = library::gui::MenueEintrag(mnuSetup, "mnuSetupSave", "Jetzt &sichern", {}, this,
+                                              &Drucken::mnuSetupSave_Click);
     // A read-only run changes no settings.
     mnuSetupSave->setEnabled(!library::NurLesen());
-    connect(mnuSetupSave, &QAction::triggered, this, &Drucken::mnuSetupSave_Click);
 
-    m_flaeche = new QWidget(this);
-    m_flaeche->setObjectName(QStringLiteral("Flaeche"));
+    m_flaeche = Benannt<QWidget>(this, QStringLiteral("Flaeche"));
+    druckbereichAnlegen();
+    druckoptionenAnlegen();
 
-    Rahmen2 = new QGroupBox(QStringLiteral("Druckbereich"), m_flaeche);
-    Rahmen2->setObjectName(QStringLiteral("Rahmen2"));
-    Bezeichnung5 = new QLabel(QStringLiteral("Drucken ab dem"), Rahmen2);
-    Bezeichnung5->setObjectName(QStringLiteral("Bezeichnung5"));
-    TDruckenAb = tagFeld("TDruckenAb", Rahmen2);
-    Bezeichnung1 = new QLabel(QStringLiteral("Drucken bis zum"), Rahmen2);
-    Bezeichnung1->setObjectName(QStringLiteral("Bezeichnung1"));
-    BDruckenBis = tagFeld("BDruckenBis", Rahmen2);
-    KDruckenBis = new QComboBox(Rahmen2);
-    KDruckenBis->setObjectName(QStringLiteral("KDruckenBis"));
-    KDruckenBis->setEditable(true);
-    KDruckenBis->setInsertPolicy(QComboBox::NoInsert);
-    KDruckenBis->setCompleter(nullptr);
-    KDruckenBis->setMinimumWidth(KDruckenBis->fontMetrics().horizontalAdvance(QStringLiteral("9999T")) + 40);
-    BezDruckenMaxSeiten = new QLabel(Rahmen2);
-    BezDruckenMaxSeiten->setObjectName(QStringLiteral("BezDruckenMaxSeiten"));
-    TDruckenMaxSeiten = schieber("TDruckenMaxSeiten", 1, 5, Rahmen2);
-    auto* bereich = new QGridLayout(Rahmen2);
-    bereich->addWidget(Bezeichnung5, 0, 0);
-    bereich->addWidget(TDruckenAb, 0, 1);
-    bereich->addWidget(Bezeichnung1, 1, 0);
-    bereich->addWidget(BDruckenBis, 1, 1);
-    bereich->addWidget(KDruckenBis, 1, 2);
-    bereich->addWidget(BezDruckenMaxSeiten, 2, 0);
-    bereich->addWidget(TDruckenMaxSeiten, 2, 1, 1, 2);
-
-    Rahmen1 = new QGroupBox(QStringLiteral("Druckoptionen"), m_flaeche);
-    Rahmen1->setObjectName(QStringLiteral("Rahmen1"));
-    ODruckenAlleTage = new QCheckBox(QStringLiteral("auch Tage &ohne Termin drucken"), Rahmen1);
-    ODruckenAlleTage->setObjectName(QStringLiteral("ODruckenAlleTage"));
-    TDruckenLeerzeilen = schieber("TDruckenLeerzeilen", 0, 5, Rahmen1);
-    BezDruckenLeerzeilen = new QLabel(Rahmen1);
-    BezDruckenLeerzeilen->setObjectName(QStringLiteral("BezDruckenLeerzeilen"));
-    BezDruckenLeerzeilen->setMinimumWidth(
-        BezDruckenLeerzeilen->fontMetrics().horizontalAdvance(QStringLiteral("5 Leerzeilen für Notizen pro Tag")) + 4);
-    auto* optionen = new QGridLayout(Rahmen1);
-    optionen->addWidget(ODruckenAlleTage, 0, 0, 1, 2);
-    optionen->addWidget(TDruckenLeerzeilen, 1, 0);
-    optionen->addWidget(BezDruckenLeerzeilen, 1, 1);
-
-    const auto knopf = [this](const char* name, const char* text) {
-        auto* k = new QPushButton(QString::fromUtf8(text), m_flaeche);
-        k->setObjectName(QString::fromLatin1(name));
-        // Enter in the period field takes the period; it prints nothing.
-        k->setAutoDefault(false);
-        return k;
-    };
-    BefVorschau = knopf("BefVorschau", "&Vorschau");
-    BefAbbruch = knopf("BefAbbruch", "&Zurück");
-    BefOk = knopf("BefOk", "&Drucken");
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addWidget(BefVorschau);
-    knoepfe->addStretch(1);
-    knoepfe->addWidget(BefAbbruch);
-    knoepfe->addWidget(BefOk);
+    QHBoxLayout* knoepfe = knopfZeileAnlegen();
 
     auto* ganz = new QVBoxLayout(m_flaeche);
     ganz->addWidget(Rahmen2);
@@ -207,8 +151,7 @@ void Drucken::steuerelementeAnlegen()
     m_flaeche->move(0, menueHoehe);
     setFixedSize(m_flaeche->width(), menueHoehe + m_flaeche->height());
 
-    Text = new QPlainTextEdit(this);
-    Text->setObjectName(QStringLiteral("Text"));
+    Text = Benannt<QPlainTextEdit>(this, QStringLiteral("Text"));
     Text->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text->setReadOnly(true);
@@ -217,10 +160,7 @@ void Drucken::steuerelementeAnlegen()
     Text->hide();
     Text->installEventFilter(this);
 
-    Zeit = new QTimer(this);
-    Zeit->setObjectName(QStringLiteral("Zeit"));
-    Zeit->setInterval(10000);
-    connect(Zeit, &QTimer::timeout, this, &Drucken::Zeit_Timer);
+    Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 10000, &Drucken::Zeit_Timer);
     Zeit->start();
 
     TDruckenAb->installEventFilter(this);
@@ -239,6 +179,61 @@ void Drucken::steuerelementeAnlegen()
     connect(hilfe, &QShortcut::activated, this, [this] {
         Fehlerfalle::still([this] { library::HilfeAnzeigen(m_haupt.HilfeDatei, kHilfeKontext); });
     });
+}
+
+void Drucken::druckbereichAnlegen()
+{
+    Rahmen2 = Benannt<QGroupBox>(m_flaeche, QStringLiteral("Rahmen2"), QStringLiteral("Druckbereich"));
+    Bezeichnung5 = Benannt<QLabel>(Rahmen2, QStringLiteral("Bezeichnung5"), QStringLiteral("Drucken ab dem"));
+    TDruckenAb = tagFeld(Rahmen2, QStringLiteral("TDruckenAb"));
+    Bezeichnung1 = Benannt<QLabel>(Rahmen2, QStringLiteral("Bezeichnung1"), QStringLiteral("Drucken bis zum"));
+    BDruckenBis = tagFeld(Rahmen2, QStringLiteral("BDruckenBis"));
+    KDruckenBis = library::gui::EingabeKombi(Rahmen2, QStringLiteral("KDruckenBis"));
+    KDruckenBis->setMinimumWidth(KDruckenBis->fontMetrics().horizontalAdvance(QStringLiteral("9999T")) + 40);
+    BezDruckenMaxSeiten = Benannt<QLabel>(Rahmen2, QStringLiteral("BezDruckenMaxSeiten"));
+    TDruckenMaxSeiten = schieber(Rahmen2, QStringLiteral("TDruckenMaxSeiten"), 1, 5);
+    auto* bereich = new QGridLayout(Rahmen2);
+    bereich->addWidget(Bezeichnung5, 0, 0);
+    bereich->addWidget(TDruckenAb, 0, 1);
+    bereich->addWidget(Bezeichnung1, 1, 0);
+    bereich->addWidget(BDruckenBis, 1, 1);
+    bereich->addWidget(KDruckenBis, 1, 2);
+    bereich->addWidget(BezDruckenMaxSeiten, 2, 0);
+    bereich->addWidget(TDruckenMaxSeiten, 2, 1, 1, 2);
+}
+
+void Drucken::druckoptionenAnlegen()
+{
+    Rahmen1 = Benannt<QGroupBox>(m_flaeche, QStringLiteral("Rahmen1"), QStringLiteral("Druckoptionen"));
+    ODruckenAlleTage = Benannt<QCheckBox>(Rahmen1, QStringLiteral("ODruckenAlleTage"),
+                                          QStringLiteral("auch Tage &ohne Termin drucken"));
+    TDruckenLeerzeilen = schieber(Rahmen1, QStringLiteral("TDruckenLeerzeilen"), 0, 5);
+    BezDruckenLeerzeilen = Benannt<QLabel>(Rahmen1, QStringLiteral("BezDruckenLeerzeilen"));
+    BezDruckenLeerzeilen->setMinimumWidth(
+        BezDruckenLeerzeilen->fontMetrics().horizontalAdvance(QStringLiteral("5 Leerzeilen für Notizen pro Tag")) + 4);
+    auto* optionen = new QGridLayout(Rahmen1);
+    optionen->addWidget(ODruckenAlleTage, 0, 0, 1, 2);
+    optionen->addWidget(TDruckenLeerzeilen, 1, 0);
+    optionen->addWidget(BezDruckenLeerzeilen, 1, 1);
+}
+
+QHBoxLayout* Drucken::knopfZeileAnlegen()
+{
+    const auto knopf = [this](const QString& name, const QString& text) {
+        auto* k = Benannt<QPushButton>(m_flaeche, name, text);
+        // Enter in the period field takes the period; it prints nothing.
+        k->setAutoDefault(false);
+        return k;
+    };
+    BefVorschau = knopf(QStringLiteral("BefVorschau"), QStringLiteral("&Vorschau"));
+    BefAbbruch = knopf(QStringLiteral("BefAbbruch"), QStringLiteral("&Zurück"));
+    BefOk = knopf(QStringLiteral("BefOk"), QStringLiteral("&Drucken"));
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addWidget(BefVorschau);
+    knoepfe->addStretch(1);
+    knoepfe->addWidget(BefAbbruch);
+    knoepfe->addWidget(BefOk);
+    return knoepfe;
 }
 
 void Drucken::Form_Load()

@@ -13,6 +13,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -93,6 +94,9 @@ protected:
 
 private:
     void steuerelementeAnlegen();
+    void druckbereichAnlegen();
+    void druckoptionenAnlegen();
+    QHBoxLayout* knopfZeileAnlegen();
     void Form_Load();
     void Form_Paint();
     // The captions of the two days; a change empties the working list, a new start

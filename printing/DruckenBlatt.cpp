@@ -9,6 +9,7 @@
 #include "library/forms/PrinterSet.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Listen.h"
+#include "library/gui/Steuerelemente.h"
 #include "mainwin/Main.h"
 #include "platform/Befehlszeile.h"
 #include "platform/Bildschirm.h"
@@ -48,6 +49,8 @@ namespace {
 using library::Fehlerfalle;
 using library::IniLesen;
 using library::IniSchreiben;
+using library::gui::Benannt;
+using library::gui::Beschriftung;
 
 constexpr int kHilfeKontext = library::hilfe::Kalenderblatt;
 // The font sizes offered, from the first item on.
@@ -59,13 +62,6 @@ constexpr int kZellen = 42;
 QString datumText(const QDate& d)
 {
     return platform::Format(d, QStringLiteral("dd.mm.yyyy"));
-}
-
-QLabel* beschriftung(const char* text, QWidget* fuer, QWidget* eltern)
-{
-    auto* l = new QLabel(QString::fromUtf8(text), eltern);
-    l->setBuddy(fuer);
-    return l;
 }
 
 }  // namespace
@@ -83,110 +79,20 @@ DruckenBlatt::DruckenBlatt(kalvomir::Main& haupt) : QDialog(&haupt), m_haupt(hau
 void DruckenBlatt::steuerelementeAnlegen()
 {
     auto* ganz = new QVBoxLayout(this);
-    Menue = new QMenuBar(this);
-    Menue->setObjectName(QStringLiteral("Menue"));
+    Menue = Benannt<QMenuBar>(this, QStringLiteral("Menue"));
     ganz->setMenuBar(Menue);
-    mnuEinstellungen = Menue->addMenu(QStringLiteral("&Einstellungen"));
-    mnuEinstellungen->setObjectName(QStringLiteral("mnuEinstellungen"));
-    mnuEinstellungenSichern = mnuEinstellungen->addAction(QStringLiteral("Jetzt &sichern"));
-    mnuEinstellungenSichern->setObjectName(QStringLiteral("mnuEinstellungenSichern"));
-    mnuEinstellungenSichern->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuEinstellungen = library::gui::MenueAnlegen(Menue, "mnuEinstellungen", "&Einstellungen");
+    mnuEinstellungenSichern = library::gui::MenueEintrag(mnuEinstellungen, "mnuEinstellungenSichern", "Jetzt &sichern",
+                                                         QKeySequence(Qt::CTRL | Qt::Key_S), this,
+                                                         &DruckenBlatt::mnuEinstellungenSichern_Click);
     // The shortcut works wherever the focus is in the dialog, also with the menu closed.
     addAction(mnuEinstellungenSichern);
     // A read-only run changes no settings.
     mnuEinstellungenSichern->setEnabled(!library::NurLesen());
-    connect(mnuEinstellungenSichern, &QAction::triggered, this, &DruckenBlatt::mnuEinstellungenSichern_Click);
 
-    const auto rahmen = [this](const char* titel) {
-        auto* r = new QGroupBox(QString::fromUtf8(titel), this);
-        m_rahmen.push_back(r);
-        return r;
-    };
+    m_rahmen = {vonRahmenAnlegen(), optionenRahmenAnlegen(), bereichRahmenAnlegen()};
 
-    auto* von = rahmen("Druck von...");
-    kombiAdresse = new QComboBox(von);
-    kombiAdresse->setObjectName(QStringLiteral("kombiAdresse"));
-    kombiAdresse->setEditable(true);
-    kombiAdresse->setInsertPolicy(QComboBox::NoInsert);
-    kombiAdresse->setCompleter(nullptr);
-    strgNoData = new QCheckBox(QStringLiteral("&Keine Termine drucken"), von);
-    strgNoData->setObjectName(QStringLiteral("strgNoData"));
-    kombiMonBltNochRestTg = new QComboBox(von);
-    kombiMonBltNochRestTg->setObjectName(QStringLiteral("kombiMonBltNochRestTg"));
-    auto* vonLayout = new QGridLayout(von);
-    vonLayout->addWidget(beschriftung("&Meldungen für...", kombiAdresse, von), 0, 0);
-    vonLayout->addWidget(kombiAdresse, 0, 1);
-    vonLayout->addWidget(strgNoData, 1, 1);
-    vonLayout->addWidget(beschriftung("&Verstrichene / verbleibende....", kombiMonBltNochRestTg, von), 2, 0);
-    vonLayout->addWidget(kombiMonBltNochRestTg, 2, 1);
-    vonLayout->setColumnStretch(1, 1);
-
-    auto* optionen = rahmen("Druck-Optionen");
-    strgPrnSW = new QCheckBox(QStringLiteral("Drucken in &Schwarz/Weiß"), optionen);
-    strgPrnSW->setObjectName(QStringLiteral("strgPrnSW"));
-    strgPrnSW->setTristate(true);
-    auto* optionenLayout = new QGridLayout(optionen);
-    optionenLayout->addWidget(strgPrnSW, 0, 0, 1, 2);
-    const char* groessen[] = {"Schriftgröße &Datum", "Schriftgröße &Text"};
-    for (int i = 0; i < 2; ++i) {
-        auto* k = new QComboBox(optionen);
-        k->setObjectName(QStringLiteral("kombiFontSize_%1").arg(i));
-        kombiFontSize.push_back(k);
-        optionenLayout->addWidget(k, i + 1, 0);
-        optionenLayout->addWidget(beschriftung(groessen[i], k, optionen), i + 1, 1);
-    }
-    optionenLayout->setColumnStretch(1, 1);
-
-    auto* bereich = rahmen("Druck-Bereich");
-    TDruckenAb = new QLabel(bereich);
-    TDruckenAb->setObjectName(QStringLiteral("TDruckenAb"));
-    TDruckenAb->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    TDruckenAb->setAlignment(Qt::AlignCenter);
-    TDruckenAb->setMinimumWidth(TDruckenAb->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
-    TDruckenAb->setToolTip(QStringLiteral("Doppelklick wählt den Monat im Kalenderblatt"));
-    TDruckenAb->installEventFilter(this);
-    const struct {
-        QStyle::StandardPixmap bild;
-        const char* tipp;
-    } pfeile[] = {{QStyle::SP_ArrowLeft, "Monat zurück"}, {QStyle::SP_ArrowRight, "Monat weiter"}};
-    for (int i = 0; i < 2; ++i) {
-        auto* k = new QPushButton(bereich);
-        k->setObjectName(QStringLiteral("befSwitch_%1").arg(i));
-        k->setIcon(style()->standardIcon(pfeile[i].bild));
-        k->setToolTip(QString::fromUtf8(pfeile[i].tipp));
-        k->setAutoDefault(false);
-        connect(k, &QPushButton::clicked, this, [this, i] { befSwitch_Click(i); });
-        befSwitch.push_back(k);
-    }
-    LaufAnzMon = new QScrollBar(Qt::Horizontal, bereich);
-    LaufAnzMon->setObjectName(QStringLiteral("LaufAnzMon"));
-    LaufAnzMon->setRange(1, 12);
-    LaufAnzMon->setSingleStep(1);
-    LaufAnzMon->setPageStep(1);
-    LaufAnzMon->setMinimumWidth(120);
-    BezAnzMon = new QLabel(QStringLiteral("1 Monat"), bereich);
-    BezAnzMon->setObjectName(QStringLiteral("BezAnzMon"));
-    BezAnzMon->setMinimumWidth(BezAnzMon->fontMetrics().horizontalAdvance(QStringLiteral("12 Monate")) + 4);
-    strgPrnGrenzMon = new QCheckBox(QStringLiteral("Anliegende Monate"), bereich);
-    strgPrnGrenzMon->setObjectName(QStringLiteral("strgPrnGrenzMon"));
-    auto* bereichLayout = new QGridLayout(bereich);
-    bereichLayout->addWidget(new QLabel(QStringLiteral("Drucken ab dem"), bereich), 0, 0);
-    auto* monat = new QHBoxLayout;
-    monat->addWidget(befSwitch[0]);
-    monat->addWidget(TDruckenAb);
-    monat->addWidget(befSwitch[1]);
-    monat->addStretch(1);
-    bereichLayout->addLayout(monat, 0, 1);
-    auto* anzahl = new QHBoxLayout;
-    anzahl->addWidget(LaufAnzMon);
-    anzahl->addWidget(BezAnzMon);
-    anzahl->addStretch(1);
-    bereichLayout->addLayout(anzahl, 1, 1);
-    bereichLayout->addWidget(strgPrnGrenzMon, 2, 1);
-    bereichLayout->setColumnStretch(1, 1);
-
-    ProgressBar = new QProgressBar(this);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar = Benannt<QProgressBar>(this, QStringLiteral("ProgressBar"));
     ProgressBar->setRange(0, 100);
     ProgressBar->setTextVisible(false);
     QSizePolicy platz = ProgressBar->sizePolicy();
@@ -194,11 +100,9 @@ void DruckenBlatt::steuerelementeAnlegen()
     ProgressBar->setSizePolicy(platz);
     ProgressBar->hide();
 
-    befOk = new QPushButton(QStringLiteral("&Drucken"), this);
-    befOk->setObjectName(QStringLiteral("befOk"));
+    befOk = Benannt<QPushButton>(this, QStringLiteral("befOk"), QStringLiteral("&Drucken"));
     befOk->setDefault(true);
-    BefAbbruch = new QPushButton(QStringLiteral("&Zurück"), this);
-    BefAbbruch->setObjectName(QStringLiteral("BefAbbruch"));
+    BefAbbruch = Benannt<QPushButton>(this, QStringLiteral("BefAbbruch"), QStringLiteral("&Zurück"));
     BefAbbruch->setAutoDefault(false);
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addStretch(1);
@@ -219,6 +123,89 @@ void DruckenBlatt::steuerelementeAnlegen()
     connect(hilfe, &QShortcut::activated, this, [this] {
         Fehlerfalle::still([this] { library::HilfeAnzeigen(m_haupt.HilfeDatei, kHilfeKontext); });
     });
+}
+
+QGroupBox* DruckenBlatt::vonRahmenAnlegen()
+{
+    auto* von = new QGroupBox(QStringLiteral("Druck von..."), this);
+    kombiAdresse = library::gui::EingabeKombi(von, QStringLiteral("kombiAdresse"));
+    strgNoData = Benannt<QCheckBox>(von, QStringLiteral("strgNoData"), QStringLiteral("&Keine Termine drucken"));
+    kombiMonBltNochRestTg = Benannt<QComboBox>(von, QStringLiteral("kombiMonBltNochRestTg"));
+    auto* vonLayout = new QGridLayout(von);
+    vonLayout->addWidget(Beschriftung(von, QStringLiteral("&Meldungen für..."), kombiAdresse), 0, 0);
+    vonLayout->addWidget(kombiAdresse, 0, 1);
+    vonLayout->addWidget(strgNoData, 1, 1);
+    vonLayout->addWidget(Beschriftung(von, QStringLiteral("&Verstrichene / verbleibende...."), kombiMonBltNochRestTg),
+                         2, 0);
+    vonLayout->addWidget(kombiMonBltNochRestTg, 2, 1);
+    vonLayout->setColumnStretch(1, 1);
+    return von;
+}
+
+QGroupBox* DruckenBlatt::optionenRahmenAnlegen()
+{
+    auto* optionen = new QGroupBox(QStringLiteral("Druck-Optionen"), this);
+    strgPrnSW = Benannt<QCheckBox>(optionen, QStringLiteral("strgPrnSW"), QStringLiteral("Drucken in &Schwarz/Weiß"));
+    strgPrnSW->setTristate(true);
+    auto* optionenLayout = new QGridLayout(optionen);
+    optionenLayout->addWidget(strgPrnSW, 0, 0, 1, 2);
+    const char* groessen[] = {"Schriftgröße &Datum", "Schriftgröße &Text"};
+    for (int i = 0; i < 2; ++i) {
+        auto* k = Benannt<QComboBox>(optionen, QStringLiteral("kombiFontSize_%1").arg(i));
+        kombiFontSize.push_back(k);
+        optionenLayout->addWidget(k, i + 1, 0);
+        optionenLayout->addWidget(Beschriftung(optionen, groessen[i], k), i + 1, 1);
+    }
+    optionenLayout->setColumnStretch(1, 1);
+    return optionen;
+}
+
+QGroupBox* DruckenBlatt::bereichRahmenAnlegen()
+{
+    auto* bereich = new QGroupBox(QStringLiteral("Druck-Bereich"), this);
+    TDruckenAb = Benannt<QLabel>(bereich, QStringLiteral("TDruckenAb"));
+    TDruckenAb->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    TDruckenAb->setAlignment(Qt::AlignCenter);
+    TDruckenAb->setMinimumWidth(TDruckenAb->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
+    TDruckenAb->setToolTip(QStringLiteral("Doppelklick wählt den Monat im Kalenderblatt"));
+    TDruckenAb->installEventFilter(this);
+    const struct {
+        QStyle::StandardPixmap bild;
+        const char* tipp;
+    } pfeile[] = {{QStyle::SP_ArrowLeft, "Monat zurück"}, {QStyle::SP_ArrowRight, "Monat weiter"}};
+    for (int i = 0; i < 2; ++i) {
+        auto* k = Benannt<QPushButton>(bereich, QStringLiteral("befSwitch_%1").arg(i));
+        k->setIcon(style()->standardIcon(pfeile[i].bild));
+        k->setToolTip(QString::fromUtf8(pfeile[i].tipp));
+        k->setAutoDefault(false);
+        connect(k, &QPushButton::clicked, this, [this, i] { befSwitch_Click(i); });
+        befSwitch.push_back(k);
+    }
+    LaufAnzMon = Benannt<QScrollBar>(bereich, QStringLiteral("LaufAnzMon"), Qt::Horizontal);
+    LaufAnzMon->setRange(1, 12);
+    LaufAnzMon->setSingleStep(1);
+    LaufAnzMon->setPageStep(1);
+    LaufAnzMon->setMinimumWidth(120);
+    BezAnzMon = Benannt<QLabel>(bereich, QStringLiteral("BezAnzMon"), QStringLiteral("1 Monat"));
+    BezAnzMon->setMinimumWidth(BezAnzMon->fontMetrics().horizontalAdvance(QStringLiteral("12 Monate")) + 4);
+    strgPrnGrenzMon =
+        Benannt<QCheckBox>(bereich, QStringLiteral("strgPrnGrenzMon"), QStringLiteral("Anliegende Monate"));
+    auto* bereichLayout = new QGridLayout(bereich);
+    bereichLayout->addWidget(new QLabel(QStringLiteral("Drucken ab dem"), bereich), 0, 0);
+    auto* monat = new QHBoxLayout;
+    monat->addWidget(befSwitch[0]);
+    monat->addWidget(TDruckenAb);
+    monat->addWidget(befSwitch[1]);
+    monat->addStretch(1);
+    bereichLayout->addLayout(monat, 0, 1);
+    auto* anzahl = new QHBoxLayout;
+    anzahl->addWidget(LaufAnzMon);
+    anzahl->addWidget(BezAnzMon);
+    anzahl->addStretch(1);
+    bereichLayout->addLayout(anzahl, 1, 1);
+    bereichLayout->addWidget(strgPrnGrenzMon, 2, 1);
+    bereichLayout->setColumnStretch(1, 1);
+    return bereich;
 }
 
 void DruckenBlatt::Form_Load()

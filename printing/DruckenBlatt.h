@@ -74,6 +74,10 @@ protected:
 
 private:
     void steuerelementeAnlegen();
+    // The group boxes of the print source, the options and the months printed.
+    QGroupBox* vonRahmenAnlegen();
+    QGroupBox* optionenRahmenAnlegen();
+    QGroupBox* bereichRahmenAnlegen();
     void Form_Load();
     void Form_Paint();
     // The controls take no input while the sheets print.

@@ -9,6 +9,7 @@
 #include "library/SystemInfo.h"
 #include "library/Text.h"
 #include "library/Version.h"
+#include "library/gui/Steuerelemente.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "platform/gui/Gui.h"
@@ -32,6 +33,7 @@ namespace library {
 
 namespace {
 
+using library::gui::Benannt;
 using platform::gui::twips;
 
 constexpr int kHoeheUeberschrift = 1200;
@@ -91,24 +93,20 @@ Info::Info(QWidget* besitzer) : QDialog(besitzer)
     m_formSchrift.setBold(true);
     m_formSchrift.setPointSizeF(30);
 
-    Emblem = new QLabel(this);
-    Emblem->setObjectName(QStringLiteral("Emblem"));
+    Emblem = Benannt<QLabel>(this, QStringLiteral("Emblem"));
     Emblem->setGeometry(twips(240), twips(360), twips(495), twips(495));
     Emblem->setAlignment(Qt::AlignCenter);
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1 = Benannt<QFrame>(this, QStringLiteral("Frame1"));
     Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Frame1->setGeometry(twips(120), twips(1080), twips(5655), twips(2175));
 
-    CopyrightName = new QLabel(Frame1);
-    CopyrightName->setObjectName(QStringLiteral("CopyrightName"));
+    CopyrightName = Benannt<QLabel>(Frame1, QStringLiteral("CopyrightName"));
     CopyrightName->setGeometry(twips(120), twips(360), twips(5415), twips(975));
     CopyrightName->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     CopyrightName->setWordWrap(true);
 
-    CopyrightHinweis = new QLabel(Frame1);
-    CopyrightHinweis->setObjectName(QStringLiteral("CopyrightHinweis"));
+    CopyrightHinweis = Benannt<QLabel>(Frame1, QStringLiteral("CopyrightHinweis"));
     CopyrightHinweis->setGeometry(twips(240), twips(1440), twips(5175), twips(615));
     CopyrightHinweis->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     CopyrightHinweis->setWordWrap(true);
@@ -118,16 +116,14 @@ Info::Info(QWidget* besitzer) : QDialog(besitzer)
     CopyrightHinweis->setToolTip(QStringLiteral("Doppelklick zeigt die Anwender-Statistik dieses Rechners"));
     CopyrightHinweis->installEventFilter(this);
 
-    SysInfo = new QPlainTextEdit(this);
-    SysInfo->setObjectName(QStringLiteral("SysInfo"));
+    SysInfo = Benannt<QPlainTextEdit>(this, QStringLiteral("SysInfo"));
     SysInfo->setGeometry(twips(2040), twips(3480), twips(3735), twips(810));
     SysInfo->setReadOnly(true);
     SysInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SysInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SysInfo->installEventFilter(this);
 
-    befAbbrechen = new QPushButton(QStringLiteral("Ok"), this);
-    befAbbrechen->setObjectName(QStringLiteral("befAbbrechen"));
+    befAbbrechen = Benannt<QPushButton>(this, QStringLiteral("befAbbrechen"), QStringLiteral("Ok"));
     befAbbrechen->setGeometry(twips(120), twips(3960), twips(1695), twips(375));
     befAbbrechen->setDefault(true);
     befAbbrechen->installEventFilter(this);

@@ -6,6 +6,7 @@
 #include "library/Hilfethemen.h"
 #include "library/Ini.h"
 #include "library/Kalendertage.h"
+#include "library/gui/Steuerelemente.h"
 #include "platform/Clock.h"
 #include "platform/Hilfe.h"
 #include "platform/Runtime.h"
@@ -29,6 +30,7 @@ namespace library {
 
 namespace {
 
+using library::gui::Benannt;
 using platform::gui::twips;
 
 const QString kDatumsMaske = QStringLiteral("dd.mm.yyyy");
@@ -73,10 +75,19 @@ Monatsblatt::Monatsblatt(QWidget* besitzer) : QDialog(besitzer)
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
     setFixedSize(twips(4695), twips(5295));
 
-    Datum = new QLabel(this);
-    Datum->setObjectName(QStringLiteral("Datum"));
+    Datum = Benannt<QLabel>(this, QStringLiteral("Datum"));
     Datum->hide();
 
+    knoepfeAnlegen();
+    blattAnlegen();
+    statusLeisteAnlegen();
+
+    // The main window's icon.
+    setWindowIcon(besitzer ? besitzer->window()->windowIcon() : QApplication::windowIcon());
+}
+
+void Monatsblatt::knoepfeAnlegen()
+{
     const struct {
         const char* text;
         int links, oben, breite, hoehe;
@@ -91,8 +102,7 @@ Monatsblatt::Monatsblatt(QWidget* besitzer) : QDialog(besitzer)
         {"&Jahr", 3240, 240, 855, 495, QStyle::SP_MediaSeekForward, true},
     };
     for (int i = 0; i < 6; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(knoepfe[i].text), this);
-        b->setObjectName(QStringLiteral("befSwitch_%1").arg(i));
+        auto* b = Benannt<QPushButton>(this, QStringLiteral("befSwitch_%1").arg(i), knoepfe[i].text);
         b->setAutoDefault(false);
         platzieren(b, knoepfe[i].links, knoepfe[i].oben, knoepfe[i].breite, knoepfe[i].hoehe);
         if (knoepfe[i].mitBild)
@@ -102,15 +112,16 @@ Monatsblatt::Monatsblatt(QWidget* besitzer) : QDialog(besitzer)
         befSwitch.push_back(b);
     }
 
-    befOk = new QPushButton(QStringLiteral("&Ok"), this);
-    befOk->setObjectName(QStringLiteral("befOk"));
+    befOk = Benannt<QPushButton>(this, QStringLiteral("befOk"), QStringLiteral("&Ok"));
     befOk->setDefault(true);
     platzieren(befOk, 3000, 4440, 1095, 375);
     befOk->installEventFilter(this);
     connect(befOk, &QPushButton::clicked, this, &Monatsblatt::befOk_Click);
+}
 
-    bezMonInfo = new QLabel(kEntwurf, this);
-    bezMonInfo->setObjectName(QStringLiteral("bezMonInfo"));
+void Monatsblatt::blattAnlegen()
+{
+    bezMonInfo = Benannt<QLabel>(this, QStringLiteral("bezMonInfo"), kEntwurf);
     bezMonInfo->setAlignment(Qt::AlignCenter);
     QFont titel = bezMonInfo->font();
     titel.setPointSize(12);
@@ -120,8 +131,7 @@ Monatsblatt::Monatsblatt(QWidget* besitzer) : QDialog(besitzer)
 
     const char* koepfe[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
     for (int k = 0; k < 7; ++k) {
-        auto* l = new QLabel(QString::fromUtf8(koepfe[k]), this);
-        l->setObjectName(QStringLiteral("Label1_%1").arg(k));
+        auto* l = Benannt<QLabel>(this, QStringLiteral("Label1_%1").arg(k), koepfe[k]);
         l->setAlignment(Qt::AlignCenter);
         if (k >= 5) {
             QFont f = l->font();
@@ -133,17 +143,18 @@ Monatsblatt::Monatsblatt(QWidget* besitzer) : QDialog(besitzer)
     }
 
     for (int i = 0; i < 42; ++i) {
-        auto* zelle = new QLabel(this);
-        zelle->setObjectName(QStringLiteral("tg_%1").arg(i));
+        auto* zelle = Benannt<QLabel>(this, QStringLiteral("tg_%1").arg(i));
         zelle->setAlignment(Qt::AlignCenter);
         zelle->setLineWidth(1);
         platzieren(zelle, 600 + 480 * (i % 7), 2040 + 360 * (i / 7), 465, 300);
         zelle->installEventFilter(this);
         tg.push_back(zelle);
     }
+}
 
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+void Monatsblatt::statusLeisteAnlegen()
+{
+    StatusBar = Benannt<QStatusBar>(this, QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
     platzieren(StatusBar, 0, 5040, 4695, 255);
     QFont klein = StatusBar->font();
@@ -159,8 +170,7 @@ Monatsblatt::Monatsblatt(QWidget* besitzer) : QDialog(besitzer)
     } panels[] = {{"Datum", "Datum", " 00.00.0000 "}, {"KW", "Kalenderwoche", " 00. Woche "},
                   {"vor", "Differenz zu heute", ""}, {"Feiertag", "Hinweis", ""}};
     for (const auto& p : panels) {
-        auto* l = new QLabel(StatusBar);
-        l->setObjectName(QString::fromUtf8(p.schluessel));
+        auto* l = Benannt<QLabel>(StatusBar, QString::fromUtf8(p.schluessel));
         l->setToolTip(QString::fromUtf8(p.tipp));
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
@@ -173,9 +183,6 @@ Monatsblatt::Monatsblatt(QWidget* besitzer) : QDialog(besitzer)
             StatusBar->addWidget(l, 0);
         }
     }
-
-    // The main window's icon.
-    setWindowIcon(besitzer ? besitzer->window()->windowIcon() : QApplication::windowIcon());
 }
 
 QString Monatsblatt::DatumWaehlen(QWidget* besitzer, const QString& frage, const QString& start,

@@ -81,6 +81,10 @@ protected:
     void reject() override;
 
 private:
+    // The month and year buttons and OK; the heading with the grid of days; the status bar.
+    void knoepfeAnlegen();
+    void blattAnlegen();
+    void statusLeisteAnlegen();
     void Form_QueryUnload(QCloseEvent* ereignis);
     void panelSetzen(const QString& schluessel, const QString& text);
     bool tasteVerarbeiten(QKeyEvent* ereignis);

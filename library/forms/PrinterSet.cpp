@@ -7,6 +7,7 @@
 #include "library/NurLesen.h"
 #include "library/Text.h"
 #include "library/Ton.h"
+#include "library/gui/Steuerelemente.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
@@ -38,6 +39,7 @@ namespace library {
 
 namespace {
 
+using library::gui::Benannt;
 using platform::gui::Printer;
 
 // A sheet of paper, portrait or landscape, with lines of text; with `rand` the side
@@ -74,8 +76,7 @@ QPixmap blattBild(bool quer, char rand = 0, int stapel = 1)
 
 QLabel* bildLabel(const QString& name, const QPixmap& bild, QWidget* eltern)
 {
-    auto* l = new QLabel(eltern);
-    l->setObjectName(name);
+    auto* l = Benannt<QLabel>(eltern, name);
     l->setPixmap(bild);
     l->setFixedSize(bild.size());
     return l;
@@ -102,113 +103,17 @@ PrinterSet::PrinterSet(QString job, QWidget* besitzer) : QDialog(besitzer), m_jo
 
 void PrinterSet::steuerelementeAnlegen()
 {
-    const auto rahmen = [this](const char* name, const char* titel) {
-        auto* r = new QGroupBox(QString::fromUtf8(titel), this);
-        r->setObjectName(QString::fromLatin1(name));
-        return r;
-    };
+    Frame4 = druckerRahmenAnlegen();
+    QGroupBox* ausrichtung = ausrichtungRahmenAnlegen();
+    QGroupBox* raender = raenderRahmenAnlegen();
+    QGroupBox* exemplare = exemplareRahmenAnlegen();
+    QGroupBox* bereich = bereichRahmenAnlegen();
+    QGroupBox* ausdruck = ausdruckRahmenAnlegen();
 
-    Frame4 = rahmen("Frame4", "Drucker-Name");
-    ComboDrucker = new QComboBox(Frame4);
-    ComboDrucker->setObjectName(QStringLiteral("ComboDrucker"));
-    ComboDrucker->setMinimumWidth(320);
-    bezDrucker = new QLabel(Frame4);
-    bezDrucker->setObjectName(QStringLiteral("bezDrucker"));
-    bezDrucker->setMinimumHeight(bezDrucker->fontMetrics().lineSpacing() * 3);
-    bezDrucker->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    bezDrucker->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* druckerLayout = new QVBoxLayout(Frame4);
-    druckerLayout->addWidget(ComboDrucker);
-    druckerLayout->addWidget(bezDrucker);
-
-    auto* ausrichtung = rahmen("FrameAusrichtung", "Ausrichtung");
-    optAusrichtung = {new QRadioButton(QStringLiteral("&Hochformat"), ausrichtung),
-                      new QRadioButton(QStringLiteral("&Querformat"), ausrichtung)};
-    imgAusrichtung = {bildLabel(QStringLiteral("imgAusrichtung_0"), blattBild(false), ausrichtung),
-                      bildLabel(QStringLiteral("imgAusrichtung_1"), blattBild(true), ausrichtung)};
-    auto* ausrichtungLayout = new QGridLayout(ausrichtung);
-    for (int i = 0; i < 2; ++i) {
-        optAusrichtung[size_t(i)]->setObjectName(QStringLiteral("optAusrichtung_%1").arg(i));
-        ausrichtungLayout->addWidget(optAusrichtung[size_t(i)], i, 0);
-        ausrichtungLayout->addWidget(imgAusrichtung[size_t(i)], 0, 1, 2, 1, Qt::AlignCenter);
-        connect(optAusrichtung[size_t(i)], &QRadioButton::toggled, this, [this, i](bool an) {
-            if (an)
-                optAusrichtung_Click(i);
-        });
-    }
-    optAusrichtung[0]->setChecked(true);
-
-    auto* raender = rahmen("FrameRaender", "Ränder");
-    const auto randListe = [raender](const char* name) {
-        auto* k = new QComboBox(raender);
-        k->setObjectName(QString::fromLatin1(name));
-        k->setMaxVisibleItems(12);
-        return k;
-    };
-    ComboRandX = randListe("ComboRandX");
-    ComboRandY = randListe("ComboRandY");
-    imgRandX = bildLabel(QStringLiteral("imgRandX"), blattBild(false, 'l'), raender);
-    imgRandY = bildLabel(QStringLiteral("imgRandY"), blattBild(false, 'o'), raender);
-    auto* links = new QLabel(QStringLiteral("&Links"), raender);
-    links->setBuddy(ComboRandX);
-    auto* oben = new QLabel(QStringLiteral("&Oben"), raender);
-    oben->setBuddy(ComboRandY);
-    auto* randLayout = new QGridLayout(raender);
-    randLayout->addWidget(imgRandX, 0, 0);
-    randLayout->addWidget(links, 0, 1);
-    randLayout->addWidget(ComboRandX, 0, 2);
-    randLayout->addWidget(imgRandY, 1, 0);
-    randLayout->addWidget(oben, 1, 1);
-    randLayout->addWidget(ComboRandY, 1, 2);
-
-    auto* exemplare = rahmen("FrameExemplare", "Exemplare");
-    ImageAnzahl = bildLabel(QStringLiteral("ImageAnzahl"), blattBild(false, 0, 3), exemplare);
-    bezAnzahl = new QLabel(QStringLiteral("An&zahl"), exemplare);
-    bezAnzahl->setObjectName(QStringLiteral("bezAnzahl"));
-    ComboAnzahl = new QComboBox(exemplare);
-    ComboAnzahl->setObjectName(QStringLiteral("ComboAnzahl"));
-    bezAnzahl->setBuddy(ComboAnzahl);
-    auto* anzahlLayout = new QGridLayout(exemplare);
-    anzahlLayout->addWidget(ImageAnzahl, 0, 0, 2, 1, Qt::AlignCenter);
-    anzahlLayout->addWidget(bezAnzahl, 0, 1);
-    anzahlLayout->addWidget(ComboAnzahl, 1, 1);
-
-    auto* bereich = rahmen("FrameBereich", "Bereich");
-    optBereich = {new QRadioButton(QStringLiteral("&Alles"), bereich),
-                  new QRadioButton(QStringLiteral("&Markierung"), bereich)};
-    auto* bereichLayout = new QHBoxLayout(bereich);
-    for (int i = 0; i < 2; ++i) {
-        optBereich[size_t(i)]->setObjectName(QStringLiteral("optBereich_%1").arg(i));
-        bereichLayout->addWidget(optBereich[size_t(i)]);
-    }
-    bereichLayout->addStretch(1);
-    optBereich[0]->setChecked(true);
-    optBereich[1]->setEnabled(false);
-
-    auto* ausdruck = rahmen("FrameAusdruck", "Ausdruck");
-    CheckAutomatisch = new QCheckBox(QStringLiteral("Diesen Dialog künftig übergehen"), ausdruck);
-    CheckAutomatisch->setObjectName(QStringLiteral("CheckAutomatisch"));
-    CheckSichern = new QCheckBox(QStringLiteral("Einstellungen sichern"), ausdruck);
-    CheckSichern->setObjectName(QStringLiteral("CheckSichern"));
-    befOk = new QPushButton(QStringLiteral("&Drucken"), ausdruck);
-    befOk->setObjectName(QStringLiteral("befOk"));
-    befOk->setDefault(true);
-    befAbbrechen = new QPushButton(QStringLiteral("Abbr&echen"), ausdruck);
-    befAbbrechen->setObjectName(QStringLiteral("befAbbrechen"));
-    auto* ausdruckLayout = new QGridLayout(ausdruck);
-    ausdruckLayout->addWidget(CheckAutomatisch, 0, 0);
-    ausdruckLayout->addWidget(CheckSichern, 1, 0);
-    ausdruckLayout->setColumnStretch(0, 1);
-    ausdruckLayout->addWidget(befOk, 0, 1);
-    ausdruckLayout->addWidget(befAbbrechen, 1, 1);
-
-    Abbruch = new QCheckBox(this);
-    Abbruch->setObjectName(QStringLiteral("Abbruch"));
+    Abbruch = Benannt<QCheckBox>(this, QStringLiteral("Abbruch"));
     Abbruch->hide();
 
-    TimerAutoJob = new QTimer(this);
-    TimerAutoJob->setObjectName(QStringLiteral("TimerAutoJob"));
-    TimerAutoJob->setInterval(750);
+    TimerAutoJob = library::gui::Zeitgeber(this, QStringLiteral("TimerAutoJob"), 750, &PrinterSet::TimerAutoJob_Timer);
 
     auto* ganz = new QGridLayout(this);
     ganz->addWidget(Frame4, 0, 0, 1, 3);
@@ -224,7 +129,111 @@ void PrinterSet::steuerelementeAnlegen()
     connect(CheckAutomatisch, &QCheckBox::toggled, this, &PrinterSet::CheckAutomatisch_Click);
     connect(CheckSichern, &QCheckBox::toggled, this, &PrinterSet::CheckSichern_Click);
     connect(ComboDrucker, &QComboBox::currentIndexChanged, this, &PrinterSet::ComboDrucker_Click);
-    connect(TimerAutoJob, &QTimer::timeout, this, &PrinterSet::TimerAutoJob_Timer);
+}
+
+QGroupBox* PrinterSet::druckerRahmenAnlegen()
+{
+    auto* rahmen = Benannt<QGroupBox>(this, QStringLiteral("Frame4"), QStringLiteral("Drucker-Name"));
+    ComboDrucker = Benannt<QComboBox>(rahmen, QStringLiteral("ComboDrucker"));
+    ComboDrucker->setMinimumWidth(320);
+    bezDrucker = Benannt<QLabel>(rahmen, QStringLiteral("bezDrucker"));
+    bezDrucker->setMinimumHeight(bezDrucker->fontMetrics().lineSpacing() * 3);
+    bezDrucker->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    bezDrucker->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* druckerLayout = new QVBoxLayout(rahmen);
+    druckerLayout->addWidget(ComboDrucker);
+    druckerLayout->addWidget(bezDrucker);
+    return rahmen;
+}
+
+QGroupBox* PrinterSet::ausrichtungRahmenAnlegen()
+{
+    auto* rahmen = Benannt<QGroupBox>(this, QStringLiteral("FrameAusrichtung"), QStringLiteral("Ausrichtung"));
+    optAusrichtung = {Benannt<QRadioButton>(rahmen, QStringLiteral("optAusrichtung_0"), QStringLiteral("&Hochformat")),
+                      Benannt<QRadioButton>(rahmen, QStringLiteral("optAusrichtung_1"), QStringLiteral("&Querformat"))};
+    imgAusrichtung = {bildLabel(QStringLiteral("imgAusrichtung_0"), blattBild(false), rahmen),
+                      bildLabel(QStringLiteral("imgAusrichtung_1"), blattBild(true), rahmen)};
+    auto* ausrichtungLayout = new QGridLayout(rahmen);
+    for (int i = 0; i < 2; ++i) {
+        ausrichtungLayout->addWidget(optAusrichtung[size_t(i)], i, 0);
+        ausrichtungLayout->addWidget(imgAusrichtung[size_t(i)], 0, 1, 2, 1, Qt::AlignCenter);
+        connect(optAusrichtung[size_t(i)], &QRadioButton::toggled, this, [this, i](bool an) {
+            if (an)
+                optAusrichtung_Click(i);
+        });
+    }
+    optAusrichtung[0]->setChecked(true);
+    return rahmen;
+}
+
+QGroupBox* PrinterSet::raenderRahmenAnlegen()
+{
+    auto* rahmen = Benannt<QGroupBox>(this, QStringLiteral("FrameRaender"), QStringLiteral("Ränder"));
+    const auto randListe = [rahmen](const QString& name) {
+        auto* k = Benannt<QComboBox>(rahmen, name);
+        k->setMaxVisibleItems(12);
+        return k;
+    };
+    ComboRandX = randListe(QStringLiteral("ComboRandX"));
+    ComboRandY = randListe(QStringLiteral("ComboRandY"));
+    imgRandX = bildLabel(QStringLiteral("imgRandX"), blattBild(false, 'l'), rahmen);
+    imgRandY = bildLabel(QStringLiteral("imgRandY"), blattBild(false, 'o'), rahmen);
+    QLabel* links = library::gui::Beschriftung(rahmen, QStringLiteral("&Links"), ComboRandX);
+    QLabel* oben = library::gui::Beschriftung(rahmen, QStringLiteral("&Oben"), ComboRandY);
+    auto* randLayout = new QGridLayout(rahmen);
+    randLayout->addWidget(imgRandX, 0, 0);
+    randLayout->addWidget(links, 0, 1);
+    randLayout->addWidget(ComboRandX, 0, 2);
+    randLayout->addWidget(imgRandY, 1, 0);
+    randLayout->addWidget(oben, 1, 1);
+    randLayout->addWidget(ComboRandY, 1, 2);
+    return rahmen;
+}
+
+QGroupBox* PrinterSet::exemplareRahmenAnlegen()
+{
+    auto* rahmen = Benannt<QGroupBox>(this, QStringLiteral("FrameExemplare"), QStringLiteral("Exemplare"));
+    ImageAnzahl = bildLabel(QStringLiteral("ImageAnzahl"), blattBild(false, 0, 3), rahmen);
+    bezAnzahl = Benannt<QLabel>(rahmen, QStringLiteral("bezAnzahl"), QStringLiteral("An&zahl"));
+    ComboAnzahl = Benannt<QComboBox>(rahmen, QStringLiteral("ComboAnzahl"));
+    bezAnzahl->setBuddy(ComboAnzahl);
+    auto* anzahlLayout = new QGridLayout(rahmen);
+    anzahlLayout->addWidget(ImageAnzahl, 0, 0, 2, 1, Qt::AlignCenter);
+    anzahlLayout->addWidget(bezAnzahl, 0, 1);
+    anzahlLayout->addWidget(ComboAnzahl, 1, 1);
+    return rahmen;
+}
+
+QGroupBox* PrinterSet::bereichRahmenAnlegen()
+{
+    auto* rahmen = Benannt<QGroupBox>(this, QStringLiteral("FrameBereich"), QStringLiteral("Bereich"));
+    optBereich = {Benannt<QRadioButton>(rahmen, QStringLiteral("optBereich_0"), QStringLiteral("&Alles")),
+                  Benannt<QRadioButton>(rahmen, QStringLiteral("optBereich_1"), QStringLiteral("&Markierung"))};
+    auto* bereichLayout = new QHBoxLayout(rahmen);
+    for (QRadioButton* option : optBereich)
+        bereichLayout->addWidget(option);
+    bereichLayout->addStretch(1);
+    optBereich[0]->setChecked(true);
+    optBereich[1]->setEnabled(false);
+    return rahmen;
+}
+
+QGroupBox* PrinterSet::ausdruckRahmenAnlegen()
+{
+    auto* rahmen = Benannt<QGroupBox>(this, QStringLiteral("FrameAusdruck"), QStringLiteral("Ausdruck"));
+    CheckAutomatisch = Benannt<QCheckBox>(rahmen, QStringLiteral("CheckAutomatisch"),
+                                          QStringLiteral("Diesen Dialog künftig übergehen"));
+    CheckSichern = Benannt<QCheckBox>(rahmen, QStringLiteral("CheckSichern"), QStringLiteral("Einstellungen sichern"));
+    befOk = Benannt<QPushButton>(rahmen, QStringLiteral("befOk"), QStringLiteral("&Drucken"));
+    befOk->setDefault(true);
+    befAbbrechen = Benannt<QPushButton>(rahmen, QStringLiteral("befAbbrechen"), QStringLiteral("Abbr&echen"));
+    auto* ausdruckLayout = new QGridLayout(rahmen);
+    ausdruckLayout->addWidget(CheckAutomatisch, 0, 0);
+    ausdruckLayout->addWidget(CheckSichern, 1, 0);
+    ausdruckLayout->setColumnStretch(0, 1);
+    ausdruckLayout->addWidget(befOk, 0, 1);
+    ausdruckLayout->addWidget(befAbbrechen, 1, 1);
+    return rahmen;
 }
 
 QString PrinterSet::zedeRod() const

@@ -119,6 +119,12 @@ protected:
 
 private:
     void steuerelementeAnlegen();
+    QGroupBox* druckerRahmenAnlegen();
+    QGroupBox* ausrichtungRahmenAnlegen();
+    QGroupBox* raenderRahmenAnlegen();
+    QGroupBox* exemplareRahmenAnlegen();
+    QGroupBox* bereichRahmenAnlegen();
+    QGroupBox* ausdruckRahmenAnlegen();
     void Form_Load();
     void Form_Paint();
     QString zedeRod() const;

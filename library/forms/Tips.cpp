@@ -5,6 +5,7 @@
 #include "library/Ini.h"
 #include "library/Text.h"
 #include "library/Version.h"
+#include "library/gui/Steuerelemente.h"
 #include "platform/Clock.h"
 #include "platform/Runtime.h"
 #include "platform/TextFile.h"
@@ -22,6 +23,8 @@ namespace library {
 
 namespace {
 
+using library::gui::Benannt;
+
 const QString kAbschnitt = QStringLiteral("Tips");
 
 QString vierStellig(qint64 zahl)
@@ -36,19 +39,16 @@ Tips::Tips(QWidget* besitzer) : QDialog(besitzer)
     setObjectName(QStringLiteral("Tips"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    Anzeige = new QLabel(this);
-    Anzeige->setObjectName(QStringLiteral("Anzeige"));
+    Anzeige = Benannt<QLabel>(this, QStringLiteral("Anzeige"));
     Anzeige->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
     Anzeige->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    bezTip0 = new QLabel(QStringLiteral("Wussten Sie schon..."), this);
-    bezTip0->setObjectName(QStringLiteral("bezTip0"));
+    bezTip0 = Benannt<QLabel>(this, QStringLiteral("bezTip0"), QStringLiteral("Wussten Sie schon..."));
     QFont fett = bezTip0->font();
     fett.setBold(true);
     bezTip0->setFont(fett);
 
-    bezTip = new QLabel(QStringLiteral("Tipp"), this);
-    bezTip->setObjectName(QStringLiteral("bezTip"));
+    bezTip = Benannt<QLabel>(this, QStringLiteral("bezTip"), QStringLiteral("Tipp"));
     bezTip->setWordWrap(true);
     bezTip->setTextFormat(Qt::PlainText);
     bezTip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -59,13 +59,11 @@ Tips::Tips(QWidget* besitzer) : QDialog(besitzer)
     bezTip->setBackgroundRole(QPalette::Base);
     bezTip->setAutoFillBackground(true);
 
-    strgAutoTip = new QCheckBox(QStringLiteral("&Tipps bei jedem Programm-Start anzeigen"), this);
-    strgAutoTip->setObjectName(QStringLiteral("strgAutoTip"));
+    strgAutoTip = Benannt<QCheckBox>(this, QStringLiteral("strgAutoTip"),
+                                     QStringLiteral("&Tipps bei jedem Programm-Start anzeigen"));
 
-    befNext = new QPushButton(QStringLiteral("&Nächster Tipp"), this);
-    befNext->setObjectName(QStringLiteral("befNext"));
-    befAbbrechen = new QPushButton(QStringLiteral("&Schließen"), this);
-    befAbbrechen->setObjectName(QStringLiteral("befAbbrechen"));
+    befNext = Benannt<QPushButton>(this, QStringLiteral("befNext"), QStringLiteral("&Nächster Tipp"));
+    befAbbrechen = Benannt<QPushButton>(this, QStringLiteral("befAbbrechen"), QStringLiteral("&Schließen"));
 
     auto* rechts = new QVBoxLayout;
     rechts->addWidget(bezTip0);

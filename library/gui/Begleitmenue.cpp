@@ -1,6 +1,7 @@
 #include "library/gui/Begleitmenue.h"
 
 #include "library/Begleitprogramme.h"
+#include "library/gui/Steuerelemente.h"
 #include "platform/Bildschirm.h"
 
 #include <QAction>
@@ -29,11 +30,9 @@ void statusSetzen(QMainWindow* fenster, const QString& text)
 std::vector<QAction*> BegleitMenueAnlegen(QMenu* programme)
 {
     std::vector<QAction*> eintraege;
-    for (int i = 0; i < BegleitProgrammAnzahl; ++i) {
-        QAction* a = programme->addAction(QString::fromUtf8(BegleitProgrammEintrag(i).menue));
-        a->setObjectName(QStringLiteral("mnuPrg_%1").arg(i));
-        eintraege.push_back(a);
-    }
+    for (int i = 0; i < BegleitProgrammAnzahl; ++i)
+        eintraege.push_back(
+            MenueEintrag(programme, QStringLiteral("mnuPrg_%1").arg(i), BegleitProgrammEintrag(i).menue));
     return eintraege;
 }
 

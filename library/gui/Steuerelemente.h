@@ -3,10 +3,13 @@
 // its objectName, so that the windows, their INI code and the tests find it by name.
 
 #include <QAction>
+#include <QComboBox>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <utility>
@@ -24,6 +27,22 @@ T* Benannt(QWidget* eltern, const QString& name, Argumente&&... argumente)
     return element;
 }
 
+// A timer of `ziel`, named `name`, that runs `handler` every `millisekunden` once started.
+template <class Ziel, class Handler>
+QTimer* Zeitgeber(Ziel* ziel, const QString& name, int millisekunden, Handler handler)
+{
+    auto* zeit = Benannt<QTimer>(ziel, name);
+    zeit->setInterval(millisekunden);
+    QObject::connect(zeit, &QTimer::timeout, ziel, handler);
+    return zeit;
+}
+
+// A named combo box whose typed text stays as typed: no completion, nothing added to its list.
+QComboBox* EingabeKombi(QWidget* eltern, const QString& name);
+
+// A caption whose shortcut letter moves the focus to `fuer`.
+QLabel* Beschriftung(QWidget* eltern, const QString& text, QWidget* fuer);
+
 // A menu of the menu bar or a submenu, named `name`.
 QMenu* MenueAnlegen(QMenuBar* leiste, const QString& name, const QString& text);
 QMenu* MenueAnlegen(QMenu* eltern, const QString& name, const QString& text);
@@ -40,5 +59,8 @@ QAction* MenueEintrag(QMenu* menue, const QString& name, const QString& text, co
     QObject::connect(eintrag, &QAction::triggered, ziel, handler);
     return eintrag;
 }
+
+// A menu entry that the user ticks and unticks, named `name`.
+QAction* MenueSchalter(QMenu* menue, const QString& name, const QString& text);
 
 }  // namespace library::gui

@@ -15,6 +15,7 @@
 #include "library/gui/Begleitmenue.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
+#include "library/gui/Steuerelemente.h"
 #include "library/gui/Symbole.h"
 #include "library/gui/TextDruck.h"
 #include "output/AutoDruck.h"
@@ -56,6 +57,7 @@ namespace dorvex {
 namespace {
 
 using library::Fehlerfalle;
+using library::gui::Benannt;
 using platform::gui::twips;
 
 const QString kMondFehler = QStringLiteral("Es ist ein Fehler bei der Berechnung der Mondphase aufgetreten.");
@@ -74,8 +76,7 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
 
 void Main::steuerelementeAnlegen()
 {
-    m_flaeche = new QWidget(this);
-    m_flaeche->setObjectName(QStringLiteral("Flaeche"));
+    m_flaeche = Benannt<QWidget>(this, QStringLiteral("Flaeche"));
     setCentralWidget(m_flaeche);
 
     int x = 4;
@@ -86,30 +87,9 @@ void Main::steuerelementeAnlegen()
         x += 30;
     }
 
-    BildMond = new Bild(m_flaeche);
-    BildMond->setObjectName(QStringLiteral("BildMond"));
-    BildMond->setGeometry(x + 20, 4, twips(480), twips(480));
-    BildMond->setToolTip(QStringLiteral("Mondinfos"));
-    connect(BildMond, &Bild::geklickt, this, &Main::BildMond_Click);
-    BildMond->setBild(VollmondBild());
+    sonneUndMondAnlegen(x + 20);
 
-    BildSonne = new Bild(m_flaeche);
-    BildSonne->setObjectName(QStringLiteral("BildSonne"));
-    BildSonne->setGeometry(0, 4, twips(1575), twips(1575));
-    QFont dialSchrift = BildSonne->font();
-    dialSchrift.setFamily(QStringLiteral("MS Sans Serif"));
-    dialSchrift.setStyleHint(QFont::SansSerif);
-    dialSchrift.setPointSizeF(8.25);
-    BildSonne->setFont(dialSchrift);
-    connect(BildSonne, &Bild::doppelGeklickt, this, &Main::BildSonne_DblClick);
-
-    BezSonne = new QLabel(QStringLiteral("Sonne Auf/Unter"), m_flaeche);
-    BezSonne->setObjectName(QStringLiteral("BezSonne"));
-    BezSonne->setGeometry(0, 4, twips(2700), twips(1575));
-    BezSonne->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-    Text = new QPlainTextEdit(m_flaeche);
-    Text->setObjectName(QStringLiteral("Text"));
+    Text = Benannt<QPlainTextEdit>(m_flaeche, QStringLiteral("Text"));
     Text->setGeometry(twips(120), twips(1725), twips(9200), twips(4000));
     QFont textSchrift(QStringLiteral("Courier New"));
     textSchrift.setStyleHint(QFont::Monospace);
@@ -122,29 +102,43 @@ void Main::steuerelementeAnlegen()
     StatusBar = platform::gui::statusLeisteAnlegen(
         this, {{"Status", "Allgemeiner Hinweis"}, {"Datum", "Aktuelles Datum"}, {"Zeit", "Aktuelle Uhrzeit"}});
 
-    Zeit = new QTimer(this);
-    Zeit->setObjectName(QStringLiteral("Zeit"));
-    Zeit->setInterval(1000);
-    connect(Zeit, &QTimer::timeout, this, &Main::Zeit_Timer);
-    ZeitUhr = new QTimer(this);
-    ZeitUhr->setObjectName(QStringLiteral("ZeitUhr"));
-    ZeitUhr->setInterval(20000);
-    connect(ZeitUhr, &QTimer::timeout, this, &Main::ZeitUhr_Timer);
+    Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 1000, &Main::Zeit_Timer);
+    ZeitUhr = library::gui::Zeitgeber(this, QStringLiteral("ZeitUhr"), 20000, &Main::ZeitUhr_Timer);
 
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, [this] { Form_KeyPress(27); });
     // F1 anywhere in the window opens the program's help file at its contents.
-    auto* hilfe = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    hilfe->setObjectName(QStringLiteral("Hilfe"));
+    auto* hilfe = Benannt<QShortcut>(this, QStringLiteral("Hilfe"), QKeySequence(Qt::Key_F1));
     connect(hilfe, &QShortcut::activated, this, [this] {
         Fehlerfalle::still([this] { library::HilfeAnzeigen(HilfeDatei, library::hilfe::Inhalt); });
     });
 }
 
+void Main::sonneUndMondAnlegen(int links)
+{
+    BildMond = Benannt<Bild>(m_flaeche, QStringLiteral("BildMond"));
+    BildMond->setGeometry(links, 4, twips(480), twips(480));
+    BildMond->setToolTip(QStringLiteral("Mondinfos"));
+    connect(BildMond, &Bild::geklickt, this, &Main::BildMond_Click);
+    BildMond->setBild(VollmondBild());
+
+    BildSonne = Benannt<Bild>(m_flaeche, QStringLiteral("BildSonne"));
+    BildSonne->setGeometry(0, 4, twips(1575), twips(1575));
+    QFont dialSchrift = BildSonne->font();
+    dialSchrift.setFamily(QStringLiteral("MS Sans Serif"));
+    dialSchrift.setStyleHint(QFont::SansSerif);
+    dialSchrift.setPointSizeF(8.25);
+    BildSonne->setFont(dialSchrift);
+    connect(BildSonne, &Bild::doppelGeklickt, this, &Main::BildSonne_DblClick);
+
+    BezSonne = Benannt<QLabel>(m_flaeche, QStringLiteral("BezSonne"), QStringLiteral("Sonne Auf/Unter"));
+    BezSonne->setGeometry(0, 4, twips(2700), twips(1575));
+    BezSonne->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
 QToolButton* Main::symbolKnopf(int index, const QString& tipp, int x)
 {
-    auto* knopf = new QToolButton(m_flaeche);
-    knopf->setObjectName(QStringLiteral("befSymbol_%1").arg(index));
+    auto* knopf = Benannt<QToolButton>(m_flaeche, QStringLiteral("befSymbol_%1").arg(index));
     knopf->setToolTip(tipp);
     knopf->setAutoRaise(true);
     knopf->setGeometry(x, 4, 28, 28);
@@ -157,67 +151,41 @@ QToolButton* Main::symbolKnopf(int index, const QString& tipp, int x)
 
 void Main::menueAnlegen()
 {
-    PulMeldungen = menuBar()->addMenu(QStringLiteral("&Meldungen"));
-    PulMeldungen->setObjectName(QStringLiteral("PulMeldungen"));
-    PulSpeichern = PulMeldungen->addAction(QStringLiteral("&Speichern..."));
-    PulSpeichern->setObjectName(QStringLiteral("PulSpeichern"));
-    PulSpeichern->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(PulSpeichern, &QAction::triggered, this, &Main::PulSpeichern_Click);
-    PulDrucken = PulMeldungen->addAction(QStringLiteral("&Drucken"));
-    PulDrucken->setObjectName(QStringLiteral("PulDrucken"));
-    PulDrucken->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    connect(PulDrucken, &QAction::triggered, this, &Main::PulDrucken_Click);
-    PulMeldungen->addSeparator();
-    PulEnde = PulMeldungen->addAction(QStringLiteral("Be&enden"));
-    PulEnde->setObjectName(QStringLiteral("PulEnde"));
-    PulEnde->setShortcut(QKeySequence(Qt::Key_F12));
-    connect(PulEnde, &QAction::triggered, this, &Main::PulEnde_Click);
+    using library::gui::MenueAnlegen;
+    using library::gui::MenueEintrag;
 
-    mnuWeiteres = menuBar()->addMenu(QStringLiteral("&Weiteres"));
-    mnuWeiteres->setObjectName(QStringLiteral("mnuWeiteres"));
-    mnuTeleWaehlen = mnuWeiteres->addAction(QStringLiteral("Telefonnummer per Modem &wählen..."));
-    mnuTeleWaehlen->setObjectName(QStringLiteral("mnuTeleWählen"));
-    mnuTeleWaehlen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    connect(mnuTeleWaehlen, &QAction::triggered, this, &Main::mnuTeleWaehlen_Click);
-    mnuPrgKalvomir = mnuWeiteres->addAction(QStringLiteral("&Termineingabe starten...."));
-    mnuPrgKalvomir->setObjectName(QStringLiteral("mnuPrgKalvomir"));
-    mnuPrgKalvomir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    connect(mnuPrgKalvomir, &QAction::triggered, this, &Main::mnuPrgKalvomir_Click);
+    PulMeldungen = MenueAnlegen(menuBar(), "PulMeldungen", "&Meldungen");
+    PulSpeichern = MenueEintrag(PulMeldungen, "PulSpeichern", "&Speichern...", QKeySequence(Qt::CTRL | Qt::Key_S),
+                                this, &Main::PulSpeichern_Click);
+    PulDrucken = MenueEintrag(PulMeldungen, "PulDrucken", "&Drucken", QKeySequence(Qt::CTRL | Qt::Key_P), this,
+                              &Main::PulDrucken_Click);
+    PulMeldungen->addSeparator();
+    PulEnde = MenueEintrag(PulMeldungen, "PulEnde", "Be&enden", QKeySequence(Qt::Key_F12), this, &Main::PulEnde_Click);
+
+    mnuWeiteres = MenueAnlegen(menuBar(), "mnuWeiteres", "&Weiteres");
+    mnuTeleWaehlen = MenueEintrag(mnuWeiteres, "mnuTeleWählen", "Telefonnummer per Modem &wählen...",
+                                  QKeySequence(Qt::CTRL | Qt::Key_W), this, &Main::mnuTeleWaehlen_Click);
+    mnuPrgKalvomir = MenueEintrag(mnuWeiteres, "mnuPrgKalvomir", "&Termineingabe starten....",
+                                  QKeySequence(Qt::CTRL | Qt::Key_E), this, &Main::mnuPrgKalvomir_Click);
     mnuWeiteres->addSeparator();
-    mnuAusgabeHeuteNichtMehr = mnuWeiteres->addAction(QStringLiteral("Heute &keine Termin-Ausgabe mehr"));
-    mnuAusgabeHeuteNichtMehr->setObjectName(QStringLiteral("mnuAusgabeHeuteNichtMehr"));
-    mnuAusgabeHeuteNichtMehr->setCheckable(true);
+    mnuAusgabeHeuteNichtMehr =
+        library::gui::MenueSchalter(mnuWeiteres, "mnuAusgabeHeuteNichtMehr", "Heute &keine Termin-Ausgabe mehr");
     connect(mnuAusgabeHeuteNichtMehr, &QAction::triggered, this, &Main::mnuAusgabeHeuteNichtMehr_Click);
     mnuWeiteres->addSeparator();
-    mnuProgramme = mnuWeiteres->addMenu(QStringLiteral("&Zusätzliche Programme"));
-    mnuProgramme->setObjectName(QStringLiteral("mnuProgramme"));
-    mnuPrg = library::gui::BegleitMenueAnlegen(mnuProgramme);
-    for (int i = 0; i < int(mnuPrg.size()); ++i)
-        connect(mnuPrg[size_t(i)], &QAction::triggered, this, [this, i] { mnuPrg_Click(i); });
+    mnuProgramme = MenueAnlegen(mnuWeiteres, "mnuProgramme", "&Zusätzliche Programme");
+    mnuPrg = library::gui::BegleitMenueAnlegen(mnuProgramme, this, &Main::mnuPrg_Click);
     connect(mnuWeiteres, &QMenu::aboutToShow, this, &Main::mnuWeiteres_Click);
 
-    PulHilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
-    PulHilfe->setObjectName(QStringLiteral("PulHilfe"));
-    const auto aktion = [](QMenu* menue, const char* name, const char* text) {
-        QAction* a = menue->addAction(QString::fromUtf8(text));
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
-    };
-    PulAnleitung = aktion(PulHilfe, "PulAnleitung", "&Anleitung...");
-    mnuTips = aktion(PulHilfe, "mnuTips", "&Tipps...");
+    PulHilfe = MenueAnlegen(menuBar(), "PulHilfe", "&Hilfe");
+    PulAnleitung = MenueEintrag(PulHilfe, "PulAnleitung", "&Anleitung...", {}, this, &Main::PulAnleitung_Click);
+    mnuTips = MenueEintrag(PulHilfe, "mnuTips", "&Tipps...", {}, this, &Main::mnuTips_Click);
     PulHilfe->addSeparator();
-    PulInfo = aktion(PulHilfe, "PulInfo", "&Info / Nutzungs-Vertrag...");
-    PulWerbung = aktion(PulHilfe, "PulWerbung", "&Werbung...");
-    mnuHlpWeb = PulHilfe->addMenu(QStringLiteral("Inter&net"));
-    mnuHlpWeb->setObjectName(QStringLiteral("mnuHlpWeb"));
-    mnuURLHomePage = aktion(mnuHlpWeb, "mnuURLHomePage", "&Homepage");
-    mnuURLUpdate = aktion(mnuHlpWeb, "mnuURLUpdate", "&Update (Infos und Download)");
-    connect(PulAnleitung, &QAction::triggered, this, &Main::PulAnleitung_Click);
-    connect(mnuTips, &QAction::triggered, this, &Main::mnuTips_Click);
-    connect(PulInfo, &QAction::triggered, this, &Main::PulInfo_Click);
-    connect(PulWerbung, &QAction::triggered, this, &Main::PulWerbung_Click);
-    connect(mnuURLHomePage, &QAction::triggered, this, &Main::mnuURLHomePage_Click);
-    connect(mnuURLUpdate, &QAction::triggered, this, &Main::mnuURLUpdate_Click);
+    PulInfo = MenueEintrag(PulHilfe, "PulInfo", "&Info / Nutzungs-Vertrag...", {}, this, &Main::PulInfo_Click);
+    PulWerbung = MenueEintrag(PulHilfe, "PulWerbung", "&Werbung...", {}, this, &Main::PulWerbung_Click);
+    mnuHlpWeb = MenueAnlegen(PulHilfe, "mnuHlpWeb", "Inter&net");
+    mnuURLHomePage = MenueEintrag(mnuHlpWeb, "mnuURLHomePage", "&Homepage", {}, this, &Main::mnuURLHomePage_Click);
+    mnuURLUpdate = MenueEintrag(mnuHlpWeb, "mnuURLUpdate", "&Update (Infos und Download)", {}, this,
+                                &Main::mnuURLUpdate_Click);
 }
 
 QString Main::panel(const QString& schluessel) const

@@ -148,6 +148,8 @@ private:
     void textAnhaengen(const QString& text);
     void menueAnlegen();
     QToolButton* symbolKnopf(int index, const QString& tipp, int x);
+    // The moon from `links` on, the sun dial with its caption.
+    void sonneUndMondAnlegen(int links);
 
     // The whole output text and the selected part, their line breaks as CR LF.
     QString ganzerText() const;

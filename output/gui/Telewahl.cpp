@@ -1,6 +1,7 @@
 #include "output/gui/Telewahl.h"
 
 #include "library/Ini.h"
+#include "library/gui/Steuerelemente.h"
 #include "output/Telewahl.h"
 #include "platform/Dialogs.h"
 #include "platform/Process.h"
@@ -18,18 +19,11 @@ namespace dorvex {
 
 namespace {
 
-const QString kTitel = QStringLiteral("Telewahl");
+using library::gui::Benannt;
+using library::gui::Beschriftung;
+using library::gui::EingabeKombi;
 
-QComboBox* kombi(QWidget* eltern, const QString& name, const QStringList& eintraege)
-{
-    auto* k = new QComboBox(eltern);
-    k->setObjectName(name);
-    k->setEditable(true);
-    k->setInsertPolicy(QComboBox::NoInsert);
-    k->setCompleter(nullptr);
-    k->addItems(eintraege);
-    return k;
-}
+const QString kTitel = QStringLiteral("Telewahl");
 
 }  // namespace
 
@@ -38,30 +32,24 @@ Telewahl::Telewahl(QWidget* besitzer) : QDialog(besitzer)
     setObjectName(QStringLiteral("Telewahl"));
     setWindowTitle(QStringLiteral("Telefonnummer wählen"));
 
-    txtNummer = new QLineEdit(this);
-    txtNummer->setObjectName(QStringLiteral("txtNummer"));
+    txtNummer = Benannt<QLineEdit>(this, QStringLiteral("txtNummer"));
     txtNummer->setToolTip(QStringLiteral("Diese Telefonnummer wählen"));
-    kombiModem = kombi(this, QStringLiteral("kombiModem"), ModemEintraege());
-    kombiString = kombi(this, QStringLiteral("kombiString"), WaehlStringEintraege());
-    befWaehlen = new QPushButton(QStringLiteral("&Wählen"), this);
-    befWaehlen->setObjectName(QStringLiteral("befWählen"));
+    kombiModem = EingabeKombi(this, QStringLiteral("kombiModem"));
+    kombiModem->addItems(ModemEintraege());
+    kombiString = EingabeKombi(this, QStringLiteral("kombiString"));
+    kombiString->addItems(WaehlStringEintraege());
+    befWaehlen = Benannt<QPushButton>(this, QStringLiteral("befWählen"), QStringLiteral("&Wählen"));
     befWaehlen->setDefault(true);
-    befAbbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    befAbbrechen->setObjectName(QStringLiteral("befAbbrechen"));
+    befAbbrechen = Benannt<QPushButton>(this, QStringLiteral("befAbbrechen"), QStringLiteral("&Abbrechen"));
     connect(befWaehlen, &QPushButton::clicked, this, &Telewahl::befWaehlen_Click);
     connect(befAbbrechen, &QPushButton::clicked, this, &Telewahl::befAbbrechen_Click);
 
     auto* raster = new QGridLayout(this);
-    const auto beschriftung = [this](const char* text, QWidget* feld) {
-        auto* l = new QLabel(QString::fromUtf8(text), this);
-        l->setBuddy(feld);
-        return l;
-    };
-    raster->addWidget(beschriftung("Diese Nummer wählen", txtNummer), 0, 0);
+    raster->addWidget(Beschriftung(this, QStringLiteral("Diese Nummer wählen"), txtNummer), 0, 0);
     raster->addWidget(txtNummer, 0, 1);
-    raster->addWidget(beschriftung("über das Modem / Schnittstelle an", kombiModem), 1, 0);
+    raster->addWidget(Beschriftung(this, QStringLiteral("über das Modem / Schnittstelle an"), kombiModem), 1, 0);
     raster->addWidget(kombiModem, 1, 1);
-    raster->addWidget(beschriftung("Befehls-String", kombiString), 2, 0);
+    raster->addWidget(Beschriftung(this, QStringLiteral("Befehls-String"), kombiString), 2, 0);
     raster->addWidget(kombiString, 2, 1);
     auto* hinweis = new QLabel(QStringLiteral("Bitte den Hörer erst bei entsprechendem Hinweis abnehmen!"), this);
     hinweis->setWordWrap(true);

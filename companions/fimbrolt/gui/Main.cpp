@@ -9,6 +9,7 @@
 #include "library/TimerWache.h"
 #include "library/forms/Info.h"
 #include "library/gui/FensterPosition.h"
+#include "library/gui/Steuerelemente.h"
 #include "platform/Clock.h"
 #include "platform/Process.h"
 #include "platform/Runtime.h"
@@ -33,6 +34,7 @@ namespace fimbrolt {
 namespace {
 
 using library::Fehlerfalle;
+using library::gui::Benannt;
 using platform::gui::twips;
 
 }  // namespace
@@ -49,31 +51,24 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
 
 void Main::steuerelementeAnlegen()
 {
-    auto* flaeche = new QWidget(this);
-    flaeche->setObjectName(QStringLiteral("Flaeche"));
+    auto* flaeche = Benannt<QWidget>(this, QStringLiteral("Flaeche"));
     setCentralWidget(flaeche);
     auto* layout = new QVBoxLayout(flaeche);
 
-    Rahmen2 = new QGroupBox(QStringLiteral("Letzte Terminausgabe"), flaeche);
-    Rahmen2->setObjectName(QStringLiteral("Rahmen2"));
+    Rahmen2 = Benannt<QGroupBox>(flaeche, QStringLiteral("Rahmen2"), QStringLiteral("Letzte Terminausgabe"));
     auto* oben = new QVBoxLayout(Rahmen2);
-    bezLastTime = new QLabel(Rahmen2);
-    bezLastTime->setObjectName(QStringLiteral("bezLastTime"));
+    bezLastTime = Benannt<QLabel>(Rahmen2, QStringLiteral("bezLastTime"));
     oben->addWidget(bezLastTime);
     layout->addWidget(Rahmen2);
 
-    Rahmen1 = new QGroupBox(QStringLiteral("Nächste Terminausgabe"), flaeche);
-    Rahmen1->setObjectName(QStringLiteral("Rahmen1"));
+    Rahmen1 = Benannt<QGroupBox>(flaeche, QStringLiteral("Rahmen1"), QStringLiteral("Nächste Terminausgabe"));
     auto* raster = new QGridLayout(Rahmen1);
     const auto zeile = [&](int reihe, QLabel*& vor, const QString& vorText, QLineEdit*& feld, const QString& feldName,
                            QLabel*& nach, const QString& nachText, const QString& vorName, const QString& nachName) {
-        vor = new QLabel(vorText, Rahmen1);
-        vor->setObjectName(vorName);
-        feld = new QLineEdit(Rahmen1);
-        feld->setObjectName(feldName);
+        vor = Benannt<QLabel>(Rahmen1, vorName, vorText);
+        feld = Benannt<QLineEdit>(Rahmen1, feldName);
         feld->installEventFilter(this);
-        nach = new QLabel(nachText, Rahmen1);
-        nach->setObjectName(nachName);
+        nach = Benannt<QLabel>(Rahmen1, nachName, nachText);
         raster->addWidget(vor, reihe, 0);
         raster->addWidget(feld, reihe, 1);
         raster->addWidget(nach, reihe, 2);
@@ -84,47 +79,29 @@ void Main::steuerelementeAnlegen()
           QStringLiteral("Stunden"), QStringLiteral("Bezeichnung2"), QStringLiteral("Bezeichnung3"));
     layout->addWidget(Rahmen1);
 
-    Zeit = new QTimer(this);
-    Zeit->setObjectName(QStringLiteral("Zeit"));
-    Zeit->setInterval(5000);
-    connect(Zeit, &QTimer::timeout, this, &Main::Zeit_Timer);
+    Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 5000, &Main::Zeit_Timer);
     Zeit->start();
 }
 
 void Main::menueAnlegen()
 {
-    mnuDatei = menuBar()->addMenu(QStringLiteral("&Datei"));
-    mnuDatei->setObjectName(QStringLiteral("mnuDatei"));
-    mnuDorvex = mnuDatei->addAction(QStringLiteral("Termin&ausgabe..."));
-    mnuDorvex->setObjectName(QStringLiteral("mnuDorvex"));
-    connect(mnuDorvex, &QAction::triggered, this, &Main::mnuDorvex_Click);
-    mnuKalvomir = mnuDatei->addAction(QStringLiteral("Termin&eingabe..."));
-    mnuKalvomir->setObjectName(QStringLiteral("mnuKalvomir"));
-    connect(mnuKalvomir, &QAction::triggered, this, &Main::mnuKalvomir_Click);
+    using library::gui::MenueAnlegen;
+    using library::gui::MenueEintrag;
+
+    mnuDatei = MenueAnlegen(menuBar(), "mnuDatei", "&Datei");
+    mnuDorvex = MenueEintrag(mnuDatei, "mnuDorvex", "Termin&ausgabe...", {}, this, &Main::mnuDorvex_Click);
+    mnuKalvomir = MenueEintrag(mnuDatei, "mnuKalvomir", "Termin&eingabe...", {}, this, &Main::mnuKalvomir_Click);
     mnuDatei->addSeparator();
-    mnuEnde = mnuDatei->addAction(QStringLiteral("&Ende"));
-    mnuEnde->setObjectName(QStringLiteral("mnuEnde"));
-    mnuEnde->setShortcut(QKeySequence(Qt::Key_F12));
-    connect(mnuEnde, &QAction::triggered, this, &Main::mnuEnde_Click);
+    mnuEnde = MenueEintrag(mnuDatei, "mnuEnde", "&Ende", QKeySequence(Qt::Key_F12), this, &Main::mnuEnde_Click);
 
-    mnuEinstellungen = menuBar()->addMenu(QStringLiteral("&Einstellungen"));
-    mnuEinstellungen->setObjectName(QStringLiteral("mnuEinstellungen"));
-    mnuStartAsSym = mnuEinstellungen->addAction(QStringLiteral("Starten als &Symbol"));
-    mnuStartAsSym->setObjectName(QStringLiteral("mnuStartAsSym"));
-    mnuStartAsSym->setCheckable(true);
+    mnuEinstellungen = MenueAnlegen(menuBar(), "mnuEinstellungen", "&Einstellungen");
+    mnuStartAsSym = library::gui::MenueSchalter(mnuEinstellungen, "mnuStartAsSym", "Starten als &Symbol");
 
-    mnuHilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
-    mnuHilfe->setObjectName(QStringLiteral("mnuHilfe"));
-    mnuAnleitung = mnuHilfe->addAction(QStringLiteral("&Anleitung..."));
-    mnuAnleitung->setObjectName(QStringLiteral("mnuAnleitung"));
-    mnuAnleitung->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(mnuAnleitung, &QAction::triggered, this, &Main::mnuAnleitung_Click);
-    mnuInfo = mnuHilfe->addAction(QStringLiteral("&Info / Nutzungs-Vertrag..."));
-    mnuInfo->setObjectName(QStringLiteral("mnuInfo"));
-    connect(mnuInfo, &QAction::triggered, this, &Main::mnuInfo_Click);
-    mnuWerbung = mnuHilfe->addAction(QStringLiteral("&Werbung..."));
-    mnuWerbung->setObjectName(QStringLiteral("mnuWerbung"));
-    connect(mnuWerbung, &QAction::triggered, this, &Main::mnuWerbung_Click);
+    mnuHilfe = MenueAnlegen(menuBar(), "mnuHilfe", "&Hilfe");
+    mnuAnleitung = MenueEintrag(mnuHilfe, "mnuAnleitung", "&Anleitung...", QKeySequence(Qt::Key_F1), this,
+                                &Main::mnuAnleitung_Click);
+    mnuInfo = MenueEintrag(mnuHilfe, "mnuInfo", "&Info / Nutzungs-Vertrag...", {}, this, &Main::mnuInfo_Click);
+    mnuWerbung = MenueEintrag(mnuHilfe, "mnuWerbung", "&Werbung...", {}, this, &Main::mnuWerbung_Click);
 }
 
 void Main::Form_Load()

@@ -12,6 +12,7 @@
 #include "library/forms/Info.h"
 #include "library/gui/Begleitmenue.h"
 #include "library/gui/FensterPosition.h"
+#include "library/gui/Steuerelemente.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Process.h"
@@ -39,6 +40,7 @@ namespace tessubar {
 namespace {
 
 using library::Fehlerfalle;
+using library::gui::Benannt;
 using platform::gui::inTwips;
 using platform::gui::twips;
 
@@ -79,38 +81,53 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
 
 void Main::steuerelementeAnlegen()
 {
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1 = Benannt<QTabWidget>(this, QStringLiteral("SSTab1"));
     setCentralWidget(SSTab1);
 
+    SSTab1->addTab(aktuellSeiteAnlegen(), QStringLiteral("Aktuell"));
+    SSTab1->addTab(eigenschaftenSeiteAnlegen(), QStringLiteral("Eigenschaften"));
+    laufWarn_Change(0);
+    laufWarn_Change(1);
+
+    StatusBar = platform::gui::statusLeisteAnlegen(
+        this, {{"Status", "Allgemeiner Hinweis"}, {"Datum", "Aktuelles Datum"}, {"Zeit", "Aktuelle Uhrzeit"}});
+
+    Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 5000, &Main::Zeit_Timer);
+    ZeitAlarm = library::gui::Zeitgeber(this, QStringLiteral("ZeitAlarm"), 45000, &Main::ZeitAlarm_Timer);
+
+    connect(strgNoBereich, &QCheckBox::clicked, this, &Main::strgNoBereich_Click);
+    connect(Liste, &QListWidget::itemDoubleClicked, this, &Main::Liste_DblClick);
+}
+
+QWidget* Main::aktuellSeiteAnlegen()
+{
     auto* aktuell = new QWidget(SSTab1);
     auto* aktuellLayout = new QVBoxLayout(aktuell);
-    Liste = new QListWidget(aktuell);
-    Liste->setObjectName(QStringLiteral("Liste"));
+    Liste = Benannt<QListWidget>(aktuell, QStringLiteral("Liste"));
     Liste->setContextMenuPolicy(Qt::CustomContextMenu);
     aktuellLayout->addWidget(Liste);
-    SSTab1->addTab(aktuell, QStringLiteral("Aktuell"));
+    return aktuell;
+}
 
+QWidget* Main::eigenschaftenSeiteAnlegen()
+{
     auto* eigenschaften = new QWidget(SSTab1);
     auto* layout = new QVBoxLayout(eigenschaften);
-    strgNoBereich = new QCheckBox(QStringLiteral("Ausgabe nur am Tag des Termins (kein Meldebereich)"), eigenschaften);
-    strgNoBereich->setObjectName(QStringLiteral("strgNoBereich"));
+    strgNoBereich = Benannt<QCheckBox>(eigenschaften, QStringLiteral("strgNoBereich"),
+                                       QStringLiteral("Ausgabe nur am Tag des Termins (kein Meldebereich)"));
     strgNoBereich->setChecked(true);
     layout->addWidget(strgNoBereich);
-    bez2 = new QLabel(QStringLiteral("Ausgabezeitraum:"), eigenschaften);
-    bez2->setObjectName(QStringLiteral("bez2"));
+    bez2 = Benannt<QLabel>(eigenschaften, QStringLiteral("bez2"), QStringLiteral("Ausgabezeitraum:"));
     layout->addWidget(bez2);
     const int entwurf[] = {9, 2};
     for (int i = 0; i < 2; ++i) {
         auto* zeile = new QHBoxLayout;
-        auto* lauf = new QScrollBar(Qt::Horizontal, eigenschaften);
-        lauf->setObjectName(QStringLiteral("laufWarn_%1").arg(i));
+        auto* lauf = Benannt<QScrollBar>(eigenschaften, QStringLiteral("laufWarn_%1").arg(i), Qt::Horizontal);
         lauf->setRange(1, 300);
         lauf->setSingleStep(1);
         lauf->setPageStep(15);
         lauf->setValue(entwurf[i]);
-        auto* bez = new QLabel(eigenschaften);
-        bez->setObjectName(QStringLiteral("bezWarn_%1").arg(i));
+        auto* bez = Benannt<QLabel>(eigenschaften, QStringLiteral("bezWarn_%1").arg(i));
         bez->setMinimumWidth(twips(1400));
         zeile->addWidget(lauf, 1);
         zeile->addWidget(bez);
@@ -120,69 +137,35 @@ void Main::steuerelementeAnlegen()
         connect(lauf, &QScrollBar::valueChanged, this, [this, i] { laufWarn_Change(i); });
     }
     layout->addStretch(1);
-    SSTab1->addTab(eigenschaften, QStringLiteral("Eigenschaften"));
-    laufWarn_Change(0);
-    laufWarn_Change(1);
-
-    StatusBar = platform::gui::statusLeisteAnlegen(
-        this, {{"Status", "Allgemeiner Hinweis"}, {"Datum", "Aktuelles Datum"}, {"Zeit", "Aktuelle Uhrzeit"}});
-
-    Zeit = new QTimer(this);
-    Zeit->setObjectName(QStringLiteral("Zeit"));
-    Zeit->setInterval(5000);
-    connect(Zeit, &QTimer::timeout, this, &Main::Zeit_Timer);
-    ZeitAlarm = new QTimer(this);
-    ZeitAlarm->setObjectName(QStringLiteral("ZeitAlarm"));
-    ZeitAlarm->setInterval(45000);
-    connect(ZeitAlarm, &QTimer::timeout, this, &Main::ZeitAlarm_Timer);
-
-    connect(strgNoBereich, &QCheckBox::clicked, this, &Main::strgNoBereich_Click);
-    connect(Liste, &QListWidget::itemDoubleClicked, this, &Main::Liste_DblClick);
+    return eigenschaften;
 }
 
 void Main::menueAnlegen()
 {
-    mnuDatei = menuBar()->addMenu(QStringLiteral("&Datei"));
-    mnuDatei->setObjectName(QStringLiteral("mnuDatei"));
-    mnuEnde = mnuDatei->addAction(QStringLiteral("&Ende"));
-    mnuEnde->setObjectName(QStringLiteral("mnuEnde"));
-    mnuEnde->setShortcut(QKeySequence(Qt::Key_F12));
-    connect(mnuEnde, &QAction::triggered, this, &Main::mnuEnde_Click);
+    using library::gui::MenueAnlegen;
+    using library::gui::MenueEintrag;
 
-    mnuWeiteres = menuBar()->addMenu(QStringLiteral("&Weiteres"));
-    mnuWeiteres->setObjectName(QStringLiteral("mnuWeiteres"));
-    mnuListeClear = mnuWeiteres->addAction(QStringLiteral("Fällige Termine in Liste &löschen"));
-    mnuListeClear->setObjectName(QStringLiteral("mnuListeClear"));
-    mnuListeClear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
-    connect(mnuListeClear, &QAction::triggered, this, &Main::mnuListeClear_Click);
-    mnuReset = mnuWeiteres->addAction(QStringLiteral("Termine &neu einlesen"));
-    mnuReset->setObjectName(QStringLiteral("mnuReset"));
-    connect(mnuReset, &QAction::triggered, this, &Main::mnuReset_Click);
+    mnuDatei = MenueAnlegen(menuBar(), "mnuDatei", "&Datei");
+    mnuEnde = MenueEintrag(mnuDatei, "mnuEnde", "&Ende", QKeySequence(Qt::Key_F12), this, &Main::mnuEnde_Click);
+
+    mnuWeiteres = MenueAnlegen(menuBar(), "mnuWeiteres", "&Weiteres");
+    mnuListeClear = MenueEintrag(mnuWeiteres, "mnuListeClear", "Fällige Termine in Liste &löschen",
+                                 QKeySequence(Qt::CTRL | Qt::Key_Y), this, &Main::mnuListeClear_Click);
+    mnuReset = MenueEintrag(mnuWeiteres, "mnuReset", "Termine &neu einlesen", {}, this, &Main::mnuReset_Click);
     mnuWeiteres->addSeparator();
-    mnuProgramme = mnuWeiteres->addMenu(QStringLiteral("&Zusätzliche Programme"));
-    mnuProgramme->setObjectName(QStringLiteral("mnuProgramme"));
-    mnuPrg = library::gui::BegleitMenueAnlegen(mnuProgramme);
-    for (int i = 0; i < int(mnuPrg.size()); ++i)
-        connect(mnuPrg[size_t(i)], &QAction::triggered, this, [this, i] { mnuPrg_Click(i); });
+    mnuProgramme = MenueAnlegen(mnuWeiteres, "mnuProgramme", "&Zusätzliche Programme");
+    mnuPrg = library::gui::BegleitMenueAnlegen(mnuProgramme, this, &Main::mnuPrg_Click);
     connect(mnuWeiteres, &QMenu::aboutToShow, this, &Main::mnuWeiteres_Click);
     connect(Liste, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& punkt) { mnuWeiteres->popup(Liste->viewport()->mapToGlobal(punkt)); });
 
-    mnuHilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
-    mnuHilfe->setObjectName(QStringLiteral("mnuHilfe"));
-    mnuAnleitung = mnuHilfe->addAction(QStringLiteral("&Anleitung..."));
-    mnuAnleitung->setObjectName(QStringLiteral("mnuAnleitung"));
-    connect(mnuAnleitung, &QAction::triggered, this, &Main::mnuAnleitung_Click);
-    mnuInfo = mnuHilfe->addAction(QStringLiteral("&Info / Nutzungs-Vertrag..."));
-    mnuInfo->setObjectName(QStringLiteral("mnuInfo"));
-    connect(mnuInfo, &QAction::triggered, this, &Main::mnuInfo_Click);
-    mnuWerbung = mnuHilfe->addAction(QStringLiteral("&Werbung..."));
-    mnuWerbung->setObjectName(QStringLiteral("mnuWerbung"));
-    connect(mnuWerbung, &QAction::triggered, this, &Main::mnuWerbung_Click);
+    mnuHilfe = MenueAnlegen(menuBar(), "mnuHilfe", "&Hilfe");
+    mnuAnleitung = MenueEintrag(mnuHilfe, "mnuAnleitung", "&Anleitung...", {}, this, &Main::mnuAnleitung_Click);
+    mnuInfo = MenueEintrag(mnuHilfe, "mnuInfo", "&Info / Nutzungs-Vertrag...", {}, this, &Main::mnuInfo_Click);
+    mnuWerbung = MenueEintrag(mnuHilfe, "mnuWerbung", "&Werbung...", {}, this, &Main::mnuWerbung_Click);
 
     // F1 anywhere in the window opens its help topic, as the manual entry does.
-    auto* hilfe = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    hilfe->setObjectName(QStringLiteral("Hilfe"));
+    auto* hilfe = Benannt<QShortcut>(this, QStringLiteral("Hilfe"), QKeySequence(Qt::Key_F1));
     connect(hilfe, &QShortcut::activated, this, &Main::mnuAnleitung_Click);
 }
 

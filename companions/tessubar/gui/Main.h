@@ -84,6 +84,9 @@ protected:
 
 private:
     void steuerelementeAnlegen();
+    // The tab of today's messages and the tab of the output period.
+    QWidget* aktuellSeiteAnlegen();
+    QWidget* eigenschaftenSeiteAnlegen();
     void menueAnlegen();
     void panelSetzen(const QString& schluessel, const QString& text);
     // Shows what the last tick computed: caption, panels and the due list.

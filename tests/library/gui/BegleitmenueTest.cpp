@@ -40,6 +40,20 @@ TEST_F(BegleitmenueTest, OneEntryPerCompanionProgram)
     }
 }
 
+TEST_F(BegleitmenueTest, ChoosingAnEntryRunsTheWindowsHandlerWithItsIndex)
+{
+    struct Fenster : QMainWindow {
+        QList<int> gewaehlt;
+        void mnuPrg_Click(int index) { gewaehlt << index; }
+    } fenster;
+    const auto eintraege = BegleitMenueAnlegen(fenster.menuBar()->addMenu("&Zusätzliche Programme"), &fenster,
+                                               &Fenster::mnuPrg_Click);
+    ASSERT_EQ(eintraege.size(), 4u);
+    eintraege[2]->trigger();
+    eintraege[0]->trigger();
+    EXPECT_EQ(fenster.gewaehlt, QList<int>({2, 0}));
+}
+
 TEST_F(BegleitmenueTest, TheRunningProgramHidesItsOwnEntryAndSaysWhatItDoes)
 {
     QMainWindow fenster;

@@ -4,7 +4,7 @@
 // and exported as an HTML page from the shipped template.
 
 #include "bench/BenchUmgebung.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "output/Export.h"
 #include "output/Terminausgabe.h"
 #include "output/TermineFortschreiben.h"
@@ -195,7 +195,7 @@ int main(int argc, char** argv)
     const QString& programm = umgebung.programm;
     platform::zufallStarten(1);
     platform::setEndHandler([](int code) { throw platform::ProgrammEnde{code}; });
-    library::IniSchreiben("", "Allgemein", "User", "Erika");
+    library::IniSchreiben(library::ini::User, "Erika");
     for (const char* name : {"Feiertag.dci", "Astro.dci"})
         QFile::copy(QStringLiteral(DORVEX_DATA_DIR "/") + name, programm + "/" + name);
 

@@ -3,7 +3,7 @@
 // (the data folder set in Revuviv.ini), a fixed clock and scripted dialogs, so that
 // no run touches the home folder or waits for a dialog.
 
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
@@ -30,7 +30,7 @@ struct BenchUmgebung {
         platform::setAppName(appName);
         platform::setUhrFest(QDateTime(heute, QTime(9, 30)));
         platform::dialogSkriptInstallieren();
-        library::IniSchreiben("", "", "DirData", daten);
+        library::IniSchreiben(library::ini::DirData, daten);
     }
 };
 

@@ -4,7 +4,7 @@
 
 #include "bench/BenchUmgebung.h"
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Instanz.h"
 #include "library/gui/Gui.h"
 #include "mainwin/Main.h"
@@ -70,7 +70,7 @@ void BM_ListeDrucken(benchmark::State& state)
     QStringList zeilen{store::TerminDateiKopf()};
     zeilen.append(termineErzeugen(int(state.range(0))));
     platform::dateiZeilenSchreiben(g_daten + "/Dorvex.DzD", zeilen);
-    library::IniSchreiben("", "", "DruckenMaxSeiten", "5");
+    library::IniSchreiben(library::ini::DruckenMaxSeiten, "5");
     auto fenster = std::make_unique<kalvomir::Main>();
     fenster->Form_Load();
     auto dialog = std::make_unique<printing::Drucken>(*fenster);
@@ -100,8 +100,8 @@ int main(int argc, char** argv)
     g_daten = umgebung.daten;
     QApplication app(argc, argv);
     library::gui::installieren();
-    library::IniSchreiben("", "", "AutoTip", "0");
-    library::IniSchreiben("", "Allgemein", "LänderHinweis", "0");
-    library::IniSchreiben("", "Allgemein", "User", "Bench");
+    library::IniSchreiben(library::ini::AutoTip, "0");
+    library::IniSchreiben(library::ini::LaenderHinweis, "0");
+    library::IniSchreiben(library::ini::User, "Bench");
     return benchmarksAusfuehren(argc, argv);
 }

@@ -5,7 +5,7 @@
 #include "bench/BenchUmgebung.h"
 #include "dialogs/Eintragen.h"
 #include "dialogs/Suchen.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Instanz.h"
 #include "mainwin/Fenster.h"
 #include "mainwin/Main.h"
@@ -187,7 +187,7 @@ BENCHMARK(BM_SucheWiederholen)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisec
 // Copying the selected appointment to the end of the list and showing it there.
 void BM_Kopieren(benchmark::State& state)
 {
-    library::IniSchreiben("", "", "Neu2MonBlatt", "0");
+    library::IniSchreiben(library::ini::Neu2MonBlatt, "0");
     auto fenster = fensterOeffnen(int(state.range(0)));
     const int n = int(fenster->ListeTermine().size());
     bool kopiert = true;
@@ -220,9 +220,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     platform::klangProtokollInstallieren();
     dialogs::FensterEintragen(kalvomir::fenster());
-    library::IniSchreiben("", "", "AutoTip", "0");
-    library::IniSchreiben("", "Allgemein", "LänderHinweis", "0");
-    library::IniSchreiben("", "Allgemein", "User", "Bench");
+    library::IniSchreiben(library::ini::AutoTip, "0");
+    library::IniSchreiben(library::ini::LaenderHinweis, "0");
+    library::IniSchreiben(library::ini::User, "Bench");
 
     return benchmarksAusfuehren(argc, argv);
 }

@@ -1,6 +1,6 @@
 #include "dialogs/DatenOrdnerVerlegen.h"
 
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "platform/Errors.h"
 #include "platform/Profile.h"
 #include "platform/TextFile.h"
@@ -197,7 +197,7 @@ VerlegenErgebnis DatenOrdnerVerlegen(const QString& alt, const QString& neu)
     }
     schrittFertig(VerlegenSchritt::ErsterSchluessel);
     try {
-        library::IniSchreiben("", "Dorvex", "DirData", neu);
+        library::IniSchreiben(library::ini::DorvexDirData, neu);
     } catch (const std::exception& x) {
         const QString ursache = QStringLiteral("Der neue Ordner kann nicht in »%1« eingetragen werden: %2")
                                     .arg(library::IniDateiName(QString()), fehlerText(x));

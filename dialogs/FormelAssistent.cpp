@@ -3,7 +3,7 @@
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
 #include "library/Hilfethemen.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/forms/Monatsblatt.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Steuerelemente.h"
@@ -134,7 +134,7 @@ void FormelAssistent::Form_Load()
     library::Fehlerfalle::still([this] { library::DialogPlatzieren(this, m_haupt); });
 
     // An index that no longer names an entry (the file was shortened) selects the first.
-    const double gespeichert = std::nearbyint(platform::Val(library::IniLesen("", "", "Wiz_Formel_Last", "0")));
+    const double gespeichert = std::nearbyint(platform::Val(library::IniLesen(library::ini::WizFormelLast)));
     const int index = gespeichert >= 0 && gespeichert < Liste->topLevelItemCount() ? int(gespeichert) : 0;
     Liste->setCurrentItem(Liste->topLevelItem(index));
     Liste_Click();
@@ -183,7 +183,7 @@ void FormelAssistent::befTakeIt_Click(int index)
         formel.replace(QLatin1String(":}"), QLatin1Char(':') + gewaehltesDatum + QLatin1Char('}'));
     }
     txtFormel->insert(formel);
-    library::IniSchreiben("", "", "Wiz_Formel_Last", QString::number(nummer));
+    library::IniSchreiben(library::ini::WizFormelLast, QString::number(nummer));
     txtFormel->setFocus();
 }
 

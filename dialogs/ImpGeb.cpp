@@ -3,7 +3,7 @@
 #include "dialogs/Hilfethema.h"
 #include "library/Hilfethemen.h"
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Steuerelemente.h"
 #include "library/gui/TextEinfuegen.h"
@@ -100,8 +100,8 @@ ImpGeb::ImpGeb(QWidget* hauptfenster) : QDialog(hauptfenster)
 void ImpGeb::AdresslistenLesen()
 {
     Fehlerfalle::still([this] {
-        const QString dir = library::IniLesen("", "Quelbor", "Dir", "");
-        m_ordner = library::IniLesen("", "Quelbor", "DirData", dir);
+        const QString dir = library::IniLesen(library::ini::QuelborDir);
+        m_ordner = library::IniLesen(library::ini::QuelborDirData, dir);
         if (m_ordner.isEmpty())
             return;
         ListeAdr->clear();

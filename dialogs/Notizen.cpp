@@ -3,7 +3,7 @@
 #include "dialogs/Hilfethema.h"
 #include "library/Hilfethemen.h"
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/NurLesen.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
@@ -294,7 +294,7 @@ void Notizen::Zeit_Timer()
 void Notizen::NotizAdresslistenLesen()
 {
     Fehlerfalle::still([this] {
-        m_telefonOrdner = library::IniLesen("", "Quelbor", "Dir", "");
+        m_telefonOrdner = library::IniLesen(library::ini::QuelborDir);
         const QStringList namen = store::AdresslistenNamen(m_telefonOrdner);
         if (namen.isEmpty())
             return;

@@ -10,11 +10,12 @@
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
 #include "library/Hilfethemen.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Text.h"
 #include "library/Ton.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
+#include "library/gui/Steuerelemente.h"
 #include "mainwin/Main.h"
 #include "platform/Dialogs.h"
 #include "platform/Runtime.h"
@@ -45,8 +46,11 @@ namespace dialogs {
 
 using library::Fehlerfalle;
 using library::IniLesen;
+using library::IniSchluessel;
 using library::IniSchreiben;
+using library::gui::Benannt;
 using platform::Trim;
+namespace ini = library::ini;
 
 namespace {
 
@@ -55,6 +59,63 @@ const QString kVerlegen = QStringLiteral("Daten-Ordner verlegen");
 constexpr const int (&kHilfe)[6] = library::hilfe::EinstellungsSeiten;
 // Returned by a read when the key is missing; no stored value holds it.
 const QString kFehlt = QStringLiteral("\x01");
+// As the main window reads it: a size outside the slider counts as 20.
+constexpr int kSchieberErsatz = 20;
+
+// How a control shows its key and how the key is written back.
+enum class Format {
+    Kasten,        // check box: 0 off, 2 greyed, any other number on; written 0 or 1
+    KastenGrau,    // as Kasten, but a greyed box is written as 2
+    KastenWert,    // check box on for any value but 0; written " 1" or " 0", blank and all
+    KastenKopie,   // a second key of a box that another row reads: only written, as Kasten
+    Text,          // the text of a field or list box as it stands
+    TextOhneRand,  // as Text, written without surrounding blanks
+    Schieber,      // the slider's value
+    Auswahl,       // the index of a list, kept within the list
+};
+
+// One key of the dialog and its control. A text key that was missing stays missing
+// while its field is left empty, so that its reader keeps its own default.
+struct Einstellung {
+    const IniSchluessel& schluessel;
+    QWidget* steuer;
+    Format format;
+    const char* vorgabe = nullptr;  // the field's own default where it differs from the key's
+};
+
+// The keys of the pages in the order they are written, which is the order new keys
+// take in the file. The day-file list and the old time-zone key are handled apart.
+std::vector<Einstellung> einstellungen(const Setup& s)
+{
+    return {
+        {ini::AusgabeNurEinmal, s.OSetEinmal, Format::Kasten},
+        {ini::Tagefrueher, s.KSetVon, Format::Text},
+        {ini::Tagespaeter, s.KSetBis, Format::Text},
+        {ini::Sound, s.OSetSound, Format::Kasten},
+        // Left empty, the output program plays its own sound.
+        {ini::SoundFile, s.OtxtSound, Format::TextOhneRand, ""},
+        {ini::ZufallsTermine, s.OSetRndDat, Format::Kasten},
+        {ini::ZufallsTermineFile, s.OTxtRndDat, Format::TextOhneRand},
+        {ini::TerminAutoPrint2, s.oKombiListeAutoPrint, Format::TextOhneRand},
+        {ini::Lieblingsausdruck, s.oKombiPrintLieblings, Format::Auswahl},
+        {ini::DorvexAusBeiNix, s.OSetAusNull, Format::KastenGrau},
+        {ini::SpeicherAlleGeloeschten, s.OSetSpeicherAlleGeloeschten, Format::Kasten},
+        {ini::BestaetigeLoeschen, s.OSetBestaetigeLoeschen, Format::Kasten},
+        {ini::Ostlaenge, s.TSetLaenge, Format::Text},
+        {ini::NordBreite, s.TSetBreite, Format::Text},
+        {ini::UT, s.TSetUT, Format::Text},
+        {ini::Ortsname, s.TSetOrt, Format::Text},
+        {ini::Mondphase, s.OSetMond, Format::Kasten},
+        // The output program's astro notes follow the moon phases.
+        {ini::InfoAstro, s.OSetMond, Format::KastenKopie},
+        {ini::Sonnenzeit, s.OSetSonne, Format::Kasten},
+        {ini::MESZ, s.oMESZauto, Format::Kasten},
+        {ini::Neu2MonBlatt, s.OSetNeu2MonBlatt, Format::Kasten},
+        {ini::TxtEingabeGr, s.oSliderMeldSize, Format::Schieber},
+        {ini::MsgHeader1, s.oKombiMsgHead1, Format::TextOhneRand},
+        {ini::UseMeldenAn4Out, s.OSetUseMeldenAn4Out, Format::KastenWert},
+    };
+}
 
 int ganzeZahl(const QString& text)
 {
@@ -63,20 +124,105 @@ int ganzeZahl(const QString& text)
     return n;
 }
 
-void boxSetzen(QCheckBox* box, const QString& wert)
+QString feldText(const QWidget* steuer)
 {
-    const int n = ganzeZahl(wert);
-    box->setCheckState(n == 0 ? Qt::Unchecked : n == 2 ? Qt::PartiallyChecked : Qt::Checked);
+    if (const auto* feld = qobject_cast<const QLineEdit*>(steuer))
+        return feld->text();
+    return static_cast<const QComboBox*>(steuer)->currentText();
 }
 
-QString einsNull(const QCheckBox* box)
+// Shows a stored value in the row's control.
+void anzeigen(const Einstellung& e, const QString& wert)
 {
-    return box->checkState() == Qt::Unchecked ? QStringLiteral("0") : QStringLiteral("1");
+    switch (e.format) {
+    case Format::Kasten:
+    case Format::KastenGrau: {
+        const int n = ganzeZahl(wert);
+        static_cast<QCheckBox*>(e.steuer)->setCheckState(n == 0   ? Qt::Unchecked
+                                                         : n == 2 ? Qt::PartiallyChecked
+                                                                  : Qt::Checked);
+        break;
+    }
+    case Format::KastenWert:
+        static_cast<QCheckBox*>(e.steuer)->setChecked(platform::Val(wert) != 0);
+        break;
+    case Format::KastenKopie:
+        break;
+    case Format::Text:
+    case Format::TextOhneRand:
+        if (auto* feld = qobject_cast<QLineEdit*>(e.steuer))
+            feld->setText(wert);
+        else
+            static_cast<QComboBox*>(e.steuer)->setEditText(wert);
+        break;
+    case Format::Schieber: {
+        auto* schieber = static_cast<QSlider*>(e.steuer);
+        const int n = ganzeZahl(wert);
+        schieber->setValue(n < schieber->minimum() || n > schieber->maximum() ? kSchieberErsatz : n);
+        break;
+    }
+    case Format::Auswahl: {
+        auto* liste = static_cast<QComboBox*>(e.steuer);
+        liste->setCurrentIndex(qBound(0, ganzeZahl(wert), liste->count() - 1));
+        break;
+    }
+    }
 }
 
-QString boxZustand(const QCheckBox* box)
+// The value of the row's control as it is stored.
+QString gespeichert(const Einstellung& e)
 {
-    return QString::number(int(box->checkState()) == Qt::PartiallyChecked ? 2 : box->checkState() == Qt::Checked ? 1 : 0);
+    const auto* box = qobject_cast<const QCheckBox*>(e.steuer);
+    switch (e.format) {
+    case Format::Kasten:
+    case Format::KastenKopie:
+        return box->checkState() == Qt::Unchecked ? QStringLiteral("0") : QStringLiteral("1");
+    case Format::KastenGrau:
+        return QString::number(box->checkState() == Qt::PartiallyChecked ? 2
+                               : box->checkState() == Qt::Checked        ? 1
+                                                                         : 0);
+    case Format::KastenWert:
+        return box->isChecked() ? QStringLiteral(" 1") : QStringLiteral(" 0");
+    case Format::Text:
+        return feldText(e.steuer);
+    case Format::TextOhneRand:
+        return Trim(feldText(e.steuer));
+    case Format::Schieber:
+        return QString::number(static_cast<const QSlider*>(e.steuer)->value());
+    case Format::Auswahl:
+        return QString::number(static_cast<const QComboBox*>(e.steuer)->currentIndex());
+    }
+    return {};
+}
+
+bool istText(Format format)
+{
+    return format == Format::Text || format == Format::TextOhneRand;
+}
+
+// A page heading: bold, broken into lines.
+QLabel* ueberschrift(QLabel* bezeichnung)
+{
+    bezeichnung->setWordWrap(true);
+    QFont f = bezeichnung->font();
+    f.setBold(true);
+    bezeichnung->setFont(f);
+    return bezeichnung;
+}
+
+// The picture at the top left of a page.
+QLabel* seitenBild(QWidget* seite, QStyle::StandardPixmap art)
+{
+    auto* l = new QLabel(seite);
+    l->setPixmap(seite->style()->standardIcon(art).pixmap(32, 32));
+    l->setAlignment(Qt::AlignTop);
+    return l;
+}
+
+QComboBox* eingabeListe(QComboBox* liste)
+{
+    liste->setEditable(true);
+    return liste;
 }
 
 }  // namespace
@@ -92,220 +238,29 @@ Setup::Setup(kalvomir::Main* haupt, QWidget* eltern) : QDialog(eltern), m_haupt(
 
 void Setup::steuerelementeAnlegen()
 {
-    const auto box = [](QWidget* seite, const char* name, const char* text) {
-        auto* b = new QCheckBox(QString::fromUtf8(text), seite);
-        b->setObjectName(QString::fromUtf8(name));
-        // A greyed state comes only from a stored 2; the user switches on and off.
-        connect(b, &QCheckBox::clicked, b, [b] { b->setTristate(false); });
-        return b;
-    };
-    const auto knopf = [](QWidget* seite, const char* name, const char* text) {
-        auto* k = new QPushButton(QString::fromUtf8(text), seite);
-        k->setObjectName(QString::fromUtf8(name));
-        k->setAutoDefault(false);
-        return k;
-    };
-    const auto kombi = [](QWidget* seite, const char* name, bool editierbar) {
-        auto* k = new QComboBox(seite);
-        k->setObjectName(QString::fromUtf8(name));
-        k->setEditable(editierbar);
-        k->setInsertPolicy(QComboBox::NoInsert);
-        return k;
-    };
-    const auto feld = [](QWidget* seite, const char* name) {
-        auto* f = new QLineEdit(seite);
-        f->setObjectName(QString::fromUtf8(name));
-        return f;
-    };
-    const auto ueberschrift = [](QWidget* seite, const char* name, const char* text) {
-        auto* l = new QLabel(QString::fromUtf8(text), seite);
-        l->setObjectName(QString::fromUtf8(name));
-        l->setWordWrap(true);
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-        return l;
-    };
-    const auto bild = [this](QWidget* seite, QStyle::StandardPixmap art) {
-        auto* l = new QLabel(seite);
-        l->setPixmap(style()->standardIcon(art).pixmap(32, 32));
-        l->setAlignment(Qt::AlignTop);
-        return l;
-    };
-
-    SSTab = new QTabWidget(this);
-    SSTab->setObjectName(QStringLiteral("SSTab"));
+    SSTab = Benannt<QTabWidget>(this, QStringLiteral("SSTab"));
     // Every tab shows its whole caption; the dialog is as wide as the tabs need.
     SSTab->setUsesScrollButtons(false);
     SSTab->setElideMode(Qt::ElideNone);
-    std::vector<QWidget*> seiten;
-    for (const char* reiter : {"Terminausgabe", "Termineingabe", "Vorgaben", "Sonne, Mond und...", "Sonstiges",
-                               "Einzugs-Dateien"}) {
-        auto* s = new QWidget(SSTab);
-        s->setObjectName(QStringLiteral("Seite_%1").arg(seiten.size()));
-        SSTab->addTab(s, QString::fromUtf8(reiter));
-        seiten.push_back(s);
+    const struct {
+        const char* reiter;
+        void (Setup::*anlegen)(QWidget*);
+    } seiten[] = {{"Terminausgabe", &Setup::seiteAusgabeAnlegen},
+                  {"Termineingabe", &Setup::seiteEingabeAnlegen},
+                  {"Vorgaben", &Setup::seiteVorgabenAnlegen},
+                  {"Sonne, Mond und...", &Setup::seiteAstroAnlegen},
+                  {"Sonstiges", &Setup::seiteSonstigesAnlegen},
+                  {"Einzugs-Dateien", &Setup::seiteEinzugAnlegen}};
+    for (const auto& seite : seiten) {
+        auto* s = Benannt<QWidget>(SSTab, QStringLiteral("Seite_%1").arg(SSTab->count()));
+        SSTab->addTab(s, QString::fromUtf8(seite.reiter));
+        (this->*seite.anlegen)(s);
     }
 
-    // Page 0: the output.
-    {
-        QWidget* s = seiten[0];
-        Label1 = ueberschrift(s, "Label1", "Grundsätzliche Einstellungen zur Terminausgabe.");
-        OSetEinmal = box(s, "OSetEinmal", "Termine nur einmal täglich ausgeben ");
-        OSetSound = box(s, "OSetSound", "Erkennungsmelodie bei Ausgabe");
-        OtxtSound = feld(s, "OtxtSound");
-        befSuchSnd = knopf(s, "befSuchSnd", "Suche");
-        OSetRndDat = box(s, "OSetRndDat", "Zufallsmeldung ausgeben");
-        OTxtRndDat = feld(s, "OTxtRndDat");
-        befSuchRnd = knopf(s, "befSuchRnd", "Suche");
-        oKombiListeAutoPrint = kombi(s, "oKombiListeAutoPrint", true);
-        oKombiPrintLieblings = kombi(s, "oKombiPrintLieblings", false);
-        OSetAusNull = box(s, "OSetAusNull", "Sofort beenden, wenn keine Termine");
-        oKombiMsgHead1 = kombi(s, "oKombiMsgHead1", true);
-        OSetUseMeldenAn4Out = box(s, "OSetUseMeldenAn4Out", "\"Melden an\" berücksichtigen");
-        auto* g = new QGridLayout(s);
-        g->addWidget(bild(s, QStyle::SP_MessageBoxInformation), 0, 0);
-        g->addWidget(Label1, 0, 1, 1, 2);
-        g->addWidget(OSetEinmal, 1, 1, 1, 2);
-        g->addWidget(OSetSound, 2, 1, 1, 2);
-        g->addWidget(OtxtSound, 3, 1);
-        g->addWidget(befSuchSnd, 3, 2);
-        g->addWidget(OSetRndDat, 4, 1, 1, 2);
-        g->addWidget(OTxtRndDat, 5, 1);
-        g->addWidget(befSuchRnd, 5, 2);
-        auto* f = new QFormLayout;
-        f->addRow(QStringLiteral("Automatischer Ausdruck wenn"), oKombiListeAutoPrint);
-        f->addRow(QStringLiteral("Bevorzugter Terminausdruck als"), oKombiPrintLieblings);
-        f->addRow(QStringLiteral("Hinweis-Text für Terminausgaben"), oKombiMsgHead1);
-        g->addLayout(f, 6, 1, 1, 2);
-        g->addWidget(OSetAusNull, 7, 1, 1, 2);
-        g->addWidget(OSetUseMeldenAn4Out, 8, 1, 1, 2);
-        g->setRowStretch(9, 1);
-        g->setColumnStretch(1, 1);
-    }
-    // Page 1: the entry.
-    {
-        QWidget* s = seiten[1];
-        Label2 = ueberschrift(s, "Label2", "Grundsätzliche Einstellungen zur Termineingabe.");
-        oSliderMeldSize = new QSlider(Qt::Horizontal, s);
-        oSliderMeldSize->setObjectName(QStringLiteral("oSliderMeldSize"));
-        oSliderMeldSize->setRange(10, 50);
-        oSliderMeldSize->setTickPosition(QSlider::TicksBelow);
-        oSliderMeldSize->setTickInterval(5);
-        OSetNeu2MonBlatt = box(s, "OSetNeu2MonBlatt", "Termin neu erstellen startet das &Monatsblatt");
-        OSetSpeicherAlleGeloeschten = box(s, "OSetSpeicherAlleGelöschten", "&Speichere auch manuell Gelöschtes");
-        OSetBestaetigeLoeschen = box(s, "OSetBestätigeLöschen", "&Bestätigung bei manuellem Löschen");
-        auto* g = new QGridLayout(s);
-        g->addWidget(bild(s, QStyle::SP_FileDialogDetailedView), 0, 0);
-        g->addWidget(Label2, 0, 1);
-        g->addWidget(new QLabel(QStringLiteral("Größe des Meldungs-Eingabefeldes"), s), 1, 1);
-        g->addWidget(oSliderMeldSize, 2, 1);
-        g->addWidget(OSetNeu2MonBlatt, 3, 1);
-        g->addWidget(OSetSpeicherAlleGeloeschten, 4, 1);
-        g->addWidget(OSetBestaetigeLoeschen, 5, 1);
-        g->setRowStretch(6, 1);
-        g->setColumnStretch(1, 1);
-    }
-    // Page 2: the defaults of new appointments.
-    {
-        QWidget* s = seiten[2];
-        Label3 = ueberschrift(s, "Label3", "Für einige Eingaben könne Sie die Vorschläge fest vorgeben.");
-        KSetVon = kombi(s, "KSetVon", true);
-        KSetBis = kombi(s, "KSetBis", true);
-        KSetAdresse = kombi(s, "KSetAdresse", true);
-        for (int i = 0; i < 2; ++i) {
-            auto* k = knopf(s, "", i == 1 ? "&hinzufügen" : "&entfernen");
-            k->setObjectName(QStringLiteral("BefAdrEdit_%1").arg(i));
-            connect(k, &QPushButton::clicked, this, [this, i] { BefAdrEdit_Click(i); });
-            BefAdrEdit.push_back(k);
-        }
-        befUserName = knopf(s, "befUserName", "Benutzer&name...");
-        auto* g = new QGridLayout(s);
-        g->addWidget(bild(s, QStyle::SP_FileDialogContentsView), 0, 0);
-        g->addWidget(Label3, 0, 1, 1, 3);
-        g->addWidget(new QLabel(QStringLiteral("Termin früher melden"), s), 1, 1);
-        g->addWidget(KSetVon, 1, 2, 1, 2);
-        g->addWidget(new QLabel(QStringLiteral("Termin später melden"), s), 2, 1);
-        g->addWidget(KSetBis, 2, 2, 1, 2);
-        g->addWidget(new QLabel(QStringLiteral("Netzadressen Auswahl"), s), 3, 1);
-        g->addWidget(KSetAdresse, 3, 2, 1, 2);
-        g->addWidget(BefAdrEdit[1], 4, 2);
-        g->addWidget(BefAdrEdit[0], 4, 3);
-        g->addWidget(befUserName, 5, 2, 1, 2);
-        g->setRowStretch(6, 1);
-        g->setColumnStretch(2, 1);
-        g->setColumnStretch(3, 1);
-    }
-    // Page 3: sun and moon.
-    {
-        QWidget* s = seiten[3];
-        Label4 = ueberschrift(s, "Label4",
-                              "Astronomische Hinweise. Wenn Sie die Hinweise stören, schalten Sie einfach alles aus.");
-        KSetStadt = kombi(s, "KSetStadt", false);
-        TSetOrt = feld(s, "TSetOrt");
-        TSetBreite = feld(s, "TSetBreite");
-        TSetLaenge = feld(s, "TSetLänge");
-        TSetUT = feld(s, "TSetUT");
-        oMESZauto = box(s, "oMESZauto", "Sommerzeit automatisch berücksichtigen");
-        OSetMond = box(s, "OSetMond", "Mondphasen anzeigen");
-        OSetSonne = box(s, "OSetSonne", "Sonnen Auf- und Untergangszeiten anzeigen");
-        befNoAstro = knopf(s, "befNoAstro", "Keine Astro-Hinweise mehr");
-        auto* g = new QGridLayout(s);
-        g->addWidget(bild(s, QStyle::SP_DesktopIcon), 0, 0);
-        g->addWidget(Label4, 0, 1);
-        auto* f = new QFormLayout;
-        f->addRow(QStringLiteral("Einige Städte..."), KSetStadt);
-        f->addRow(QStringLiteral("Ort"), TSetOrt);
-        f->addRow(QStringLiteral("Grad nördliche Breite"), TSetBreite);
-        f->addRow(QStringLiteral("Grad östliche Länge"), TSetLaenge);
-        f->addRow(QStringLiteral("Zeitzone (GMT ±)"), TSetUT);
-        g->addLayout(f, 1, 1);
-        g->addWidget(oMESZauto, 2, 1);
-        g->addWidget(OSetMond, 3, 1);
-        g->addWidget(OSetSonne, 4, 1);
-        g->addWidget(befNoAstro, 5, 1, Qt::AlignLeft);
-        g->setRowStretch(6, 1);
-        g->setColumnStretch(1, 1);
-    }
-    // Page 4: list font, colours and the data folder.
-    {
-        QWidget* s = seiten[4];
-        BefSchrift = knopf(s, "BefSchrift", "&Schrift und Farbe...");
-        befHintergrund = knopf(s, "befHintergrund", "&Hintergrundfarbe...");
-        befDatenOrdnerFestlegen = knopf(s, "befDatenOrdnerFestlegen", "&Daten-Ordner verlegen...");
-        auto* g = new QGridLayout(s);
-        g->addWidget(bild(s, QStyle::SP_DriveHDIcon), 0, 0, 3, 1);
-        g->addWidget(BefSchrift, 0, 1);
-        g->addWidget(befHintergrund, 1, 1);
-        g->addWidget(befDatenOrdnerFestlegen, 2, 1);
-        g->setRowStretch(3, 1);
-        g->setColumnStretch(2, 1);
-    }
-    // Page 5: the day files.
-    {
-        QWidget* s = seiten[5];
-        Label9 = ueberschrift(
-            s, "Label9", "Wählen Sie aus, welche Einzugs-Dateien bei der Ausgabe berücksichtigt werden sollen.");
-        ListDCI = new QListWidget(s);
-        ListDCI->setObjectName(QStringLiteral("ListDCI"));
-        ListDCI->setSelectionMode(QAbstractItemView::MultiSelection);
-        bezDCIInfo = new QLabel(s);
-        bezDCIInfo->setObjectName(QStringLiteral("bezDCIInfo"));
-        bezDCIInfo->setWordWrap(true);
-        bezDCIInfo->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        auto* g = new QGridLayout(s);
-        g->addWidget(bild(s, QStyle::SP_FileIcon), 0, 0);
-        g->addWidget(Label9, 0, 1, 1, 2);
-        g->addWidget(ListDCI, 1, 1);
-        g->addWidget(bezDCIInfo, 1, 2);
-        g->setColumnStretch(1, 1);
-        g->setColumnStretch(2, 1);
-    }
-
-    befSetupSpeziell = knopf(this, "befSetupSpeziell", "Einstellungen &spezial");
+    befSetupSpeziell = Benannt<QPushButton>(this, QStringLiteral("befSetupSpeziell"),
+                                            QStringLiteral("Einstellungen &spezial"));
     befSetupSpeziell->setProperty("HelpContextID", library::hilfe::SetupSpeziell);
-    befOk = new QPushButton(QStringLiteral("Ok"), this);
-    befOk->setObjectName(QStringLiteral("befOk"));
+    befOk = Benannt<QPushButton>(this, QStringLiteral("befOk"), QStringLiteral("Ok"));
     befOk->setDefault(true);
     befOk->setProperty("HelpContextID", library::hilfe::Terminausgabe);
     auto* unten = new QHBoxLayout;
@@ -316,13 +271,192 @@ void Setup::steuerelementeAnlegen()
     haupt->addWidget(SSTab);
     haupt->addLayout(unten);
 
-    for (int i = 0; i < int(seiten.size()); ++i) {
-        for (QWidget* w : seiten[i]->findChildren<QWidget*>()) {
+    // Enter means "Ok" wherever the focus is; a greyed state comes only from a stored
+    // 2, the user switches on and off.
+    for (QPushButton* k : findChildren<QPushButton*>()) {
+        if (k != befOk)
+            k->setAutoDefault(false);
+    }
+    for (QCheckBox* b : findChildren<QCheckBox*>())
+        connect(b, &QCheckBox::clicked, b, [b] { b->setTristate(false); });
+    for (QComboBox* k : findChildren<QComboBox*>())
+        k->setInsertPolicy(QComboBox::NoInsert);
+    for (int i = 0; i < SSTab->count(); ++i) {
+        for (QWidget* w : SSTab->widget(i)->findChildren<QWidget*>()) {
             if (w->focusPolicy() != Qt::NoFocus)
                 w->setProperty("HelpContextID", kHilfe[i]);
         }
     }
+    verbinden();
+}
 
+void Setup::seiteAusgabeAnlegen(QWidget* s)
+{
+    Label1 = ueberschrift(Benannt<QLabel>(s, QStringLiteral("Label1"),
+                                          QStringLiteral("Grundsätzliche Einstellungen zur Terminausgabe.")));
+    OSetEinmal =
+        Benannt<QCheckBox>(s, QStringLiteral("OSetEinmal"), QStringLiteral("Termine nur einmal täglich ausgeben "));
+    OSetSound = Benannt<QCheckBox>(s, QStringLiteral("OSetSound"), QStringLiteral("Erkennungsmelodie bei Ausgabe"));
+    OtxtSound = Benannt<QLineEdit>(s, QStringLiteral("OtxtSound"));
+    befSuchSnd = Benannt<QPushButton>(s, QStringLiteral("befSuchSnd"), QStringLiteral("Suche"));
+    OSetRndDat = Benannt<QCheckBox>(s, QStringLiteral("OSetRndDat"), QStringLiteral("Zufallsmeldung ausgeben"));
+    OTxtRndDat = Benannt<QLineEdit>(s, QStringLiteral("OTxtRndDat"));
+    befSuchRnd = Benannt<QPushButton>(s, QStringLiteral("befSuchRnd"), QStringLiteral("Suche"));
+    oKombiListeAutoPrint = eingabeListe(Benannt<QComboBox>(s, QStringLiteral("oKombiListeAutoPrint")));
+    oKombiPrintLieblings = Benannt<QComboBox>(s, QStringLiteral("oKombiPrintLieblings"));
+    OSetAusNull =
+        Benannt<QCheckBox>(s, QStringLiteral("OSetAusNull"), QStringLiteral("Sofort beenden, wenn keine Termine"));
+    oKombiMsgHead1 = eingabeListe(Benannt<QComboBox>(s, QStringLiteral("oKombiMsgHead1")));
+    OSetUseMeldenAn4Out = Benannt<QCheckBox>(s, QStringLiteral("OSetUseMeldenAn4Out"),
+                                             QStringLiteral("\"Melden an\" berücksichtigen"));
+    auto* g = new QGridLayout(s);
+    g->addWidget(seitenBild(s, QStyle::SP_MessageBoxInformation), 0, 0);
+    g->addWidget(Label1, 0, 1, 1, 2);
+    g->addWidget(OSetEinmal, 1, 1, 1, 2);
+    g->addWidget(OSetSound, 2, 1, 1, 2);
+    g->addWidget(OtxtSound, 3, 1);
+    g->addWidget(befSuchSnd, 3, 2);
+    g->addWidget(OSetRndDat, 4, 1, 1, 2);
+    g->addWidget(OTxtRndDat, 5, 1);
+    g->addWidget(befSuchRnd, 5, 2);
+    auto* f = new QFormLayout;
+    f->addRow(QStringLiteral("Automatischer Ausdruck wenn"), oKombiListeAutoPrint);
+    f->addRow(QStringLiteral("Bevorzugter Terminausdruck als"), oKombiPrintLieblings);
+    f->addRow(QStringLiteral("Hinweis-Text für Terminausgaben"), oKombiMsgHead1);
+    g->addLayout(f, 6, 1, 1, 2);
+    g->addWidget(OSetAusNull, 7, 1, 1, 2);
+    g->addWidget(OSetUseMeldenAn4Out, 8, 1, 1, 2);
+    g->setRowStretch(9, 1);
+    g->setColumnStretch(1, 1);
+}
+
+void Setup::seiteEingabeAnlegen(QWidget* s)
+{
+    Label2 = ueberschrift(Benannt<QLabel>(s, QStringLiteral("Label2"),
+                                          QStringLiteral("Grundsätzliche Einstellungen zur Termineingabe.")));
+    oSliderMeldSize = Benannt<QSlider>(s, QStringLiteral("oSliderMeldSize"), Qt::Horizontal);
+    oSliderMeldSize->setRange(10, 50);
+    oSliderMeldSize->setTickPosition(QSlider::TicksBelow);
+    oSliderMeldSize->setTickInterval(5);
+    OSetNeu2MonBlatt = Benannt<QCheckBox>(s, QStringLiteral("OSetNeu2MonBlatt"),
+                                          QStringLiteral("Termin neu erstellen startet das &Monatsblatt"));
+    OSetSpeicherAlleGeloeschten = Benannt<QCheckBox>(s, QStringLiteral("OSetSpeicherAlleGelöschten"),
+                                                     QStringLiteral("&Speichere auch manuell Gelöschtes"));
+    OSetBestaetigeLoeschen = Benannt<QCheckBox>(s, QStringLiteral("OSetBestätigeLöschen"),
+                                                QStringLiteral("&Bestätigung bei manuellem Löschen"));
+    auto* g = new QGridLayout(s);
+    g->addWidget(seitenBild(s, QStyle::SP_FileDialogDetailedView), 0, 0);
+    g->addWidget(Label2, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Größe des Meldungs-Eingabefeldes"), s), 1, 1);
+    g->addWidget(oSliderMeldSize, 2, 1);
+    g->addWidget(OSetNeu2MonBlatt, 3, 1);
+    g->addWidget(OSetSpeicherAlleGeloeschten, 4, 1);
+    g->addWidget(OSetBestaetigeLoeschen, 5, 1);
+    g->setRowStretch(6, 1);
+    g->setColumnStretch(1, 1);
+}
+
+void Setup::seiteVorgabenAnlegen(QWidget* s)
+{
+    Label3 = ueberschrift(Benannt<QLabel>(
+        s, QStringLiteral("Label3"), QStringLiteral("Für einige Eingaben könne Sie die Vorschläge fest vorgeben.")));
+    KSetVon = eingabeListe(Benannt<QComboBox>(s, QStringLiteral("KSetVon")));
+    KSetBis = eingabeListe(Benannt<QComboBox>(s, QStringLiteral("KSetBis")));
+    KSetAdresse = eingabeListe(Benannt<QComboBox>(s, QStringLiteral("KSetAdresse")));
+    for (int i = 0; i < 2; ++i) {
+        auto* k = Benannt<QPushButton>(s, QStringLiteral("BefAdrEdit_%1").arg(i),
+                                       i == 1 ? QStringLiteral("&hinzufügen") : QStringLiteral("&entfernen"));
+        connect(k, &QPushButton::clicked, this, [this, i] { BefAdrEdit_Click(i); });
+        BefAdrEdit.push_back(k);
+    }
+    befUserName = Benannt<QPushButton>(s, QStringLiteral("befUserName"), QStringLiteral("Benutzer&name..."));
+    auto* g = new QGridLayout(s);
+    g->addWidget(seitenBild(s, QStyle::SP_FileDialogContentsView), 0, 0);
+    g->addWidget(Label3, 0, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Termin früher melden"), s), 1, 1);
+    g->addWidget(KSetVon, 1, 2, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Termin später melden"), s), 2, 1);
+    g->addWidget(KSetBis, 2, 2, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Netzadressen Auswahl"), s), 3, 1);
+    g->addWidget(KSetAdresse, 3, 2, 1, 2);
+    g->addWidget(BefAdrEdit[1], 4, 2);
+    g->addWidget(BefAdrEdit[0], 4, 3);
+    g->addWidget(befUserName, 5, 2, 1, 2);
+    g->setRowStretch(6, 1);
+    g->setColumnStretch(2, 1);
+    g->setColumnStretch(3, 1);
+}
+
+void Setup::seiteAstroAnlegen(QWidget* s)
+{
+    Label4 = ueberschrift(Benannt<QLabel>(
+        s, QStringLiteral("Label4"),
+        QStringLiteral("Astronomische Hinweise. Wenn Sie die Hinweise stören, schalten Sie einfach alles aus.")));
+    KSetStadt = Benannt<QComboBox>(s, QStringLiteral("KSetStadt"));
+    TSetOrt = Benannt<QLineEdit>(s, QStringLiteral("TSetOrt"));
+    TSetBreite = Benannt<QLineEdit>(s, QStringLiteral("TSetBreite"));
+    TSetLaenge = Benannt<QLineEdit>(s, QStringLiteral("TSetLänge"));
+    TSetUT = Benannt<QLineEdit>(s, QStringLiteral("TSetUT"));
+    oMESZauto =
+        Benannt<QCheckBox>(s, QStringLiteral("oMESZauto"), QStringLiteral("Sommerzeit automatisch berücksichtigen"));
+    OSetMond = Benannt<QCheckBox>(s, QStringLiteral("OSetMond"), QStringLiteral("Mondphasen anzeigen"));
+    OSetSonne = Benannt<QCheckBox>(s, QStringLiteral("OSetSonne"),
+                                   QStringLiteral("Sonnen Auf- und Untergangszeiten anzeigen"));
+    befNoAstro = Benannt<QPushButton>(s, QStringLiteral("befNoAstro"), QStringLiteral("Keine Astro-Hinweise mehr"));
+    auto* g = new QGridLayout(s);
+    g->addWidget(seitenBild(s, QStyle::SP_DesktopIcon), 0, 0);
+    g->addWidget(Label4, 0, 1);
+    auto* f = new QFormLayout;
+    f->addRow(QStringLiteral("Einige Städte..."), KSetStadt);
+    f->addRow(QStringLiteral("Ort"), TSetOrt);
+    f->addRow(QStringLiteral("Grad nördliche Breite"), TSetBreite);
+    f->addRow(QStringLiteral("Grad östliche Länge"), TSetLaenge);
+    f->addRow(QStringLiteral("Zeitzone (GMT ±)"), TSetUT);
+    g->addLayout(f, 1, 1);
+    g->addWidget(oMESZauto, 2, 1);
+    g->addWidget(OSetMond, 3, 1);
+    g->addWidget(OSetSonne, 4, 1);
+    g->addWidget(befNoAstro, 5, 1, Qt::AlignLeft);
+    g->setRowStretch(6, 1);
+    g->setColumnStretch(1, 1);
+}
+
+void Setup::seiteSonstigesAnlegen(QWidget* s)
+{
+    BefSchrift = Benannt<QPushButton>(s, QStringLiteral("BefSchrift"), QStringLiteral("&Schrift und Farbe..."));
+    befHintergrund = Benannt<QPushButton>(s, QStringLiteral("befHintergrund"), QStringLiteral("&Hintergrundfarbe..."));
+    befDatenOrdnerFestlegen = Benannt<QPushButton>(s, QStringLiteral("befDatenOrdnerFestlegen"),
+                                                   QStringLiteral("&Daten-Ordner verlegen..."));
+    auto* g = new QGridLayout(s);
+    g->addWidget(seitenBild(s, QStyle::SP_DriveHDIcon), 0, 0, 3, 1);
+    g->addWidget(BefSchrift, 0, 1);
+    g->addWidget(befHintergrund, 1, 1);
+    g->addWidget(befDatenOrdnerFestlegen, 2, 1);
+    g->setRowStretch(3, 1);
+    g->setColumnStretch(2, 1);
+}
+
+void Setup::seiteEinzugAnlegen(QWidget* s)
+{
+    Label9 = ueberschrift(Benannt<QLabel>(
+        s, QStringLiteral("Label9"),
+        QStringLiteral("Wählen Sie aus, welche Einzugs-Dateien bei der Ausgabe berücksichtigt werden sollen.")));
+    ListDCI = Benannt<QListWidget>(s, QStringLiteral("ListDCI"));
+    ListDCI->setSelectionMode(QAbstractItemView::MultiSelection);
+    bezDCIInfo = Benannt<QLabel>(s, QStringLiteral("bezDCIInfo"));
+    bezDCIInfo->setWordWrap(true);
+    bezDCIInfo->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    auto* g = new QGridLayout(s);
+    g->addWidget(seitenBild(s, QStyle::SP_FileIcon), 0, 0);
+    g->addWidget(Label9, 0, 1, 1, 2);
+    g->addWidget(ListDCI, 1, 1);
+    g->addWidget(bezDCIInfo, 1, 2);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(2, 1);
+}
+
+void Setup::verbinden()
+{
     // F1: the help topic of the focused control, else of the page shown.
     auto* hilfe = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(hilfe, &QShortcut::activated, this, [this] {
@@ -405,20 +539,17 @@ void Setup::Form_Load()
 void Setup::EinstellungenLesen()
 {
     m_fehlend.clear();
-    const auto lesen = [this](const QString& abschnitt, const QString& schluessel, const QString& vorgabe) {
-        const QString wert = IniLesen("", abschnitt, schluessel, kFehlt);
+    const auto lesen = [this](const IniSchluessel& schluessel, const char* vorgabe) {
+        const QString wert = IniLesen(schluessel, kFehlt);
         if (wert != kFehlt)
             return wert;
-        m_fehlend.append(schluessel.toLower());
-        return vorgabe;
-    };
-    const auto text = [&](const char* schluessel, const char* vorgabe, const char* abschnitt = "") {
-        return lesen(QString::fromUtf8(abschnitt), QString::fromUtf8(schluessel), QString::fromUtf8(vorgabe));
+        m_fehlend.append(QString::fromUtf8(schluessel.name).toLower());
+        return QString::fromUtf8(vorgabe ? vorgabe : schluessel.vorgabe);
     };
 
     Fehlerfalle::still([&] {
         ListDCI->clearSelection();
-        library::ListeZerlegen(text("DCIout", "Feiertag.dci*astro.dci"), QStringLiteral("*"));
+        library::ListeZerlegen(lesen(ini::DCIout, nullptr), QStringLiteral("*"));
         const QStringList teile(library::WortListe.begin() + 1, library::WortListe.begin() + 1 + library::WortAnzahl);
         for (const QString& teil : teile) {
             for (int i = 0; i < ListDCI->count(); ++i) {
@@ -427,40 +558,12 @@ void Setup::EinstellungenLesen()
             }
         }
     });
-
-    boxSetzen(OSetEinmal, text("AusgabeNurEinmal", "1"));
-    boxSetzen(OSetSpeicherAlleGeloeschten, text("SpeicherAlleGelöschten", "0"));
-    boxSetzen(OSetBestaetigeLoeschen, text("BestätigeLöschen", "1"));
-    KSetVon->setEditText(text("Tagefrüher", "1T"));
-    KSetBis->setEditText(text("Tagespäter", "-"));
-    TSetLaenge->setText(text("Ostlänge", "10.25"));
-    TSetOrt->setText(text("OrtsName", "", "Allgemein"));
-    // The offset keeps its fraction (India is 5.5 hours ahead): shown as stored.
-    TSetUT->setText(Trim(text("UT", "1", "Allgemein")));
-    TSetBreite->setText(text("NordBreite", "53.48"));
-    boxSetzen(OSetMond, text("Mondphase", "1"));
-    boxSetzen(OSetSonne, text("Sonnenzeit", "1"));
-    boxSetzen(oMESZauto, text("MESZ", "1"));
-    boxSetzen(OSetNeu2MonBlatt, text("Neu2MonBlatt", "1"));
-    boxSetzen(OSetAusNull, text("DorvexAusBeiNix", "0"));
-    {
-        const int groesse = ganzeZahl(text("TxtEingabeGr", "15"));
-        // As the main window reads it: a size outside the slider counts as 20.
-        oSliderMeldSize->setValue(groesse < 10 || groesse > 50 ? 20 : groesse);
+    for (const Einstellung& e : einstellungen(*this)) {
+        if (e.format != Format::KastenKopie)
+            anzeigen(e, lesen(e.schluessel, e.vorgabe));
     }
-    OSetUseMeldenAn4Out->setChecked(platform::Val(text("UseMeldenAn4Out", "1")) != 0);
-    oKombiMsgHead1->setEditText(text("MsgHeader1", "Meldungen für {User}."));
-    oKombiListeAutoPrint->setEditText(text("TerminAutoPrint2", "-"));
-    oKombiPrintLieblings->setCurrentIndex(qBound(0, ganzeZahl(text("Lieblingsausdruck", "1")), 1));
-
-    OSetSound->setCheckState(Qt::Unchecked);
-    OSetSound->setCheckState(Qt::Checked);
-    boxSetzen(OSetSound, text("Sound", "0"));
-    OtxtSound->setText(text("SoundFile", ""));
-    OSetRndDat->setCheckState(Qt::Unchecked);
-    OSetRndDat->setCheckState(Qt::Checked);
-    boxSetzen(OSetRndDat, text("ZufallsTermine", "0"));
-    OTxtRndDat->setText(text("ZufallsTermineFile", "Dorvex.Daz"));
+    // The offset keeps its fraction (India is 5.5 hours ahead): shown as stored.
+    TSetUT->setText(Trim(TSetUT->text()));
     OSetSound_Click();
     OSetRndDat_Click();
 }
@@ -505,51 +608,22 @@ bool Setup::einstellungenSchreiben()
 {
     if (!eingabenPruefen())
         return false;
-    const auto schreiben = [](const char* schluessel, const QString& wert, const char* abschnitt = "") {
-        IniSchreiben("", QString::fromUtf8(abschnitt), QString::fromUtf8(schluessel), wert);
-    };
-    // A text key that was missing stays missing while its field is left empty, so
-    // that its reader keeps its own default (the output program's Dorvex.wav).
-    const auto textSchreiben = [&](const char* schluessel, const QString& wert, const char* abschnitt = "") {
-        if (wert.isEmpty() && m_fehlend.contains(QString::fromUtf8(schluessel).toLower()))
-            return;
-        schreiben(schluessel, wert, abschnitt);
-    };
-
-    schreiben("AusgabeNurEinmal", einsNull(OSetEinmal));
-    textSchreiben("Tagefrüher", KSetVon->currentText());
-    textSchreiben("Tagespäter", KSetBis->currentText());
-    schreiben("Sound", einsNull(OSetSound));
-    textSchreiben("SoundFile", Trim(OtxtSound->text()));
-    schreiben("ZufallsTermine", einsNull(OSetRndDat));
-    textSchreiben("ZufallsTermineFile", Trim(OTxtRndDat->text()));
-    textSchreiben("TerminAutoPrint2", Trim(oKombiListeAutoPrint->currentText()));
-    schreiben("Lieblingsausdruck", QString::number(oKombiPrintLieblings->currentIndex()));
-    schreiben("DorvexAusBeiNix", boxZustand(OSetAusNull));
-    schreiben("SpeicherAlleGelöschten", einsNull(OSetSpeicherAlleGeloeschten));
-    schreiben("BestätigeLöschen", einsNull(OSetBestaetigeLoeschen));
-    textSchreiben("Ostlänge", TSetLaenge->text());
-    textSchreiben("NordBreite", TSetBreite->text());
-    textSchreiben("UT", TSetUT->text(), "Allgemein");
-    textSchreiben("Ortsname", TSetOrt->text(), "Allgemein");
-    schreiben("Mondphase", einsNull(OSetMond));
-    schreiben("InfoAstro", einsNull(OSetMond));
-    schreiben("Sonnenzeit", einsNull(OSetSonne));
-    schreiben("MESZ", einsNull(oMESZauto));
-    schreiben("Neu2MonBlatt", einsNull(OSetNeu2MonBlatt));
-    schreiben("TxtEingabeGr", QString::number(oSliderMeldSize->value()));
-    textSchreiben("MsgHeader1", Trim(oKombiMsgHead1->currentText()));
-    schreiben("UseMeldenAn4Out", OSetUseMeldenAn4Out->isChecked() ? QStringLiteral(" 1") : QStringLiteral(" 0"));
+    for (const Einstellung& e : einstellungen(*this)) {
+        const QString wert = gespeichert(e);
+        if (istText(e.format) && wert.isEmpty() && m_fehlend.contains(QString::fromUtf8(e.schluessel.name).toLower()))
+            continue;
+        IniSchreiben(e.schluessel, wert);
+    }
     {
         QString dci;
         for (int i = ListDCI->count() - 1; i >= 0; --i) {
             if (ListDCI->item(i)->isSelected())
                 dci += ListDCI->item(i)->text() + QLatin1Char('*');
         }
-        schreiben("DCIout", dci);
+        IniSchreiben(ini::DCIout, dci);
     }
-    if (!IniLesen("", "", "Zeitzone", "").isEmpty())
-        schreiben("Zeitzone", QStringLiteral("Eintrag kann gelöscht werden!"));
+    if (!IniLesen(ini::Zeitzone).isEmpty())
+        IniSchreiben(ini::Zeitzone, QStringLiteral("Eintrag kann gelöscht werden!"));
     m_fehlend.clear();
     return true;
 }
@@ -716,8 +790,8 @@ void Setup::befSetupSpeziell_Click()
 {
     SetupSpeziell editor(this);
     // The key list is sorted: the names take their places in it.
-    for (const char* name : {"Berechnungen", "DefZyklen", "DefVonBis", "DefFilter"})
-        sortiertEinfuegen(editor.txtSchluessel, QString::fromUtf8(name));
+    for (const IniSchluessel* schluessel : {&ini::Berechnungen, &ini::DefZyklen, &ini::DefVonBis, &ini::DefFilter})
+        sortiertEinfuegen(editor.txtSchluessel, QString::fromUtf8(schluessel->name));
     editor.exec();
     // What the editor changed shows here, and the next OK does not undo it.
     EinstellungenLesen();
@@ -756,7 +830,7 @@ void Setup::befUserName_Click()
         platform::InputBox(QStringLiteral("Wählen Sie bitte einen Benutzernamen aus."), QStringLiteral("Benutzername"), name)
             .left(99);
     if (!antwort.isEmpty())
-        IniSchreiben("Revuviv", "Allgemein", "User", antwort);
+        IniSchreiben(ini::User, antwort);
 }
 
 void Setup::KSetStadt_Click()

@@ -119,6 +119,14 @@ protected:
 
 private:
     void steuerelementeAnlegen();
+    // One page of controls each, in the order of the tabs.
+    void seiteAusgabeAnlegen(QWidget* seite);
+    void seiteEingabeAnlegen(QWidget* seite);
+    void seiteVorgabenAnlegen(QWidget* seite);
+    void seiteAstroAnlegen(QWidget* seite);
+    void seiteSonstigesAnlegen(QWidget* seite);
+    void seiteEinzugAnlegen(QWidget* seite);
+    void verbinden();
     void Form_Load();
     // False, after telling the user, when a field holds what its reader cannot use.
     bool eingabenPruefen();

@@ -8,6 +8,7 @@
 #include "library/Text.h"
 #include "library/Ton.h"
 #include "library/gui/FensterPosition.h"
+#include "library/gui/Steuerelemente.h"
 #include "platform/Dialogs.h"
 #include "platform/Runtime.h"
 #include "platform/TextFile.h"
@@ -28,6 +29,7 @@ namespace dialogs {
 
 using library::Fehlerfalle;
 using library::GrossKleinSchreibung;
+using library::gui::Benannt;
 
 namespace {
 
@@ -94,18 +96,16 @@ SetupSpeziell::SetupSpeziell(QWidget* eltern) : QDialog(eltern)
     setWindowTitle(QStringLiteral("Setup spezial"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    const auto kombi = [this](const char* name, bool editierbar) {
-        auto* k = new QComboBox(this);
-        k->setObjectName(QString::fromUtf8(name));
-        k->setEditable(editierbar);
+    txtDatei = Benannt<QComboBox>(this, QStringLiteral("txtDatei"));
+    txtAbschnitt = Benannt<QComboBox>(this, QStringLiteral("txtAbschnitt"));
+    txtSchluessel = Benannt<QComboBox>(this, QStringLiteral("txtSchlüssel"));
+    txtEintrag = Benannt<QComboBox>(this, QStringLiteral("txtEintrag"));
+    for (QComboBox* k : {txtAbschnitt, txtSchluessel, txtEintrag})
+        k->setEditable(true);
+    for (QComboBox* k : {txtDatei, txtAbschnitt, txtSchluessel, txtEintrag}) {
         k->setInsertPolicy(QComboBox::NoInsert);
         k->setMinimumWidth(platform::gui::twips(5400));
-        return k;
-    };
-    txtDatei = kombi("txtDatei", false);
-    txtAbschnitt = kombi("txtAbschnitt", true);
-    txtSchluessel = kombi("txtSchlüssel", true);
-    txtEintrag = kombi("txtEintrag", true);
+    }
 
     auto* gitter = new QGridLayout(this);
     const struct {
@@ -125,15 +125,14 @@ SetupSpeziell::SetupSpeziell(QWidget* eltern) : QDialog(eltern)
 
     auto* knoepfe = new QHBoxLayout;
     for (int i = 0; i < 2; ++i) {
-        auto* k = new QPushButton(i == 0 ? QStringLiteral("Eintrag &lesen") : QStringLiteral("Eintrag &schreiben"), this);
-        k->setObjectName(QStringLiteral("befLesen_%1").arg(i));
+        const QString text = i == 0 ? QStringLiteral("Eintrag &lesen") : QStringLiteral("Eintrag &schreiben");
+        auto* k = Benannt<QPushButton>(this, QStringLiteral("befLesen_%1").arg(i), text);
         k->setAutoDefault(false);
         connect(k, &QPushButton::clicked, this, [this, i] { befLesen_Click(i); });
         befLesen.push_back(k);
         knoepfe->addWidget(k);
     }
-    befAbbrechen = new QPushButton(QStringLiteral("&Zurück"), this);
-    befAbbrechen->setObjectName(QStringLiteral("befAbbrechen"));
+    befAbbrechen = Benannt<QPushButton>(this, QStringLiteral("befAbbrechen"), QStringLiteral("&Zurück"));
     befAbbrechen->setAutoDefault(false);
     connect(befAbbrechen, &QPushButton::clicked, this, &SetupSpeziell::befAbbrechen_Click);
     knoepfe->addStretch();

@@ -3,7 +3,7 @@
 #include "dialogs/Textsuche.h"
 #include "library/Hilfe.h"
 #include "library/Hilfethemen.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/forms/Monatsblatt.h"
 #include "library/gui/Listen.h"
 #include "library/gui/Steuerelemente.h"
@@ -103,7 +103,7 @@ void Suchen::Form_Load()
     }
     move(qMax(ort.x(), 0), qMax(ort.y(), 0));
     setWindowIcon(h.windowIcon());
-    library::TextZuListe(KomSuche->model(), library::IniLesen("", "", "Suche", ""), QStringLiteral(";"));
+    library::TextZuListe(KomSuche->model(), library::IniLesen(library::ini::Suche), QStringLiteral(";"));
     KomSuche->setEditText(QString());
     Zeit_Timer();
 }
@@ -132,7 +132,7 @@ void Suchen::BefSuche_Click()
     KomSuche->setFocus();
     const QString text = KomSuche->currentText();
     library::ListeVerlaufAktualisieren(KomSuche, 9);
-    library::IniSchreiben("", "", "Suche", library::ListeZuText(KomSuche->model(), QStringLiteral(";")));
+    library::IniSchreiben(library::ini::Suche, library::ListeZuText(KomSuche->model(), QStringLiteral(";")));
 
     const qsizetype treffer = TextSuchen(m_haupt.Liste->ListeAnzeige(), m_haupt.Liste->anzeigeAuswahl(), text,
                                          OptRichtung[1]->isChecked(), Woertlich);

@@ -2,7 +2,7 @@
 
 #include "library/FehlerMelden.h"
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Programmangaben.h"
 #include "library/Statistik.h"
 #include "library/SystemInfo.h"
@@ -318,7 +318,7 @@ void Titel::Form_Load()
 
     bool ueberspringen = false;
     Fehlerfalle::still([&] {
-        ueberspringen = platform::Val(library::IniLesen("", "", "TitelAus", "0")) == 1 || SekundenSeitSystemstart() < 40;
+        ueberspringen = platform::Val(library::IniLesen(library::ini::TitelAus)) == 1 || SekundenSeitSystemstart() < 40;
     });
     if (ueberspringen) {
         Zeit_Timer();

@@ -1,7 +1,7 @@
 #include "dialogs/ZoomText.h"
 
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Steuerelemente.h"
 #include "mainwin/Main.h"
@@ -95,7 +95,7 @@ void ZoomText::Form_Load(QWidget* haupt)
         Fehlerfalle::still([&] { resize(haupt->width() * 9 / 10, haupt->height() * 9 / 10); });
     Fehlerfalle::still([this] {
         QFont f = Text->font();
-        f.setPointSizeF(platform::Val(library::IniLesen("", "", "ZoomFntSize", "1300")) / 100);
+        f.setPointSizeF(platform::Val(library::IniLesen(library::ini::ZoomFntSize)) / 100);
         Text->setFont(f);
     });
     Fehlerfalle::still([&] { library::DialogPlatzieren(this, haupt); });
@@ -124,7 +124,7 @@ void ZoomText::panelSetzen(const QString& schluessel, const QString& text, const
 
 void ZoomText::befOk_Click()
 {
-    library::IniSchreiben("", "", "ZoomFntSize", platform::Format(Text->font().pointSizeF() * 100, "0"));
+    library::IniSchreiben(library::ini::ZoomFntSize, platform::Format(Text->font().pointSizeF() * 100, "0"));
     Abbruch->setChecked(false);
     hide();
     done(QDialog::Accepted);

@@ -1,7 +1,7 @@
 #include "library/Benutzer.h"
 
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Text.h"
 #include "library/Ton.h"
 #include "platform/Clock.h"
@@ -66,7 +66,7 @@ void setAnmeldeNamenQuelle(std::function<QString()> quelle)
 QString BenutzerNameErmitteln()
 {
     QString gespeichert;
-    Fehlerfalle::still([&] { gespeichert = IniLesen("", "Allgemein", "User", ""); });
+    Fehlerfalle::still([&] { gespeichert = IniLesen(ini::User); });
     QString name = gespeichert;
     if (name.isEmpty())
         name = WindowsBenutzer();
@@ -75,7 +75,7 @@ QString BenutzerNameErmitteln()
             name = umgebung(QString::fromLatin1(variable));
     }
     if (name.isEmpty())
-        Fehlerfalle::still([&] { name = IniLesen("Win.ini", "MS User Info", "DefName", ""); });
+        Fehlerfalle::still([&] { name = IniLesen(ini::WinDefName); });
 
     name = platform::Trim(name).left(99);
     if (!name.isEmpty())
@@ -87,7 +87,7 @@ QString BenutzerNameErmitteln()
                    .left(99);
     }
     if (gespeichert.isEmpty())
-        Fehlerfalle::still([&] { IniSchreiben("", "Allgemein", "User", name); });
+        Fehlerfalle::still([&] { IniSchreiben(ini::User, name); });
     return name;
 }
 

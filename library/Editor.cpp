@@ -1,6 +1,6 @@
 #include "library/Editor.h"
 
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "platform/Process.h"
 #include "platform/Runtime.h"
 
@@ -9,7 +9,7 @@ namespace library {
 
 bool TextDateiBearbeiten(const QString& pfad)
 {
-    const QString editor = platform::Trim(IniLesen("", "Allgemein", "PrgTxtEdit", "Notepad.exe"));
+    const QString editor = platform::Trim(IniLesen(ini::PrgTxtEdit));
     const QStringList teile = platform::befehlZerlegen(editor);
     const bool windowsEditor = editor.compare(QLatin1String("notepad.exe"), Qt::CaseInsensitive) == 0
                                || editor.compare(QLatin1String("notepad"), Qt::CaseInsensitive) == 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Every INI read and write of the system: the default file and section rules,
 // "**" for line breaks, the 249-character read limit and the report of an empty key.
+// The fixed keys of Revuviv.ini and their defaults are in library/IniSchluessel.h.
 
 #include <QString>
 

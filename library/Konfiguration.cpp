@@ -1,7 +1,7 @@
 #include "library/Konfiguration.h"
 
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Text.h"
 #include "platform/Bildschirm.h"
 #include "platform/Dialogs.h"
@@ -20,8 +20,6 @@ namespace library {
 namespace {
 
 const QString kTitel = QStringLiteral("Anpassen der Konfigurierung");
-// Remembers, per PC, a file that ran but could not be deleted.
-const char* const kErledigt = "AdapterCfgErledigt";
 
 QString fingerabdruck(const QString& datei)
 {
@@ -93,7 +91,7 @@ void KonfigurationAnpassen()
     QString abdruck;
     Fehlerfalle::still([&] { abdruck = fingerabdruck(datei); });
     QString erledigt;
-    Fehlerfalle::still([&] { erledigt = IniLesen("", "", kErledigt, ""); });
+    Fehlerfalle::still([&] { erledigt = IniLesen(ini::AdapterCfgErledigt); });
     if (!abdruck.isEmpty() && abdruck == erledigt) {
         platform::MsgBox(QStringLiteral("Die Datei »") + datei
                              + QStringLiteral("« wurde bereits ausgeführt, ließ sich aber nicht löschen. "
@@ -112,9 +110,9 @@ void KonfigurationAnpassen()
             QStringLiteral("Anpassen der Konfigurierung abgeschlossen."));
     if (Fehlerfalle::still([&] { platform::dateiLoeschen(datei); })) {
         if (!erledigt.isEmpty())
-            Fehlerfalle::still([] { IniSchreiben("", "", kErledigt, ""); });
+            Fehlerfalle::still([] { IniSchreiben(ini::AdapterCfgErledigt, ""); });
     } else {
-        Fehlerfalle::still([&] { IniSchreiben("", "", kErledigt, abdruck); });
+        Fehlerfalle::still([&] { IniSchreiben(ini::AdapterCfgErledigt, abdruck); });
     }
     sanduhr.reset();
     platform::End(0);

@@ -1,7 +1,7 @@
 #include "library/Laendereinstellung.h"
 
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Text.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -73,12 +73,12 @@ QString LaenderEinstellungPruefen(int anzeigen, const Laendereinstellung& e)
         meldung = TextErsetzen(meldung, QStringLiteral("~"), QStringLiteral("\r\n"));
     }
     Fehlerfalle::still([&] {
-        const QString hinweis = IniLesen("", "Allgemein", QStringLiteral("LänderHinweis"), "1");
+        const QString hinweis = IniLesen(ini::LaenderHinweis);
         if (platform::Val(hinweis) != 0 && !meldung.isEmpty() && anzeigen != 0) {
             const int antwort = platform::MsgBox(meldung, platform::vbYesNo | platform::vbCritical,
                                                  QStringLiteral("Ländereinstellung"));
             if (antwort == platform::vbNo)
-                IniSchreiben("", "Allgemein", QStringLiteral("LänderHinweis"), "0");
+                IniSchreiben(ini::LaenderHinweis, "0");
         }
     });
     return meldung;

@@ -1,7 +1,7 @@
 #include "library/Statistik.h"
 
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/TageText.h"
 #include "library/Text.h"
 #include "library/Version.h"
@@ -28,12 +28,12 @@ void StartStatistik()
 {
     using library::Fehlerfalle;
     const QDateTime jetzt = platform::jetzt();
-    Fehlerfalle::still([] { IniSchreiben("", "", "Stat_Starts", platform::Val(IniLesen("", "", "Stat_Starts", "0")) + 1); });
+    Fehlerfalle::still([] { IniSchreiben(ini::StatStarts, platform::Val(IniLesen(ini::StatStarts)) + 1); });
     Fehlerfalle::still([&] {
-        if (!platform::IsDate(IniLesen("", "", "Stat_StartFirst", "")))
-            IniSchreiben("", "", "Stat_StartFirst", platform::Format(jetzt, QStringLiteral("dd.mm.yyyy")));
+        if (!platform::IsDate(IniLesen(ini::StatStartFirst)))
+            IniSchreiben(ini::StatStartFirst, platform::Format(jetzt, QStringLiteral("dd.mm.yyyy")));
     });
-    Fehlerfalle::still([&] { IniSchreiben("", "", "Stat_StartLast", platform::Format(jetzt, kZeitFormat)); });
+    Fehlerfalle::still([&] { IniSchreiben(ini::StatStartLast, platform::Format(jetzt, kZeitFormat)); });
     Fehlerfalle::still([] { VersionText(); });
 }
 
@@ -42,20 +42,19 @@ void LaufzeitStatistik()
     const QDateTime jetzt = platform::jetzt();
     QDateTime letzter = jetzt;
     Fehlerfalle::still([&] {
-        letzter = platform::datumLesen(IniLesen("", "", "Stat_StartLast", platform::Format(jetzt, kZeitFormat)))
+        letzter = platform::datumLesen(IniLesen(ini::StatStartLast, platform::Format(jetzt, kZeitFormat)))
                       .value_or(jetzt);
     });
     const qint64 minuten = minutenGrenzen(letzter, jetzt);
     Fehlerfalle::still([&] {
-        IniSchreiben("", "", "Stat_RunMinutes",
-                     platform::Val(IniLesen("", "", "Stat_RunMinutes", "0")) + static_cast<double>(minuten));
+        IniSchreiben(ini::StatRunMinutes, platform::Val(IniLesen(ini::StatRunMinutes)) + static_cast<double>(minuten));
     });
     // The folder keeps its case: the family starts its programs from it.
-    Fehlerfalle::still([] { IniSchreiben("", "", "Dir", ProgrammOrdner()); });
+    Fehlerfalle::still([] { IniSchreiben(ini::Dir, ProgrammOrdner()); });
     Fehlerfalle::still([] {
         const QString version = ProgrammVersion.isEmpty() ? VersionText() : ProgrammVersion;
-        IniSchreiben("", "", "Ver", version);
-        IniSchreiben("", "", "VerBit", QStringLiteral("32") + version);
+        IniSchreiben(ini::Ver, version);
+        IniSchreiben(ini::VerBit, QStringLiteral("32") + version);
     });
 }
 
@@ -63,11 +62,11 @@ QString StatistikAnzeigen(int modus)
 {
     QString ergebnis;
     Fehlerfalle::still([&] {
-        const QString erster = IniLesen("", "", "Stat_StartFirst", "");
+        const QString erster = IniLesen(ini::StatStartFirst);
         if (erster.isEmpty())
             return;
-        const double starts = platform::Val(IniLesen("", "", "Stat_Starts", "0"));
-        const double sekunden = platform::Val(IniLesen("", "", "Stat_RunMinutes", "0")) * 60;
+        const double starts = platform::Val(IniLesen(ini::StatStarts));
+        const double sekunden = platform::Val(IniLesen(ini::StatRunMinutes)) * 60;
         qint64 tage = 0;
         if (const auto datum = platform::datumLesen(erster))
             tage = datum->date().daysTo(platform::heute());

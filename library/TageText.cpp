@@ -1,7 +1,7 @@
 #include "library/TageText.h"
 
 #include "library/FehlerMelden.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "platform/Errors.h"
 #include "platform/Runtime.h"
 
@@ -14,9 +14,9 @@ namespace library {
 namespace {
 
 // A threshold of section Skalierung, read at every call.
-double schwelle(const char* schluessel, const char* vorgabe)
+double schwelle(const IniSchluessel& schluessel, const char* vorgabe)
 {
-    return platform::Val(IniLesen("", "Skalierung", schluessel, vorgabe));
+    return platform::Val(IniLesen(schluessel, vorgabe));
 }
 
 QString zehntel(double wert, const char* einheit)
@@ -36,11 +36,11 @@ QString TageAlsText(double tage)
         text = QStringLiteral("1 Tag");
     if (a > 1)
         text = platform::CStr(a) + QStringLiteral(" Tagen");
-    if (a >= schwelle("TageInWochen", "22"))
+    if (a >= schwelle(ini::TageInWochen, "22"))
         text = zehntel(a / 7, " Wochen");
-    if (a >= schwelle("TageInMonaten", "183"))
+    if (a >= schwelle(ini::TageInMonaten, "183"))
         text = zehntel(a / 30.4375, " Monaten");
-    if (a >= schwelle("TageInJahren", "556"))
+    if (a >= schwelle(ini::TageInJahren, "556"))
         text = zehntel(a / 365.2425, " Jahren");
     return text;
 }
@@ -69,11 +69,11 @@ QString TageRelativText(double tage)
     const double betrag = std::fabs(static_cast<double>(m));
     if (betrag > 2)
         text = platform::Format(betrag, QStringLiteral("0")) + QStringLiteral(" Tagen");
-    if (betrag > schwelle("TageInWochen", "31"))
+    if (betrag > schwelle(ini::TageInWochen, "31"))
         text = zehntel(betrag / 7, " Wochen");
-    if (betrag > schwelle("TageInMonaten", "170"))
+    if (betrag > schwelle(ini::TageInMonaten, "170"))
         text = zehntel(betrag / 30.436875, " Monaten");
-    if (betrag > schwelle("TageInJahren", "438"))
+    if (betrag > schwelle(ini::TageInJahren, "438"))
         text = zehntel(betrag / 365.2425, " Jahren");
     return vorsatz + text;
 }

@@ -2,7 +2,7 @@
 
 #include "library/FehlerMelden.h"
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "platform/Codepage.h"
 #include "platform/Runtime.h"
 
@@ -109,7 +109,7 @@ QString grossKlein(const QString& text, bool senken)
     }
 
     QString liste;
-    const auto lesen = [&] { liste = IniLesen("", "Quelbor", "ImmerKlein", ""); };
+    const auto lesen = [&] { liste = IniLesen(ini::ImmerKlein); };
     if (InIDE())
         lesen();
     else

@@ -3,7 +3,7 @@
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
 #include "library/Hilfethemen.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/NurLesen.h"
 #include "library/Text.h"
 #include "library/gui/Begleitmenue.h"
@@ -521,7 +521,7 @@ void Main::EinstellungenAnwenden()
     Fehlerfalle::still([this] { ListeAnzeige->setFont(library::SchriftAusEinstellungen(ListeAnzeige->font())); });
     Fehlerfalle::still([this] {
         const qint64 jetzt = farbwertVon(ListeAnzeige->palette().color(QPalette::Text), m_textFarbe);
-        const auto farbe = library::farbeAusText(IniLesen("", "", QStringLiteral("SchriftVordergrundFarbe"), jetzt));
+        const auto farbe = library::farbeAusText(IniLesen(library::ini::SchriftVordergrundFarbe, jetzt));
         if (!farbe)
             return;
         farbeSetzen(ListeAnzeige, {QPalette::Text, QPalette::WindowText}, farbe->second);
@@ -529,7 +529,7 @@ void Main::EinstellungenAnwenden()
     });
     Fehlerfalle::still([this] {
         const qint64 jetzt = farbwertVon(ListeAnzeige->palette().color(QPalette::Base), m_grundFarbe);
-        const auto farbe = library::farbeAusText(IniLesen("", "", QStringLiteral("SchriftHintergrundFarbe"), jetzt));
+        const auto farbe = library::farbeAusText(IniLesen(library::ini::SchriftHintergrundFarbe, jetzt));
         if (!farbe)
             return;
         farbeSetzen(ListeAnzeige, {QPalette::Base}, farbe->second);
@@ -552,7 +552,7 @@ void Main::EinstellungenAnwenden()
         });
     }
     Fehlerfalle::still([this] {
-        befSymbol[55]->setToolTip(platform::Val(IniLesen("", "", QStringLiteral("Lieblingsausdruck"), "1")) == 0
+        befSymbol[55]->setToolTip(platform::Val(IniLesen(library::ini::Lieblingsausdruck)) == 0
                                       ? QStringLiteral("Termin-Liste drucken")
                                       : QStringLiteral("Termin-Kalenderblatt drucken"));
     });
@@ -564,22 +564,22 @@ void Main::EinstellungenSpeichern()
     if (library::NurLesen())
         return;
     const QFont f = ListeAnzeige->font();
-    Fehlerfalle::still([&] { IniSchreiben("", "", QStringLiteral("SchriftName"), f.family()); });
+    Fehlerfalle::still([&] { IniSchreiben(library::ini::SchriftName, f.family()); });
     Fehlerfalle::still([&] {
         QString groesse = platform::CStr(f.pointSizeF());
         const qsizetype komma = groesse.indexOf(QLatin1Char(','));
         if (komma >= 0)
             groesse[komma] = QLatin1Char('.');
-        IniSchreiben("", "", QStringLiteral("SchriftGröße"), groesse);
+        IniSchreiben(library::ini::SchriftGroesse, groesse);
     });
-    Fehlerfalle::still([&] { IniSchreiben("", "", QStringLiteral("SchriftFett"), f.bold()); });
-    Fehlerfalle::still([&] { IniSchreiben("", "", QStringLiteral("SchriftKursiv"), f.italic()); });
+    Fehlerfalle::still([&] { IniSchreiben(library::ini::SchriftFett, f.bold()); });
+    Fehlerfalle::still([&] { IniSchreiben(library::ini::SchriftKursiv, f.italic()); });
     Fehlerfalle::still([this] {
-        IniSchreiben("", "", QStringLiteral("SchriftVordergrundFarbe"),
+        IniSchreiben(library::ini::SchriftVordergrundFarbe,
                      farbwertVon(ListeAnzeige->palette().color(QPalette::Text), m_textFarbe));
     });
     Fehlerfalle::still([this] {
-        IniSchreiben("", "", QStringLiteral("SchriftHintergrundFarbe"),
+        IniSchreiben(library::ini::SchriftHintergrundFarbe,
                      farbwertVon(ListeAnzeige->palette().color(QPalette::Base), m_grundFarbe));
     });
     library::FensterPositionSpeichern(this, QStringLiteral("Kalvomir"));
@@ -587,7 +587,7 @@ void Main::EinstellungenSpeichern()
         QString adressen;
         for (int i = 0; i < SKAdresse->count(); ++i)
             adressen += SKAdresse->itemText(i) + QLatin1Char('|');
-        IniSchreiben("", "", QStringLiteral("DefAdress"), adressen);
+        IniSchreiben(library::ini::DefAdress, adressen);
     });
 }
 
@@ -628,7 +628,7 @@ void Main::Form_Resize()
         const int menue = menuBar()->isVisible() ? menuBar()->height() : menuBar()->sizeHint().height();
         const int innen = inTwips(height() - menue);
         // Halves go to the even number.
-        double g = platform::Round(platform::Val(library::IniLesen("", "", QStringLiteral("TxtEingabeGr"), "15")));
+        double g = platform::Round(platform::Val(library::IniLesen(library::ini::TxtEingabeGr)));
         if (g < 10 || g > 50)
             g = 20;
         double rahmenHoehe = g * innen / 100 + kMeldungOben + 120;

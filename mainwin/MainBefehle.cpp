@@ -4,7 +4,7 @@
 
 #include "library/Fehlerfalle.h"
 #include "library/FehlerMelden.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/NurLesen.h"
 #include "library/Ton.h"
 #include "mainwin/Feldtexte.h"
@@ -63,12 +63,12 @@ void Main::PulEingeben_Click()
     }
     store::TerminFelder f;
     f.datum = platform::Format(platform::heute(), QStringLiteral("dd.mm.yyyy"));
-    f.von = IniLesen("", "", QStringLiteral("Tagefrüher"), "1T");
-    f.bis = IniLesen("", "", QStringLiteral("Tagespäter"), "-");
-    f.filter = IniLesen("", "", QStringLiteral("NewDefFil"), "-");
-    f.zyklus = IniLesen("", "", QStringLiteral("NewDefZyk"), "-");
-    f.adresse = IniLesen("", "", QStringLiteral("NewDefAdr"), "Alle");
-    f.meldung = IniLesen("", "", QStringLiteral("NewDefMsg"), "?");
+    f.von = IniLesen(library::ini::Tagefrueher);
+    f.bis = IniLesen(library::ini::Tagespaeter);
+    f.filter = IniLesen(library::ini::NewDefFil);
+    f.zyklus = IniLesen(library::ini::NewDefZyk);
+    f.adresse = IniLesen(library::ini::NewDefAdr);
+    f.meldung = IniLesen(library::ini::NewDefMsg);
     const QString vorgabe = NeuVorgabe;
     if (!vorgabe.isEmpty()) {
         // A preset date that is no date would give the record no date at all.
@@ -83,7 +83,7 @@ void Main::PulEingeben_Click()
     Liste->felderAnfuegenUndWaehlen(felder());
     STDatum->setFocus(Qt::OtherFocusReason);
 
-    if (vorgabe.isEmpty() && IniLesen("", "", QStringLiteral("Neu2MonBlatt"), "1") == QLatin1String("1"))
+    if (vorgabe.isEmpty() && IniLesen(library::ini::Neu2MonBlatt) == QLatin1String("1"))
         STDatum_DblClick();
     if (!vorgabe.isEmpty()) {
         STMeldung->setFocus(Qt::OtherFocusReason);
@@ -98,7 +98,7 @@ void Main::PulAusschneiden_Click()
     const int index = Liste->AktuellerIndex();
     if (index < 0 || index >= ListeTermine().size())
         return;
-    if (platform::Val(IniLesen("", "", QStringLiteral("BestätigeLöschen"), "1")) != 0) {
+    if (platform::Val(IniLesen(library::ini::BestaetigeLoeschen)) != 0) {
         library::TonAusgeben(QStringLiteral("#SystemQuestion"));
         const QString meldung = store::MeldungFormelnAuswerten(felder().meldung, platform::heute(), STDatum->text());
         const QString& umbruch = platform::Zeilenumbruch;
@@ -110,7 +110,7 @@ void Main::PulAusschneiden_Click()
         if (antwort != platform::vbYes)
             return;
     }
-    if (IniLesen("", "", QStringLiteral("SpeicherAlleGelöschten"), "0") != QLatin1String("0") && !library::NurLesen()) {
+    if (IniLesen(library::ini::SpeicherAlleGeloeschten) != QLatin1String("0") && !library::NurLesen()) {
         // The record leaves the list only once its archive line stands in the archive.
         const QString archiv = store::ArchivDatei();
         try {

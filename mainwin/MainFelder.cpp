@@ -5,7 +5,7 @@
 
 #include "library/DatumText.h"
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Instanz.h"
 #include "library/NurLesen.h"
 #include "library/Ton.h"
@@ -115,8 +115,8 @@ int Main::TerminAnfuegen(const QString& datum, const QString& von, const QString
     store::TerminFelder f;
     const auto d = platform::datumLesen(datum);
     f.datum = datumText(d ? d->date() : platform::heute());
-    f.von = !von.isEmpty() ? von : IniLesen("", "", QStringLiteral("Tagefrüher"), "1T");
-    f.bis = !bis.isEmpty() ? bis : IniLesen("", "", QStringLiteral("Tagespäter"), "-");
+    f.von = !von.isEmpty() ? von : IniLesen(library::ini::Tagefrueher);
+    f.bis = !bis.isEmpty() ? bis : IniLesen(library::ini::Tagespaeter);
     f.adresse = !adresse.isEmpty() ? adresse : QStringLiteral("Alle");
     f.filter = !filter.isEmpty() ? filter : QStringLiteral("-");
     f.zyklus = !zyklus.isEmpty() ? zyklus : QStringLiteral("-");
@@ -140,7 +140,7 @@ void Main::Zeit_Timer()
         library::Warten(1);
         // Nobody watches the run: what the printer has to say waits for no answer.
         platform::gui::setAutomatischerLauf(true);
-        if (platform::Val(library::IniLesen("", "", QStringLiteral("Lieblingsausdruck"), "1")) == 0)
+        if (platform::Val(library::IniLesen(library::ini::Lieblingsausdruck)) == 0)
             PulDruckenListe_Click();
         else
             mnuDruckenBlatt_Click();

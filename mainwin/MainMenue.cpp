@@ -7,7 +7,7 @@
 #include "library/Editor.h"
 #include "library/Hilfe.h"
 #include "library/Hilfethemen.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/NurLesen.h"
 #include "library/Ton.h"
 #include "library/gui/Steuerelemente.h"
@@ -55,7 +55,7 @@ const QString kAustauschFilter = QStringLiteral("Terminsaustausch (*.pe$);;Alles
 // while that name has no folder.
 QString austauschVorgabe()
 {
-    const QString letzte = library::IniLesen("", "", "ExchangeFile", "Dorvex.pe$");
+    const QString letzte = library::IniLesen(library::ini::ExchangeFile);
     QString ordner = library::PfadTeil(letzte, -1);
     if (ordner.isEmpty())
         ordner = store::DatenOrdner();
@@ -127,7 +127,7 @@ void Main::fensterBefehleZeigen()
             leer = leer && (!a->isVisible() || a->isSeparator());
         menue->menuAction()->setVisible(!leer);
     }
-    const bool lieblingsDruck = platform::Val(library::IniLesen("", "", "Lieblingsausdruck", "1")) == 0
+    const bool lieblingsDruck = platform::Val(library::IniLesen(library::ini::Lieblingsausdruck)) == 0
                                     ? bool(f.Drucken)
                                     : bool(f.DruckenBlatt);
     befSymbol[55]->setVisible(lieblingsDruck);
@@ -153,7 +153,7 @@ void Main::befSymbol_Click(int index)
         PulSpeichern_Click();
         break;
     case 55:
-        if (platform::Val(library::IniLesen("", "", "Lieblingsausdruck", "1")) == 0)
+        if (platform::Val(library::IniLesen(library::ini::Lieblingsausdruck)) == 0)
             PulDruckenListe_Click();
         else
             mnuDruckenBlatt_Click();
@@ -222,7 +222,7 @@ void Main::PulKopieren_Click()
         return;
     Liste->anfuegenUndWaehlen({ListeTermine()[i]});
     STDatum->setFocus();
-    if (library::IniLesen("", "", "Neu2MonBlatt", "1") == QLatin1String("1"))
+    if (library::IniLesen(library::ini::Neu2MonBlatt) == QLatin1String("1"))
         STDatum_DblClick();
 }
 
@@ -304,7 +304,7 @@ void Main::mnuTaustauschLoad_Click()
                     + QString::number(store::MaxTermine + 1) + QStringLiteral(" Termine.");
         platform::MsgBox(text, platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Terminaustausch"));
     }
-    library::IniSchreiben("", "", "ExchangeFile", name);
+    library::IniSchreiben(library::ini::ExchangeFile, name);
     library::TonAusgeben(QStringLiteral("#SystemExclamation"));
 }
 
@@ -326,7 +326,7 @@ void Main::mnuTaustauschSave_Click()
                          platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Fehler beim Terminaustausch"));
         return;
     }
-    library::IniSchreiben("", "", "ExchangeFile", *gewaehlt);
+    library::IniSchreiben(library::ini::ExchangeFile, *gewaehlt);
     library::TonAusgeben(QStringLiteral("#SystemExclamation"));
 }
 

@@ -5,7 +5,7 @@
 #include "library/Benutzer.h"
 #include "library/Fehlerfalle.h"
 #include "library/Hilfethemen.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Instanz.h"
 #include "library/Konfiguration.h"
 #include "library/Laendereinstellung.h"
@@ -95,10 +95,11 @@ void Main::auswahlListenLesen()
 {
     using library::IniLesen;
     using library::IniSchreiben;
-    const auto fuellen = [](const QString& schluessel, const QString& vorgabe, std::initializer_list<QComboBox*> ziele) {
+    const auto fuellen = [](const library::IniSchluessel& schluessel, const QString& vorgabe,
+                            std::initializer_list<QComboBox*> ziele) {
         Fehlerfalle::still([&] {
-            QString wert = IniLesen("", "", schluessel, vorgabe);
-            wert = IniSchreiben("", "", schluessel, wert);
+            QString wert = IniLesen(schluessel, vorgabe);
+            wert = IniSchreiben(schluessel, wert);
             const int n = library::ListeZerlegen(wert, QStringLiteral("|"));
             QStringList woerter;
             for (int i = 1; i <= n; ++i)
@@ -110,12 +111,12 @@ void Main::auswahlListenLesen()
             }
         });
     };
-    fuellen(QStringLiteral("DefVonBis"), VorgabeDefVonBis, {SKVon, SKBis});
-    fuellen(QStringLiteral("DefZyklen"), VorgabeDefZyklen, {SKZyklus});
-    fuellen(QStringLiteral("DefFilter"), VorgabeDefFilter, {SKFilter});
+    fuellen(library::ini::DefVonBis, VorgabeDefVonBis, {SKVon, SKBis});
+    fuellen(library::ini::DefZyklen, VorgabeDefZyklen, {SKZyklus});
+    fuellen(library::ini::DefFilter, VorgabeDefFilter, {SKFilter});
     QString adressen;
     Fehlerfalle::still([&] { adressen = QStringLiteral("Alle|") + library::BenutzerNameErmitteln(); });
-    fuellen(QStringLiteral("DefAdress"), adressen, {SKAdresse});
+    fuellen(library::ini::DefAdress, adressen, {SKAdresse});
 }
 
 void Main::showEvent(QShowEvent* ereignis)
@@ -137,7 +138,7 @@ void Main::Form_Paint()
         ErsterPaint = true;
     if (!ErsterPaint) {
         ErsterPaint = true;
-        if (platform::Val(library::IniLesen("", "", QStringLiteral("AutoTip"), "1")) != 0)
+        if (platform::Val(library::IniLesen(library::ini::AutoTip)) != 0)
             mnuTips_Click();
     }
     // The search text of the command line is searched once, as a repeated search.

@@ -2,7 +2,7 @@
 
 #include "library/DatumText.h"
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "platform/Bildschirm.h"
 #include "platform/Clock.h"
 #include "platform/Process.h"
@@ -52,14 +52,14 @@ bool AutoDruckPruefen(const std::function<void(const QString&)>& status)
     const QDate heute = platform::heute();
     bool druckTag = false;
     Fehlerfalle::still([&] {
-        druckTag = AutoDruckTag(library::IniLesen("", "", QStringLiteral("TerminAutoPrint2"), "-"), heute);
+        druckTag = AutoDruckTag(library::IniLesen(library::ini::TerminAutoPrint2), heute);
     });
     if (!druckTag)
         return false;
 
     QString zuletzt = datumText(heute);
     Fehlerfalle::still([&] {
-        zuletzt = library::IniLesen("", "", QStringLiteral("AutoPrintZuletzt"), "01.01.1970");
+        zuletzt = library::IniLesen(library::ini::AutoPrintZuletzt);
         // A value that is no date stands for today: no print on this start.
         if (!platform::IsDate(zuletzt))
             zuletzt = datumText(heute);
@@ -72,7 +72,7 @@ bool AutoDruckPruefen(const std::function<void(const QString&)>& status)
             status(QStringLiteral("Auto-Print läuft..."));
     });
     // Written before the start, so that a failed start does not try again today.
-    Fehlerfalle::still([&] { library::IniSchreiben("", "", QStringLiteral("AutoPrintZuletzt"), datumText(heute)); });
+    Fehlerfalle::still([&] { library::IniSchreiben(library::ini::AutoPrintZuletzt, datumText(heute)); });
     Fehlerfalle::still([] { QCoreApplication::processEvents(); });
     Fehlerfalle::still(
         [] { platform::familienProgrammStarten(QStringLiteral("Kalvomir"), {QStringLiteral("/autoprint")}); });

@@ -1,7 +1,7 @@
 #include "output/Sonnenzeiten.h"
 
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "output/Zeiten.h"
 #include "platform/Runtime.h"
 
@@ -31,7 +31,7 @@ std::optional<Sonnenzeiten> SonnenzeitenBerechnen(const QDateTime& jetzt)
 {
     using library::Fehlerfalle;
     bool an = true;
-    Fehlerfalle::still([&] { an = platform::Val(library::IniLesen("", "", "Sonnenzeit", "1")) != 0; });
+    Fehlerfalle::still([&] { an = platform::Val(library::IniLesen(library::ini::Sonnenzeit)) != 0; });
     if (!an)
         return std::nullopt;
 
@@ -40,7 +40,7 @@ std::optional<Sonnenzeiten> SonnenzeitenBerechnen(const QDateTime& jetzt)
     const int monat = jetzt.date().month();
     double zonenMeridian = 15;
     Fehlerfalle::still([&] {
-        if (platform::Val(library::IniLesen("", "", "MESZ", "1")) == 0) {
+        if (platform::Val(library::IniLesen(library::ini::MESZ)) == 0) {
             z.zone.clear();
         } else if (!IstSommerzeit(jetzt)) {
             z.zone = QStringLiteral("MEZ");
@@ -50,11 +50,11 @@ std::optional<Sonnenzeiten> SonnenzeitenBerechnen(const QDateTime& jetzt)
         }
     });
     double u = 0;
-    Fehlerfalle::still([&] { u = platform::Val(library::IniLesen("", "Allgemein", "UT", "1")) - 1; });
+    Fehlerfalle::still([&] { u = platform::Val(library::IniLesen(library::ini::UT)) - 1; });
     double breite = 0;
     double laenge = 0;
-    Fehlerfalle::still([&] { breite = PositionInGrad(library::IniLesen("", "", "NordBreite", "53.48")); });
-    Fehlerfalle::still([&] { laenge = PositionInGrad(library::IniLesen("", "", QStringLiteral("OstLänge"), "10.25")); });
+    Fehlerfalle::still([&] { breite = PositionInGrad(library::IniLesen(library::ini::NordBreite)); });
+    Fehlerfalle::still([&] { laenge = PositionInGrad(library::IniLesen(library::ini::Ostlaenge)); });
     const double dL = zonenMeridian - laenge;
 
     const double T = ((monat - 1) * 30.3 + tag - 1) * 0.9863 + 10;

@@ -2,7 +2,7 @@
 
 #include "library/DatumText.h"
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Kalendertage.h"
 #include "platform/Befehlszeile.h"
 #include "platform/Clock.h"
@@ -35,15 +35,15 @@ void EinmalAmTagPruefen(const QStringList& befehlszeile)
     const QString heute = platform::Format(platform::heute(), QStringLiteral("dd.mm.yyyy"));
     bool beenden = false;
     library::Fehlerfalle::still([&] {
-        if (library::IniLesen("", "", QStringLiteral("AusgabeHeuteNichtMehr"), "") == heute)
+        if (library::IniLesen(library::ini::AusgabeHeuteNichtMehr) == heute)
             beenden = true;
     });
     if (beenden)
         platform::End(0);
     library::Fehlerfalle::still([&] {
-        if (platform::Val(library::IniLesen("", "", QStringLiteral("AusgabeNurEinmal"), "1")) != 0
+        if (platform::Val(library::IniLesen(library::ini::AusgabeNurEinmal)) != 0
             && !SchalterGesetzt(befehlszeile, QStringLiteral("/n"))
-            && library::IniLesen("", "", QStringLiteral("letzte_Ausgabe"), "xxx").left(10) == heute)
+            && library::IniLesen(library::ini::LetzteAusgabe).left(10) == heute)
             beenden = true;
     });
     if (beenden)
@@ -54,7 +54,7 @@ QDateTime AutoEndeZeitBerechnen(const QDateTime& start)
 {
     double stunden = 1;
     library::Fehlerfalle::still(
-        [&] { stunden = platform::Val(library::IniLesen("", "", QStringLiteral("DorvexAutoEnde"), "1")); });
+        [&] { stunden = platform::Val(library::IniLesen(library::ini::DorvexAutoEnde)); });
     return start.addMSecs(qint64(stunden * 3600 * 1000));
 }
 

@@ -3,7 +3,7 @@
 #include "library/Benutzer.h"
 #include "library/DatumText.h"
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Kalendertage.h"
 #include "library/Text.h"
 #include "library/Ton.h"
@@ -176,9 +176,7 @@ void meldungZeigen(Terminausgabe& ausgabe, const Kandidat& k, const QDateTime& j
 
 void kalendertageZeilen(Terminausgabe& ausgabe, const QDate& heute)
 {
-    const int anzahl = library::ListeZerlegen(
-        library::IniLesen("", "", QStringLiteral("DCIout"), QStringLiteral("Feiertag.dci*astro.dci")),
-        QStringLiteral("*"));
+    const int anzahl = library::ListeZerlegen(library::IniLesen(library::ini::DCIout), QStringLiteral("*"));
     const QStringList namen(library::WortListe.begin() + 1, library::WortListe.begin() + 1 + anzahl);
     for (const QString& name : namen) {
         if (name.isEmpty())
@@ -200,8 +198,7 @@ QString StationsSchluessel()
 
 QString KopfText(const QDate& heute)
 {
-    QString kopf = platform::Trim(library::IniLesen("", "", QStringLiteral("MsgHeader1"),
-                                                    QStringLiteral("Meldungen für {User}.")));
+    QString kopf = platform::Trim(library::IniLesen(library::ini::MsgHeader1));
     if (!kopf.isEmpty()) {
         kopf += QLatin1Char('~');
         kopf = library::TextErsetzen(kopf, QStringLiteral("~"), Zeilenumbruch);
@@ -276,7 +273,7 @@ void MeldungenAusgeben(Terminausgabe& ausgabe, const AusgabeFenster& fenster)
     // Nothing between the recipient tests can change the setting, so it is read once.
     bool nurFuerAndere = true;
     falle.schritt([&] {
-        nurFuerAndere = platform::Val(library::IniLesen("", "", QStringLiteral("UseMeldenAn4Out"), "1")) != 0;
+        nurFuerAndere = platform::Val(library::IniLesen(library::ini::UseMeldenAn4Out)) != 0;
     });
     const qsizetype anzahl = ausgabe.ListeTermine.size();
     qsizetype i = 0;
@@ -320,7 +317,7 @@ void MeldungenAusgeben(Terminausgabe& ausgabe, const AusgabeFenster& fenster)
     // A report of a failed program start counts as something shown.
     falle.schritt([&] {
         if (ausgabe.AnzahlMeldungen < 1 && ausgabe.Startberichte == 0
-            && platform::Val(library::IniLesen("", "", QStringLiteral("DorvexAusBeiNix"), "0")) != 0)
+            && platform::Val(library::IniLesen(library::ini::DorvexAusBeiNix)) != 0)
             platform::End(0);
     });
     falle.schritt([&] {
@@ -334,8 +331,8 @@ void MeldungenAusgeben(Terminausgabe& ausgabe, const AusgabeFenster& fenster)
         if (ausgabe.TonGespielt)
             return;
         ausgabe.TonGespielt = true;
-        if (library::IniLesen("", "", QStringLiteral("Sound"), "0") == QLatin1String("1"))
-            library::TonAusgeben(library::IniLesen("", "", QStringLiteral("SoundFile"), "Dorvex.wav"));
+        if (library::IniLesen(library::ini::Sound) == QLatin1String("1"))
+            library::TonAusgeben(library::IniLesen(library::ini::SoundFile));
     });
     if (fenster.zeigen)
         library::Fehlerfalle::still(fenster.zeigen);

@@ -2,7 +2,7 @@
 
 #include "library/Dateien.h"
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Text.h"
 #include "library/Ton.h"
 #include "platform/Clock.h"
@@ -66,12 +66,12 @@ QString ZufallsTermineText()
 {
     bool an = false;
     Fehlerfalle::still(
-        [&] { an = platform::Val(library::IniLesen("", "", QStringLiteral("ZufallsTermine"), "0")) != 0; });
+        [&] { an = platform::Val(library::IniLesen(library::ini::ZufallsTermine)) != 0; });
     if (!an)
         return {};
 
     QString name = QStringLiteral("Dorvex.Daz");
-    Fehlerfalle::still([&] { name = library::IniLesen("", "", QStringLiteral("ZufallsTermineFile"), "Dorvex.Daz"); });
+    Fehlerfalle::still([&] { name = library::IniLesen(library::ini::ZufallsTermineFile); });
     // The name is shown lower-cased; the file is opened as it is spelled.
     const QString datei = ZufallsTermineDatei(name);
     if (datei.isEmpty() || !library::DateiExistiert(datei)) {
@@ -94,7 +94,7 @@ QString ZufallsTermineText()
 
     QString zuletzt = kLeereListe;
     Fehlerfalle::still([&] {
-        zuletzt = library::IniLesen("", "", QStringLiteral("ZufallsTermineZuletzt"), kLeereListe);
+        zuletzt = library::IniLesen(library::ini::ZufallsTermineZuletzt);
         if (zuletzt.size() < 5)
             zuletzt = kLeereListe;
     });
@@ -115,7 +115,7 @@ QString ZufallsTermineText()
     block = library::TextErsetzen(block, QStringLiteral("~"), Zeilenumbruch);
 
     Fehlerfalle::still([&] {
-        library::IniSchreiben("", "", QStringLiteral("ZufallsTermineZuletzt"), (zuletzt + eintrag(n)).right(50));
+        library::IniSchreiben(library::ini::ZufallsTermineZuletzt, (zuletzt + eintrag(n)).right(50));
     });
     return block + Zeilenumbruch;
 }

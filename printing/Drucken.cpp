@@ -3,7 +3,7 @@
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
 #include "library/Hilfethemen.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/NurLesen.h"
 #include "library/forms/Monatsblatt.h"
 #include "library/forms/PrinterSet.h"
@@ -241,17 +241,17 @@ void Drucken::Form_Load()
     Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
     falle.schritt([this] { library::DialogPlatzieren(this, &m_haupt); });
     falle.schritt([this] { startTagSetzen(datumText(platform::heute())); });
-    falle.schritt([this] { schieberSetzen(TDruckenMaxSeiten, IniLesen("", "", "DruckenMaxSeiten", "1")); });
+    falle.schritt([this] { schieberSetzen(TDruckenMaxSeiten, IniLesen(library::ini::DruckenMaxSeiten)); });
     falle.schritt([this] {
         // Any value but 0 is a ticked box, also the greyed state "2" of a box.
-        ODruckenAlleTage->setChecked(platform::Val(IniLesen("", "", "DruckenAlleTage", "1")) != 0);
+        ODruckenAlleTage->setChecked(platform::Val(IniLesen(library::ini::DruckenAlleTage)) != 0);
     });
-    falle.schritt([this] { schieberSetzen(TDruckenLeerzeilen, IniLesen("", "", "DruckenLeerzeilen", "1")); });
+    falle.schritt([this] { schieberSetzen(TDruckenLeerzeilen, IniLesen(library::ini::DruckenLeerzeilen)); });
     falle.schritt([this] {
         KDruckenBis->clear();
         KDruckenBis->addItems({QStringLiteral("1W"), QStringLiteral("2W"), QStringLiteral("3W"), QStringLiteral("4W"),
                                QStringLiteral("1M")});
-        KDruckenBis->setEditText(IniLesen("", "", "DruckenBis", "3W"));
+        KDruckenBis->setEditText(IniLesen(library::ini::DruckenBis));
     });
     falle.schritt([this] { Zeit_Timer(); });
 }
@@ -336,10 +336,10 @@ void Drucken::TDruckenMaxSeiten_Change()
 
 void Drucken::mnuSetupSave_Click()
 {
-    IniSchreiben("", "", "DruckenMaxSeiten", QLatin1Char(' ') + QString::number(TDruckenMaxSeiten->value()));
-    IniSchreiben("", "", "DruckenAlleTage", ODruckenAlleTage->isChecked() ? "1" : "0");
-    IniSchreiben("", "", "DruckenLeerzeilen", QLatin1Char(' ') + QString::number(TDruckenLeerzeilen->value()));
-    IniSchreiben("", "", "DruckenBis", KDruckenBis->currentText());
+    IniSchreiben(library::ini::DruckenMaxSeiten, QLatin1Char(' ') + QString::number(TDruckenMaxSeiten->value()));
+    IniSchreiben(library::ini::DruckenAlleTage, ODruckenAlleTage->isChecked() ? "1" : "0");
+    IniSchreiben(library::ini::DruckenLeerzeilen, QLatin1Char(' ') + QString::number(TDruckenLeerzeilen->value()));
+    IniSchreiben(library::ini::DruckenBis, KDruckenBis->currentText());
 }
 
 void Drucken::FillDruckListe()
@@ -383,7 +383,7 @@ void Drucken::befOk_Click()
     }
     // A print that did not reach its printer does not stand for the day's printout.
     if (!platform::gui::Printer().Gescheitert())
-        falle.schritt([] { IniSchreiben("", "", "AutoPrintZuletzt", datumText(platform::heute())); });
+        falle.schritt([] { IniSchreiben(library::ini::AutoPrintZuletzt, datumText(platform::heute())); });
     BefAbbruch_Click();
 }
 

@@ -3,7 +3,7 @@
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
 #include "library/Hilfethemen.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/NurLesen.h"
 #include "library/forms/Monatsblatt.h"
 #include "library/forms/PrinterSet.h"
@@ -224,29 +224,29 @@ void DruckenBlatt::Form_Load()
                              QStringLiteral(";"));
         kombiAdresse->clear();
         kombiAdresse->addItems(platform::alphabetischSortiert(teile.stringList()));
-        kombiAdresse->setEditText(IniLesen("", "", "KalenderBlattFuer", "Alle"));
+        kombiAdresse->setEditText(IniLesen(library::ini::KalenderBlattFuer));
     });
     falle.schritt([this] {
         kombiMonBltNochRestTg->clear();
         kombiMonBltNochRestTg->addItems({QStringLiteral("[---]"), QStringLiteral("Tage pro Monat"),
                                          QStringLiteral("Tage pro Jahr"), QStringLiteral("Arbeitstage pro Monat"),
                                          QStringLiteral("Arbeitstage pro Jahr")});
-        const qint64 position = platform::Mod(platform::Val(IniLesen("", "", "KalenderBltNochRestTg", "0")), 5);
+        const qint64 position = platform::Mod(platform::Val(IniLesen(library::ini::KalenderBltNochRestTg)), 5);
         if (position < -1)
             platform::fehler(platform::ErrEigenschaftswert, QString::number(position));
         kombiMonBltNochRestTg->setCurrentIndex(int(position));
     });
     falle.schritt([this] {
-        const int zustand = platform::CInt(platform::Val(IniLesen("", "", "KalenderBlattSW", "0")));
+        const int zustand = platform::CInt(platform::Val(IniLesen(library::ini::KalenderBlattSW)));
         if (zustand < 0 || zustand > 2)
             platform::fehler(platform::ErrEigenschaftswert, QString::number(zustand));
         strgPrnSW->setCheckState(Qt::CheckState(zustand));
     });
     falle.schritt([this] {
-        strgPrnGrenzMon->setChecked(platform::Val(IniLesen("", "", "KalenderBltGrenzMon", "1")) != 0);
+        strgPrnGrenzMon->setChecked(platform::Val(IniLesen(library::ini::KalenderBltGrenzMon)) != 0);
     });
-    falle.schritt([this] { FntSzDatum = platform::CInt(platform::Val(IniLesen("", "", "DruckenMonFntSz1", "9"))); });
-    falle.schritt([this] { FntSzText = platform::CInt(platform::Val(IniLesen("", "", "DruckenMonFntSz2", "7"))); });
+    falle.schritt([this] { FntSzDatum = platform::CInt(platform::Val(IniLesen(library::ini::DruckenMonFntSz1))); });
+    falle.schritt([this] { FntSzText = platform::CInt(platform::Val(IniLesen(library::ini::DruckenMonFntSz2))); });
     for (int i = 0; i < 2; ++i) {
         falle.schritt([this, i] {
             QComboBox* liste = kombiFontSize[size_t(i)];
@@ -287,12 +287,12 @@ void DruckenBlatt::LaufAnzMon_Change()
 
 void DruckenBlatt::mnuEinstellungenSichern_Click()
 {
-    IniSchreiben("", "", "KalenderBlattSW", int(strgPrnSW->checkState()));
-    IniSchreiben("", "", "KalenderBlattFuer", platform::Trim(kombiAdresse->currentText()));
-    IniSchreiben("", "", "KalenderBltNochRestTg", kombiMonBltNochRestTg->currentIndex());
-    IniSchreiben("", "", "KalenderBltGrenzMon", strgPrnGrenzMon->isChecked() ? 1 : 0);
-    IniSchreiben("", "", "DruckenMonFntSz1", platform::CInt(platform::Val(kombiFontSize[0]->currentText())));
-    IniSchreiben("", "", "DruckenMonFntSz2", platform::CInt(platform::Val(kombiFontSize[1]->currentText())));
+    IniSchreiben(library::ini::KalenderBlattSW, int(strgPrnSW->checkState()));
+    IniSchreiben(library::ini::KalenderBlattFuer, platform::Trim(kombiAdresse->currentText()));
+    IniSchreiben(library::ini::KalenderBltNochRestTg, kombiMonBltNochRestTg->currentIndex());
+    IniSchreiben(library::ini::KalenderBltGrenzMon, strgPrnGrenzMon->isChecked() ? 1 : 0);
+    IniSchreiben(library::ini::DruckenMonFntSz1, platform::CInt(platform::Val(kombiFontSize[0]->currentText())));
+    IniSchreiben(library::ini::DruckenMonFntSz2, platform::CInt(platform::Val(kombiFontSize[1]->currentText())));
 }
 
 void DruckenBlatt::eingabenSperren(bool sperren)
@@ -382,7 +382,7 @@ void DruckenBlatt::befOk_Click()
     drucker.setOrientation(1);
     // A print that did not reach its printer does not stand for the day's printout.
     if (!drucker.Gescheitert())
-        falle.schritt([] { IniSchreiben("", "", "AutoPrintZuletzt", datumText(platform::heute())); });
+        falle.schritt([] { IniSchreiben(library::ini::AutoPrintZuletzt, datumText(platform::heute())); });
     ProgressBar->hide();
     BefAbbruch_Click();
 }

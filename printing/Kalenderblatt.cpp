@@ -1,7 +1,7 @@
 #include "printing/Kalenderblatt.h"
 
 #include "library/DatumText.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Kalendertage.h"
 #include "library/Text.h"
 #include "library/gui/TextDruck.h"
@@ -44,9 +44,7 @@ struct TagDatei {
 QList<TagDatei> tagDateien()
 {
     QList<TagDatei> dateien;
-    const int n = library::ListeZerlegen(
-        library::IniLesen("", "", QStringLiteral("DCIout"), QStringLiteral("Feiertag.dci*astro.dci")),
-        QStringLiteral("*"));
+    const int n = library::ListeZerlegen(library::IniLesen(library::ini::DCIout), QStringLiteral("*"));
     QStringList namen;
     for (int i = 1; i <= n; ++i)
         namen.append(library::WortListe[size_t(i)]);
@@ -167,12 +165,10 @@ QDate ErsteZelle(const QDate& monat)
 
 double PunktSchritt()
 {
-    const QString abschnitt = QStringLiteral("DruckerPositionierung");
-    const QString schluessel = QStringLiteral("DotLineLength");
-    double wert = platform::Round(platform::Val(library::IniLesen("", abschnitt, schluessel, "1000")));
+    double wert = platform::Round(platform::Val(library::IniLesen(library::ini::DotLineLength)));
     if (!std::isfinite(wert))
         wert = 0;
-    library::IniSchreiben("", abschnitt, schluessel, platform::Format(wert, QStringLiteral("0")));
+    library::IniSchreiben(library::ini::DotLineLength, platform::Format(wert, QStringLiteral("0")));
     return wert / 10000;
 }
 
@@ -277,8 +273,7 @@ void KalenderblattSeiteDrucken(const QDate& monat, const BlattEinstellungen& e, 
     library::DruckFusszeile(w);
     const QString an = platform::Trim(e.empfaenger).toLower();
     if (!e.keineTermine && !an.isEmpty() && an != QLatin1String("alle")) {
-        QString zeile = platform::Trim(library::IniLesen("", "", QStringLiteral("MsgHeader1"),
-                                                         QStringLiteral("Meldungen für {User}.")));
+        QString zeile = platform::Trim(library::IniLesen(library::ini::MsgHeader1));
         if (!zeile.isEmpty()) {
             zeile = QStringLiteral(" · ") + zeile;
             zeile.remove(QLatin1Char('~'));

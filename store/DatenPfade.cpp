@@ -2,7 +2,7 @@
 
 #include "library/FehlerProtokoll.h"
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -71,7 +71,7 @@ QString DatenPfadeSetzen()
     QString d;
     Fehlerfalle::still([&] { d = library::IniLesen(programm + QStringLiteral("/Lormask.ini"), "Ordner", "DirData", ""); });
     if (d.isEmpty())
-        Fehlerfalle::still([&] { d = library::IniLesen("", "", "DirData", ""); });
+        Fehlerfalle::still([&] { d = library::IniLesen(library::ini::DirData); });
     if (d.isEmpty())
         d = programm;  // an empty DirData counts as missing
     d.replace(QStringLiteral("{appdir}"), programm, Qt::CaseInsensitive);

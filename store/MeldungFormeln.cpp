@@ -2,7 +2,7 @@
 
 #include "library/Fehlerfalle.h"
 #include "library/Formel.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Kalendertage.h"
 #include "library/TageText.h"
 #include "platform/Runtime.h"
@@ -402,9 +402,7 @@ QString MeldungFormelnAuswerten(const QString& text, QVariant& bezugsDatum, cons
     if (t.contains(QLatin1Char('['))) {
         bool rechnen = false;
         falle.schritt([&] {
-            rechnen = platform::Val(library::IniLesen(QString(), QStringLiteral("Dorvex"),
-                                                      QStringLiteral("Berechnungen"), QStringLiteral("1")))
-                      != 0;
+            rechnen = platform::Val(library::IniLesen(library::ini::Berechnungen)) != 0;
         });
         if (falle.abgebrochen())
             return {};

@@ -1,7 +1,7 @@
 #include "store/TerminListe.h"
 
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/NurLesen.h"
 #include "platform/Runtime.h"
 #include "platform/TextFile.h"
@@ -421,7 +421,7 @@ SpeicherErgebnis TerminListe::TermineSpeichern()
         return {.schreibFehler = falle.abgebrochen() ? 0 : falle.letzterFehler()};
     }
     m_altSichern = false;
-    if (!falle.schritt([&] { library::IniSchreiben("", "", "OLneu", "1"); }))
+    if (!falle.schritt([&] { library::IniSchreiben(library::ini::OLneu, "1"); }))
         return {};
     m_aenderungOffen = false;
     status(kBereit);

@@ -1,7 +1,7 @@
 #include "companions/fimbrolt/Zeitplan.h"
 
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/TageText.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
@@ -25,7 +25,7 @@ bool familienProgramm(const QString& programm, const QStringList& argumente)
     library::Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
     bool gestartet = false;
     falle.schritt([&] {
-        const QString ordner = library::IniLesen("", "Dorvex", "Dir", "");
+        const QString ordner = library::IniLesen(library::ini::DorvexDir);
         if (!platform::familienProgrammStarten(programm, argumente, ordner))
             platform::fehler(platform::ErrDateiNichtGefunden, platform::programmDatei(programm));
         gestartet = true;
@@ -69,7 +69,7 @@ Entscheidung ZeitplanPruefen(const QString& um, const QString& alle, const QStri
 
 QString Zeitplan::pruefen(const QString& um, const QString& alle)
 {
-    const QString letzte = library::IniLesen("", "Dorvex", "letzte_Ausgabe", "???");
+    const QString letzte = library::IniLesen(library::ini::DorvexLetzteAusgabe);
     const Entscheidung e = ZeitplanPruefen(um, alle, letzte, eigenerStart, platform::jetzt());
     if (e.starten)
         DorvexStarten();

@@ -2,7 +2,7 @@
 
 #include "library/DatumText.h"
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Kalendertage.h"
 #include "platform/Clock.h"
 #include "platform/Runtime.h"
@@ -23,9 +23,9 @@ QString Warngrenze(const QDateTime& jetzt, int minuten)
 void Erinnerung::ZeitTick()
 {
     Fehlerfalle::still([this] {
-        if (platform::Val(library::IniLesen("", "", "OLneu", "0")) == 0)
+        if (platform::Val(library::IniLesen(library::ini::OLneu)) == 0)
             return;
-        library::IniSchreiben("", "", "OLneu", "0");
+        library::IniSchreiben(library::ini::OLneu, "0");
         OnlineTermineLaden();
         bezDatum.clear();
     });

@@ -3,7 +3,7 @@
 #include "library/Benutzer.h"
 #include "library/Dateien.h"
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Programmangaben.h"
 #include "library/Statistik.h"
 #include "library/SystemInfo.h"
@@ -192,7 +192,7 @@ QString Info::sysInfoText() const
                                    : QStringLiteral("Daten-Ordner: ") + daten);
     });
     Fehlerfalle::still([&] {
-        zeilen << QStringLiteral("Modul-Paket: Installiert ist ") + IniLesen("", "Allgemein", "ModulPaket32", "?")
+        zeilen << QStringLiteral("Modul-Paket: Installiert ist ") + IniLesen(ini::ModulPaket32)
                       + QStringLiteral(" und benötigt wird ") + QStringLiteral("e");
     });
     zeilen << QStringLiteral("Version 32-Bit ") + VersionAnzeige();

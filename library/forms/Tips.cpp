@@ -2,7 +2,7 @@
 
 #include "library/Dateien.h"
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Text.h"
 #include "library/Version.h"
 #include "library/gui/Steuerelemente.h"
@@ -98,7 +98,7 @@ void Tips::Form_Load()
 {
     Fehlerfalle::still([&] { m_tipsDatei = platform::vorhandeneDatei(ProgrammOrdner() + QStringLiteral("/Tips.Bot")); });
     Fehlerfalle::still([&] {
-        const double autoTip = platform::Val(IniLesen("", "", "AutoTip", "1"));
+        const double autoTip = platform::Val(IniLesen(ini::AutoTip));
         strgAutoTip->setChecked(autoTip != 0);
     });
     Fehlerfalle::still([&] {
@@ -166,7 +166,7 @@ void Tips::KeineTippsAnzeigen()
 void Tips::strgAutoTip_Click()
 {
     Fehlerfalle::still([&] {
-        IniSchreiben("", "", "AutoTip", QLatin1Char(' ') + QString::number(strgAutoTip->isChecked() ? 1 : 0));
+        IniSchreiben(ini::AutoTip, QLatin1Char(' ') + QString::number(strgAutoTip->isChecked() ? 1 : 0));
     });
 }
 

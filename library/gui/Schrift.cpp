@@ -1,7 +1,7 @@
 #include "library/gui/Schrift.h"
 
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Text.h"
 #include "platform/Bildschirm.h"
 #include "platform/Runtime.h"
@@ -157,25 +157,25 @@ std::optional<std::pair<qint64, QColor>> farbeAusText(const QString& text)
 
 QFont SchriftAusEinstellungen(QFont schrift)
 {
-    const auto lesen = [](const char* schluessel) { return platform::Trim(IniLesen("", "", QString::fromUtf8(schluessel), "")); };
+    const auto lesen = [](const IniSchluessel& schluessel) { return platform::Trim(IniLesen(schluessel)); };
     Fehlerfalle::still([&] {
-        const QString name = lesen("SchriftName");
+        const QString name = lesen(ini::SchriftName);
         if (!name.isEmpty())
             schrift.setFamily(name);
     });
     Fehlerfalle::still([&] {
-        const QString groesse = lesen("SchriftGröße");
+        const QString groesse = lesen(ini::SchriftGroesse);
         const double s = groesse.isEmpty() ? 0 : platform::Val(groesse);
         if (s > 0)
             schrift.setPointSizeF(s < 30 ? s : 12.75);
     });
     Fehlerfalle::still([&] {
-        const QString fett = lesen("SchriftFett");
+        const QString fett = lesen(ini::SchriftFett);
         if (!fett.isEmpty())
             schrift.setBold(AlsBoolean(fett));
     });
     Fehlerfalle::still([&] {
-        const QString kursiv = lesen("SchriftKursiv");
+        const QString kursiv = lesen(ini::SchriftKursiv);
         if (!kursiv.isEmpty())
             schrift.setItalic(AlsBoolean(kursiv));
     });

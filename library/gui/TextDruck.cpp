@@ -1,7 +1,7 @@
 #include "library/gui/TextDruck.h"
 
 #include "library/Fehlerfalle.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Version.h"
 #include "platform/Bildschirm.h"
 #include "platform/Clock.h"
@@ -123,7 +123,7 @@ void DruckFusszeile(double x)
         p.setCurrentX(x);
     });
     Fehlerfalle::still([&] {
-        if (IniLesen("", "", QStringLiteral("Fusszeile"), "1") == QLatin1String("0"))
+        if (IniLesen(ini::Fusszeile) == QLatin1String("0"))
             text.clear();
     });
     Fehlerfalle::still([&] { p.Print(text, Drucker::OhneZeilenende); });

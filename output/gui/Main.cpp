@@ -3,7 +3,7 @@
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
 #include "library/Hilfethemen.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Konfiguration.h"
 #include "library/Laendereinstellung.h"
 #include "library/NurLesen.h"
@@ -235,7 +235,7 @@ void Main::Form_Load()
     Fehlerfalle::still([this] { HilfeDatei = library::ProgrammOrdner() + QLatin1Char('/') + library::hilfe::Datei; });
     EinmalAmTagPruefen();
     Fehlerfalle::still([] {
-        library::IniSchreiben("", "", QStringLiteral("letzte_Ausgabe"),
+        library::IniSchreiben(library::ini::LetzteAusgabe,
                               platform::Format(platform::jetzt(), QStringLiteral("dd.mm.yyyy hh:nn:ss")));
     });
     Fehlerfalle::still([this] { AutoEndeZeit = AutoEndeZeitBerechnen(platform::jetzt()); });
@@ -257,14 +257,14 @@ void Main::FensterEinrichten()
 {
     Fehlerfalle::still([this] { library::FensterPositionSetzen(this, QStringLiteral("Dorvex")); });
     QPalette farben = Text->palette();
-    const auto farbeLesen = [&farben](const char* schluessel, QPalette::ColorRole rolle) {
+    const auto farbeLesen = [&farben](const library::IniSchluessel& schluessel, QPalette::ColorRole rolle) {
         Fehlerfalle::still([&] {
-            if (const auto f = library::farbeAusText(library::IniLesen("", "", QString::fromUtf8(schluessel), "")))
+            if (const auto f = library::farbeAusText(library::IniLesen(schluessel, "")))
                 farben.setColor(rolle, f->second);
         });
     };
-    farbeLesen("SchriftVordergrundFarbe", QPalette::Text);
-    farbeLesen("SchriftHintergrundFarbe", QPalette::Base);
+    farbeLesen(library::ini::SchriftVordergrundFarbe, QPalette::Text);
+    farbeLesen(library::ini::SchriftHintergrundFarbe, QPalette::Base);
     Text->setFont(library::SchriftAusEinstellungen(Text->font()));
     Text->setPalette(farben);
 }
@@ -309,7 +309,7 @@ void Main::Form_QueryUnload(bool& abbrechen)
 
 void Main::mnuAusgabeHeuteNichtMehr_Click()
 {
-    library::IniSchreiben("", "", QStringLiteral("AusgabeHeuteNichtMehr"),
+    library::IniSchreiben(library::ini::AusgabeHeuteNichtMehr,
                           platform::Format(platform::heute(), QStringLiteral("dd.mm.yyyy")));
     mnuAusgabeHeuteNichtMehr->setChecked(true);
 }
@@ -318,7 +318,7 @@ void Main::PulEnde_Click()
 {
     FensterPositionSpeichern();
     Fehlerfalle::still([] {
-        if (platform::Val(library::IniLesen("", "", "Sound", "0")) != 0)
+        if (platform::Val(library::IniLesen(library::ini::Sound)) != 0)
             library::TonAusgeben(QString());
     });
     // The help pages open in the desktop's browser, which stays the user's to close.
@@ -392,7 +392,7 @@ void Main::MondphaseBerechnen()
         return;
     MondNeuZeichnen = 0;
     bool aus = false;
-    falle.schritt([&] { aus = library::IniLesen("", "", QStringLiteral("Mondphase"), "1") == QLatin1String("0"); });
+    falle.schritt([&] { aus = library::IniLesen(library::ini::Mondphase) == QLatin1String("0"); });
     if (aus || falle.abgebrochen())
         return;
     const QDateTime jetzt = platform::jetzt();

@@ -1,6 +1,6 @@
 #include "output/gui/Telewahl.h"
 
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/gui/Steuerelemente.h"
 #include "output/Telewahl.h"
 #include "platform/Dialogs.h"
@@ -66,8 +66,8 @@ Telewahl::Telewahl(QWidget* besitzer) : QDialog(besitzer)
 
 void Telewahl::Form_Load()
 {
-    kombiString->setEditText(library::IniLesen("", "Allgemein", "DialString", ""));
-    QString port = library::IniLesen("", "Allgemein", "COM2Dial", "COM2");
+    kombiString->setEditText(library::IniLesen(library::ini::DialString));
+    QString port = library::IniLesen(library::ini::COM2Dial);
     if (port.size() < 2)
         port = QStringLiteral("COM2");
     kombiModem->setEditText(port);
@@ -110,8 +110,8 @@ void Telewahl::befWaehlen_Click()
 
 void Telewahl::befAbbrechen_Click()
 {
-    library::IniSchreiben("", "Allgemein", "COM2Dial", kombiModem->currentText());
-    library::IniSchreiben("", "Allgemein", "DialString", kombiString->currentText());
+    library::IniSchreiben(library::ini::COM2Dial, kombiModem->currentText());
+    library::IniSchreiben(library::ini::DialString, kombiString->currentText());
     hide();
     done(QDialog::Rejected);
 }

@@ -227,6 +227,8 @@ TEST_F(SetupTest, StoredValuesAreShownAndWrittenBackInTheirFormat)
         {"UseMeldenAn4Out", "Dorvex", "5", "1"},
         {"UseMeldenAn4Out", "Dorvex", "0", "0"},
         {"Lieblingsausdruck", "Dorvex", "0", "0"},
+        {"Lieblingsausdruck", "Dorvex", "5", "1"},         // kept within the list
+        {"InfoAstro", "Dorvex", "0", "1"},                 // follows the moon phases, never read
         {"UT", "Allgemein", "1.5", "1.5"},                 // the fraction is kept
         {"UT", "Allgemein", "5.5", "5.5"},
         {"TxtEingabeGr", "Dorvex", "33", "33"},
@@ -257,6 +259,28 @@ TEST_F(SetupTest, StoredValuesAreShownAndWrittenBackInTheirFormat)
     dialogs::Setup s(nullptr);
     EXPECT_EQ(s.OSetEinmal->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(s.OSetAusNull->checkState(), Qt::PartiallyChecked);
+}
+
+TEST_F(SetupTest, ControlsTakeEnterTextAndGreyedStatesAsTheirKindsDo)
+{
+    setze("DorvexAusBeiNix", "2");
+    dialogs::Setup s(nullptr);
+    // Enter means "Ok" wherever the focus is.
+    for (QPushButton* k : s.findChildren<QPushButton*>())
+        EXPECT_EQ(k->autoDefault(), k == s.befOk) << k->objectName().toStdString();
+    // Typed text is a value, not a new entry of the list.
+    for (QComboBox* k : s.findChildren<QComboBox*>()) {
+        const bool editierbar = k != s.KSetStadt && k != s.oKombiPrintLieblings;
+        EXPECT_EQ(k->isEditable(), editierbar) << k->objectName().toStdString();
+        EXPECT_EQ(k->insertPolicy(), QComboBox::NoInsert) << k->objectName().toStdString();
+    }
+    // A greyed box comes only from the file: the user's click leaves on and off.
+    ASSERT_EQ(s.OSetAusNull->checkState(), Qt::PartiallyChecked);
+    for (Qt::CheckState erwartet : {Qt::Checked, Qt::Unchecked, Qt::Checked}) {
+        s.OSetAusNull->click();
+        EXPECT_EQ(s.OSetAusNull->checkState(), erwartet);
+    }
+    s.befOk->click();
 }
 
 TEST_F(SetupTest, OnlyOkAndTheCloseBoxWrite)

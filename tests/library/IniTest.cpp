@@ -1,4 +1,5 @@
 #include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
 #include "tests/support/DorvexTest.h"
@@ -79,6 +80,29 @@ TEST_F(IniTest, EmptyKeyIsReportedWithNumber424)
               QStringLiteral("Segmentierungsfehler beim Ini-Lesen\r\n||\r\n||\r\n||\r\n|wert|~~"));
     EXPECT_FALSE(platform::profilWert(iniPfad(), "Dorvex", "").has_value());
     Q_UNUSED(vorher);
+}
+
+TEST_F(IniTest, AKeyConstantKeepsItsFileSectionAndDefault)
+{
+    schreibeDatei(iniPfad(), {"[Allgemein]", "UT=5.5", "[Fimbrolt]", "MemoNextAbs=eigen"});
+    schreibeDatei(winDir() + "/Win.ini", {"[MS User Info]", "DefName=Erika"});
+
+    // Missing keys give the key's default, or the caller's where the readers differ.
+    EXPECT_EQ(IniLesen(ini::Tagefrueher), "1T");
+    EXPECT_EQ(IniLesen(ini::Tagefrueher, "2T"), "2T");
+    EXPECT_EQ(IniLesen(ini::UT), "5.5");
+    EXPECT_EQ(IniLesen(ini::WinDefName), "Erika");
+
+    // The program's own section, or the named one whichever program writes.
+    platform::setAppName("Fimbrolt");
+    IniSchreiben(ini::Tagefrueher, "3T");
+    IniSchreiben(ini::MemoNextAbs, "02:00:00");
+    EXPECT_EQ(platform::profilLesen(iniPfad(), "Fimbrolt", "Tagefrüher", ""), "3T");
+    EXPECT_EQ(platform::profilLesen(iniPfad(), "Dorvex", "MemoNextAbs", ""), "02:00:00");
+    EXPECT_EQ(platform::profilLesen(iniPfad(), "Fimbrolt", "MemoNextAbs", ""), "eigen");
+    platform::setAppName("Kalvomir");
+    EXPECT_EQ(IniLesen(ini::Tagefrueher), "1T");
+    EXPECT_EQ(IniLesen(ini::MemoNextAbs), "02:00:00");
 }
 
 TEST_F(IniTest, FoldersHaveNoTrailingSlash)

@@ -4,7 +4,7 @@
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
 #include "library/Hilfethemen.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Laendereinstellung.h"
 #include "library/TimerWache.h"
 #include "library/forms/Info.h"
@@ -121,17 +121,17 @@ void Main::MemoEinstellungenLaden()
         move(flaeche.width() - width() - 5, flaeche.height() - height() - 5);
         library::FensterGanzSichtbar(this);
     });
-    mnuStartAsSym->setChecked(platform::Val(IniLesen("", "Dorvex", "MemoStartAsSym", "1")) != 0);
-    txtOutAbs->setText(IniLesen("", "Dorvex", "MemoNextAbs", "01:00:00"));
-    txtOutRel->setText(IniLesen("", "Dorvex", "MemoNextRel", "12"));
+    mnuStartAsSym->setChecked(platform::Val(IniLesen(library::ini::MemoStartAsSym)) != 0);
+    txtOutAbs->setText(IniLesen(library::ini::MemoNextAbs));
+    txtOutRel->setText(IniLesen(library::ini::MemoNextRel));
 }
 
 void Main::MemoEinstellungenSpeichern()
 {
     using library::IniSchreiben;
-    IniSchreiben("", "Dorvex", "MemoStartAsSym", mnuStartAsSym->isChecked() ? "1" : "0");
-    IniSchreiben("", "Dorvex", "MemoNextAbs", platform::Trim(txtOutAbs->text()));
-    IniSchreiben("", "Dorvex", "MemoNextRel", platform::Trim(txtOutRel->text()));
+    IniSchreiben(library::ini::MemoStartAsSym, mnuStartAsSym->isChecked() ? "1" : "0");
+    IniSchreiben(library::ini::MemoNextAbs, platform::Trim(txtOutAbs->text()));
+    IniSchreiben(library::ini::MemoNextRel, platform::Trim(txtOutRel->text()));
 }
 
 void Main::Form_Paint()

@@ -4,7 +4,7 @@
 #include "library/Fehlerfalle.h"
 #include "library/Hilfe.h"
 #include "library/Hilfethemen.h"
-#include "library/Ini.h"
+#include "library/IniSchluessel.h"
 #include "library/Instanz.h"
 #include "library/Laendereinstellung.h"
 #include "library/TimerWache.h"
@@ -199,11 +199,11 @@ void Main::OnlineEinstellungenLaden()
     using library::IniLesen;
     // The first value the controls cannot take ends the loading; the rest keep their design values.
     Fehlerfalle::still([this] {
-        move(twips(platform::CLng(platform::Val(IniLesen("", "", "OLleft", inTwips(x()))))), y());
-        move(x(), twips(platform::CLng(platform::Val(IniLesen("", "", "OLTop", inTwips(y()))))));
-        laufWarn[0]->setValue(wertImBereich(IniLesen("", "", "OL0", "9"), 1, 300));
-        laufWarn[1]->setValue(wertImBereich(IniLesen("", "", "OL1", "2"), 1, 300));
-        strgNoBereich->setChecked(platform::Val(IniLesen("", "", "OLnoBereich", "1")) == 1);
+        move(twips(platform::CLng(platform::Val(IniLesen(library::ini::OLleft, inTwips(x()))))), y());
+        move(x(), twips(platform::CLng(platform::Val(IniLesen(library::ini::OLTop, inTwips(y()))))));
+        laufWarn[0]->setValue(wertImBereich(IniLesen(library::ini::OL0), 1, 300));
+        laufWarn[1]->setValue(wertImBereich(IniLesen(library::ini::OL1), 1, 300));
+        strgNoBereich->setChecked(platform::Val(IniLesen(library::ini::OLnoBereich)) == 1);
     });
 }
 
@@ -212,12 +212,12 @@ void Main::OnlineEinstellungenSpeichern()
     using library::IniSchreiben;
     using platform::Str;
     if (!isMinimized()) {
-        IniSchreiben("", "", "OLleft", Str(inTwips(x())));
-        IniSchreiben("", "", "OLTop", Str(inTwips(y())));
+        IniSchreiben(library::ini::OLleft, Str(inTwips(x())));
+        IniSchreiben(library::ini::OLTop, Str(inTwips(y())));
     }
-    IniSchreiben("", "", "OL0", Str(laufWarn[0]->value()));
-    IniSchreiben("", "", "OL1", Str(laufWarn[1]->value()));
-    IniSchreiben("", "", "OLnoBereich", Str(strgNoBereich->isChecked() ? 1 : 0));
+    IniSchreiben(library::ini::OL0, Str(laufWarn[0]->value()));
+    IniSchreiben(library::ini::OL1, Str(laufWarn[1]->value()));
+    IniSchreiben(library::ini::OLnoBereich, Str(strgNoBereich->isChecked() ? 1 : 0));
 }
 
 void Main::Form_QueryUnload(bool& abbrechen, bool durchBenutzer)
@@ -323,7 +323,7 @@ void Main::mnuListeClear_Click()
 
 void Main::mnuReset_Click()
 {
-    Fehlerfalle::still([] { library::IniSchreiben("", "", "OLneu", "1"); });
+    Fehlerfalle::still([] { library::IniSchreiben(library::ini::OLneu, "1"); });
     Zeit_Timer();
 }
 

@@ -9,6 +9,7 @@
 #include "library/Ton.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Steuerelemente.h"
+#include "platform/Bildschirm.h"
 #include "platform/Dialogs.h"
 #include "platform/Runtime.h"
 #include "platform/TextFile.h"
@@ -175,7 +176,7 @@ QString SetupSpeziell::datei() const
 
 void SetupSpeziell::txtDatei_Click()
 {
-    platform::gui::Sanduhr sanduhr;
+    const platform::SanduhrWache sanduhr;
     Fehlerfalle::still([this] {
         if (!QFileInfo(platform::vorhandeneDatei(datei())).isFile())
             return;
@@ -199,7 +200,7 @@ void SetupSpeziell::txtAbschnitt_Click()
 {
     txtSchluessel->setEditText(QString());
     txtEintrag->setEditText(QString());
-    platform::gui::Sanduhr sanduhr;
+    const platform::SanduhrWache sanduhr;
     Fehlerfalle::still([this] {
         if (!QFileInfo(platform::vorhandeneDatei(datei())).isFile())
             return;

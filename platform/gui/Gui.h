@@ -48,8 +48,4 @@ SchriftWahl alsSchriftWahl(const QFont& font, quint32 farbe = 0);
 QColor ausFarbwert(quint32 farbwert);
 quint32 alsFarbwert(const QColor& farbe);
 
-// The hourglass is the one guard of the window-free code; installieren makes it the
-// override cursor.
-using Sanduhr = platform::SanduhrWache;
-
 }  // namespace platform::gui

@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
+#include "platform/TextFile.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -25,6 +26,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -100,98 +102,37 @@ QPageLayout pdfSeite(int ausrichtung)
                        QPageLayout::Millimeter);
 }
 
-// The runtime's error number for a failed system call on a file.
-int fehlerNummer(int fehler)
-{
-    switch (fehler) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return ErrDatentraegerVoll;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return ErrZugriffVerweigert;
-    case ENOENT:
-    case ENOTDIR:
-        return ErrPfadNichtGefunden;
-    default:
-        return ErrPfadZugriff;
-    }
-}
-
-mode_t dateiRechte()
-{
-    const mode_t maske = ::umask(0);
-    ::umask(maske);
-    return 0666 & ~maske;
-}
-
-// Removes the hidden temporaries of killed jobs: no job holds them, and they are well
-// older than `neu`, the writer's own temporary, so that a job of another program that
-// has just created its file and not yet locked it keeps it.
-void verwaisteEntfernen(const QString& ordner, const struct stat& neu)
+// Removes the hidden temporaries that killed jobs of earlier versions left behind:
+// those no program holds and that are well older than this job.
+void verwaisteEntfernen(const QString& ordner)
 {
     const QStringList namen = QDir(ordner).entryList({QStringLiteral(".druck-*.pdf")},
                                                       QDir::Files | QDir::Hidden | QDir::System);
+    const qint64 jetzt = ::time(nullptr);
     for (const QString& name : namen) {
         const QByteArray pfad = QFile::encodeName(ordner + QLatin1Char('/') + name);
         const int fd = ::open(pfad.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0)
             continue;
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && info.st_ino != neu.st_ino
-            && info.st_mtime + kVerwaistSekunden <= neu.st_mtime && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (::fstat(fd, &info) == 0 && info.st_mtime + kVerwaistSekunden <= jetzt
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlink(pfad.constData());
         ::close(fd);
     }
 }
 
-// Writes the bytes as the file `ziel`: whole into a locked hidden temporary beside it,
-// on the disk (fsync, size checked), then renamed over an older file of the name.
-// 0 when done, else the error number; then nothing of it stays and an older file is
-// unchanged.
+// Writes the bytes as the file `ziel` through the one synced writer: whole on the disk
+// or not at all, an older file of the name unchanged then. 0 when done, else the
+// error number.
 int pdfSpeichern(const QByteArray& daten, const QString& ziel)
 {
-    const QString ordner = QFileInfo(ziel).absolutePath();
-    QByteArray temporaer = QFile::encodeName(ordner + QStringLiteral("/.druck-XXXXXX.pdf"));
-    const int fd = ::mkostemps(temporaer.data(), 4, O_CLOEXEC);
-    if (fd < 0)
-        return fehlerNummer(errno);
-    ::flock(fd, LOCK_EX);
-    const auto aufgeben = [&](int nummer) {
-        ::unlink(temporaer.constData());
-        ::close(fd);
-        return nummer;
-    };
-    struct stat info {};
-    if (::fstat(fd, &info) == 0)
-        verwaisteEntfernen(ordner, info);
-    const char* rest = daten.constData();
-    qint64 offen = daten.size();
-    while (offen > 0) {
-        const ssize_t n = ::write(fd, rest, size_t(offen));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return aufgeben(fehlerNummer(n < 0 ? errno : ENOSPC));
-        rest += n;
-        offen -= n;
+    verwaisteEntfernen(QFileInfo(ziel).absolutePath());
+    try {
+        dateiBytesSchreiben(ziel, daten);
+    } catch (const LaufzeitFehler& e) {
+        return e.nummer();
     }
-    if (::fsync(fd) != 0)
-        return aufgeben(fehlerNummer(errno));
-    if (::fstat(fd, &info) != 0 || info.st_size != daten.size())
-        return aufgeben(ErrDatentraegerVoll);
-    // The hidden name had the owner's rights only; the file gets those of any new one.
-    ::fchmod(fd, dateiRechte());
-    if (::rename(temporaer.constData(), QFile::encodeName(ziel).constData()) != 0)
-        return aufgeben(fehlerNummer(errno));
-    const int verzeichnis = ::open(QFile::encodeName(ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (verzeichnis >= 0) {
-        ::fsync(verzeichnis);
-        ::close(verzeichnis);
-    }
-    ::close(fd);
     return 0;
 }
 

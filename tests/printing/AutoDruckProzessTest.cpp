@@ -23,14 +23,7 @@ protected:
     bool autoDruck(const QString& pdf)
     {
         QProcess p;
-        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-        umgebung.insert("QT_QPA_PLATFORM", "offscreen");
-        umgebung.insert("LANG", "de_DE.UTF-8");
-        umgebung.insert("LC_ALL", "de_DE.UTF-8");
-        p.setProcessEnvironment(umgebung);
-        p.setWorkingDirectory(curDir());
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QStringLiteral(DORVEX_PROGRAM_DIR "/kalvomir"), {"/autoprint"});
+        programmStarten(p, "kalvomir", {"/autoprint"});
         const QString sperre = winDir() + "/.kalvomir.instanz.lock";
         QElapsedTimer uhr;
         uhr.start();

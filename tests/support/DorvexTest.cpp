@@ -101,9 +101,8 @@ bool DorvexTest::sperreGehalten(const QString& geschuetzteDatei)
     return gehalten;
 }
 
-int DorvexTest::programmAusfuehren(const QString& name, const QStringList& argumente) const
+void DorvexTest::programmStarten(QProcess& p, const QString& name, const QStringList& argumente) const
 {
-    QProcess p;
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
     umgebung.insert("QT_QPA_PLATFORM", "offscreen");
     umgebung.insert("LANG", "de_DE.UTF-8");
@@ -112,6 +111,12 @@ int DorvexTest::programmAusfuehren(const QString& name, const QStringList& argum
     p.setWorkingDirectory(curDir());
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QStringLiteral(DORVEX_PROGRAM_DIR "/") + name, argumente);
+}
+
+int DorvexTest::programmAusfuehren(const QString& name, const QStringList& argumente) const
+{
+    QProcess p;
+    programmStarten(p, name, argumente);
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+class QProcess;
+
 class DorvexTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -42,6 +44,8 @@ protected:
     // Runs a program of the family (its lower-case name) offscreen with German settings
     // in the current folder; its exit code, -1 when it did not end within a minute.
     int programmAusfuehren(const QString& name, const QStringList& argumente) const;
+    // Starts such a program in `prozess` and returns at once.
+    void programmStarten(QProcess& prozess, const QString& name, const QStringList& argumente) const;
 
     platform::DialogSkript* dialoge = nullptr;
     QStringList* klaenge = nullptr;

@@ -97,16 +97,8 @@ QString InputBox(const QString& text, const QString& titel, const QString& vorga
     return antwort.abgebrochen ? QString() : antwort.text;
 }
 
-static std::optional<QString> waehlen(DialogAnfrage a)
-{
-    const DialogAntwort antwort = fragen(a);
-    if (antwort.abgebrochen || antwort.text.isEmpty())
-        return std::nullopt;
-    return antwort.text;
-}
-
-static std::optional<QString> waehlen(DialogAnfrage::Art art, const QString& titel, const QString& vorgabe,
-                                      const QString& filter, const QStringList& auswahl = {})
+static DialogAnfrage wahlAnfrage(DialogAnfrage::Art art, const QString& titel, const QString& vorgabe,
+                                 const QString& filter, const QStringList& auswahl = {})
 {
     DialogAnfrage a;
     a.art = art;
@@ -114,34 +106,38 @@ static std::optional<QString> waehlen(DialogAnfrage::Art art, const QString& tit
     a.vorgabe = vorgabe;
     a.filter = filter;
     a.auswahl = auswahl;
-    return waehlen(a);
+    return a;
+}
+
+static std::optional<QString> waehlen(const DialogAnfrage& a)
+{
+    const DialogAntwort antwort = fragen(a);
+    if (antwort.abgebrochen || antwort.text.isEmpty())
+        return std::nullopt;
+    return antwort.text;
 }
 
 std::optional<QString> dateiOeffnenDialog(const QString& titel, const QString& vorgabe, const QString& filter)
 {
-    return waehlen(DialogAnfrage::DateiOeffnen, titel, vorgabe, filter);
+    return waehlen(wahlAnfrage(DialogAnfrage::DateiOeffnen, titel, vorgabe, filter));
 }
 
 std::optional<QString> dateiSpeichernDialog(const QString& titel, const QString& vorgabe, const QString& filter,
                                             bool ueberschreibenFragen)
 {
-    DialogAnfrage a;
-    a.art = DialogAnfrage::DateiSpeichern;
-    a.titel = titel;
-    a.vorgabe = vorgabe;
-    a.filter = filter;
+    DialogAnfrage a = wahlAnfrage(DialogAnfrage::DateiSpeichern, titel, vorgabe, filter);
     a.ueberschreibenFragen = ueberschreibenFragen;
     return waehlen(a);
 }
 
 std::optional<QString> ordnerDialog(const QString& titel, const QString& vorgabe)
 {
-    return waehlen(DialogAnfrage::Ordner, titel, vorgabe, {});
+    return waehlen(wahlAnfrage(DialogAnfrage::Ordner, titel, vorgabe, {}));
 }
 
 std::optional<QString> druckerDialog(const QStringList& drucker, const QString& aktuell)
 {
-    return waehlen(DialogAnfrage::Drucker, {}, aktuell, {}, drucker);
+    return waehlen(wahlAnfrage(DialogAnfrage::Drucker, {}, aktuell, {}, drucker));
 }
 
 bool schriftDialog(SchriftWahl& schrift)

@@ -12,7 +12,7 @@ namespace platform {
 // The line break of the system's texts and messages, as the files end their lines.
 inline const QString Zeilenumbruch = QStringLiteral("\r\n");
 
-// D2: the existing file whose name equals the path's file name without regard to
+// The existing file whose name equals the path's file name without regard to
 // case; the path unchanged when it exists as written or nothing matches.
 QString vorhandeneDatei(const QString& pfad);
 

@@ -53,6 +53,16 @@ protected:
             d.checkDay0[i]->setChecked(nicht[i] == 'x');
         }
     }
+    // Counts the working days of the week from Monday 5 January 2026 and prints them.
+    static void werktageDerWocheDrucken(TageZaehlen& d)
+    {
+        d.txtDate1->setEditText("05.01.2026");
+        d.txtDate2->setEditText("11.01.2026");
+        d.checkDay1[0]->setChecked(false);
+        d.checkDay1[6]->setChecked(false);
+        d.befOk->click();
+        d.befPrint->click();
+    }
     static QString pdf(int job)
     {
         return "/Dorvex_Tageszaehler" + (job > 1 ? QString("-%1").arg(job) : QString()) + ".pdf";
@@ -226,12 +236,7 @@ TEST_F(TageZaehlenTest, PrintsEachCopyAsAJob)
     schreibeDatei(winDir() + "/ZedeRod.ini", {"[Dorvex_Tageszaehler]", "Automatisch=1", "Anzahl=1"});
     TageZaehlen d;
     d.show();
-    d.txtDate1->setEditText("05.01.2026");
-    d.txtDate2->setEditText("11.01.2026");
-    d.checkDay1[0]->setChecked(false);
-    d.checkDay1[6]->setChecked(false);
-    d.befOk->click();
-    d.befPrint->click();
+    werktageDerWocheDrucken(d);
     ASSERT_EQ(auftraege->size(), 2) << dialoge->meldungen().join("|").toStdString();
     // The two jobs are the two pages of the printout's one file.
     for (int job = 1; job <= 2; ++job) {
@@ -286,12 +291,7 @@ TEST_F(TageZaehlenTest, ItsLinesStayWholeLinesInsideThePrintableArea)
     w.ListeAnzeige->setFont(gross);
     TageZaehlen d(&w);
     d.show();
-    d.txtDate1->setEditText("05.01.2026");
-    d.txtDate2->setEditText("11.01.2026");
-    d.checkDay1[0]->setChecked(false);
-    d.checkDay1[6]->setChecked(false);
-    d.befOk->click();
-    d.befPrint->click();
+    werktageDerWocheDrucken(d);
     ASSERT_EQ(auftraege->size(), 1) << dialoge->meldungen().join("|").toStdString();
     const QString datei = dataDir() + pdf(1);
     // Beside a margin of 5 cm, 24 points would wrap the lines: the printout is smaller.

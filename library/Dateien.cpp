@@ -109,11 +109,16 @@ QString DateiSuchen(const QString& name)
     return {};
 }
 
+QString SicherungsDatei(const QString& datei)
+{
+    return platform::vorhandeneDatei(PfadTeil(datei, 0) + PfadTeil(datei, 1) + QStringLiteral(".BAK"));
+}
+
 bool SicherungAnlegen(const QString& datei, int modus, int* fehler)
 {
     platform::SanduhrWache sanduhr;
-    const QString sicherung = PfadTeil(datei, 0) + PfadTeil(datei, 1) + QStringLiteral(".BAK");
-    const QString alte = DateiExistiert(sicherung) ? platform::vorhandeneDatei(sicherung) : QString();
+    const QString sicherung = SicherungsDatei(datei);
+    const QString alte = DateiExistiert(sicherung) ? sicherung : QString();
     try {
         if (modus == 1 && DateiExistiert(datei)) {
             // Replaced atomically, so the old backup stays whole until the new one is complete.

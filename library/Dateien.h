@@ -19,6 +19,10 @@ QString PfadTeil(const QString& pfad, int teil);
 // folder that holds it, or "".
 QString DateiSuchen(const QString& name);
 
+// The backup of a file: folder and base name with ".BAK", the existing one in any
+// letter case.
+QString SicherungsDatei(const QString& datei);
+
 // Removes the old backup (folder, base name, ".BAK") and, with mode 1, copies the file
 // to it through a temporary file and a rename. False when a step failed: the old backup
 // could not be removed or the new copy could not be made (the file itself is untouched);

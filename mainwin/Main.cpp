@@ -468,6 +468,7 @@ void Main::listeVerbinden()
     };
     Liste->haken.ereignisseVerarbeiten = [] { QCoreApplication::processEvents(); };
     Liste->haken.listenUngleich = &Main::listenUngleichMelden;
+    Liste->haken.fremdeFassungErsetzen = &Main::fremdeFassungFragen;
 }
 
 const QStringList& Main::ListeTermine() const

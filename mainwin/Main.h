@@ -25,6 +25,10 @@ class QStatusBar;
 class QTimer;
 class QToolButton;
 
+namespace store {
+struct TerminDateiStand;
+}
+
 namespace kalvomir {
 
 class Termine;
@@ -256,6 +260,10 @@ private:
     void listeVerbinden();
     // Asks whether to go on with the two lists out of step; Cancel ends the program.
     static void listenUngleichMelden(qsizetype anzeige, qsizetype termine);
+    // Another program or station wrote the appointment file since this window loaded
+    // or saved it. True: replace it all the same.
+    static bool fremdeFassungFragen(const store::TerminDateiStand& bekannt, const store::TerminDateiStand& jetzt,
+                                    bool gespeichert);
     void auswahlListenLesen();
     void nurLesenEinschraenken();
     QComboBox* kombiAnlegen(const QString& name, int links, int breite);

@@ -16,8 +16,6 @@
 #include "store/DatenPfade.h"
 #include "store/TerminDatei.h"
 
-#include <QScopeGuard>
-
 #include <optional>
 
 namespace kalvomir {
@@ -101,13 +99,13 @@ void speicherFehlerMelden(int fehler)
                      platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
 }
 
-// Another program or station wrote the appointment file since this window loaded or
-// saved it. True: replace it all the same.
-bool fremdeFassungFragen(const store::TerminDateiStand& bekannt, const store::TerminDateiStand& jetzt,
+}  // namespace
+
+bool Main::fremdeFassungFragen(const store::TerminDateiStand& bekannt, const store::TerminDateiStand& jetzt,
                          bool gespeichert)
 {
     const QString datei = platform::vorhandeneDatei(store::TerminDatei());
-    const QString sicherung = library::PfadTeil(datei, 0) + library::PfadTeil(datei, 1) + QStringLiteral(".BAK");
+    const QString sicherung = library::SicherungsDatei(datei);
     const QString seit = gespeichert ? QStringLiteral("seit dem letzten Speichern") : QStringLiteral("seit dem Laden");
     QString text = QStringLiteral("Die Termindatei »") + datei + QStringLiteral("« wurde ") + seit
                    + QStringLiteral(" von einem anderen Programm oder an einer anderen Station ")
@@ -126,8 +124,6 @@ bool fremdeFassungFragen(const store::TerminDateiStand& bekannt, const store::Te
                             QStringLiteral("Termine speichern"))
            == platform::vbYes;
 }
-
-}  // namespace
 
 void Main::TermineLaden()
 {
@@ -149,16 +145,7 @@ void Main::TermineLaden()
 
 bool Main::TermineSpeichern()
 {
-    std::optional<platform::SanduhrWache> sanduhr(std::in_place);
-    // The question about another version of the file comes without the hourglass.
-    Liste->haken.fremdeFassungErsetzen = [&sanduhr](const store::TerminDateiStand& bekannt,
-                                                    const store::TerminDateiStand& jetzt, bool gespeichert) {
-        sanduhr.reset();
-        const bool ersetzen = fremdeFassungFragen(bekannt, jetzt, gespeichert);
-        sanduhr.emplace();
-        return ersetzen;
-    };
-    const auto hakenLoesen = qScopeGuard([this] { Liste->haken.fremdeFassungErsetzen = {}; });
+    const platform::SanduhrWache sanduhr;
     const store::SpeicherErgebnis ergebnis = Liste->TermineSpeichern();
     if (ergebnis.schreibFehler)
         speicherFehlerMelden(ergebnis.schreibFehler);

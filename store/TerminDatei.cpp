@@ -173,7 +173,7 @@ TerminDateiStand TerminDateiSchreiben(const QString& pfad, const QStringList& sa
         int fehler = 0;
         if (!library::SicherungAnlegen(vorhanden, 1, &fehler) && gibtEs)
             platform::fehler(fehler ? fehler : int(platform::ErrPfadZugriff),
-                             library::PfadTeil(vorhanden, 0) + library::PfadTeil(vorhanden, 1) + QStringLiteral(".BAK"));
+                             library::SicherungsDatei(vorhanden));
     });
 
     TerminDateiStand stand;

@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
@@ -171,6 +172,14 @@ QString dateiOeffnen(QWidget* eltern, const DialogAnfrage& a)
 
 DialogAntwort zeigen(const DialogAnfrage& a)
 {
+    // A question is answered with the pointer, also while an operation shows the hourglass.
+    const bool sanduhr = QApplication::overrideCursor() != nullptr;
+    if (sanduhr)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const auto zeiger = qScopeGuard([sanduhr] {
+        if (sanduhr)
+            QApplication::restoreOverrideCursor();
+    });
     DialogAntwort r;
     QWidget* eltern = QApplication::activeWindow();
     switch (a.art) {

@@ -1,7 +1,6 @@
 #pragma once
 // The real dialogs, sounds, key states and desktop "open" of a program with a window.
 
-#include "platform/Bildschirm.h"
 #include "platform/Dialogs.h"
 
 #include <QColor>

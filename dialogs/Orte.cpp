@@ -17,9 +17,15 @@ bool IstGradZahl(const QString& text)
     return zahl.match(text).hasMatch();
 }
 
+QString GradMitPunkt(QString text)
+{
+    return text.replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
 bool OrtImBereich(const Ort& ort)
 {
-    return std::abs(platform::Val(ort.breite)) <= GrenzeBreite && std::abs(platform::Val(ort.laenge)) <= GrenzeLaenge
+    return std::abs(platform::Val(GradMitPunkt(ort.breite))) <= GrenzeBreite
+        && std::abs(platform::Val(GradMitPunkt(ort.laenge))) <= GrenzeLaenge
         && std::abs(platform::Val(ort.ut)) <= GrenzeZeitzone;
 }
 
@@ -42,12 +48,10 @@ QList<Ort> OrteLesen(const QString& pfad)
         // Degrees may have a decimal comma (the settings store the point); the offset
         // counts as far as it is a number ("1,5" is 1), as the choice reads it.
         static const QRegularExpression versatz(QStringLiteral("^\\s*[+-]?\\.?\\d"));
-        const auto grad = [](QString t) { return IstGradZahl(t.replace(QLatin1Char(','), QLatin1Char('.'))); };
-        if (!grad(w[2]) || !grad(w[3]) || !versatz.match(w[4]).hasMatch())
-            continue;
-        if (!OrtImBereich({w[1], w[2], w[3], w[4]}))
-            continue;
-        orte.append({w[1], w[2], w[3], w[4]});
+        const Ort ort{w[1], w[2], w[3], w[4]};
+        if (IstGradZahl(GradMitPunkt(ort.breite)) && IstGradZahl(GradMitPunkt(ort.laenge))
+            && versatz.match(ort.ut).hasMatch() && OrtImBereich(ort))
+            orte.append(ort);
     }
     return orte;
 }

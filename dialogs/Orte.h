@@ -30,6 +30,10 @@ QString OrtEintrag(const Ort& ort);
 // and written back with "." as decimal point ("+1" and "1,5" give "1").
 Ort OrtAusEintrag(const QString& eintrag);
 
+// Degrees as the settings store them: a decimal comma stands for the point, which
+// the output program reads.
+QString GradMitPunkt(QString text);
+
 // True when the text is a number as the output program reads these keys: an
 // optional sign, digits, optionally "." and more digits, blanks around it allowed.
 bool IstGradZahl(const QString& text);

@@ -575,12 +575,12 @@ bool Setup::eingabenPruefen()
         const char* name;
         const char* beispiel;
         double grenze;
-    } zahlen[] = {{TSetBreite, "nördliche Breite", "53.48", 90},
-                  {TSetLaenge, "östliche Länge", "10.25", 180},
-                  {TSetUT, "Zeitzone", "1", 14}};
+    } zahlen[] = {{TSetBreite, "nördliche Breite", "53.48", GrenzeBreite},
+                  {TSetLaenge, "östliche Länge", "10.25", GrenzeLaenge},
+                  {TSetUT, "Zeitzone", "1", GrenzeZeitzone}};
     for (const auto& z : zahlen) {
         // A decimal comma stands for the point, which the output program reads.
-        const QString punkt = QString(z.feld->text()).replace(QLatin1Char(','), QLatin1Char('.'));
+        const QString punkt = GradMitPunkt(z.feld->text());
         if (punkt != z.feld->text() && IstGradZahl(punkt))
             z.feld->setText(punkt);
         const QString t = z.feld->text();

@@ -45,7 +45,8 @@ TEST_F(OrteTest, PlacesOutsideTheSettingsRangesAreSkipped)
     const QString pfad = appDir() + "/Orte.Lst";
     schreibeDatei(pfad, {"Datumsgrenze;-10.00;-180;-14", "Kiribati;1.52;-157.25;14", "Nordpol;90;0;0",
                          "Zone;53.33;10.00;15", "Ziffern;53.33;10.00;1234567890123456789012",
-                         "Halb;53.33;10.00;-14.5", "Breit;90.01;10.00;1", "Lang;53.33;180.5;1", "Gut;53.33;10.00;1"});
+                         "Halb;53.33;10.00;-14.5", "Breit;90.01;10.00;1", "Lang;53.33;180.5;1", "KommaBreit;90,5;10.00;1",
+                         "KommaLang;53.33;-180,25;1", "Gut;53.33;10.00;1"});
     QStringList namen;
     for (const Ort& o : OrteLesen(pfad)) {
         namen << o.name;

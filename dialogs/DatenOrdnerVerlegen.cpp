@@ -13,9 +13,7 @@
 #include <cstdio>
 #include <optional>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace dialogs {
 
@@ -62,17 +60,6 @@ bool einUndDieselbeDatei(const QString& a, const QString& b)
 bool umbenennen(const QString& von, const QString& nach)
 {
     return std::rename(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData()) == 0;
-}
-
-// Puts the folder's new entries on the disk before any key names the folder; a file
-// system that cannot do that for a folder has nothing to wait for.
-void ordnerSichern(const QString& ordner)
-{
-    const int fd = ::open(QFile::encodeName(ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 QString derselbeOrdner(const QString& alt, const QString& neu)
@@ -180,7 +167,8 @@ VerlegenErgebnis DatenOrdnerVerlegen(const QString& alt, const QString& neu)
         k.abgelegt = true;
         schrittFertig(VerlegenSchritt::Abgelegt, k.datei);
     }
-    ordnerSichern(neu);
+    // The new entries are on the disk before any key names the folder.
+    platform::ordnerSyncen(neu);
 
     // Lormask.ini is read first at start, Revuviv.ini second: once the first names the
     // new folder, that folder is whole, and the old one stays whole until both do.

@@ -234,17 +234,6 @@ int syncen(int fd)
     return 0;
 }
 
-// Syncs a folder after a rename in it, so that the new name survives a crash. Some
-// file systems cannot sync a folder; the rename itself has succeeded then.
-void ordnerSyncen(const QByteArray& ordner)
-{
-    const int fd = ::open(ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 QByteArray zufallsName(const QByteArray& ordner, const QByteArray& name)
 {
     static const char zeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -378,11 +367,20 @@ bool ersetzen(const QString& pfad, const QString& ziel, const QByteArray& bytes,
     }
     if (const int e = zwischen.umbenennen(zielName))
         systemFehler(e, pfad);
-    ordnerSyncen(ordner);
+    ordnerSyncen(info.absolutePath());
     return true;
 }
 
 }  // namespace
+
+void ordnerSyncen(const QString& ordner)
+{
+    const int fd = ::open(QFile::encodeName(ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
 
 void dateiBytesSchreiben(const QString& pfad, const QByteArray& bytes)
 {
@@ -415,7 +413,7 @@ void dateiKopieren(const QString& quelle, const QString& ziel)
         ::unlink(zwischen.constData());
         if (::link(vonName.constData(), zwischen.constData()) == 0) {
             if (::rename(zwischen.constData(), QFile::encodeName(nach).constData()) == 0) {
-                ordnerSyncen(QFile::encodeName(info.absolutePath()));
+                ordnerSyncen(info.absolutePath());
                 return;
             }
             ::unlink(zwischen.constData());

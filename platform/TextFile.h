@@ -46,6 +46,10 @@ void dateiKopieren(const QString& quelle, const QString& ziel);
 // lines are synced; a failure leaves the file as it was.
 void dateiZeilenAnhaengen(const QString& pfad, const QStringList& zeilen);
 
+// Puts a folder's new and renamed entries on the disk, so that they survive a crash.
+// A file system that cannot sync a folder has nothing to wait for.
+void ordnerSyncen(const QString& ordner);
+
 // Deletes a file: error 53 when it is missing, 70 when it cannot be deleted. The
 // simulation of setSchreibFehler applies, as deleting writes the folder.
 void dateiLoeschen(const QString& pfad);

@@ -307,8 +307,7 @@ void Altes::befListeDrucken_Click()
         platform::gui::DruckBefehl befehl(drucker);
         for (int kopie = 1; kopie <= optionen->exemplare; ++kopie) {
             Fehlerfalle::still([&] {
-                drucker.zentimeterSkala();
-                drucker.setScaleTop(-optionen->randOben);
+                drucker.zentimeterSkala(0, optionen->randOben);
                 drucker.Print(QStringLiteral(" "));
                 drucker.setCurrentY(0);
             });

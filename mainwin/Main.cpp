@@ -203,7 +203,7 @@ void Main::steuerelementeAnlegen()
 
     auto* hilfe = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(hilfe, &QShortcut::activated, this, [this] {
-        Fehlerfalle::still([this] { library::HilfeAnzeigen(HilfeDatei, library::hilfe::Inhalt); });
+        Fehlerfalle::still([this] { PulAnleitung_Click(); });
     });
 }
 

@@ -266,7 +266,7 @@ void Main::PulGoDorvex_Click()
 
 void Main::PulAnleitung_Click()
 {
-    library::HilfeAnzeigen(library::hilfe::Datei, library::hilfe::Inhalt);
+    library::HilfeAnzeigen(HilfeDatei, library::hilfe::Inhalt);
 }
 
 void Main::mnuTaustauschLoad_Click()

@@ -8,7 +8,6 @@
 #include "library/Kalendertage.h"
 #include "library/gui/Steuerelemente.h"
 #include "platform/Clock.h"
-#include "platform/Hilfe.h"
 #include "platform/Runtime.h"
 #include "platform/gui/Gui.h"
 

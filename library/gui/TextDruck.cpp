@@ -172,9 +172,7 @@ Spaltensatz FuerSpalte(const QString& text, const QFont& schrift, double x, bool
     for (const QString& wort : teile)
         einheiten << gemessen(wort);
     if (ganzeZeilen) {
-        QString t = text;
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        for (const QString& zeile : t.split(QLatin1Char('\n')))
+        for (const QString& zeile : platform::gui::druckZeilen(text))
             einheiten << zeile + QStringLiteral("  ");
     }
     Spaltensatz satz{p.passendeSchrift(schrift, einheiten, breite), QString()};

@@ -110,7 +110,7 @@ void Main::steuerelementeAnlegen()
     // F1 anywhere in the window opens the program's help file at its contents.
     auto* hilfe = Benannt<QShortcut>(this, QStringLiteral("Hilfe"), QKeySequence(Qt::Key_F1));
     connect(hilfe, &QShortcut::activated, this, [this] {
-        Fehlerfalle::still([this] { library::HilfeAnzeigen(HilfeDatei, library::hilfe::Inhalt); });
+        Fehlerfalle::still([this] { PulAnleitung_Click(); });
     });
 }
 

@@ -15,7 +15,7 @@ namespace dorvex {
 
 void Main::PulAnleitung_Click()
 {
-    library::HilfeAnzeigen(library::hilfe::Datei, library::hilfe::Inhalt);
+    library::HilfeAnzeigen(HilfeDatei, library::hilfe::Inhalt);
 }
 
 void Main::mnuTips_Click()

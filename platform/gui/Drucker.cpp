@@ -23,7 +23,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -136,14 +135,24 @@ int pdfSpeichern(const QByteArray& daten, const QString& ziel)
     return 0;
 }
 
-QStringList zeilen(const QString& text)
+// The widest of the lines in the font on the device, in the device's units.
+double breitesteZeile(const QStringList& zeilen, const QFont& schrift, QPaintDevice* geraet)
+{
+    const QFontMetricsF fm(schrift, geraet);
+    double breite = 0;
+    for (const QString& zeile : zeilen)
+        breite = std::max(breite, fm.horizontalAdvance(zeile));
+    return breite;
+}
+
+}  // namespace
+
+QStringList druckZeilen(const QString& text)
 {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return t.split(QLatin1Char('\n'));
 }
-
-}  // namespace
 
 QList<DruckerInfo> Printers()
 {
@@ -213,12 +222,6 @@ QString Drucker::Ausgabeziel() const
     return pdfDatei(m_sammlung.isEmpty() ? auftragsName() : m_sammlung.first().name);
 }
 
-void Drucker::zentimeterSkala()
-{
-    m_scaleLeft = 0;
-    m_scaleTop = 0;
-}
-
 void Drucker::zentimeterSkala(double randLinks, double randOben)
 {
     m_scaleLeft = -randLinks;
@@ -237,29 +240,23 @@ double Drucker::ScaleHeight() const
 
 double Drucker::TextWidth(const QString& text) const
 {
-    const QFontMetricsF fm(m_font, m_printer.get());
-    double breite = 0;
-    for (const QString& zeile : zeilen(text))
-        breite = std::max(breite, fm.horizontalAdvance(zeile));
-    return breite / proZentimeter();
+    return breitesteZeile(druckZeilen(text), m_font, m_printer.get()) / proZentimeter();
 }
 
 double Drucker::TextHeight(const QString& text) const
 {
-    return zeilen(text).size() * zeilenHoehe();
+    return druckZeilen(text).size() * zeilenHoehe();
 }
 
 QFont Drucker::passendeSchrift(const QFont& schrift, const QStringList& zeilen, double breite) const
 {
-    const auto breitesteZeile = [&](const QFont& f) {
-        const QFontMetricsF fm(f, m_printer.get());
-        double b = 0;
-        for (const QString& zeile : zeilen)
-            b = std::max(b, fm.horizontalAdvance(zeile));
-        return b / proZentimeter();
+    const auto breiteBei = [&](int zehntel) {
+        QFont f = schrift;
+        f.setPointSizeF(zehntel / 10.0);
+        return breitesteZeile(zeilen, f, m_printer.get()) / proZentimeter();
     };
     const double groesse = schrift.pointSizeF();
-    const double noetig = breitesteZeile(schrift);
+    const double noetig = breitesteZeile(zeilen, schrift, m_printer.get()) / proZentimeter();
     if (groesse <= 0 || noetig <= breite)
         return schrift;
     const int hoechstens = int(std::ceil(groesse * 10)) - 1;
@@ -267,21 +264,12 @@ QFont Drucker::passendeSchrift(const QFont& schrift, const QStringList& zeilen, 
     // The width grows about in proportion to the size: start there, then step by tenths.
     int zehntel = std::clamp(int(std::floor(groesse * 10 * std::max(0.0, breite) / noetig)), mindestens,
                              std::max(mindestens, hoechstens));
+    while (zehntel > mindestens && breiteBei(zehntel) > breite)
+        --zehntel;
+    while (zehntel < hoechstens && breiteBei(zehntel + 1) <= breite)
+        ++zehntel;
     QFont f = schrift;
-    const auto groesseSetzen = [&f](int z) {
-        f.setPointSizeF(z / 10.0);
-        return f;
-    };
-    groesseSetzen(zehntel);
-    while (zehntel > mindestens && breitesteZeile(f) > breite)
-        groesseSetzen(--zehntel);
-    while (zehntel < hoechstens) {
-        QFont groesser = f;
-        groesser.setPointSizeF((zehntel + 1) / 10.0);
-        if (breitesteZeile(groesser) > breite)
-            break;
-        groesseSetzen(++zehntel);
-    }
+    f.setPointSizeF(zehntel / 10.0);
     return f;
 }
 
@@ -308,7 +296,7 @@ void Drucker::Print(const QString& text, Zeilenende ende)
         return;
     const QFontMetricsF fm(m_font, m_printer.get());
     const double oberlaenge = fm.ascent() / proZentimeter();
-    const QStringList teile = zeilen(text);
+    const QStringList teile = druckZeilen(text);
     for (qsizetype i = 0; i < teile.size(); ++i) {
         if (!teile[i].isEmpty()) {
             Zeichnung z;
@@ -317,7 +305,7 @@ void Drucker::Print(const QString& text, Zeilenende ende)
             z.text = teile[i];
             z.schrift = m_font;
             z.farbe = m_farbe;
-            m_dokument.last().inhalt.append(z);
+            m_dokument.last().append(z);
             m_x += fm.horizontalAdvance(teile[i]) / proZentimeter();
         }
         if (i + 1 < teile.size())
@@ -336,7 +324,7 @@ void Drucker::Line(double x1, double y1, double x2, double y2, bool rechteck)
     z.von = punkt(x1, y1);
     z.bis = punkt(x2, y2);
     z.farbe = m_farbe;
-    m_dokument.last().inhalt.append(z);
+    m_dokument.last().append(z);
     m_x = x2;
     m_y = y2;
 }
@@ -345,8 +333,7 @@ void Drucker::NewPage()
 {
     if (!dokumentBereit())
         return;
-    m_dokument.append(Blatt{m_dokument.last().ausrichtung, {}});
-    ++m_seite;
+    m_dokument.append(Blatt());
     m_x = m_scaleLeft;
     m_y = m_scaleTop;
 }
@@ -358,7 +345,7 @@ void Drucker::EndDoc()
         m_y = m_scaleTop;
         return;
     }
-    Auftrag auftrag{auftragsName(), std::exchange(m_dokument, {})};
+    Auftrag auftrag{auftragsName(), m_dokumentAusrichtung, std::exchange(m_dokument, {})};
     dokumentSchliessen();
     if (!m_geraet.isEmpty()) {
         anDruckerSenden(auftrag);
@@ -373,7 +360,6 @@ void Drucker::KillDoc()
 {
     if (m_dokument.isEmpty())
         return;
-    m_dokument.clear();
     dokumentSchliessen();
 }
 
@@ -394,9 +380,8 @@ bool Drucker::dokumentBereit()
                                               + QStringLiteral("«.")));
         return false;
     }
-    m_dokument.append(
-        Blatt{m_printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1, {}});
-    m_seite = 1;
+    m_dokumentAusrichtung = m_printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    m_dokument.append(Blatt());
     return true;
 }
 
@@ -429,7 +414,6 @@ void Drucker::scheitern(const QString& meldung)
 void Drucker::dokumentSchliessen()
 {
     m_dokument.clear();
-    m_seite = 0;
     m_x = m_scaleLeft;
     m_y = m_scaleTop;
     einrichten();
@@ -461,7 +445,7 @@ void Drucker::anDruckerSenden(const Auftrag& auftrag)
     QPrinter ziel(QPrinter::HighResolution);
     ziel.setPrinterName(m_geraet);
     ziel.setDocName(auftrag.name);
-    ziel.setPageOrientation(auftrag.blaetter.first().ausrichtung == 2 ? QPageLayout::Landscape
+    ziel.setPageOrientation(auftrag.ausrichtung == 2 ? QPageLayout::Landscape
                                                                       : QPageLayout::Portrait);
     QPainter maler;
     if (!maler.begin(&ziel)) {
@@ -472,7 +456,7 @@ void Drucker::anDruckerSenden(const Auftrag& auftrag)
     for (qsizetype i = 0; i < auftrag.blaetter.size(); ++i) {
         if (i > 0)
             ziel.newPage();
-        blattZeichnen(maler, auftrag.blaetter[i].inhalt, ziel.resolution());
+        blattZeichnen(maler, auftrag.blaetter[i], ziel.resolution());
     }
     if (!maler.end()) {
         scheitern(QStringLiteral("Der Drucker »") + m_geraet + QStringLiteral("« hat den Ausdruck »") + auftrag.name
@@ -504,7 +488,7 @@ void Drucker::sammlungSchreiben()
         erzeugt = true;
         for (const Auftrag& auftrag : auftraege) {
             for (const Blatt& blatt : auftrag.blaetter) {
-                schreiber.setPageLayout(pdfSeite(blatt.ausrichtung));
+                schreiber.setPageLayout(pdfSeite(auftrag.ausrichtung));
                 if (erste) {
                     erzeugt = maler.begin(&schreiber);
                     erste = false;
@@ -512,7 +496,7 @@ void Drucker::sammlungSchreiben()
                     erzeugt = erzeugt && schreiber.newPage();
                 }
                 if (erzeugt)
-                    blattZeichnen(maler, blatt.inhalt, schreiber.resolution());
+                    blattZeichnen(maler, blatt, schreiber.resolution());
             }
         }
         if (maler.isActive())

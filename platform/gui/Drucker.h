@@ -1,5 +1,5 @@
 #pragma once
-// The printer of the original's printer model over QPrinter and QPainter: the
+// The programs' printer over QPrinter and QPainter: the
 // installed printers, the current printer with its orientation, a scale in
 // centimetres whose origin is the top left corner of the printable area (moved by
 // ScaleLeft and ScaleTop), the print position CurrentX/CurrentY, text measures in
@@ -13,8 +13,8 @@
 // file, in order, named after its first job; a job printed outside a command is a
 // file of its own. Later files of the same name in one run get "-2", "-3" ..., so
 // that no printout overwrites another, and each command tells the user once where
-// its file lies. The file is written whole to a hidden temporary beside its place
-// and only then renamed over an older file of its name.
+// its file lies. The file is written whole beside its place (the synced writer of
+// text files) and only then replaces an older file of its name.
 //
 // A job that cannot start or finish (its printer has gone, the PDF cannot be
 // written) is reported in a message naming the cause; nothing of it is printed and
@@ -57,6 +57,9 @@ struct DruckAuftrag {
 // The installed printers in the system's order.
 QList<DruckerInfo> Printers();
 
+// The lines of a printed text: CR LF, a lone CR and a lone LF each end one.
+QStringList druckZeilen(const QString& text);
+
 // The smallest size, in points, that a printout takes to make its lines fit.
 inline constexpr double kKleinsteSchrift = 4;
 
@@ -86,12 +89,10 @@ public:
     // becomes.
     QString Ausgabeziel() const;
 
-    // The scale in centimetres from the top left corner of the printable area, as
-    // setting the original's scale mode gave it: ScaleLeft and ScaleTop 0.
-    void zentimeterSkala();
-    // The same scale with its origin at the margins of the print options, which count
-    // from the printable area: ScaleLeft -randLinks, ScaleTop -randOben.
-    void zentimeterSkala(double randLinks, double randOben);
+    // The scale in centimetres with its origin at the margins of the print options,
+    // which count from the top left corner of the printable area: ScaleLeft
+    // -randLinks, ScaleTop -randOben; without margins the corner itself.
+    void zentimeterSkala(double randLinks = 0, double randOben = 0);
     // The coordinates of the printable area's left and top edge.
     double ScaleLeft() const { return m_scaleLeft; }
     void setScaleLeft(double wert) { m_scaleLeft = wert; }
@@ -131,7 +132,7 @@ public:
     // ForeColor; the print position moves to the second point.
     void Line(double x1, double y1, double x2, double y2, bool rechteck = false);
     // The number of the page being printed, 0 outside a document.
-    int Page() const { return m_seite; }
+    int Page() const { return int(m_dokument.size()); }
     void NewPage();
     // Sends the document to the printer (or into its PDF file) as one job.
     void EndDoc();
@@ -157,12 +158,10 @@ private:
         QFont schrift;
         QColor farbe;
     };
-    struct Blatt {
-        int ausrichtung = 1;
-        QList<Zeichnung> inhalt;
-    };
+    using Blatt = QList<Zeichnung>;
     struct Auftrag {
         QString name;
+        int ausrichtung = 1;
         QList<Blatt> blaetter;
     };
 
@@ -189,9 +188,9 @@ private:
     int m_ausrichtung = 1;
     QString m_job;
     QList<Blatt> m_dokument;   // the open document's pages; none outside a document
+    int m_dokumentAusrichtung = 1;  // the orientation the open document began with
     QList<Auftrag> m_sammlung; // the finished jobs of the open command, for its PDF
     int m_befehle = 0;         // the printout commands open on this printer
-    int m_seite = 0;
     bool m_gescheitert = false;
     double m_scaleLeft = 0;
     double m_scaleTop = 0;
@@ -201,7 +200,7 @@ private:
     QColor m_farbe;
 };
 
-// The program's printer (the original's Printer object).
+// The program's one printer.
 Drucker& Printer();
 
 // One printout command (a print button, a menu command, an automatic run): while it

@@ -1,6 +1,5 @@
 #include "dialogs/Setup.h"
 
-#include "dialogs/DatenOrdnerVerlegen.h"
 #include "dialogs/Orte.h"
 #include "dialogs/SetupSpeziell.h"
 #include "dialogs/SortierteListe.h"
@@ -20,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Runtime.h"
 #include "platform/gui/Gui.h"
+#include "store/DatenOrdnerVerlegen.h"
 #include "store/DatenPfade.h"
 
 #include <QCheckBox>
@@ -706,9 +706,16 @@ void Setup::befDatenOrdnerFestlegen_Click()
         return;
     if (neu.size() > 1 && neu.endsWith(QLatin1Char('/')))
         neu.chop(1);
-    if (GleicherOrdner(neu, alt))
+    if (store::GleicherOrdner(neu, alt)) {
+        // The folder as it stands in the input box, unchanged, needs no word.
+        if (!store::GleicherPfad(neu, alt))
+            platform::MsgBox(QStringLiteral("Der neue Daten-Ordner »%1« ist derselbe Ordner wie der bisherige »%2«. "
+                                            "Es wurde nichts verlegt.")
+                                 .arg(neu, alt),
+                             platform::vbInformation | platform::vbOKOnly, kVerlegen);
         return;
-    if (HaeltTermindatei(neu)) {
+    }
+    if (store::HaeltTermindatei(neu)) {
         const int ersetzen = platform::MsgBox(
             QStringLiteral("Im Ordner »%1« liegt schon eine Termindatei Dorvex.DzD.\n\nSoll sie durch die Termine aus »%2« "
                            "ersetzt werden? Die Termine, die jetzt dort liegen, gehen dabei verloren.")
@@ -719,7 +726,7 @@ void Setup::befDatenOrdnerFestlegen_Click()
     }
 
     library::FormSperren(false, this);
-    const VerlegenErgebnis e = DatenOrdnerVerlegen(alt, neu);
+    const store::VerlegenErgebnis e = store::DatenOrdnerVerlegen(alt, neu);
     library::FormSperren(true, this);
     if (!e.verlegt) {
         platform::MsgBox(QStringLiteral("Irgend etwas ist beim Verlegen des Daten-Ordners schief gelaufen.\n\n") + e.ursache

@@ -4,7 +4,7 @@
 // keys; reads and writes name the constant instead of repeating the literals.
 //
 // Keys stay at their callers where a constant would name nothing fixed: keys of files
-// whose path is found at run time (Lormask.ini, ZedeRod.ini, the day files, the tips,
+// whose path is found at run time (ZedeRod.ini, the day files, the tips,
 // the export and the configuration files) and keys or sections built at run time
 // (window positions, the error report's sections, the stamps of section Fragen, the
 // text variables, the serial ports, the system sounds, the companions' folders).
@@ -53,13 +53,16 @@ inline constexpr IniSchluessel Ver{"", "", "Ver", nullptr};
 inline constexpr IniSchluessel VerBit{"", "", "VerBit", nullptr};
 inline constexpr IniSchluessel DirData{"", "", "DirData", ""};
 // The data folder as moving it enters it for the output program.
-inline constexpr IniSchluessel DorvexDirData{"", "Dorvex", "DirData", ""};
+inline constexpr IniSchluessel DorvexDirData{"", "Dorvex", DirData.name, ""};
+// The data folder in Lormask.ini of the program folder, read before Revuviv.ini; the
+// file's path is found at run time (store::LormaskDatei).
+inline constexpr IniSchluessel LormaskDirData{"Lormask.ini", "Ordner", DirData.name, ""};
 // Remembers, per PC, a configuration file that ran but could not be deleted.
 inline constexpr IniSchluessel AdapterCfgErledigt{"", "", "AdapterCfgErledigt", ""};
 
 // The phone book program's folders and its words that stay in lower case.
 inline constexpr IniSchluessel QuelborDir{"", "Quelbor", "Dir", ""};
-inline constexpr IniSchluessel QuelborDirData{"", "Quelbor", "DirData", nullptr};
+inline constexpr IniSchluessel QuelborDirData{"", "Quelbor", DirData.name, nullptr};
 inline constexpr IniSchluessel ImmerKlein{"", "Quelbor", "ImmerKlein", ""};
 
 // Kalvomir: entry defaults and the lists of its boxes.

@@ -4,6 +4,7 @@
 // settings and layout, the record commands, the printout of one appointment and the
 // orderly end of the program.
 
+#include "store/TerminListe.h"
 #include "store/TerminSatz.h"
 
 #include <QMainWindow>
@@ -24,10 +25,6 @@ class QPushButton;
 class QStatusBar;
 class QTimer;
 class QToolButton;
-
-namespace store {
-struct TerminDateiStand;
-}
 
 namespace kalvomir {
 
@@ -143,8 +140,9 @@ public:
     // Fills the lists from the appointment file once at start-up, telling the user
     // what the file held that could not be taken as it is.
     void TermineLaden();
-    // False when the appointments could not be saved; the user has been told why.
-    bool TermineSpeichern();
+    // False when the appointments could not be saved; the user has been told why. At
+    // closing, another's newer file is left alone when this window changed nothing.
+    bool TermineSpeichern(store::SpeicherAnlass anlass = store::SpeicherAnlass::Befehl);
 
     // ---- State of the window.
     QString UndoZeile;        // display line of the current entry when it was selected
@@ -186,7 +184,7 @@ public slots:
     void ListeAnzeige_DblClick();
 
     // False when the appointments could not be saved.
-    bool PulSpeichern_Click();
+    bool PulSpeichern_Click(store::SpeicherAnlass anlass = store::SpeicherAnlass::Befehl);
     void PulBeenden_Click();
     void PulBeendenUndSpeichern_Click();
     void PulTermin_Click();

@@ -36,13 +36,13 @@ const QString kGrenzeErreicht = QStringLiteral(
 
 }  // namespace
 
-bool Main::PulSpeichern_Click()
+bool Main::PulSpeichern_Click(store::SpeicherAnlass anlass)
 {
     // A date typed into the date field reaches the record when the field is left;
     // saving leaves it first.
     if (STDatum->hasFocus())
         STDatum_LostFocus();
-    const bool gespeichert = TermineSpeichern();
+    const bool gespeichert = TermineSpeichern(anlass);
     Zeit_Timer();
     return gespeichert;
 }

@@ -256,7 +256,9 @@ void Main::PulOrdneMeldung_Click()
 
 void Main::PulGoDorvex_Click()
 {
-    TermineSpeichern();
+    // The output uses up the day: it runs only on the appointments as saved.
+    if (!TermineSpeichern())
+        return;
     const platform::SanduhrWache sanduhr;
     if (!platform::familienProgrammStarten(QStringLiteral("Dorvex"), {QStringLiteral("/n")})) {
         platform::MsgBox(QStringLiteral("Die Terminausgabe konnte nicht gestartet werden."),

@@ -176,7 +176,7 @@ void Main::Form_QueryUnload()
 void Main::PulBeendenUndSpeichern_Click()
 {
     // After a failed save the window stays open with the changes.
-    if (!PulSpeichern_Click())
+    if (!PulSpeichern_Click(store::SpeicherAnlass::Schliessen))
         return;
     PulBeenden_Click();
 }

@@ -143,10 +143,10 @@ void Main::TermineLaden()
         ungueltigeMelden(Liste->ungueltigeTermine());
 }
 
-bool Main::TermineSpeichern()
+bool Main::TermineSpeichern(store::SpeicherAnlass anlass)
 {
     const platform::SanduhrWache sanduhr;
-    const store::SpeicherErgebnis ergebnis = Liste->TermineSpeichern();
+    const store::SpeicherErgebnis ergebnis = Liste->TermineSpeichern(anlass);
     if (ergebnis.schreibFehler)
         speicherFehlerMelden(ergebnis.schreibFehler);
     return ergebnis.gespeichert;

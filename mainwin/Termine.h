@@ -13,8 +13,8 @@ class Termine : public store::TerminListe {
 public:
     using store::TerminListe::TerminListe;
 
-    // Replaces the record and the display line at the index; an index outside the
-    // lists does nothing.
+    // Replaces the record and the display line at the index, a change of the user's
+    // own; an index outside the lists does nothing.
     void eintragSetzen(int index, const QString& satz, const QString& zeile);
 };
 

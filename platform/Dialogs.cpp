@@ -219,6 +219,8 @@ DialogSkript& DialogSkript::abbrechen()
 DialogAntwort DialogSkript::beantworten(const DialogAnfrage& anfrage)
 {
     gezeigt.append(anfrage);
+    if (waehrendDessen)
+        waehrendDessen(anfrage);
     if (anfrage.art == DialogAnfrage::Hinweis)
         return {};
     if (!antworten.isEmpty())
@@ -238,6 +240,7 @@ void DialogSkript::leeren()
     gezeigt.clear();
     antworten.clear();
     unbeantwortet = 0;
+    waehrendDessen = {};
 }
 
 QStringList DialogSkript::meldungen() const

@@ -112,6 +112,9 @@ public:
 
     QList<DialogAnfrage> gezeigt;
     int unbeantwortet = 0;
+    // Runs while each dialog is open, before it is answered: what another program
+    // does in the meantime.
+    std::function<void(const DialogAnfrage&)> waehrendDessen;
     QQueue<DialogAntwort> antworten;
     void leeren();
     // The texts of the message boxes and notices shown so far.

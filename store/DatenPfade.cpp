@@ -64,12 +64,18 @@ void VerlegenResteEntfernen(const QString& ordner)
     }
 }
 
+QString LormaskDatei()
+{
+    return library::ProgrammOrdner() + QLatin1Char('/') + QString::fromUtf8(library::ini::LormaskDirData.datei);
+}
+
 QString DatenPfadeSetzen()
 {
     using library::Fehlerfalle;
+    using library::ini::LormaskDirData;
     const QString programm = library::ProgrammOrdner();
     QString d;
-    Fehlerfalle::still([&] { d = library::IniLesen(programm + QStringLiteral("/Lormask.ini"), "Ordner", "DirData", ""); });
+    Fehlerfalle::still([&] { d = library::IniLesen(LormaskDatei(), LormaskDirData.abschnitt, LormaskDirData.name, ""); });
     if (d.isEmpty())
         Fehlerfalle::still([&] { d = library::IniLesen(library::ini::DirData); });
     if (d.isEmpty())
@@ -82,8 +88,9 @@ QString DatenPfadeSetzen()
     if (!haeltGewoehnlicheDatei(d)) {
         fehlt = QStringLiteral("Kann den Daten-Ordner »") + d + QStringLiteral("« nicht finden.\r\r")
                 + QStringLiteral("Setzen Sie in der Datei »") + library::WindowsOrdner().toUpper()
-                + QStringLiteral("/Revuviv.Ini« im Abschnitt »Dorvex« den Schlüssel »DirData« "
-                                 "neu oder löschen Sie ihn notfalls.");
+                + QStringLiteral("/Revuviv.Ini« im Abschnitt »Dorvex« den Schlüssel »")
+                + QString::fromUtf8(library::ini::DirData.name)
+                + QStringLiteral("« neu oder löschen Sie ihn notfalls.");
     }
 
     Pfade p{d, d + QStringLiteral("/Dorvex.DzD"), d + QStringLiteral("/Dorvex.Old"), d + QStringLiteral("/Dorvex.Txt")};

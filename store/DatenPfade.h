@@ -12,6 +12,9 @@ namespace store {
 QString DatenPfadeSetzen();
 inline const QString KeinDatenOrdnerTitel = QStringLiteral("Kein Daten-Ordner gefunden");
 
+// Lormask.ini in the program folder, which names the data folder before Revuviv.ini.
+QString LormaskDatei();
+
 // Empty until the first DatenPfadeSetzen.
 QString DatenOrdner();
 QString TerminDatei();   // Dorvex.DzD

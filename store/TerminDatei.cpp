@@ -134,9 +134,25 @@ QString TerminDateiBeiseitelegen(const QString& pfad)
     }
 }
 
-TerminDateiStand TerminDateiSchreiben(const QString& pfad, const QStringList& saetze, const QString& altKopie)
+namespace {
+
+// Thrown inside the write when the file on disk is no longer the known one.
+struct AndereFassung {
+    TerminDateiStand stand;
+};
+
+TerminDateiStand schreiben(const QString& pfad, const QStringList& saetze, const QString& altKopie,
+                           const TerminDateiStand* bekannt)
 {
     const platform::DateiSperre sperre(pfad);
+    const auto pruefen = [&pfad, bekannt] {
+        if (!bekannt)
+            return;
+        TerminDateiStand jetzt = TerminDateiStandLesen(pfad);
+        if (TerminDateiFremdGeaendert(*bekannt, jetzt))
+            throw AndereFassung{std::move(jetzt)};
+    };
+    pruefen();
     const QString vorhanden = platform::vorhandeneDatei(pfad);
     const QFileInfo info(vorhanden);
     const bool gibtEs = info.isFile();
@@ -168,7 +184,8 @@ TerminDateiStand TerminDateiSchreiben(const QString& pfad, const QStringList& sa
     for (const QString& s : saetze)
         zeile(s);
 
-    platform::dateiBytesSchreiben(vorhanden, bytes, [&vorhanden, gibtEs] {
+    platform::dateiBytesSchreiben(vorhanden, bytes, [&vorhanden, gibtEs, &pruefen] {
+        pruefen();
         // Without a fresh backup the old file is not replaced.
         int fehler = 0;
         if (!library::SicherungAnlegen(vorhanden, 1, &fehler) && gibtEs)
@@ -183,6 +200,23 @@ TerminDateiStand TerminDateiSchreiben(const QString& pfad, const QStringList& sa
     stand.geaendert = QFileInfo(vorhanden).lastModified();
     stand.pruefsumme = QCryptographicHash::hash(bytes, kPruefverfahren);
     return stand;
+}
+
+}  // namespace
+
+TerminDateiStand TerminDateiSchreiben(const QString& pfad, const QStringList& saetze, const QString& altKopie)
+{
+    return schreiben(pfad, saetze, altKopie, nullptr);
+}
+
+TerminDateiErsetzt TerminDateiErsetzen(const QString& pfad, const QStringList& saetze, const TerminDateiStand& bekannt,
+                                       const QString& altKopie)
+{
+    try {
+        return {.ersetzt = true, .stand = schreiben(pfad, saetze, altKopie, &bekannt)};
+    } catch (AndereFassung& andere) {
+        return {.ersetzt = false, .stand = std::move(andere.stand)};
+    }
 }
 
 }  // namespace store

@@ -68,4 +68,16 @@ bool TerminDateiFremdGeaendert(const TerminDateiStand& bekannt, const TerminDate
 // written. Returns the stand of the file as written.
 TerminDateiStand TerminDateiSchreiben(const QString& pfad, const QStringList& saetze, const QString& altKopie = {});
 
+struct TerminDateiErsetzt {
+    // False when the file on disk was no longer the known one: nothing was written.
+    bool ersetzt = false;
+    // The file as written, or else the other one found on disk.
+    TerminDateiStand stand;
+};
+// The same, but only while the file on disk is the one behind `bekannt` (see
+// TerminDateiFremdGeaendert): it is checked under the lock before anything is written
+// and again just before the new content replaces it.
+TerminDateiErsetzt TerminDateiErsetzen(const QString& pfad, const QStringList& saetze, const TerminDateiStand& bekannt,
+                                       const QString& altKopie = {});
+
 }  // namespace store

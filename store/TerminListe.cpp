@@ -180,6 +180,7 @@ void TerminListe::anfuegenUndWaehlen(QStringList saetze)
         return;
     for (const QString& satz : saetze)
         satzAnfuegen(satz);
+    m_eigeneAenderung = true;
     m_aktuellerIndex = int(m_termine.size()) - 1;
     anzeigeAuswahlSetzen(m_aktuellerIndex);
 }
@@ -200,6 +201,7 @@ void TerminListe::felderAnfuegen(const TerminFelder& felder)
 void TerminListe::satzEntfernen(int index)
 {
     m_termine.removeAt(index);
+    m_eigeneAenderung = true;
     if (index < m_anzeige.size()) {
         beginRemoveRows({}, index, index);
         m_anzeige.removeAt(index);
@@ -382,24 +384,46 @@ bool TerminListe::LadenAbschliessen()
     if (!falle.schritt([&] { anzeigeAuswahlSetzen(0); }))
         return false;
     m_aenderungOffen = false;
+    m_eigeneAenderung = false;
     status(kBereit);
     return true;
 }
 
 // ---------------------------------------------------------------- save
 
-SpeicherErgebnis TerminListe::TermineSpeichern()
+TerminListe::Fremde TerminListe::fremdeFassung(const TerminDateiStand& jetzt, SpeicherAnlass anlass) const
+{
+    if (anlass == SpeicherAnlass::Schliessen && !EigeneAenderungen())
+        return Fremde::Behalten;
+    if (haken.fremdeFassungErsetzen && haken.fremdeFassungErsetzen(m_stand, jetzt, m_standGespeichert))
+        return Fremde::Ersetzen;
+    return Fremde::Abbrechen;
+}
+
+SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
 {
     if (library::NurLesen())
         return {.gespeichert = true};
     library::Fehlerfalle falle(kSpeicherFehler);
     const QString pfad = TerminDatei();
+    // The file that this save may replace: the known one, or the other one the user
+    // agreed to replace.
+    TerminDateiStand ersetzbar = m_stand;
+    const auto andereZulassen = [&](const TerminDateiStand& jetzt) {
+        const Fremde f = fremdeFassung(jetzt, anlass);
+        if (f == Fremde::Ersetzen)
+            ersetzbar = jetzt;
+        else
+            status(kBereit);
+        return f;
+    };
+    const auto nichtErsetzt = [](Fremde f) {
+        return SpeicherErgebnis{.gespeichert = f == Fremde::Behalten, .fremdeBehalten = f == Fremde::Behalten};
+    };
     // Asked before the roll-forward, so that the answer "no" changes nothing at all.
-    const TerminDateiStand jetzt = TerminDateiStandLesen(pfad);
-    if (TerminDateiFremdGeaendert(m_stand, jetzt)
-        && !(haken.fremdeFassungErsetzen && haken.fremdeFassungErsetzen(m_stand, jetzt, m_standGespeichert))) {
-        status(kBereit);
-        return {};
+    if (const TerminDateiStand jetzt = TerminDateiStandLesen(pfad); TerminDateiFremdGeaendert(m_stand, jetzt)) {
+        if (const Fremde f = andereZulassen(jetzt); f != Fremde::Ersetzen)
+            return nichtErsetzt(f);
     }
     if (!falle.schritt([&] { ListenPruefen(); }))
         return {};
@@ -409,21 +433,29 @@ SpeicherErgebnis TerminListe::TermineSpeichern()
     if (haken.ereignisseVerarbeiten)
         haken.ereignisseVerarbeiten();
 
-    bool geschrieben = false;
-    falle.schritt([&] {
-        m_stand = TerminDateiSchreiben(pfad, m_termine, m_altSichern ? pfad + QStringLiteral(".alt") : QString());
-        m_standGespeichert = true;
-        geschrieben = true;
-    });
-    if (!geschrieben) {
-        // The old file and its backup stay as they were.
-        status(kBereit);
-        return {.schreibFehler = falle.abgebrochen() ? 0 : falle.letzterFehler()};
+    const QString altKopie = m_altSichern ? pfad + QStringLiteral(".alt") : QString();
+    for (;;) {
+        std::optional<TerminDateiErsetzt> e;
+        falle.schritt([&] { e = TerminDateiErsetzen(pfad, m_termine, ersetzbar, altKopie); });
+        if (!e) {
+            // The old file and its backup stay as they were.
+            status(kBereit);
+            return {.schreibFehler = falle.abgebrochen() ? 0 : falle.letzterFehler()};
+        }
+        if (e->ersetzt) {
+            m_stand = e->stand;
+            m_standGespeichert = true;
+            break;
+        }
+        // Written elsewhere again while the question was open or the list rolled forward.
+        if (const Fremde f = andereZulassen(e->stand); f != Fremde::Ersetzen)
+            return nichtErsetzt(f);
     }
     m_altSichern = false;
     if (!falle.schritt([&] { library::IniSchreiben(library::ini::OLneu, "1"); }))
         return {};
     m_aenderungOffen = false;
+    m_eigeneAenderung = false;
     status(kBereit);
     return {.gespeichert = true};
 }

@@ -38,8 +38,15 @@ struct LeseErgebnis {
     QStringList abgewiesen;
 };
 
+// Why the list is saved: at closing, a list without changes of its own leaves a file
+// that another program or station wrote since alone, without a question.
+enum class SpeicherAnlass { Befehl, Schliessen };
+
 struct SpeicherErgebnis {
+    // Saved, or nothing to save: the window may go on as after a save.
     bool gespeichert = false;
+    // At closing, the other version was left as it is and nothing was written.
+    bool fremdeBehalten = false;
     // The file could not be written and stayed as it was, and the user went on past
     // the error report: the number of that failure, else 0.
     int schreibFehler = 0;
@@ -83,6 +90,10 @@ public:
     void setAktuellerIndex(int index) { m_aktuellerIndex = index; }
     // Set when TerminUebernehmen changed a record, cleared by a load or a save.
     bool AenderungOffen() const { return m_aenderungOffen; }
+    // Any change of the user's own since the load or the save: besides those of
+    // AenderungOffen, records copied, imported, deleted or undone. The roll-forward
+    // and the sorts are none.
+    bool EigeneAenderungen() const { return m_aenderungOffen || m_eigeneAenderung; }
 
     const QStringList& ListeTermine() const { return m_termine; }
     const QStringList& ListeAnzeige() const { return m_anzeige; }
@@ -115,8 +126,10 @@ public:
     // A failed or abandoned save leaves the file unchanged and AenderungOffen as it
     // was, and so does a save that would replace a file another program or station
     // wrote since this list loaded or saved it, unless the hook says to replace it.
-    // A read-only run writes nothing and counts as saved.
-    SpeicherErgebnis TermineSpeichern();
+    // After that answer the file is checked again just before it is replaced, and
+    // asked about again when it has changed once more. A read-only run writes nothing
+    // and counts as saved.
+    SpeicherErgebnis TermineSpeichern(SpeicherAnlass anlass = SpeicherAnlass::Befehl);
 
     // Changes of single records that keep the display line in step.
     void satzSetzen(int index, const QString& satz);
@@ -139,10 +152,15 @@ protected:
     QStringList m_termine;
     QStringList m_anzeige;
     bool m_aenderungOffen = false;
+    // A change of the user's own that AenderungOffen does not count.
+    bool m_eigeneAenderung = false;
 
 private:
     // Puts the lines in place, then selects as the rebuild of the display list does.
     void anzeigeZeilenUebernehmen(QStringList zeilen);
+    // Whether a save may replace the other version `jetzt` found on disk.
+    enum class Fremde { Ersetzen, Behalten, Abbrechen };
+    Fremde fremdeFassung(const TerminDateiStand& jetzt, SpeicherAnlass anlass) const;
     void geordnetUebernehmen(const std::vector<qsizetype>& reihenfolge);
     // Appends a placeholder, makes it current and takes the fields over into it.
     void felderAnfuegen(const TerminFelder& felder);

@@ -1,9 +1,9 @@
-#include "dialogs/DatenOrdnerVerlegen.h"
 #include "dialogs/Setup.h"
 
 #include "library/Ini.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
+#include "store/DatenOrdnerVerlegen.h"
 #include "store/DatenPfade.h"
 
 #include "tests/support/DorvexTest.h"
@@ -15,7 +15,7 @@
 
 #include <sys/mount.h>
 
-using namespace dialogs;
+using namespace store;
 
 class DatenOrdnerVerlegenTest : public DorvexTest {
 protected:
@@ -247,14 +247,24 @@ TEST_F(DatenOrdnerVerlegenTest, TheSameFolderByAnotherPathIsNeverEmptied)
         altUnveraendert();
         EXPECT_TRUE(reste(dataDir()).isEmpty());
 
-        // In the settings dialog the move ends without a word, as for the same path.
+        // In the settings dialog the move ends with a word that nothing was moved; a
+        // path that is written alike but for "." and ".." steps needs none.
         dialoge->leeren();
         verlegenImDialog(weg);
         altUnveraendert();
         EXPECT_EQ(dirData(), dataDir());
         EXPECT_EQ(lormask(), "-");
-        EXPECT_LE(dialoge->gezeigt.size(), 2);
+        if (GleicherPfad(weg, dataDir())) {
+            EXPECT_LE(dialoge->gezeigt.size(), 2);
+            continue;
+        }
+        ASSERT_EQ(dialoge->gezeigt.size(), 3);
+        EXPECT_EQ(dialoge->gezeigt.last().text, "Der neue Daten-Ordner »" + weg + "« ist derselbe Ordner wie der "
+                                                "bisherige »" + dataDir() + "«. Es wurde nichts verlegt.");
+        EXPECT_EQ(dialoge->gezeigt.last().titel, "Daten-Ordner verlegen");
+        EXPECT_EQ(dialoge->gezeigt.last().stil, platform::vbInformation | platform::vbOKOnly);
     }
+    EXPECT_FALSE(GleicherPfad(zeiger, dataDir()));
     EXPECT_FALSE(GleicherOrdner(root() + "/neu", dataDir()));
     if (!bind.aktiv())
         GTEST_SKIP() << "no bind mount permitted here; the linked folder was tested";

@@ -254,3 +254,145 @@ TEST_F(MainTermineTest, SaveAsksBeforeItReplacesAnotherStationsVersion)
     EXPECT_PROGRAMM_ENDE(w.PulBeendenUndSpeichern_Click());
     EXPECT_EQ(dialoge->gezeigt.size(), 3);
 }
+
+// Another station saves again while the question is open: after "Yes" the file is
+// checked once more before it is replaced, and asked about again.
+TEST_F(MainTermineTest, AVersionSavedWhileTheQuestionIsOpenIsAskedAboutAgain)
+{
+    const QString a = satz("05.01.2027", "a"), fremd = satz("06.01.2027", "fremd"),
+                  spaeter = satz("07.01.2027", "noch später");
+    struct Fall {
+        const char* name;
+        int zweiteAntwort;
+        bool gespeichert;
+    } const faelle[] = {{"No to the second question", platform::vbNo, false},
+                        {"Yes to the second question", platform::vbYes, true}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        termineSchreiben({a});
+        QFile::remove(dataDir() + "/Dorvex.BAK");
+        auto& w = starten();
+        w.STMeldung->setFocus();
+        w.STMeldung->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w.STMeldung, "b");
+        termineSchreiben({a, fremd});
+        const QByteArray ersterFremder = leseBytes(datei());
+        QByteArray zweiterFremder;
+        dialoge->leeren();
+        dialoge->knopf(platform::vbYes).knopf(f.zweiteAntwort);
+        dialoge->waehrendDessen = [&](const platform::DialogAnfrage&) {
+            if (!zweiterFremder.isEmpty())
+                return;
+            termineSchreiben({a, fremd, spaeter});
+            zweiterFremder = leseBytes(datei());
+        };
+
+        EXPECT_EQ(w.PulSpeichern_Click(), f.gespeichert);
+        dialoge->waehrendDessen = {};
+        ASSERT_EQ(dialoge->gezeigt.size(), 2) << dialoge->meldungen().join('|').toStdString();
+        for (const auto& frage : dialoge->gezeigt)
+            EXPECT_EQ(frage.titel, "Termine speichern");
+        EXPECT_NE(ersterFremder, zweiterFremder);
+        if (f.gespeichert) {
+            EXPECT_EQ(leseBytes(datei()), dateiBytes({satz("05.01.2027", "ab")}));
+            EXPECT_EQ(leseBytes(dataDir() + "/Dorvex.BAK"), zweiterFremder);
+        } else {
+            EXPECT_EQ(leseBytes(datei()), zweiterFremder);
+            EXPECT_FALSE(QFile::exists(dataDir() + "/Dorvex.BAK"));
+            EXPECT_TRUE(w.Liste->AenderungOffen());
+        }
+        schliessen();
+    }
+}
+
+// Closing saves, but a window without changes of the user's own leaves what another
+// station saved since the load alone and closes without a question; one with changes
+// asks, and "No" keeps it open. The roll-forward at the load is no change of the user's.
+TEST_F(MainTermineTest, ClosingWritesOverAnotherStationsVersionOnlyWithOwnChanges)
+{
+    const QString a = satz("05.01.2027", "a"), b = satz("06.01.2027", "b"),
+                  fremd = satz("07.01.2027", "von der anderen Station"),
+                  woechentlich = satz("01.12.2026", "jede Woche", "-", "-", "1W");
+    setze("BestaetigeLoeschen", "0");
+    struct Fall {
+        const char* name;
+        std::function<void(kalvomir::Main&)> aendern;
+        bool fragt;
+    } const faelle[] = {
+        {"nothing changed", [](kalvomir::Main&) {}, false},
+        {"a record edited",
+         [](kalvomir::Main& w) {
+             w.STMeldung->setFocus();
+             w.STMeldung->moveCursor(QTextCursor::End);
+             QTest::keyClicks(w.STMeldung, "x");
+         },
+         true},
+        {"a record deleted", [](kalvomir::Main& w) { w.PulAusschneiden_Click(); }, true},
+        {"a record copied", [](kalvomir::Main& w) { w.PulKopieren_Click(); }, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        termineSchreiben({a, b, woechentlich});
+        auto& w = starten();
+        ASSERT_FALSE(w.Liste->EigeneAenderungen());
+        f.aendern(w);
+        EXPECT_EQ(w.Liste->EigeneAenderungen(), f.fragt);
+        termineSchreiben({a, b, woechentlich, fremd});
+        const QByteArray anderer = leseBytes(datei());
+        setze("SchriftName", "");
+        dialoge->leeren();
+        dialoge->knopf(platform::vbNo);
+        if (f.fragt) {
+            w.Form_QueryUnload();
+            EXPECT_TRUE(w.isVisible());
+            ASSERT_EQ(dialoge->gezeigt.size(), 1);
+            EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine speichern");
+        } else {
+            EXPECT_PROGRAMM_ENDE(w.Form_QueryUnload());
+            EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join('|').toStdString();
+            // The settings are saved at closing as ever.
+            EXPECT_NE(ini("SchriftName"), "");
+        }
+        EXPECT_EQ(leseBytes(datei()), anderer);
+        schliessen();
+    }
+}
+
+// The output uses up the day's messages: it starts only once the save has succeeded.
+TEST_F(MainTermineTest, TheOutputStartsOnlyAfterASuccessfulSave)
+{
+    const QString a = satz("05.01.2027", "a");
+    struct Fall {
+        const char* name;
+        bool fremdGespeichert;  // another station saved since the load
+        int schreibFehler;
+        int antwort;            // to the question or the error report
+        bool startet;
+    } const faelle[] = {
+        {"saved", false, 0, 0, true},
+        {"No to the two-station question", true, 0, platform::vbNo, false},
+        {"Yes to the two-station question", true, 0, platform::vbYes, true},
+        {"the save failed", false, 61, platform::vbNo, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        termineSchreiben({a});
+        auto& w = starten();
+        w.STMeldung->setFocus();
+        w.STMeldung->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w.STMeldung, "b");
+        if (f.fremdGespeichert)
+            termineSchreiben({a, satz("06.01.2027", "fremd")});
+        const int fehler = f.schreibFehler;
+        platform::setSchreibFehler([fehler](const QString& p) { return p.endsWith("Dorvex.DzD") ? fehler : 0; });
+        dialoge->leeren();
+        if (f.antwort)
+            dialoge->knopf(f.antwort);
+        starts.clear();
+        w.PulGoDorvex_Click();
+        platform::setSchreibFehler({});
+        EXPECT_EQ(starts.size(), f.startet ? 1 : 0);
+        EXPECT_EQ(leseBytes(datei()) == dateiBytes({satz("05.01.2027", "ab")}), f.startet);
+        schliessen();
+    }
+}

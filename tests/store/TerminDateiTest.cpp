@@ -243,3 +243,42 @@ TEST_F(TerminDateiTest, StandTellsAnotherVersionFromTheSameContent)
     // A file that was missing when the list was loaded and is there now is another's.
     EXPECT_TRUE(TerminDateiFremdGeaendert(fehlt, TerminDateiStandLesen(datei())));
 }
+
+// A save that may replace only the known file writes nothing at all, neither the copy
+// nor the backup, when another one lies there; a deleted file replaces nothing.
+TEST_F(TerminDateiTest, ReplacingOnlyTheKnownFileLeavesAnotherOneUntouched)
+{
+    struct Fall {
+        const char* name;
+        std::function<void()> aendern;
+        bool ersetzt;
+    } const faelle[] = {
+        {"unchanged", [] {}, true},
+        {"another content", [&] { bytesSchreiben(leseBytes(datei()) + "fremd\r\n"); }, false},
+        {"deleted", [&] { QFile::remove(datei()); }, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QFile::remove(dataDir() + "/Dorvex.BAK");
+        QFile::remove(datei() + ".alt");
+        const TerminDateiStand bekannt = TerminDateiSchreiben(datei(), {"geladen"});
+        QFile::remove(dataDir() + "/Dorvex.BAK");
+        f.aendern();
+        const bool gabEs = QFile::exists(datei());
+        const QByteArray vorher = leseBytes(datei());
+
+        const TerminDateiErsetzt e = TerminDateiErsetzen(datei(), {"neu"}, bekannt, datei() + ".alt");
+        EXPECT_EQ(e.ersetzt, f.ersetzt);
+        if (f.ersetzt) {
+            EXPECT_EQ(e.stand.pruefsumme, TerminDateiStandLesen(datei()).pruefsumme);
+            EXPECT_EQ(QFile::exists(dataDir() + "/Dorvex.BAK"), gabEs);
+            continue;
+        }
+        EXPECT_EQ(leseBytes(datei()), vorher);
+        EXPECT_EQ(e.stand.pruefsumme, TerminDateiStandLesen(datei()).pruefsumme);
+        EXPECT_FALSE(QFile::exists(dataDir() + "/Dorvex.BAK"));
+        EXPECT_FALSE(QFile::exists(datei() + ".alt"));
+        const QString sperre = QFileInfo(platform::DateiSperre::sperrDatei(datei())).fileName();
+        EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden), (QStringList{sperre, "Dorvex.DzD"}));
+    }
+}

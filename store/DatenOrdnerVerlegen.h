@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace dialogs {
+namespace store {
 
 // The data files that move, in the order in which they are moved.
 inline const QStringList DatenDateien = {QStringLiteral("Dorvex.DzD"), QStringLiteral("Dorvex.Old"),
@@ -28,14 +28,17 @@ struct VerlegenErgebnis {
 // True when both name the same folder: the same path (a trailing "/" and "." steps do
 // not count), or the same folder reached by another path (a link, a bind mount).
 bool GleicherOrdner(const QString& a, const QString& b);
+// True when both are the same path, written alike but for a trailing "/" and "." and
+// ".." steps.
+bool GleicherPfad(const QString& a, const QString& b);
 
 // True when the folder holds the appointment file (in any letter case).
 bool HaeltTermindatei(const QString& ordner);
 
 // Moves the data files that exist from `alt` to `neu`, creating `neu` (one level;
-// its parent must exist), and writes `DirData` into Lormask.ini in the program folder
-// and into section Dorvex of Revuviv.ini. Files of those names in `neu` are replaced;
-// the caller asks first when `neu` holds an appointment file.
+// its parent must exist), and writes the data folder's key into Lormask.ini in the
+// program folder and into section Dorvex of Revuviv.ini. Files of those names in
+// `neu` are replaced; the caller asks first when `neu` holds an appointment file.
 VerlegenErgebnis DatenOrdnerVerlegen(const QString& alt, const QString& neu);
 
 // Test seam: called after each step of a move with the step and the data file it
@@ -43,4 +46,4 @@ VerlegenErgebnis DatenOrdnerVerlegen(const QString& alt, const QString& neu);
 enum class VerlegenSchritt { Kopiert, Abgelegt, ErsterSchluessel, ZweiterSchluessel, Geloescht };
 void setVerlegenSchrittHaken(std::function<void(VerlegenSchritt, const QString& datei)> haken);
 
-}  // namespace dialogs
+}  // namespace store

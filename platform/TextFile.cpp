@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <utility>
 #include <optional>
+#include <utility>
 
 #include <cerrno>
 #include <dirent.h>
@@ -568,8 +568,10 @@ void imOrtSchreiben(const QString& pfad, const QByteArray& ordner, const QByteAr
         e = syncen(datei.fd());
     if (e) {
         // The old content goes back; where even that fails, its copy stays beside the file.
-        if (inhaltKopieren(kopie, datei.fd()) == 0)
+        if (inhaltKopieren(kopie, datei.fd()) == 0) {
             ::unlink(kopieName.constData());
+            freigeben();
+        }
         systemFehler(e, pfad);
     }
     ::unlink(kopieName.constData());

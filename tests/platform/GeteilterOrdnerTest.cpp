@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <sys/stat.h>
@@ -113,21 +114,31 @@ TEST_F(GeteilterOrdnerTest, AnotherUsersSaveKeepsGroupAndModeOfTheFile)
         mode_t dateiModus;
         uid_t besitzerDanach;
         bool imOrt;  // the file keeps its inode
+        bool ueberLink;  // the name written is a symbolic link to the file
     } const faelle[] = {
-        {"Mitglied der Gruppe", kMitglied, kGruppe, 0770, 0660, kMitglied.uid, false},
-        {"Mitglied, Datei 0664", kMitglied, kGruppe, 0770, 0664, kMitglied.uid, false},
-        {"außerhalb der Gruppe", kFremder, 0, 0777, 0666, kErster.uid, true},
+        {"Mitglied der Gruppe", kMitglied, kGruppe, 0770, 0660, kMitglied.uid, false, false},
+        {"Mitglied, Datei 0664", kMitglied, kGruppe, 0770, 0664, kMitglied.uid, false, false},
+        {"außerhalb der Gruppe", kFremder, 0, 0777, 0666, kErster.uid, true, false},
+        {"außerhalb der Gruppe, über einen Link", kFremder, 0, 0777, 0666, kErster.uid, true, true},
     };
     int n = 0;
     for (const Fall& f : faelle) {
         for (const bool mitSicherung : {true, false}) {
             const std::string fall = std::string(f.name) + (mitSicherung ? ", mit Sicherung" : ", ohne Sicherung");
             const QString ordner = root() + "/geteilt" + QString::number(++n);
-            const QString datei = ordnerMitDatei(ordner, f.ordnerGruppe, f.ordnerModus, kGruppe, f.dateiModus);
+            QString datei = ordnerMitDatei(ordner, f.ordnerGruppe, f.ordnerModus, kGruppe, f.dateiModus);
+            QStringList erwartet{"Dorvex.DzD"};
+            QString name = datei;
+            if (f.ueberLink) {
+                datei = ordner + "/Dorvex.echt";
+                ASSERT_TRUE(QFile::rename(name, datei));
+                ASSERT_TRUE(QFile::link("Dorvex.echt", name));
+                erwartet.append("Dorvex.echt");
+            }
             const QString sicherung = ordner + "/Dorvex.BAK";
             const struct stat vorher = dateiStand(datei);
 
-            QStringList argumente{"schreiben", datei, "neu\r\n"};
+            QStringList argumente{"schreiben", name, "neu\r\n"};
             if (mitSicherung)
                 argumente.append(sicherung);
             const Ergebnis e = als(f.schreiber, argumente);
@@ -141,7 +152,8 @@ TEST_F(GeteilterOrdnerTest, AnotherUsersSaveKeepsGroupAndModeOfTheFile)
             const Ergebnis gelesen = als(kErster, {"lesen", datei});
             EXPECT_EQ(gelesen.code, 0) << fall;
             EXPECT_EQ(gelesen.ausgabe, "neu\r\n") << fall;
-            QStringList erwartet{"Dorvex.DzD"};
+            if (f.ueberLink)
+                EXPECT_TRUE(QFileInfo(name).isSymLink()) << fall;
             if (mitSicherung) {
                 EXPECT_EQ(leseBytes(sicherung), "alt\r\n") << fall;
                 EXPECT_NE(dateiStand(sicherung).st_ino, danach.st_ino) << fall;

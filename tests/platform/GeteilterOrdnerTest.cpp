@@ -113,7 +113,7 @@ TEST_F(GeteilterOrdnerTest, AnotherUsersSaveKeepsGroupAndModeOfTheFile)
         mode_t ordnerModus;
         mode_t dateiModus;
         uid_t besitzerDanach;
-        bool imOrt;  // the file keeps its inode
+        bool imOrt;      // the file keeps its inode
         bool ueberLink;  // the name written is a symbolic link to the file
     } const faelle[] = {
         {"Mitglied der Gruppe", kMitglied, kGruppe, 0770, 0660, kMitglied.uid, false, false},

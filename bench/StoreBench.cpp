@@ -8,6 +8,7 @@
 #include "platform/Folders.h"
 #include "platform/Runtime.h"
 #include "platform/TextFile.h"
+#include "store/Austauschdatei.h"
 #include "store/DatenPfade.h"
 #include "store/Fortschreiben.h"
 #include "store/TerminDatei.h"
@@ -181,6 +182,28 @@ void BM_GanzerZyklus(benchmark::State& state)
     spitzenSpeicher(state);
 }
 BENCHMARK(BM_GanzerZyklus)->Unit(benchmark::kMillisecond);
+
+// An exchange file of 64 MB of random bytes without a line break: the time to refuse
+// it and the largest line buffer held, which stays at a block and the longest line.
+void BM_AustauschOhneZeilenumbruch(benchmark::State& state)
+{
+    const QString pfad = QDir::tempPath() + QStringLiteral("/bench-austausch-%1.pe$").arg(QCoreApplication::applicationPid());
+    {
+        QByteArray bytes(64 << 20, Qt::Uninitialized);
+        QRandomGenerator z(3);
+        for (char& c : bytes)
+            c = char(0x20 + z.bounded(0xD0));
+        platform::dateiBytesSchreiben(pfad, bytes);
+    }
+    platform::zeilenPufferHoechststand();
+    for (auto _ : state) {
+        auto inhalt = store::AustauschDateiLesen(pfad, kAnzahl);
+        benchmark::DoNotOptimize(inhalt);
+    }
+    state.counters["Puffer_KB"] = double(platform::zeilenPufferHoechststand()) / 1024.0;
+    QFile::remove(pfad);
+}
+BENCHMARK(BM_AustauschOhneZeilenumbruch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,8 +12,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <utility>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,16 +105,40 @@ QByteArray dateiBytesLesen(const QString& pfad)
 
 void dateiZeilenDurchgehen(const QString& pfad, const std::function<void(QByteArrayView)>& zeile)
 {
+    dateiZeilenDurchgehen(pfad, std::numeric_limits<qsizetype>::max(), zeile, [] {});
+}
+
+namespace {
+thread_local qsizetype t_pufferHoechststand = 0;
+}  // namespace
+
+qsizetype zeilenPufferHoechststand()
+{
+    return std::exchange(t_pufferHoechststand, 0);
+}
+
+void dateiZeilenDurchgehen(const QString& pfad, qsizetype hoechstens, const std::function<void(QByteArrayView)>& zeile,
+                           const std::function<void()>& zuLang)
+{
     QFile datei(vorhandeneDatei(pfad));
     zumLesenOeffnen(datei, pfad);
     // Block by block through one buffer, so that a large file costs no buffer of its
-    // size; the bytes of a line that a block cuts stay at the buffer's start.
+    // size; the bytes of a line that a block cuts stay at the buffer's start, unless
+    // the line is too long already: then they are dropped up to its end.
     const qint64 block = std::clamp<qint64>(datei.size() + 1, 1, qint64(1) << 16);
+    const auto melden = [&](const char* von, qsizetype laenge) {
+        if (laenge > hoechstens)
+            zuLang();
+        else
+            zeile(QByteArrayView(von, laenge));
+    };
     QByteArray puffer;
-    qsizetype geprueft = 0;  // the bytes from the buffer's start that hold no line end
+    qsizetype geprueft = 0;      // the bytes from the buffer's start that hold no line end
+    bool ueberspringen = false;  // the buffer starts inside a line that was too long
     for (bool ende = false; !ende;) {
         const qsizetype alt = puffer.size();
         puffer.resize(alt + block);
+        t_pufferHoechststand = std::max(t_pufferHoechststand, puffer.capacity());
         const qint64 gelesen = datei.read(puffer.data() + alt, block);
         ende = gelesen <= 0;
         puffer.resize(alt + std::max<qint64>(gelesen, 0));
@@ -129,18 +157,28 @@ void dateiZeilenDurchgehen(const QString& pfad, const std::function<void(QByteAr
             const char* p = std::min(cr, lf);
             // A CR at the end of the block may be the first half of a CR LF.
             if (p == schluss || (p == cr && p + 1 == schluss && !ende)) {
+                // The part of a line that is too long already is not kept.
+                if (!ueberspringen && p - d > hoechstens) {
+                    zuLang();
+                    ueberspringen = true;
+                }
+                if (ueberspringen)
+                    d = p;
                 geprueft = p - d;
                 break;
             }
-            zeile(QByteArrayView(d, p - d));
+            if (ueberspringen)
+                ueberspringen = false;
+            else
+                melden(d, p - d);
             d = p + (p == cr && p + 1 == lf && lf != schluss ? 2 : 1);
             if (cr < d)
                 cr = suchen(d, '\r');
             if (lf < d)
                 lf = suchen(d, '\n');
         }
-        if (ende && d < schluss)
-            zeile(QByteArrayView(d, schluss - d));
+        if (ende && d < schluss && !ueberspringen)
+            melden(d, schluss - d);
         puffer.remove(0, d - anfang);
     }
 }
@@ -234,13 +272,55 @@ int syncen(int fd)
     return 0;
 }
 
-QByteArray zufallsName(const QByteArray& ordner, const QByteArray& name)
+// The hidden names beside a file `NAME`: ".NAME.xxxxxxxx.neu" for the new content of a
+// replacing write, ".NAME.xxxxxxxx.alt" for the copy of the old content that a rewrite
+// in place keeps until it is done.
+const char kZufallsZeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr qsizetype kZufallsLaenge = 8;
+const QByteArray kNeuEndung = QByteArrayLiteral(".neu");
+const QByteArray kAltEndung = QByteArrayLiteral(".alt");
+
+QByteArray zufallsName(const QByteArray& ordner, const QByteArray& name, const QByteArray& endung)
 {
-    static const char zeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray teil(8, '0');
+    QByteArray teil(kZufallsLaenge, '0');
     for (char& c : teil)
-        c = zeichen[QRandomGenerator::global()->bounded(int(sizeof(zeichen) - 1))];
-    return ordner + "/." + name + "." + teil + ".neu";
+        c = kZufallsZeichen[QRandomGenerator::global()->bounded(int(sizeof(kZufallsZeichen) - 1))];
+    return ordner + "/." + name + "." + teil + endung;
+}
+
+// A temporary of a killed write is removed once it has not changed for this long: far
+// longer than the fsync and the backup between a write's last byte and its rename.
+constexpr time_t kVerwaistNachSekunden = 10 * 60;
+
+bool istZwischenName(QByteArrayView eintrag, const QByteArray& name)
+{
+    const qsizetype laenge = 1 + name.size() + 1 + kZufallsLaenge + kNeuEndung.size();
+    if (eintrag.size() != laenge || !eintrag.startsWith('.') || !eintrag.sliced(1).startsWith(name)
+        || eintrag.at(1 + name.size()) != '.' || !eintrag.endsWith(kNeuEndung))
+        return false;
+    const QByteArrayView teil = eintrag.sliced(2 + name.size(), kZufallsLaenge);
+    return std::all_of(teil.begin(), teil.end(),
+                       [](char c) { return std::strchr(kZufallsZeichen, c) != nullptr && c != '\0'; });
+}
+
+// Removes the temporaries that killed writes of the file `name` left in its folder: only
+// names of this writer's pattern for that file, unchanged for longer than any write takes.
+// Their age is measured against `jetzt`, the time of a file just made in the same folder,
+// so that the clock of a file server counts and not that of this station.
+void verwaisteEntfernen(const QByteArray& ordner, const QByteArray& name, const timespec& jetzt)
+{
+    DIR* d = ::opendir(ordner.constData());
+    if (!d)
+        return;
+    while (const dirent* e = ::readdir(d)) {
+        if (!istZwischenName(QByteArrayView(e->d_name), name))
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && jetzt.tv_sec - st.st_mtim.tv_sec > kVerwaistNachSekunden)
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
 }
 
 // The file that a write of `pfad` changes: the target of a symbolic link, so that the
@@ -264,17 +344,21 @@ QString schreibZiel(const QString& pfad)
 class Zwischendatei {
 public:
     explicit Zwischendatei(const QByteArray& ordner, const QByteArray& name) : m_ordner(ordner), m_name(name) {}
-    ~Zwischendatei()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_pfad.isEmpty())
-            ::unlink(m_pfad.constData());
-    }
+    ~Zwischendatei() { verwerfen(); }
     Zwischendatei(const Zwischendatei&) = delete;
     Zwischendatei& operator=(const Zwischendatei&) = delete;
 
     int fd() const { return m_fd; }
+
+    void verwerfen()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        if (!m_pfad.isEmpty())
+            ::unlink(m_pfad.constData());
+        m_pfad.clear();
+    }
 
     // 0, else the errno.
     int oeffnen(bool unbenannt)
@@ -284,7 +368,7 @@ public:
             return m_fd >= 0 ? 0 : errno;
         }
         for (;;) {
-            const QByteArray pfad = zufallsName(m_ordner, m_name);
+            const QByteArray pfad = zufallsName(m_ordner, m_name, kNeuEndung);
             m_fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (m_fd >= 0) {
                 m_pfad = pfad;
@@ -302,7 +386,7 @@ public:
             return 0;
         const QByteArray eigen = "/proc/self/fd/" + QByteArray::number(m_fd);
         for (;;) {
-            const QByteArray pfad = zufallsName(m_ordner, m_name);
+            const QByteArray pfad = zufallsName(m_ordner, m_name, kNeuEndung);
             if (::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, pfad.constData(), AT_SYMLINK_FOLLOW) == 0) {
                 m_pfad = pfad;
                 return 0;
@@ -328,6 +412,172 @@ private:
     int m_fd = -1;
 };
 
+// The file that a write on this thread rewrites in place, by device and inode: it gets
+// no further name (a link would change with it) and is not itself rewritten in place
+// by the backup that the write makes of it.
+struct Knoten {
+    dev_t geraet = 0;
+    ino_t nummer = 0;
+    bool operator==(const Knoten&) const = default;
+};
+thread_local std::optional<Knoten> t_imOrtGeschrieben;
+
+bool wirdImOrtGeschrieben(const struct stat& st)
+{
+    return t_imOrtGeschrieben == Knoten{st.st_dev, st.st_ino};
+}
+
+class ImOrtMarke {
+public:
+    explicit ImOrtMarke(const struct stat& st) : m_vorher(t_imOrtGeschrieben)
+    {
+        t_imOrtGeschrieben = Knoten{st.st_dev, st.st_ino};
+    }
+    ~ImOrtMarke() { t_imOrtGeschrieben = m_vorher; }
+    ImOrtMarke(const ImOrtMarke&) = delete;
+    ImOrtMarke& operator=(const ImOrtMarke&) = delete;
+
+private:
+    std::optional<Knoten> m_vorher;
+};
+
+// Gives the new file the old one's owner and group where the writer may, else at least
+// its group (a member of the group may set it), then its mode. True when the new file
+// has the old one's group and mode.
+bool rechteUebernehmen(int fd, const struct stat& alt)
+{
+    if (::fchown(fd, alt.st_uid, alt.st_gid) != 0) {
+        [[maybe_unused]] const int gruppe = ::fchown(fd, uid_t(-1), alt.st_gid);
+    }
+    // After the owner: a change of owner clears the set-id bits.
+    ::fchmod(fd, alt.st_mode & 07777);
+    struct stat neu {};
+    return ::fstat(fd, &neu) == 0 && neu.st_gid == alt.st_gid && (neu.st_mode & 07777) == (alt.st_mode & 07777);
+}
+
+// Copies the whole content of `von` over that of `nach` and syncs it; 0, else the errno.
+int inhaltKopieren(int von, int nach)
+{
+    QByteArray puffer(qsizetype(1) << 16, Qt::Uninitialized);
+    off_t stelle = 0;
+    for (;;) {
+        const ssize_t n = ::pread(von, puffer.data(), size_t(puffer.size()), stelle);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            break;
+        if (::lseek(nach, stelle, SEEK_SET) < 0)
+            return errno;
+        if (const int e = allesSchreiben(nach, puffer.constData(), n))
+            return e;
+        stelle += n;
+    }
+    if (::ftruncate(nach, stelle) != 0)
+        return errno;
+    return syncen(nach);
+}
+
+class Deskriptor {
+public:
+    explicit Deskriptor(int fd) : m_fd(fd) {}
+    ~Deskriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Deskriptor(const Deskriptor&) = delete;
+    Deskriptor& operator=(const Deskriptor&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Rewrites the file itself, where a new file could not have its group or mode: owner,
+// group, mode and further names stay. The new content's space is reserved first, so
+// that a full disk shows before anything changes. A synced copy of the old content
+// (".NAME.xxxxxxxx.alt") stands beside the file from before the backup that
+// `vorDemErsetzen` makes until the rewrite is synced: a crash in between leaves the
+// old content whole there, and a failed rewrite is undone from it.
+void imOrtSchreiben(const QString& pfad, const QByteArray& ordner, const QByteArray& name,
+                    const QByteArray& zielName, const QByteArray& bytes, const std::function<void()>& vorDemErsetzen)
+{
+    const Deskriptor datei(::open(zielName.constData(), O_RDWR | O_CLOEXEC));
+    if (datei.fd() < 0)
+        systemFehler(errno, pfad);
+    struct stat alt {};
+    if (::fstat(datei.fd(), &alt) != 0)
+        systemFehler(errno, pfad);
+
+    const off_t neuGroesse = off_t(bytes.size());
+    bool reserviert = false;
+    if (neuGroesse > 0) {
+        if (::fallocate(datei.fd(), FALLOC_FL_KEEP_SIZE, 0, neuGroesse) == 0) {
+            reserviert = true;
+        } else if (fehlerNummer(errno) == ErrDatentraegerVoll) {
+            systemFehler(errno, pfad);
+        }
+        // A file system that reserves nothing ahead is written without: a failure is undone.
+    }
+    // The space reserved past the old end is given back when the rewrite does not happen.
+    const auto freigeben = [&] {
+        if (reserviert && neuGroesse > alt.st_size)
+            ::fallocate(datei.fd(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, alt.st_size, neuGroesse - alt.st_size);
+    };
+
+    QByteArray kopieName;
+    int kopie = -1;
+    while (kopie < 0) {
+        kopieName = zufallsName(ordner, name, kAltEndung);
+        kopie = ::open(kopieName.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (kopie < 0 && errno != EEXIST) {
+            const int e = errno;
+            freigeben();
+            systemFehler(e, pfad);
+        }
+    }
+    const Deskriptor kopieDatei(kopie);
+    const auto abbrechen = [&](int e) {
+        ::unlink(kopieName.constData());
+        freigeben();
+        systemFehler(e, pfad);
+    };
+    if (const int e = inhaltKopieren(datei.fd(), kopie))
+        abbrechen(e);
+    ordnerSyncen(QFile::decodeName(ordner));
+    try {
+        simulierterFehler(pfad);
+        const ImOrtMarke marke(alt);
+        if (vorDemErsetzen)
+            vorDemErsetzen();
+    } catch (...) {
+        ::unlink(kopieName.constData());
+        freigeben();
+        throw;
+    }
+
+    int e = ::lseek(datei.fd(), 0, SEEK_SET) < 0 ? errno : 0;
+    if (!e)
+        e = allesSchreiben(datei.fd(), bytes.constData(), bytes.size());
+    if (!e && ::ftruncate(datei.fd(), neuGroesse) != 0)
+        e = errno;
+    if (!e)
+        e = syncen(datei.fd());
+    if (e) {
+        // The old content goes back; where even that fails, its copy stays beside the file.
+        if (inhaltKopieren(kopie, datei.fd()) == 0) {
+            ::unlink(kopieName.constData());
+            freigeben();
+        }
+        systemFehler(e, pfad);
+    }
+    ::unlink(kopieName.constData());
+    ordnerSyncen(QFile::decodeName(ordner));
+}
+
 // One try of a replacing write; false when the unnamed temporary file is not
 // available here, so that the caller tries again with a named one.
 bool ersetzen(const QString& pfad, const QString& ziel, const QByteArray& bytes,
@@ -346,12 +596,19 @@ bool ersetzen(const QString& pfad, const QString& ziel, const QByteArray& bytes,
         // A missing right on a file or folder that exists is told as such.
         systemFehler(e, pfad);
     }
-    // The new file takes over the old one's rights and, where allowed, its owner.
+    struct stat neu {};
+    if (::fstat(zwischen.fd(), &neu) == 0)
+        verwaisteEntfernen(ordner, QFile::encodeName(info.fileName()), neu.st_mtim);
+    // The new file takes over the old one's rights, group and, where allowed, owner.
+    // Where it cannot keep the group or mode, the old file is rewritten in place rather
+    // than change who may read it; but not the file that an enclosing write rewrites in
+    // place, whose backup this is: the backup becomes a file of its own.
     struct stat alt {};
-    if (::stat(zielName.constData(), &alt) == 0) {
-        ::fchmod(zwischen.fd(), alt.st_mode & 07777);
-        // Only a privileged writer may give the file to the old owner; else it is the writer's.
-        [[maybe_unused]] const int gegeben = ::fchown(zwischen.fd(), alt.st_uid, alt.st_gid);
+    if (::stat(zielName.constData(), &alt) == 0 && !rechteUebernehmen(zwischen.fd(), alt) && S_ISREG(alt.st_mode)
+        && !wirdImOrtGeschrieben(alt)) {
+        zwischen.verwerfen();
+        imOrtSchreiben(pfad, ordner, QFile::encodeName(info.fileName()), zielName, bytes, vorDemErsetzen);
+        return true;
     }
     if (const int e = allesSchreiben(zwischen.fd(), bytes.constData(), bytes.size()))
         systemFehler(e, pfad);
@@ -405,8 +662,8 @@ void dateiKopieren(const QString& quelle, const QString& ziel)
     const QByteArray vonName = QFile::encodeName(von);
     struct stat st {};
     // link() names the link itself, never its target: only a plain file with no other
-    // name is linked.
-    if (::lstat(vonName.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+    // name is linked, and not one that a write is rewriting in place.
+    if (::lstat(vonName.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && !wirdImOrtGeschrieben(st)) {
         const QFileInfo info(nach);
         const QByteArray zwischen = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
                                                       + QStringLiteral(".link"));

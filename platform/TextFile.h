@@ -20,6 +20,14 @@ QByteArray dateiBytesLesen(const QString& pfad);
 // Calls `zeile` with the bytes of each line of the file, without its line end; the
 // view is valid during the call only. Fails as dateiBytesLesen does.
 void dateiZeilenDurchgehen(const QString& pfad, const std::function<void(QByteArrayView)>& zeile);
+// The same for a file whose lines are at most `hoechstens` bytes long: a longer line is
+// never held whole, whatever the file; `zuLang` is called for it in place of `zeile`,
+// and the walk goes on after its line end.
+void dateiZeilenDurchgehen(const QString& pfad, qsizetype hoechstens, const std::function<void(QByteArrayView)>& zeile,
+                           const std::function<void()>& zuLang);
+// Test seam: the largest buffer, in bytes, that the line walks on this thread held since
+// the last call.
+qsizetype zeilenPufferHoechststand();
 QString dateiTextLesen(const QString& pfad);
 QStringList dateiZeilenLesen(const QString& pfad);
 QStringList textZeilen(const QString& text);
@@ -27,6 +35,11 @@ QStringList textZeilen(const QString& text);
 // Replaces the file atomically: the bytes go to a temporary file in the file's folder,
 // which is synced and then renamed over the file, so the file holds either its old or
 // its whole new content. A symbolic link stays a link: its target gets the new content.
+// The file keeps its mode, and its owner and group where the writer may set them, else
+// its group; where a new file could not have the old one's group and mode (a writer
+// outside the file's group), the old file is rewritten in place instead, its space
+// reserved first and a synced copy of its old content beside it until the rewrite is
+// synced. Temporaries that killed writes of the same file left behind are removed.
 // A failure leaves the file as it was and no temporary file behind (error 61 for a
 // full disk or quota, 70 for missing rights, 76 for a missing folder).
 // Each line is written followed by CR LF.
@@ -34,13 +47,15 @@ void dateiZeilenSchreiben(const QString& pfad, const QStringList& zeilen);
 void dateiTextSchreiben(const QString& pfad, const QString& text);
 void dateiBytesSchreiben(const QString& pfad, const QByteArray& bytes);
 // The same; `vorDemErsetzen` runs once the new content is whole on disk, just before
-// it replaces the file. When it throws, the file stays as it was.
+// it replaces the file (for a rewrite in place: once the space is reserved and the old
+// content's copy is synced). When it throws, the file stays as it was.
 void dateiBytesSchreiben(const QString& pfad, const QByteArray& bytes, const std::function<void()>& vorDemErsetzen);
 // Replaces `ziel` atomically by a copy of the content of `quelle`. Where the file
 // system allows it, the copy of a plain file is a hard link, which costs no second
 // write: every writer of the system replaces files by renames, so the link keeps the
 // old content. A symbolic link, or a file that has further names already, is copied
-// byte by byte, so that the copy never shows a later change of the other names.
+// byte by byte, so that the copy never shows a later change of the other names; so is
+// the file that a write rewrites in place, when `vorDemErsetzen` backs it up.
 void dateiKopieren(const QString& quelle, const QString& ziel);
 // Appends lines (each followed by CR LF), creating the file when it is missing. The
 // lines are synced; a failure leaves the file as it was.

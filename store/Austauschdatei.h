@@ -18,7 +18,9 @@ struct AustauschInhalt {
 // elsewhere starts no program until the user has looked at it. The stored text is what
 // counts: a message that begins with "@" only after its formulas starts nothing and is
 // taken as it stands. At most `platz`
-// records are taken. Fails as reading the file does.
+// records are taken. A line far longer than any record is refused without being held,
+// so that a file of any size without line breaks costs little memory. Fails as reading
+// the file does.
 AustauschInhalt AustauschDateiLesen(const QString& pfad, qsizetype platz);
 
 // Appends the record to the file, which is created when it is missing.

@@ -29,6 +29,10 @@ inline const QString BeispielSatz = QStringLiteral("19991231-   -   -         - 
 inline constexpr int MaxTermine = 30000;
 // The message starts in this column (1-based).
 inline constexpr int MeldungsSpalte = 38;
+// The longest message the entry field takes, a line break counted as two characters.
+inline constexpr int MaxMeldungsLaenge = 1024;
+// The longest record line that the entry makes: one byte per character in the file.
+inline constexpr int MaxSatzLaenge = MeldungsSpalte - 1 + MaxMeldungsLaenge;
 
 // A line in the record layout: its date key is eight digits (a valid date or not)
 // and the message column is reached.

@@ -3,6 +3,7 @@
 #include "platform/TextFile.h"
 #include "tests/support/DorvexTest.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -228,4 +229,67 @@ TEST_F(TextDateiTest, ReplacedFileKeepsItsRightsAndLeavesNoTemporaryFile)
     EXPECT_EQ(leseDatei(datei), QStringList{"neu"});
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"Dorvex.Txt"});
+}
+
+// Temporaries that killed writes of a file left beside it are removed at its next
+// write once they are old; a fresh one (another station writing now), those of other
+// files and names of any other pattern stay.
+TEST_F(TextDateiTest, StaleTemporariesOfTheWrittenFileAreRemovedAtItsNextWrite)
+{
+    const QString datei = dataDir() + "/Dorvex.DzD";
+    schreibeDatei(datei, {"alt"});
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    struct Rest {
+        const char* name;
+        int alterMinuten;
+        bool bleibt;
+    } const reste[] = {
+        {".Dorvex.DzD.abcdEFG5.neu", 60, false},  {".Dorvex.DzD.Xy3abcde.neu", 24 * 60, false},
+        {".Dorvex.DzD.ijklMNOP.neu", 1, true},    {".Dorvex.DzD.ijklMNOP.alt", 60, true},
+        {".Dorvex.DzD.abc.neu", 60, true},        {".Dorvex.DzD.abcd-FGH.neu", 60, true},
+        {"Dorvex.DzD.abcdEFGH.neu", 60, true},    {".Dorvex.DzD.abcdEFGH.neu.x", 60, true},
+        {".Revuviv.ini.abcdEFGH.neu", 60, true},  {".Dorvex.DzD.abcdEFGHI.neu", 60, true},
+    };
+    QStringList bleiben{"Dorvex.DzD"};
+    for (const Rest& r : reste) {
+        const QString pfad = dataDir() + "/" + r.name;
+        schreibeDatei(pfad, {"Rest"});
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(jetzt.addSecs(-60 * r.alterMinuten), QFileDevice::FileModificationTime));
+        if (r.bleibt)
+            bleiben.append(r.name);
+    }
+    dateiZeilenSchreiben(datei, {"neu"});
+    bleiben.sort();
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              bleiben);
+    EXPECT_EQ(leseDatei(datei), QStringList{"neu"});
+}
+
+// A walk with a bound never holds a line longer than the bound: it is refused, and the
+// walk goes on after its end, whether the blocks cut its CR LF or the file ends in it.
+TEST_F(TextDateiTest, LinesLongerThanTheBoundAreRefusedWithoutBeingHeld)
+{
+    constexpr qsizetype kBlock = qsizetype(1) << 16;
+    QByteArray bytes = "kurz\r\n0123456789\r\n0123456789A\n";
+    // A line of several blocks whose CR ends the second block and whose LF starts the third.
+    bytes += QByteArray(2 * kBlock - 1 - bytes.size(), 'y') + "\r\n";
+    bytes += "nach\r\n" + QByteArray(3 << 20, '\xE4') + "\r" + QByteArray(20, 'z') + "\r\n";
+    bytes += QByteArray(1 << 20, 'w');
+    const QString pfad = dataDir() + "/lang.txt";
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    ASSERT_EQ(bytes.mid(2 * kBlock - 1, 2), "\r\n");
+
+    QStringList zeilen;
+    int zuLang = 0;
+    zeilenPufferHoechststand();
+    dateiZeilenDurchgehen(pfad, 10, [&](QByteArrayView z) { zeilen.append(ausCp1252(z)); }, [&] { ++zuLang; });
+    EXPECT_EQ(zeilen, (QStringList{"kurz", "0123456789", "nach"}));
+    EXPECT_EQ(zuLang, 5);
+    // The buffer holds a block and the bound, not the long lines.
+    EXPECT_LT(zeilenPufferHoechststand(), 4 * kBlock);
 }

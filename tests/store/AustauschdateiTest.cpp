@@ -1,7 +1,11 @@
+#include "platform/Codepage.h"
 #include "platform/Errors.h"
+#include "platform/TextFile.h"
 #include "store/Austauschdatei.h"
 #include "store/TerminSatz.h"
 #include "tests/support/DorvexTest.h"
+
+#include <QFile>
 
 using namespace store;
 
@@ -37,4 +41,28 @@ TEST_F(AustauschdateiTest, SavingAppendsOneLineEachTime)
     EXPECT_EQ(leseDatei(datei()), (QStringList{satz("eins"), satz("eins")}));
     EXPECT_EQ(leseBytes(datei()).count("\r\n"), 2);
     EXPECT_THROW(AustauschDateiLesen(dataDir() + "/fehlt.pe$", 10), platform::LaufzeitFehler);
+}
+
+// A file of random bytes without line breaks is no list of records: its lines are
+// refused without being held, however long, and the records around them are taken
+// with their Windows-1252 characters.
+TEST_F(AustauschdateiTest, OverlongLinesAreRefusedWithoutBeingHeld)
+{
+    const QString laengste = satz(QString(MaxMeldungsLaenge, QChar(0xE4)));
+    QByteArray bytes = platform::nachCp1252(satz(QString::fromUtf8("Grüße € °C")) + "\r\n");
+    // Looks like a record at its start, but goes on for megabytes.
+    bytes += "20261224";
+    for (int i = 0; i < (4 << 20); ++i)
+        bytes += char(0x20 + (qint64(i) * 7919) % 0xD0);
+    bytes += "\r\n" + platform::nachCp1252(laengste) + "\n";
+    QFile f(datei());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+
+    platform::zeilenPufferHoechststand();
+    const AustauschInhalt inhalt = AustauschDateiLesen(datei(), 30000);
+    EXPECT_EQ(inhalt.saetze, (QStringList{satz(QString::fromUtf8("Grüße € °C")), laengste}));
+    EXPECT_EQ(inhalt.abgewiesen, 1);
+    EXPECT_LT(platform::zeilenPufferHoechststand(), 1 << 20);
 }

@@ -248,7 +248,7 @@ void Main::eingabeRahmenAnlegen()
     STMeldung->setGeometry(twips(120), twips(kMeldungOben), twips(8775), twips(975));
     STMeldung->setFont(courierSchrift());
     STMeldung->setTabChangesFocus(true);
-    STMeldung->setMaxLength(1024);
+    STMeldung->setMaxLength(store::MaxMeldungsLaenge);
     STMeldung->installEventFilter(this);
 
     bezZoomMeldung = Benannt<QPushButton>(Rahmen, QStringLiteral("bezZoomMeldung"), QStringLiteral("zoom"));

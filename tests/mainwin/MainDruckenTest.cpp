@@ -149,7 +149,7 @@ TEST_F(MainDruckenTest, ALongAddressIsBrokenAndTheRestKeepsItsSize)
 {
     QString adresse = "https://www.example.org/anmeldung/";
     while (adresse.size() < 160)
-        adresse += "termin-2026-";
+        adresse += "termin?nr=2026&";
     adresse.truncate(160);
     termineSchreiben({satz("20.12.2026", "Zahnarzt um 10 Uhr~Anmeldung unter " + adresse)});
     optionen({"RandX=20"});

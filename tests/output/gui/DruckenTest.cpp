@@ -275,7 +275,7 @@ TEST_F(DruckenTest, ALongAddressLeavesTheOtherMessagesTheirSize)
     f->Text->setFont(schrift);
     QString adresse = "https://www.example.org/veranstaltungen/";
     while (adresse.size() < 160)
-        adresse += "dezember-2026-";
+        adresse += "dezember_2026/";
     adresse.truncate(160);
     const QString tage = " 14.12.2026 (Mo): Zahnarzt um 10 Uhr\n 15.12.2026 (Di): Müllabfuhr";
     f->Text->setPlainText(tage);

@@ -67,6 +67,7 @@ QString TextDrucken(QString text, double x, double y, double& rechts, double& un
     });
     while (!text.isEmpty() && !falle.abgebrochen()) {
         QString wort = naechstesWort(text);
+        bool zuBreit = false;
         falle.schritt([&] {
             const double anfang = x >= 0 ? x : p.ScaleLeft();
             const double noetig = p.TextWidth(wort + QStringLiteral("  "));
@@ -77,10 +78,13 @@ QString TextDrucken(QString text, double x, double y, double& rechts, double& un
                 if (x >= 0)
                     p.setCurrentX(x);
             }
+            zuBreit = p.CurrentX() + noetig >= rechts;
         });
         // A word wider than the whole line is broken at the right edge; the rest of it
         // comes next, on the following line.
         falle.schritt([&] {
+            if (!zuBreit)
+                return;
             // The fit test above: a word with its two blanks ends short of the right edge.
             const double platz = rechts - p.CurrentX() - p.TextWidth(QStringLiteral("  ")) - 1e-6;
             const QString teil = p.umbrechen(wort, platz).constFirst();

@@ -9,6 +9,8 @@
 #include "store/Kalendertag.h"
 #include "store/MeldungFormeln.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -21,6 +23,8 @@ namespace {
 constexpr int kHoechstensZeilen = 201;
 // Below the printable area, the room kept for the footer.
 constexpr float kFussRaum = 1.7f;
+// The day's header at the front of every line: its date or the blanks that stand for it.
+constexpr qsizetype kKopfZeichen = 16;
 
 }  // namespace
 
@@ -114,14 +118,29 @@ void DruckListeKopieDrucken(library::Fehlerfalle& falle, const QStringList& zeil
 {
     platform::gui::Drucker& drucker = platform::gui::Printer();
     QFont schrift;
+    // The printed lines: each list line, and where it is too wide even at the smallest
+    // size, its rest below, indented to where its message begins.
+    struct Gedruckt {
+        QString text;
+        double x = 0;
+    };
+    QList<Gedruckt> gedruckt;
     falle.schritt([&] {
+        const double breite = drucker.ScaleLeft() + drucker.ScaleWidth();
         schrift = drucker.passendeSchrift(e.schrift, QStringList(zeilen) << ListenKopfZeile(e, e.hoechstensSeiten),
-                                          drucker.ScaleLeft() + drucker.ScaleWidth());
+                                          breite);
+        drucker.setFont(schrift);
+        for (const QString& zeile : zeilen) {
+            const double einzug = std::min(drucker.TextWidth(zeile.left(kKopfZeichen)), breite / 2);
+            const QStringList teile = drucker.umbrechen(zeile, breite, einzug);
+            for (qsizetype i = 0; i < teile.size(); ++i)
+                gedruckt.append({teile[i], i == 0 ? 0 : einzug});
+        }
     });
     int seite = 1;
     // The page begun has its header until its first line is printed.
     bool kopfOffen = true;
-    for (const QString& zeile : zeilen) {
+    for (const Gedruckt& zeile : std::as_const(gedruckt)) {
         if (falle.abgebrochen())
             break;
         if (kopfOffen) {
@@ -138,13 +157,13 @@ void DruckListeKopieDrucken(library::Fehlerfalle& falle, const QStringList& zeil
             kopfOffen = false;
         }
         falle.schritt([&] {
-            drucker.setCurrentX(0);
-            drucker.Print(zeile);
+            drucker.setCurrentX(zeile.x);
+            drucker.Print(zeile.text);
         });
         bool voll = false;
         falle.schritt([&] {
             voll = float(drucker.ScaleTop() + drucker.ScaleHeight()) - kFussRaum
-                   <= float(drucker.CurrentY()) + float(drucker.TextHeight(zeile));
+                   <= float(drucker.CurrentY()) + float(drucker.TextHeight(zeile.text));
         });
         if (voll) {
             falle.schritt([] { library::DruckFusszeile(0); });

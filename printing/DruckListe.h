@@ -50,7 +50,10 @@ QString ListenKopfZeile(const ListenEinstellungen& einstellungen, int seite);
 // the room kept for the footer, the copy with its last line or its last allowed page.
 // No line is cut: where the lines or the headers do not fit the printable width
 // beside the left margin, the copy takes the largest size of the font at which they
-// do. Positions count from the scale origin that the caller has put at the margins.
+// do, down to the printer's smallest size; a line still too wide goes on below,
+// indented to where its message begins, and its further printed lines count for the
+// page as any. Positions count from the scale origin that the caller has put at the
+// margins.
 // `seiteBeginnt` runs before the first line of each page with its number. Every step
 // goes through the trap; an abandoned copy stops with its page open.
 void DruckListeKopieDrucken(library::Fehlerfalle& falle, const QStringList& zeilen,

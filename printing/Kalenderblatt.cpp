@@ -32,6 +32,8 @@ const QColor kSchwarz(0, 0, 0);
 const QColor kGrau(96, 96, 96);
 // Dashes shorter than this would merge into a line on any printer.
 constexpr double kKleinsterSchritt = 0.01;
+// The sheet has sizes of its own, down to 3 points; a week label shrinks no further.
+constexpr double kKleinsteWochenSchrift = 3;
 
 // A calendar-day file to print and the colour of its texts.
 struct TagDatei {
@@ -239,7 +241,8 @@ void KalenderblattSeiteDrucken(const QDate& monat, const BlattEinstellungen& e, 
     QStringList wochen;
     for (int woche = 1; woche <= 53; ++woche)
         wochen << QString::number(woche) + QStringLiteral(".Woche  ");
-    const QFont wochenSchrift = p.passendeSchrift(schrift(liste, e.datumGroesse, false, true), wochen, w);
+    const QFont wochenSchrift =
+        p.passendeSchrift(schrift(liste, e.datumGroesse, false, true), wochen, w, kKleinsteWochenSchrift);
 
     const double punkt = PunktSchritt();
     const QList<TagDatei> dateien = tagDateien();

@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QList>
 #include <QLineEdit>
 #include <QSet>
 
@@ -23,6 +24,8 @@ namespace library {
 namespace {
 
 const QString kVerlaufMarke = QStringLiteral("DieSesFeldistleer&/234654564&%487wuidhsiuh");
+// How far the further lines of a printed item that is too wide stand in, in centimetres.
+constexpr double kEinzug = 1;
 
 QString eintrag(const QAbstractItemModel* liste, int i)
 {
@@ -140,9 +143,13 @@ void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, 
         return kopf;
     };
     // No line is cut at the paper's edge: the list takes the largest size of its font at
-    // which its items fit beside the margin, and an item that does not fit even at the
-    // smallest size goes on on the lines below.
-    QStringList zeilen;
+    // which its items fit beside the margin, down to the printer's smallest size, and an
+    // item that does not fit even then goes on, indented, on the lines below.
+    struct Gedruckt {
+        QString text;
+        double x = 0;
+    };
+    QList<Gedruckt> zeilen;
     Fehlerfalle::still([&] {
         const double breite = ursprungLinks + p.ScaleWidth() - links;
         QStringList alle;
@@ -150,8 +157,12 @@ void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, 
             alle << eintrag(liste, i);
         schrift = p.passendeSchrift(schrift, QStringList(alle) << kopfZeile(liste->rowCount()), breite);
         p.setFont(schrift);
-        for (const QString& z : std::as_const(alle))
-            zeilen << p.umbrechen(z, breite);
+        const double einzug = std::min(kEinzug, breite / 2);
+        for (const QString& z : std::as_const(alle)) {
+            const QStringList teile = p.umbrechen(z, breite, einzug);
+            for (qsizetype i = 0; i < teile.size(); ++i)
+                zeilen.append({teile[i], links + (i == 0 ? 0 : einzug)});
+        }
     });
     for (qsizetype i = 0; i < zeilen.size(); ++i) {
         bool neueSeite = i == 0;
@@ -179,8 +190,8 @@ void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, 
             });
         }
         Fehlerfalle::still([&] {
-            p.setCurrentX(links);
-            p.Print(zeilen[i]);
+            p.setCurrentX(zeilen[i].x);
+            p.Print(zeilen[i].text);
         });
     }
     Fehlerfalle::still([&] { DruckFusszeile(links); });

@@ -37,8 +37,9 @@ int ListeVerlaufAktualisieren(QComboBox* kombi, int n);
 // Each page is in centimetres from the scale origin (ScaleLeft, ScaleTop) that the
 // printer had at the call, so that the caller's margins hold on every page. Where the
 // items or the heading do not fit the width beside `links`, the list takes the largest
-// size of the font at which they do; an item too wide even at the printer's smallest
-// size goes on on the lines below.
+// size of the font at which they do, down to the printer's smallest size (a font chosen
+// smaller keeps its size); an item still too wide goes on, 1 cm indented, on the lines
+// below.
 void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, const QString& schriftName,
                   double schriftGroesse, double links);
 

@@ -34,27 +34,6 @@ QString naechstesWort(QString& text)
     return wort;
 }
 
-// The words of the text as TextDrucken takes them, line feeds dropped.
-QStringList woerter(QString text)
-{
-    QStringList liste;
-    while (!text.isEmpty()) {
-        const QString wort = naechstesWort(text);
-        if (!wort.isEmpty())
-            liste << wort;
-    }
-    return liste;
-}
-
-// A word as it is measured for its place on a line: without a line end that it takes
-// along, with the two blanks of the fit test.
-QString gemessen(QString wort)
-{
-    if (wort.endsWith(QLatin1Char('\r')))
-        wort.chop(1);
-    return wort + QStringLiteral("  ");
-}
-
 QFont fusszeilenSchrift()
 {
     QFont schrift(QStringLiteral("Arial"));
@@ -87,12 +66,31 @@ QString TextDrucken(QString text, double x, double y, double& rechts, double& un
             unten = p.ScaleHeight() - 2 * p.TextHeight(QStringLiteral("Ay"));
     });
     while (!text.isEmpty() && !falle.abgebrochen()) {
-        const QString wort = naechstesWort(text);
+        QString wort = naechstesWort(text);
+        bool zuBreit = false;
         falle.schritt([&] {
-            if (p.CurrentX() + p.TextWidth(wort + QStringLiteral("  ")) >= rechts) {
+            const double anfang = x >= 0 ? x : p.ScaleLeft();
+            const double noetig = p.TextWidth(wort + QStringLiteral("  "));
+            // A word that fits no line is not worth an empty line before it.
+            const bool zeileLeer = p.CurrentX() <= anfang && anfang + noetig >= rechts;
+            if (p.CurrentX() + noetig >= rechts && !zeileLeer) {
                 p.Print();
                 if (x >= 0)
                     p.setCurrentX(x);
+            }
+            zuBreit = p.CurrentX() + noetig >= rechts;
+        });
+        // A word wider than the whole line is broken at the right edge; the rest of it
+        // comes next, on the following line.
+        falle.schritt([&] {
+            if (!zuBreit)
+                return;
+            // The fit test above: a word with its two blanks ends short of the right edge.
+            const double platz = rechts - p.CurrentX() - p.TextWidth(QStringLiteral("  ")) - 1e-6;
+            const QString teil = p.umbrechen(wort, platz).constFirst();
+            if (teil.size() < wort.size()) {
+                text.prepend(wort.mid(teil.size()));
+                wort = teil;
             }
         });
         bool voll = false;
@@ -163,37 +161,16 @@ void TextSeitenweiseDrucken(const QString& text, double x, double y, const QFont
 
 Spaltensatz FuerSpalte(const QString& text, const QFont& schrift, double x, bool ganzeZeilen)
 {
+    // Words keep the size: TextDrucken wraps them and breaks one wider than the line.
+    if (!ganzeZeilen)
+        return {schrift, text};
     Drucker& p = Printer();
-    const QFont vorher = p.Font();
-    // TextDrucken begins a new line where a word reaches the right edge.
+    // TextDrucken begins a new line where a line reaches the right edge.
     const double breite = p.ScaleWidth() - 1 - x - 1e-6;
-    const QStringList teile = woerter(text);
-    QStringList einheiten;
-    for (const QString& wort : teile)
-        einheiten << gemessen(wort);
-    if (ganzeZeilen) {
-        for (const QString& zeile : platform::gui::druckZeilen(text))
-            einheiten << zeile + QStringLiteral("  ");
-    }
-    Spaltensatz satz{p.passendeSchrift(schrift, einheiten, breite), QString()};
-    p.setFont(satz.schrift);
-    const double zweiBlanks = p.TextWidth(QStringLiteral("  "));
-    for (const QString& wort : teile) {
-        if (p.TextWidth(gemessen(wort)) <= breite) {
-            satz.text += wort;
-            continue;
-        }
-        // Even the smallest size is too large: the word goes on on the next line.
-        QString kern = wort;
-        QString ende;
-        if (kern.endsWith(QLatin1Char(' ')) || kern.endsWith(QLatin1Char('-')) || kern.endsWith(QLatin1Char('\r'))) {
-            ende = kern.right(1);
-            kern.chop(1);
-        }
-        satz.text += p.umbrechen(kern, breite - zweiBlanks).join(QLatin1Char('\r')) + ende;
-    }
-    p.setFont(vorher);
-    return satz;
+    QStringList zeilen;
+    for (const QString& zeile : platform::gui::druckZeilen(text))
+        zeilen << zeile + QStringLiteral("  ");
+    return {p.passendeSchrift(schrift, zeilen, breite), text};
 }
 
 void KopienDrucken(Fehlerfalle& falle, int exemplare, double x, double y, const QFont& schrift,

@@ -14,11 +14,12 @@ class Fehlerfalle;
 // Prints the text word by word into the rectangle from (x, y) to (rechts, unten) and
 // returns what did not fit, so that a call on the next page goes on exactly there;
 // "" when all of it was printed. A word ends after a blank, "-" or CR; line feeds are
-// dropped; a word never splits, one wider than the column stands on a line of its own
-// across the right edge. A negative x or y keeps the print position; a right edge or
-// bottom below 0 or not beyond x or y becomes its default (scale width - 1; scale
-// height - 2 heights of "Ay"), handed back for the next page. Failures are reported
-// ("Fehler bei der Textformatierung."); when the user abandons, the result is "".
+// dropped; a word wider than the column starts a line of its own and is broken at the
+// right edge, its rest going on on the next lines. A negative x or y keeps the print
+// position; a right edge or bottom below 0 or not beyond x or y becomes its default
+// (scale width - 1; scale height - 2 heights of "Ay"), handed back for the next page.
+// Failures are reported ("Fehler bei der Textformatierung."); when the user abandons,
+// the result is "".
 QString TextDrucken(QString text, double x, double y, double& rechts, double& unten);
 
 // The footer "Dorvex 99 · Ausdruck vom dd.mm.yyyy" in Arial 6 italic, its left end at
@@ -39,10 +40,10 @@ struct Spaltensatz {
     QFont schrift;
     QString text;
 };
-// The largest size of the font, down to the printer's smallest, at which every word
-// of the text fits the column, and with `ganzeZeilen` (a layout of fixed lines) every
-// line too, so that no line wraps; a word still too wide at that size is broken into
-// pieces that fit, each ending the line. Measured on the program's printer.
+// Running text keeps the font's size: TextDrucken wraps its words and breaks a word
+// wider than the column. A layout of fixed lines (`ganzeZeilen`) takes the largest size
+// of the font, down to kKleinsteSchrift, at which every line fits the column, so that
+// no line wraps; lines still too wide then wrap. Measured on the program's printer.
 Spaltensatz FuerSpalte(const QString& text, const QFont& schrift, double x, bool ganzeZeilen);
 
 // Prints the text of `text` once per copy as one printout, each copy a job of its

@@ -93,12 +93,13 @@ QString pdfDatei(const QString& job)
     return basis + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + QStringLiteral(".pdf");
 }
 
-// The A4 page of a PDF with the printable area of a printer.
-QPageLayout pdfSeite(int ausrichtung)
+// The A4 page of a PDF with the printable area of a printer; `rand` false: the whole
+// sheet.
+QPageLayout pdfSeite(int ausrichtung, bool rand = true)
 {
+    const double mm = rand ? kRandMillimeter : 0;
     return QPageLayout(QPageSize(QPageSize::A4), ausrichtung == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(kRandMillimeter, kRandMillimeter, kRandMillimeter, kRandMillimeter),
-                       QPageLayout::Millimeter);
+                       QMarginsF(mm, mm, mm, mm), QPageLayout::Millimeter);
 }
 
 // Removes the hidden temporaries that killed jobs of earlier versions left behind:
@@ -248,7 +249,8 @@ double Drucker::TextHeight(const QString& text) const
     return druckZeilen(text).size() * zeilenHoehe();
 }
 
-QFont Drucker::passendeSchrift(const QFont& schrift, const QStringList& zeilen, double breite) const
+QFont Drucker::passendeSchrift(const QFont& schrift, const QStringList& zeilen, double breite,
+                                double mindestens) const
 {
     const auto breiteBei = [&](int zehntel) {
         QFont f = schrift;
@@ -256,15 +258,16 @@ QFont Drucker::passendeSchrift(const QFont& schrift, const QStringList& zeilen, 
         return breitesteZeile(zeilen, f, m_printer.get()) / proZentimeter();
     };
     const double groesse = schrift.pointSizeF();
+    if (groesse <= mindestens)
+        return schrift;
     const double noetig = breitesteZeile(zeilen, schrift, m_printer.get()) / proZentimeter();
-    if (groesse <= 0 || noetig <= breite)
+    if (noetig <= breite)
         return schrift;
     const int hoechstens = int(std::ceil(groesse * 10)) - 1;
-    const int mindestens = int(kKleinsteSchrift * 10);
+    const int kleinste = std::min(int(std::ceil(mindestens * 10)), hoechstens);
     // The width grows about in proportion to the size: start there, then step by tenths.
-    int zehntel = std::clamp(int(std::floor(groesse * 10 * std::max(0.0, breite) / noetig)), mindestens,
-                             std::max(mindestens, hoechstens));
-    while (zehntel > mindestens && breiteBei(zehntel) > breite)
+    int zehntel = std::clamp(int(std::floor(groesse * 10 * std::max(0.0, breite) / noetig)), kleinste, hoechstens);
+    while (zehntel > kleinste && breiteBei(zehntel) > breite)
         --zehntel;
     while (zehntel < hoechstens && breiteBei(zehntel + 1) <= breite)
         ++zehntel;
@@ -273,18 +276,30 @@ QFont Drucker::passendeSchrift(const QFont& schrift, const QStringList& zeilen, 
     return f;
 }
 
-QStringList Drucker::umbrechen(const QString& zeile, double breite) const
+QStringList Drucker::umbrechen(const QString& zeile, double breite, double einzug) const
 {
+    const auto sichtbar = [](const QString& teil) {
+        qsizetype n = teil.size();
+        while (n > 0 && teil[n - 1] == QLatin1Char(' '))
+            --n;
+        return teil.left(n);
+    };
     QStringList teile;
     QString rest = zeile;
-    while (TextWidth(rest) > breite && rest.size() > 1) {
+    double platz = breite;
+    while (TextWidth(sichtbar(rest)) > platz && rest.size() > 1) {
+        // The longest front that fits, at least one character (the width grows with it).
         qsizetype passt = 1;
-        while (passt < rest.size() && TextWidth(rest.left(passt + 1)) <= breite)
-            ++passt;
+        qsizetype zuLang = rest.size();
+        while (zuLang - passt > 1) {
+            const qsizetype mitte = passt + (zuLang - passt) / 2;
+            (TextWidth(sichtbar(rest.left(mitte))) <= platz ? passt : zuLang) = mitte;
+        }
         const qsizetype blank = rest.lastIndexOf(QLatin1Char(' '), passt - 1);
         const qsizetype schnitt = blank > 0 ? blank + 1 : passt;
         teile << rest.left(schnitt);
         rest = rest.mid(schnitt);
+        platz = breite - einzug;
     }
     teile << rest;
     return teile;
@@ -488,15 +503,22 @@ void Drucker::sammlungSchreiben()
         erzeugt = true;
         for (const Auftrag& auftrag : auftraege) {
             for (const Blatt& blatt : auftrag.blaetter) {
-                schreiber.setPageLayout(pdfSeite(auftrag.ausrichtung));
+                // The writer would put the printable area's corner on whole points; the
+                // painter puts it exactly.
+                schreiber.setPageLayout(pdfSeite(auftrag.ausrichtung, false));
                 if (erste) {
                     erzeugt = maler.begin(&schreiber);
                     erste = false;
                 } else {
                     erzeugt = erzeugt && schreiber.newPage();
                 }
-                if (erzeugt)
+                if (erzeugt) {
+                    const double rand = kRandMillimeter / 25.4 * schreiber.resolution();
+                    maler.save();
+                    maler.translate(rand, rand);
                     blattZeichnen(maler, blatt, schreiber.resolution());
+                    maler.restore();
+                }
             }
         }
         if (maler.isActive())

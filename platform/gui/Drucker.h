@@ -60,8 +60,9 @@ QList<DruckerInfo> Printers();
 // The lines of a printed text: CR LF, a lone CR and a lone LF each end one.
 QStringList druckZeilen(const QString& text);
 
-// The smallest size, in points, that a printout takes to make its lines fit.
-inline constexpr double kKleinsteSchrift = 4;
+// The smallest size, in points, to which a printout shrinks its text to make its lines
+// fit: below it text is hard to read, so what is still too wide wraps instead.
+inline constexpr double kKleinsteSchrift = 8;
 
 class Drucker {
 public:
@@ -117,12 +118,16 @@ public:
     double TextHeight(const QString& text) const;
 
     // The font at the largest size, in tenths of a point, not above its own and not
-    // below kKleinsteSchrift, at which every one of the lines is at most `breite`
-    // centimetres wide: the size at which a printout's lines are never cut.
-    QFont passendeSchrift(const QFont& schrift, const QStringList& zeilen, double breite) const;
-    // The line in parts that are each at most `breite` wide in the current font,
-    // broken after a blank where there is one; a line that fits is its only part.
-    QStringList umbrechen(const QString& zeile, double breite) const;
+    // below `mindestens`, at which every one of the lines is at most `breite`
+    // centimetres wide: the size at which a printout's lines are never cut. A font
+    // whose own size is `mindestens` or less was chosen so small and keeps its size.
+    QFont passendeSchrift(const QFont& schrift, const QStringList& zeilen, double breite,
+                          double mindestens = kKleinsteSchrift) const;
+    // The line in parts that are each at most `breite` wide in the current font, the
+    // parts after the first at most `breite - einzug` (they are printed indented by
+    // it), broken after a blank where there is one; blanks at the end of a part need
+    // not fit, since they print nothing. A line that fits is its only part.
+    QStringList umbrechen(const QString& zeile, double breite, double einzug = 0) const;
 
     // Prints the text at the print position; each line break in it and the line end
     // take the position to the start of the next line (ScaleLeft), otherwise it stays

@@ -145,6 +145,43 @@ TEST_F(MainDruckenTest, TheMarginsPlaceTextAndFooter)
     EXPECT_NEAR(fuss.oben, 0.5 + library::FusszeileOben(), 0.1);
 }
 
+TEST_F(MainDruckenTest, ALongAddressIsBrokenAndTheRestKeepsItsSize)
+{
+    QString adresse = "https://www.example.org/anmeldung/";
+    while (adresse.size() < 160)
+        adresse += "termin?nr=2026&";
+    adresse.truncate(160);
+    termineSchreiben({satz("20.12.2026", "Zahnarzt um 10 Uhr~Anmeldung unter " + adresse)});
+    optionen({"RandX=20"});
+    auto& w = starten();
+    f2();
+    ASSERT_EQ(auftraege->size(), 1);
+    const QString datei = pdfDatei();
+    EXPECT_EQ(pdf::amRand(datei), QStringList());
+    // The words print in the list's font at its own size, as one printed alone does.
+    QFont schrift(w.ListeAnzeige->font().family());
+    schrift.setPointSizeF(w.ListeAnzeige->font().pointSizeF());
+    const auto hoehe = [](const pdf::Wort& wort) { return wort.unten - wort.oben; };
+    const pdf::Wort zahnarzt = pdf::wortBox(datei, "Zahnarzt");
+    EXPECT_NEAR(hoehe(zahnarzt), gedruckteHoehe(schrift), 0.01);
+    // The address goes on over the lines below, broken short of the column's right edge
+    // (1 cm inside the printable area), nothing of it lost.
+    const QStringList woerter = pdf::woerter(datei);
+    const qsizetype von = woerter.indexOf("unter");
+    ASSERT_GE(von, 0);
+    QStringList teile;
+    for (qsizetype i = von + 1; i < woerter.size() && teile.join("").size() < adresse.size(); ++i)
+        teile << woerter[i];
+    EXPECT_EQ(teile.join(""), adresse);
+    EXPECT_GE(teile.size(), 2);
+    for (const pdf::Wort& wort : pdf::wortBoxen(datei)) {
+        if (adresse.contains(wort.text)) {
+            EXPECT_LT(wort.rechts, wort.blattBreite - 1.5 + 0.02) << wort.text.toStdString();
+            EXPECT_NEAR(hoehe(wort), hoehe(zahnarzt), 0.01) << wort.text.toStdString();
+        }
+    }
+}
+
 TEST_F(MainDruckenTest, CancelPrintsNothing)
 {
     termineSchreiben({satz("20.12.2026", "Zahnarzt")});

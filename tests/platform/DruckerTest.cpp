@@ -123,6 +123,25 @@ TEST_F(DruckerTest, LandscapeTurnsThePrintableArea)
     EXPECT_NEAR(groesse.captured(2).toDouble(), 595.28, 0.5);
 }
 
+TEST_F(DruckerTest, ThePrintableAreaBeginsExactlyHalfACentimetreInsideTheSheet)
+{
+    const double punkteProZentimeter = 72 / 2.54;
+    for (int ausrichtung : {1, 2}) {
+        platform::gui::druckerNeuStarten();
+        Drucker& p = Printer();
+        p.setOrientation(ausrichtung);
+        p.setCurrentX(0);
+        p.setCurrentY(0);
+        p.Print("Ecke");
+        p.EndDoc();
+        // A word's box begins at its origin and, for this font, at the top of its line.
+        const pdf::Wort ecke = pdf::wortBox(dataDir() + "/Kalvomir.pdf", "Ecke");
+        EXPECT_NEAR(ecke.links * punkteProZentimeter, 0.5 * punkteProZentimeter, 0.05) << ausrichtung;
+        EXPECT_NEAR(ecke.oben * punkteProZentimeter, 0.5 * punkteProZentimeter, 0.05) << ausrichtung;
+        QFile::remove(dataDir() + "/Kalvomir.pdf");
+    }
+}
+
 TEST_F(DruckerTest, PrintingMovesThePrintPosition)
 {
     Drucker& p = Printer();

@@ -11,6 +11,11 @@
 #include "tests/support/DorvexTest.h"
 #include "tests/support/Pdf.h"
 
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+
 using printing::DruckListeBilden;
 
 namespace {
@@ -183,4 +188,113 @@ TEST_F(DruckListeTest, ACopyPrintsFromTheMarginsPageByPageUpToItsLastAllowedPage
     ASSERT_GT(gedruckt.size(), 60);
     ASSERT_LT(gedruckt.size(), 150);
     EXPECT_EQ(gedruckt, zeilen.mid(0, gedruckt.size()));
+}
+
+class DruckListeSchriftTest : public DorvexTest {
+protected:
+    static QFont groesse(QFont schrift, double punkte)
+    {
+        schrift.setPointSizeF(punkte);
+        return schrift;
+    }
+};
+
+TEST_F(DruckListeSchriftTest, ALongLineGoesOnIndentedAndLeavesTheOthersReadable)
+{
+    const struct {
+        int zeichen;
+        double punkte;  // the list font's size
+        double rand;    // the left margin
+        bool schmaler;  // the list takes a smaller size
+        bool umbrochen; // the line goes on below
+    } faelle[] = {
+        {20, 12, 2, false, false},  {90, 12, 2, true, false},  {112, 12, 2, true, true}, {300, 12, 2, true, true},
+        {762, 12, 2, true, true},   {762, 6, 2, false, true},  {83, 16, 8, true, true},
+    };
+    for (const auto& f : faelle) {
+        const QString fall = QString("%1 Zeichen, %2 pt").arg(f.zeichen).arg(f.punkte);
+        platform::gui::druckerNeuStarten();
+        auftraege->clear();
+        const QFont schrift = groesse(QFont("Arial"), f.punkte);
+        const QString meldung = pdf::langerText(f.zeichen);
+        const printing::ListenEinstellungen e{"13.12.2024", "13.12.2024", 1, schrift};
+        platform::gui::Drucker& p = platform::gui::Printer();
+        p.setJobName("Liste");
+        p.zentimeterSkala(f.rand, 1);
+        library::Fehlerfalle falle("Es ist ein Fehler aufgetreten.");
+        printing::DruckListeKopieDrucken(falle, {kFr13 + "Zahnarzt", kOhne + meldung, kTrenner}, e, {});
+        ASSERT_EQ(auftraege->size(), 1) << fall.toStdString();
+        const QString datei = auftraege->at(0).datei;
+
+        EXPECT_EQ(pdf::amRand(datei), QStringList()) << fall.toStdString();
+        // Every word of the long line, in order.
+        const QStringList woerter = pdf::woerter(datei);
+        const QStringList erwartet = meldung.split(' ');
+        const qsizetype anfang = woerter.indexOf(erwartet.first());
+        ASSERT_GE(anfang, 0) << fall.toStdString();
+        EXPECT_EQ(woerter.mid(anfang, erwartet.size()), erwartet) << fall.toStdString();
+
+        // The other lines at the chosen size, or at a size still readable.
+        const pdf::Wort zahnarzt = pdf::wortBox(datei, "Zahnarzt");
+        const double gedruckt = zahnarzt.unten - zahnarzt.oben;
+        const double gewaehlt = gedruckteHoehe(schrift);
+        EXPECT_EQ(gedruckt < gewaehlt - 0.01, f.schmaler) << fall.toStdString();
+        EXPECT_GT(gedruckt, std::min(gewaehlt, gedruckteHoehe(groesse(schrift, 8))) - 0.01) << fall.toStdString();
+
+        // The lines below begin where the message begins on its first line.
+        const QList<pdf::Wort> boxen = pdf::wortBoxen(datei);
+        const qsizetype erstes = std::find_if(boxen.cbegin(), boxen.cend(),
+                                              [&](const pdf::Wort& w) { return w.text == erwartet.first(); })
+                                 - boxen.cbegin();
+        ASSERT_LT(erstes, boxen.size()) << fall.toStdString();
+        int weitere = 0;
+        for (qsizetype i = erstes + 1; i < erstes + erwartet.size() && i < boxen.size(); ++i) {
+            if (boxen[i].oben > boxen[i - 1].oben + 0.05) {
+                ++weitere;
+                EXPECT_NEAR(boxen[i].links, boxen[erstes].links, 0.05) << fall.toStdString();
+            }
+        }
+        EXPECT_EQ(weitere > 0, f.umbrochen) << fall.toStdString();
+    }
+}
+
+TEST_F(DruckListeSchriftTest, LinesThatGoOnBelowCountForTheirPagesUpToTheLastAllowedOne)
+{
+    // Each line takes two printed lines.
+    QStringList zeilen;
+    for (int i = 1; i <= 80; ++i)
+        zeilen << QString("%1 ").arg(i, 3, 10, QLatin1Char('0')) + pdf::langerText(150);
+    const printing::ListenEinstellungen e{"13.12.2024", "13.12.2024", 2, groesse(QFont("Arial"), 10)};
+    platform::gui::Drucker& p = platform::gui::Printer();
+    p.setJobName("Liste");
+    p.zentimeterSkala(2, 1);
+    library::Fehlerfalle falle("Es ist ein Fehler aufgetreten.");
+    QList<int> seiten;
+    printing::DruckListeKopieDrucken(falle, zeilen, e, [&seiten](int seite) { seiten << seite; });
+    EXPECT_EQ(seiten, QList<int>({1, 2}));
+    ASSERT_EQ(auftraege->size(), 2);
+    QStringList gedruckt;
+    for (int seite = 1; seite <= 2; ++seite) {
+        const QString datei = auftraege->at(seite - 1).datei;
+        EXPECT_EQ(pdf::amRand(datei), QStringList()) << seite;
+        QStringList woerter = pdf::woerter(datei);
+        // Without the header and the footer.
+        ASSERT_EQ(woerter.mid(0, 2), QStringList({"Termine", "vom"}));
+        const qsizetype fuss = woerter.lastIndexOf("Dorvex");
+        ASSERT_GT(fuss, 0);
+        gedruckt << woerter.mid(7, fuss - 7);
+        // Nothing reaches the footer's line.
+        const pdf::Wort dorvex = pdf::wortBox(datei, "Dorvex");
+        for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+            if (std::abs(w.oben - dorvex.oben) > 0.05) {
+                EXPECT_LT(w.unten, dorvex.oben) << w.text.toStdString();
+            }
+        }
+    }
+    // The second page goes on where the first stopped, a line that began on the first
+    // one included; what is past the last allowed page is left out.
+    const QStringList alle = zeilen.join(' ').split(' ');
+    ASSERT_GT(gedruckt.size(), alle.size() / 4);
+    ASSERT_LT(gedruckt.size(), alle.size());
+    EXPECT_EQ(gedruckt, alle.mid(0, gedruckt.size()));
 }

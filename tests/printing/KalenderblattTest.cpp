@@ -45,7 +45,7 @@ protected:
     {
         platform::gui::Drucker& p = platform::gui::Printer();
         p.setJobName(QStringLiteral("Blatt"));
-        p.zentimeterSkala();
+        p.zentimeterSkala(rand, rand);
         const QDate erste = printing::ErsteZelle(monat);
         const printing::TagesTexte texte(termine, e.empfaenger, erste, erste.addDays(41));
         schritte = 0;
@@ -56,6 +56,7 @@ protected:
 
     BlattEinstellungen e;
     int schritte = 0;
+    double rand = 0;  // the margins of the print options, left and top
 };
 
 TEST_F(KalenderblattTest, TheGridBeginsOnTheMondayOnOrBeforeTheFirst)
@@ -292,6 +293,52 @@ TEST_F(KalenderblattTest, EverythingStandsInsideThePrintableAreaAlsoWithLargeDat
         }
         EXPECT_EQ(wochen, QStringList({"49.Woche", "50.Woche", "51.Woche", "52.Woche", "53.Woche", "1.Woche"}))
             << fall.toStdString();
+        QFile::remove(datei);
+    }
+}
+
+TEST_F(KalenderblattTest, AWordWiderThanItsCellIsBrokenAtTheCellsBorder)
+{
+    const QString wort = QString("Donaudampfschifffahrtsgesellschaftskapitänsmütze");
+    const struct {
+        double rand;
+        int textGroesse;
+        int ausrichtung;
+    } faelle[] = {{2, 7, 1}, {2, 9, 1}, {0, 9, 2}};
+    for (const auto& f : faelle) {
+        const QString fall = QString("%1 cm, %2 pt, %3").arg(f.rand).arg(f.textGroesse).arg(f.ausrichtung);
+        platform::gui::druckerNeuStarten();
+        platform::gui::Printer().setOrientation(f.ausrichtung);
+        rand = f.rand;
+        e.textGroesse = f.textGroesse;
+        const QString datei =
+            drucken(tag("01.12.2026"), {satz("15.12.2026", "Fahrt mit " + wort), satz("16.12.2026", "Nachbar")});
+        ASSERT_FALSE(datei.isEmpty()) << fall.toStdString();
+        EXPECT_EQ(pdf::amRand(datei), QStringList()) << fall.toStdString();
+        // The cell's borders: each date stands 0.2 cm right of its cell's left border.
+        const double links = pdf::wortBox(datei, "15.12.").links - 0.2;
+        const double rechts = pdf::wortBox(datei, "16.12.").links - 0.2;
+        const double oben = pdf::wortBox(datei, "15.12.").oben;
+        QString gedruckt;
+        bool mehr = false;  // the cell ends in dots
+        for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+            // The printed pieces, ligatures read as their letters, dots at a full cell apart.
+            QString text = w.text.normalized(QString::NormalizationForm_KC);
+            if (text.endsWith("...")) {
+                text.chop(3);
+                mehr = mehr || (w.oben > oben && w.links > links && w.links < rechts);
+            }
+            if (w.oben <= oben || text.size() < 2 || !wort.contains(text))
+                continue;
+            gedruckt += text;
+            EXPECT_GT(w.links, links) << fall.toStdString() << " " << w.text.toStdString();
+            EXPECT_LT(w.rechts, rechts) << fall.toStdString() << " " << w.text.toStdString();
+        }
+        // In order, and all of it unless the cell is full.
+        EXPECT_TRUE(wort.startsWith(gedruckt)) << fall.toStdString() << " " << gedruckt.toStdString();
+        EXPECT_GE(gedruckt.size(), 10) << fall.toStdString();
+        EXPECT_TRUE(gedruckt == wort || mehr) << fall.toStdString() << " " << gedruckt.toStdString();
+        EXPECT_TRUE(pdf::woerter(datei).contains("Nachbar")) << fall.toStdString();
         QFile::remove(datei);
     }
 }

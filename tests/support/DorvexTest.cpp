@@ -7,6 +7,7 @@
 #include "platform/Keys.h"
 #include "platform/Sound.h"
 #include "platform/TextFile.h"
+#include "tests/support/Pdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,23 @@ QByteArray DorvexTest::leseBytes(const QString& pfad)
 {
     QFile f(pfad);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+double DorvexTest::gedruckteHoehe(const QFont& schrift, const QString& wort) const
+{
+    platform::gui::Drucker& p = platform::gui::Printer();
+    const QString job = p.JobName();
+    const QFont vorher = p.Font();
+    p.setJobName(QStringLiteral("Schriftprobe"));
+    p.setFont(schrift);
+    p.Print(wort);
+    p.EndDoc();
+    p.setJobName(job);
+    p.setFont(vorher);
+    const QString datei = auftraege->takeLast().datei;
+    const pdf::Wort box = pdf::wortBox(datei, wort);
+    QFile::remove(datei);
+    return box.unten - box.oben;
 }
 
 bool DorvexTest::sperreGehalten(const QString& geschuetzteDatei)

@@ -9,6 +9,7 @@
 #include "platform/gui/Drucker.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -46,6 +47,10 @@ protected:
     int programmAusfuehren(const QString& name, const QStringList& argumente) const;
     // Starts such a program in `prozess` and returns at once.
     void programmStarten(QProcess& prozess, const QString& name, const QStringList& argumente) const;
+
+    // The height in centimetres of the word's box when it is printed alone in the font:
+    // how large that font prints. The job it takes is not left behind.
+    double gedruckteHoehe(const QFont& schrift, const QString& wort = QStringLiteral("Zahnarzt")) const;
 
     platform::DialogSkript* dialoge = nullptr;
     QStringList* klaenge = nullptr;

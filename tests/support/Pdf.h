@@ -71,6 +71,18 @@ inline QStringList woerter(const QString& datei)
     return text(datei).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
+// A German running text of that many characters, with umlauts and long words, to print.
+inline QString langerText(int zeichen)
+{
+    const QString satz = QStringLiteral("Rückruf bei der Hausverwaltung wegen der Nebenkostenabrechnung für "
+                                        "Müller-Lüdenscheidt, Termin um 16:30 im Büro. ");
+    QString text;
+    while (text.size() < zeichen)
+        text += satz;
+    text.truncate(zeichen);
+    return text.trimmed();
+}
+
 inline int seiten(const QString& datei)
 {
     for (const QString& zeile : ausgabe(QStringLiteral("pdfinfo"), {datei}).split(QLatin1Char('\n'))) {

@@ -222,7 +222,7 @@ TEST_F(ListenTest, LongItemsAreNeverCutAtThePapersEdge)
         QString eintrag;
         bool kleiner;  // the list takes a smaller size
         bool umbrochen;  // even the smallest size is too large: it goes on below
-    } faelle[] = {{"24.12.2025 Weihnachten", false, false}, {lang, true, false}, {riesig, true, true}};
+    } faelle[] = {{"24.12.2025 Weihnachten", false, false}, {lang, true, true}, {riesig, true, true}};
     double hoehe = 0;  // of the first item's date at the list's own size
     for (const auto& f : faelle) {
         auftraege->clear();
@@ -247,10 +247,65 @@ TEST_F(ListenTest, LongItemsAreNeverCutAtThePapersEdge)
         EXPECT_EQ(ende.oben > oben + 0.05, f.umbrochen) << f.eintrag.toStdString();
         for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
             if (f.umbrochen && w.oben > oben + 0.05) {
-                EXPECT_NEAR(w.links, 2.5, 0.05) << "the line below begins at the margin";
+                EXPECT_NEAR(w.links, 3.5, 0.05) << "the line below begins 1 cm inside the margin";
                 break;
             }
         }
+        QFile::remove(datei);
+    }
+}
+
+TEST_F(ListenTest, ALongItemGoesOnIndentedAndLeavesTheOthersReadable)
+{
+    const struct {
+        int zeichen;
+        double punkte;     // the size asked for
+        bool schmaler;     // the list takes a smaller size
+        bool umbrochen;    // the item goes on below
+    } faelle[] = {{20, 10, false, false}, {112, 10, true, false}, {300, 10, true, true},
+                  {762, 10, true, true},  {762, 6, false, true}};
+    for (const auto& f : faelle) {
+        const QString fall = QString("%1 Zeichen, %2 pt").arg(f.zeichen).arg(f.punkte);
+        auftraege->clear();
+        platform::gui::druckerNeuStarten();
+        const QString eintrag = "13.03.2025 " + pdf::langerText(f.zeichen - 11);
+        QStringListModel liste(QStringList{"24.12.2025 Zahnarzt", eintrag, "25.12.2025 Ende"});
+        ListeDrucken(&liste, "Seite &[Seite]", "Arial", f.punkte, 2);
+        ASSERT_EQ(auftraege->size(), 1) << fall.toStdString();
+        const QString datei = auftraege->at(0).datei;
+        EXPECT_EQ(pdf::amRand(datei), QStringList()) << fall.toStdString();
+        // Every word of the item, in order, and the item after it.
+        const QStringList woerter = pdf::woerter(datei);
+        const QStringList erwartet = eintrag.split(' ');
+        const qsizetype anfang = woerter.indexOf("13.03.2025");
+        ASSERT_GE(anfang, 0) << fall.toStdString();
+        EXPECT_EQ(woerter.mid(anfang, erwartet.size() + 1), erwartet + QStringList{"25.12.2025"})
+            << fall.toStdString();
+
+        // The other items at the size asked for, or at one still readable.
+        QFont schrift("Arial");
+        schrift.setPointSizeF(f.punkte);
+        const double gewaehlt = gedruckteHoehe(schrift);
+        schrift.setPointSizeF(8);
+        const double lesbar = std::min(gewaehlt, gedruckteHoehe(schrift));
+        const pdf::Wort zahnarzt = pdf::wortBox(datei, "Zahnarzt");
+        const double gedruckt = zahnarzt.unten - zahnarzt.oben;
+        EXPECT_EQ(gedruckt < gewaehlt - 0.01, f.schmaler) << fall.toStdString();
+        EXPECT_GT(gedruckt, lesbar - 0.01) << fall.toStdString();
+
+        // The item's further lines stand 1 cm inside the margin, 0.5 cm inside the sheet.
+        const QList<pdf::Wort> boxen = pdf::wortBoxen(datei);
+        const double oben = pdf::wortBox(datei, "13.03.2025").oben;
+        const double unten = pdf::wortBox(datei, "25.12.2025").oben;
+        int weitere = 0;
+        for (qsizetype i = 1; i < boxen.size(); ++i) {
+            const bool imEintrag = boxen[i].oben > oben + 0.05 && boxen[i].oben < unten - 0.05;
+            if (imEintrag && boxen[i].oben > boxen[i - 1].oben + 0.05) {
+                ++weitere;
+                EXPECT_NEAR(boxen[i].links, 3.5, 0.05) << fall.toStdString();
+            }
+        }
+        EXPECT_EQ(weitere > 0, f.umbrochen) << fall.toStdString();
         QFile::remove(datei);
     }
 }

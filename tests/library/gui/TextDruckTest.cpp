@@ -100,21 +100,45 @@ TEST_F(TextDruckTest, AHyphenMayEndALine)
     EXPECT_EQ(pdf::zeilen(pdfDatei()), QStringList({"Anna Müller-", "Lüdenscheidt"}));
 }
 
-TEST_F(TextDruckTest, AWordWiderThanTheColumnIsNeverSplit)
+TEST_F(TextDruckTest, AWordWiderThanTheColumnIsBrokenAtItsRightEdge)
 {
     const QString pfad = "/home/anna/Termine/Geburtstage/Familie.txt";
+    // Nine characters a line: with the two blanks of the fit test they end short of it.
     double rechts = 2 + 12 * zeichen;
     double unten = -1;
     EXPECT_EQ(TextDrucken("kurz " + pfad + " ende", 2, 3, rechts, unten), "");
-    // At the start of a line it leaves an empty line before it.
+    // At the start of a line it begins there, without an empty line before it.
     Printer().NewPage();
     EXPECT_EQ(TextDrucken(pfad, 2, 3, rechts, unten), "");
-    EXPECT_NEAR(Printer().CurrentY(), 3 + zeile, 1e-9);
     Printer().EndDoc();
-    EXPECT_EQ(pdf::zeilen(pdfDatei()), QStringList({"kurz", pfad, "ende", pfad}));
-    const QList<pdf::Wort> woerter = pdf::wortBoxen(pdfDatei());
-    ASSERT_EQ(woerter.size(), 4);
-    EXPECT_NEAR(woerter[3].oben - woerter[0].oben, woerter[1].oben - woerter[0].oben, 0.01);
+    const QStringList erwartet = {"kurz", "/home/ann", "a/Termine", "/Geburtst", "age/Famil", "ie.txt", "ende"};
+    EXPECT_EQ(pdf::seitenZeilen(pdfDatei(), 1), erwartet);
+    EXPECT_EQ(pdf::seitenZeilen(pdfDatei(), 2), QStringList({"/home/ann", "a/Termine", "/Geburtst", "age/Famil",
+                                                             "ie.txt"}));
+    for (const pdf::Wort& w : pdf::wortBoxen(pdfDatei())) {
+        // On the sheet the printable area begins 0.5 cm inside its edge.
+        EXPECT_LT(w.rechts, 0.5 + rechts) << w.text.toStdString();
+        if (w.text == "/home/ann") {
+            const double kurz = pdf::wortBox(pdfDatei(), "kurz").oben;
+            EXPECT_NEAR(w.oben, w.seite == 1 ? kurz + zeile : kurz, 0.02) << w.seite;
+        }
+    }
+}
+
+TEST_F(TextDruckTest, ABrokenWordGoesOnOnTheNextPageWhereItStopped)
+{
+    const QString wort = QString("Donaudampfschifffahrtsgesellschaftskapitänsmütze");
+    double rechts = 2 + 12 * zeichen;
+    // Room for two lines.
+    double unten = 3 + 1.5 * zeile + 1.5 * Printer().TextHeight("ABCxyz");
+    const QString rest = TextDrucken(wort + " Ende", 2, 3, rechts, unten);
+    EXPECT_EQ(rest, wort.mid(18) + " Ende");
+    Printer().NewPage();
+    double ganzeSeite = -1;
+    EXPECT_EQ(TextDrucken(rest, 2, 3, rechts, ganzeSeite), "");
+    Printer().EndDoc();
+    EXPECT_EQ(pdf::woerter(pdfDatei()).join(""), wort + "Ende");
+    EXPECT_EQ(pdf::seitenZeilen(pdfDatei(), 2).value(0), wort.mid(18, 9));
 }
 
 TEST_F(TextDruckTest, LineBreaksInTheTextStartNewLinesAtX)

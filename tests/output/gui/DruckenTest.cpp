@@ -256,10 +256,50 @@ TEST_F(DruckenTest, NoWordRunsPastThePapersEdge)
     ASSERT_EQ(auftraege->size(), 1);
     EXPECT_EQ(pdf::amRand(pdfDatei()), QStringList());
     const QStringList woerter = pdf::woerter(pdfDatei());
-    EXPECT_TRUE(woerter.contains(linie)) << "the rule stays one line";
-    // The word goes on over the lines below, nothing of it lost.
+    // Each goes on over the lines below, nothing of it lost.
+    const qsizetype zahnarzt = woerter.indexOf("Zahnarzt");
     const qsizetype von = woerter.indexOf("Siehe");
     const qsizetype bis = woerter.indexOf("danach");
+    ASSERT_GT(von, zahnarzt + 1);
     ASSERT_GT(bis, von + 1);
+    EXPECT_EQ(woerter.mid(zahnarzt + 1, von - zahnarzt - 1).join(""), linie);
     EXPECT_EQ(woerter.mid(von + 1, bis - von - 1).join(""), riesig);
+}
+
+TEST_F(DruckenTest, ALongAddressLeavesTheOtherMessagesTheirSize)
+{
+    optionen({"Automatisch=1", "RandX=20"});
+    auto f = laden();
+    QFont schrift = f->Text->font();
+    schrift.setPointSizeF(12);
+    f->Text->setFont(schrift);
+    QString adresse = "https://www.example.org/veranstaltungen/";
+    while (adresse.size() < 160)
+        adresse += "dezember_2026/";
+    adresse.truncate(160);
+    const QString tage = " 14.12.2026 (Mo): Zahnarzt um 10 Uhr\n 15.12.2026 (Di): Müllabfuhr";
+    f->Text->setPlainText(tage);
+    f->PulDrucken_Click();
+    f->Text->setPlainText(tage + "\n 16.12.2026 (Mi): Anmeldung unter " + adresse + " bis Freitag");
+    f->PulDrucken_Click();
+    ASSERT_EQ(auftraege->size(), 2);
+    const auto hoehe = [](const pdf::Wort& wort) { return wort.unten - wort.oben; };
+    const pdf::Wort allein = pdf::wortBox(pdfDatei(1), "Zahnarzt");
+    const pdf::Wort mitAdresse = pdf::wortBox(pdfDatei(2), "Zahnarzt");
+    ASSERT_GT(hoehe(allein), 0.4) << "12 pt";
+    EXPECT_NEAR(hoehe(mitAdresse), hoehe(allein), 0.01);
+    EXPECT_EQ(pdf::amRand(pdfDatei(2)), QStringList());
+    // The address is broken short of the column's right edge (1 cm inside the printable
+    // area) and goes on below at the margin, nothing of it lost.
+    const QStringList woerter = pdf::woerter(pdfDatei(2));
+    const qsizetype von = woerter.indexOf("unter");
+    const qsizetype bis = woerter.indexOf("bis");
+    ASSERT_GT(bis, von + 2);
+    EXPECT_EQ(woerter.mid(von + 1, bis - von - 1).join(""), adresse);
+    for (const pdf::Wort& wort : pdf::wortBoxen(pdfDatei(2))) {
+        if (adresse.contains(wort.text) && wort.text.size() > 3) {
+            EXPECT_LT(wort.rechts, wort.blattBreite - 1.5 + 0.02) << wort.text.toStdString();
+            EXPECT_NEAR(hoehe(wort), hoehe(allein), 0.01) << wort.text.toStdString();
+        }
+    }
 }

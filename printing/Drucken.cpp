@@ -350,7 +350,9 @@ void Drucken::befOk_Click()
     const auto ende = qScopeGuard([this] { m_druckt = false; });
 
     Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
-    library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_Terminliste"), windowTitle());
+    // The automatic run waits for nobody.
+    library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_Terminliste"), windowTitle(),
+                            {.vonSelbst = platform::schalterGesetzt(QStringLiteral("/autoprint"))});
     if (!lauf.optionenErfragen())
         return;
     BefOk->setText(QStringLiteral("Moment..."));

@@ -337,21 +337,20 @@ void TageZaehlen::befPrint_Click()
         platform::gui::Drucker& drucker = platform::gui::Printer();
         const QStringList kopf = {QString(), QString(), QStringLiteral("Dorvex - Tage zählen"),
                                   QStringLiteral("===================="), QString(), QString()};
-        // The lines of the count are laid out as lines: where one does not fit beside
-        // the margin, the printout takes the largest size of the font at which all do.
+        // The count keeps the size of its font: its lines wrap where they do not fit
+        // beside the margin, as the body's lines end.
         QFont fett = schrift;
         fett.setBold(true);
-        library::Spaltensatz satz = library::FuerSpalteAbUrsprung(text, schrift, true);
-        fett.setPointSizeF(std::min(
-            satz.schrift.pointSizeF(),
-            drucker.passendeSchrift(fett, kopf, drucker.ScaleLeft() + drucker.ScaleWidth()).pointSizeF()));
-        satz.schrift.setPointSizeF(fett.pointSizeF());
         drucker.setFont(fett);
         drucker.setCurrentY(0);
+        const double breite = drucker.ScaleLeft() + drucker.ScaleWidth() - 1;
         for (const QString& zeile : kopf) {
-            drucker.setCurrentX(0);
-            drucker.Print(zeile);
+            for (const QString& teil : drucker.umbrechen(zeile, breite)) {
+                drucker.setCurrentX(0);
+                drucker.Print(teil);
+            }
         }
+        const library::Spaltensatz satz = library::FuerSpalteAbUrsprung(text, schrift, false);
         // What does not fit on the page goes on over the next, each with its footer.
         library::TextSeitenweiseDrucken(satz.text, 0, drucker.CurrentY(), satz.schrift);
     });

@@ -18,7 +18,6 @@
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Runtime.h"
-#include "platform/gui/Drucker.h"
 #include "printing/DruckListe.h"
 #include "store/DatumIntervall.h"
 
@@ -44,7 +43,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <optional>
 
 namespace printing {
 

@@ -3,7 +3,6 @@
 #include "library/Fehlerfalle.h"
 #include "library/IniSchluessel.h"
 #include "library/Version.h"
-#include "platform/Bildschirm.h"
 #include "platform/Clock.h"
 #include "platform/Runtime.h"
 #include "platform/gui/Drucker.h"

@@ -84,7 +84,6 @@ TEST_F(MeldungTest, ANoticeStandsInFrontOfItsWindowAndPassesToItsOwnerWhenThatCl
     }
     // The dialog ends: the notices stay on the screen in front of the main window.
     QPointer<QMessageBox> bleibt = hinweis("Ohne Fenster.");
-    dialog->hide();
     delete dialog;
     ASSERT_FALSE(bleibt.isNull());
     EXPECT_EQ(bleibt->parentWidget(), &haupt);

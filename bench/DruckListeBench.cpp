@@ -79,7 +79,8 @@ void BM_ListeDrucken(benchmark::State& state)
     bool gedruckt = true;
     for (auto _ : state) {
         library::Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
-        dialog->kopienDrucken(falle, 1, 1.0, 1.0);
+        platform::gui::Printer().zentimeterSkala(1.0, 1.0);
+        dialog->kopieDrucken(falle, 1);
         gedruckt = gedruckt && !falle.abgebrochen() && falle.letzterFehler() == 0;
     }
     if (!gedruckt || auftraege.isEmpty())

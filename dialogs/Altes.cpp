@@ -6,7 +6,7 @@
 #include "library/NurLesen.h"
 #include "library/TageText.h"
 #include "library/Text.h"
-#include "library/forms/PrinterSet.h"
+#include "library/forms/DruckLauf.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Listen.h"
 #include "library/gui/Steuerelemente.h"
@@ -300,20 +300,16 @@ void Altes::befListeDrucken_Click()
 {
     panelSetzen(QStringLiteral("Status"), QStringLiteral("Drucke Liste..."));
     StatusBar->repaint();
-    const std::optional<library::DruckOptionen> optionen =
-        library::DruckOptionenErfragen(this, QStringLiteral("Dorvex_Abgelaufenes"), windowTitle());
-    if (optionen) {
-        platform::gui::Drucker& drucker = platform::gui::Printer();
-        platform::gui::DruckBefehl befehl(drucker);
-        for (int kopie = 1; kopie <= optionen->exemplare; ++kopie) {
-            Fehlerfalle::still([&] {
-                drucker.zentimeterSkala(0, optionen->randOben);
-                drucker.Print(QStringLiteral(" "));
-                drucker.setCurrentY(0);
-            });
+    library::DruckLauf lauf(nullptr, this, QStringLiteral("Dorvex_Abgelaufenes"), windowTitle());
+    if (lauf.optionenErfragen()) {
+        lauf.kopienDrucken([this](int) {
+            platform::gui::Drucker& drucker = platform::gui::Printer();
+            drucker.Print(QStringLiteral(" "));
+            drucker.setCurrentY(0);
             library::ListeDrucken(Liste->model(), QStringLiteral("Dorvex, abgelaufene Termine, Seite &[Seite]"),
-                                  DruckSchrift, 8, optionen->randLinks);
-        }
+                                  DruckSchrift, 8, 0);
+        });
+        lauf.beenden();
     }
     Liste_Click();
     Fehlerfalle::still([this] { Liste->setFocus(); });

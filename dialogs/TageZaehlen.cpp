@@ -4,7 +4,7 @@
 #include "library/Hilfe.h"
 #include "library/Hilfethemen.h"
 #include "library/Kalendertage.h"
-#include "library/forms/PrinterSet.h"
+#include "library/forms/DruckLauf.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
 #include "library/gui/Steuerelemente.h"
@@ -324,54 +324,37 @@ void TageZaehlen::befOk_Click()
 
 void TageZaehlen::befPrint_Click()
 {
-    std::optional<library::DruckOptionen> optionen;
-    library::Fehlerfalle::still(
-        [&] { optionen = library::DruckOptionenErfragen(this, QStringLiteral("Dorvex_Tageszaehler"), windowTitle()); });
-    if (!optionen)
+    library::DruckLauf lauf(nullptr, this, QStringLiteral("Dorvex_Tageszaehler"), windowTitle());
+    if (!lauf.optionenErfragen())
         return;
 
-    platform::gui::Drucker& drucker = platform::gui::Printer();
     const QString text = bezErgebnis->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     QFont schrift;
-    if (m_haupt) {
-        schrift = QFont(m_haupt->ListeAnzeige->font().family());
-        schrift.setStyleHint(m_haupt->ListeAnzeige->font().styleHint());
-        schrift.setPointSizeF(m_haupt->ListeAnzeige->font().pointSizeF());
-    }
+    if (m_haupt)
+        schrift = library::DruckSchrift(m_haupt->ListeAnzeige->font(), false);
     schrift.setItalic(false);
-    const platform::SanduhrWache sanduhr;
-    platform::gui::DruckBefehl befehl(drucker);
-    for (int kopie = 1; kopie <= optionen->exemplare; ++kopie) {
-        const bool fertig = library::Fehlerfalle::still([&] {
-            drucker.zentimeterSkala();
-            const double links = optionen->randLinks;
-            const QStringList kopf = {QString(), QString(), QStringLiteral("Dorvex - Tage zählen"),
-                                      QStringLiteral("===================="), QString(), QString()};
-            // The lines of the count are laid out as lines: where one does not fit beside
-            // the margin, the printout takes the largest size of the font at which all do.
-            QFont fett = schrift;
-            fett.setBold(true);
-            library::Spaltensatz satz = library::FuerSpalte(text, schrift, links, true);
-            fett.setPointSizeF(std::min(satz.schrift.pointSizeF(),
-                                        drucker.passendeSchrift(fett, kopf, drucker.ScaleWidth() - links).pointSizeF()));
-            satz.schrift.setPointSizeF(fett.pointSizeF());
-            drucker.setFont(fett);
-            drucker.setCurrentY(optionen->randOben);
-            for (const QString& zeile : kopf) {
-                drucker.setCurrentX(links);
-                drucker.Print(zeile);
+    lauf.kopienDrucken([&](int) {
+        platform::gui::Drucker& drucker = platform::gui::Printer();
+        const QStringList kopf = {QString(), QString(), QStringLiteral("Dorvex - Tage zählen"),
+                                  QStringLiteral("===================="), QString(), QString()};
+        // The count keeps the size of its font: its lines wrap where they do not fit
+        // beside the margin, as the body's lines end.
+        QFont fett = schrift;
+        fett.setBold(true);
+        drucker.setFont(fett);
+        drucker.setCurrentY(0);
+        const double breite = drucker.ScaleLeft() + drucker.ScaleWidth() - 1;
+        for (const QString& zeile : kopf) {
+            for (const QString& teil : drucker.umbrechen(zeile, breite)) {
+                drucker.setCurrentX(0);
+                drucker.Print(teil);
             }
-            // What does not fit on the page goes on over the next, each with its footer.
-            library::TextSeitenweiseDrucken(satz.text, links, drucker.CurrentY(), satz.schrift);
-            drucker.EndDoc();
-        });
-        if (!fertig) {
-            // A failed copy leaves no half page behind for the next printout.
-            drucker.KillDoc();
-            break;
         }
-    }
-    befehl.abschliessen();
+        const library::Spaltensatz satz = library::FuerSpalteAbUrsprung(text, schrift, false);
+        // What does not fit on the page goes on over the next, each with its footer.
+        library::TextSeitenweiseDrucken(satz.text, 0, drucker.CurrentY(), satz.schrift);
+    });
+    lauf.beenden();
     befAbbrechen->setFocus();
 }
 

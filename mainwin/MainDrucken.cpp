@@ -3,7 +3,8 @@
 #include "mainwin/Main.h"
 
 #include "library/Fehlerfalle.h"
-#include "library/forms/PrinterSet.h"
+#include "library/forms/DruckLauf.h"
+#include "library/gui/Schrift.h"
 #include "library/gui/TextDruck.h"
 #include "mainwin/Feldtexte.h"
 #include "platform/Clock.h"
@@ -18,15 +19,16 @@ namespace kalvomir {
 void Main::mnuDruckenEinen_Click()
 {
     library::Fehlerfalle falle(QStringLiteral("Es ist ein Fehler beim Einzel-Drucken aufgetreten."));
-    const auto optionen = library::DruckOptionenErfragen(falle, this, QStringLiteral("Dorvex_EinTermin"));
-    if (!optionen)
+    library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_EinTermin"));
+    if (!lauf.optionenErfragen())
         return;
-
-    QFont schrift(ListeAnzeige->font().family());
-    schrift.setStyleHint(ListeAnzeige->font().styleHint());
-    schrift.setPointSizeF(ListeAnzeige->font().pointSizeF());
-    library::KopienDrucken(falle, optionen->exemplare, optionen->randLinks, optionen->randOben, schrift,
-                           [this] { return EinTerminDruckText(felder(), SBVon->text(), SBBis->text(), platform::heute()); });
+    const QFont schrift = library::DruckSchrift(ListeAnzeige->font(), false);
+    lauf.kopienDrucken([&](int) {
+        library::TextKopieDrucken(falle, schrift, [this] {
+            return EinTerminDruckText(felder(), SBVon->text(), SBBis->text(), platform::heute());
+        });
+    });
+    lauf.beenden();
 }
 
 }  // namespace kalvomir

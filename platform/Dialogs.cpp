@@ -76,13 +76,14 @@ int MsgBox(const QString& text, int stil, const QString& titel, const QString& h
     return fragen(a).knopf;
 }
 
-void Hinweis(const QString& text, int stil, const QString& titel)
+void Hinweis(const QString& text, int stil, const QString& titel, QObject* fenster)
 {
     DialogAnfrage a;
     a.art = DialogAnfrage::Hinweis;
     a.text = text;
     a.stil = stil;
     a.titel = titel.isEmpty() ? appTitle() : titel;
+    a.fenster = fenster;
     fragen(a);
 }
 

@@ -4,6 +4,8 @@
 // (platform/gui); tests install a DialogSkript that answers and records them.
 
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
@@ -60,6 +62,7 @@ struct DialogAnfrage {
     QString hilfeDatei;   // help file of a message box with vbMsgBoxHelpButton
     int hilfeKontext = 0;
     bool ueberschreibenFragen = true;  // a save chooser asks before it takes an existing file
+    QPointer<QObject> fenster;  // the window a notice comes up in front of
 };
 
 struct DialogAntwort {
@@ -81,8 +84,9 @@ int knoepfeVon(int stil);
 
 int MsgBox(const QString& text, int stil = vbOKOnly, const QString& titel = {});
 // A message box with an OK button that stays open while the program goes on, for a
-// notice that needs no answer (the icon part of the style is used).
-void Hinweis(const QString& text, int stil = vbInformation, const QString& titel = {});
+// notice that needs no answer (the icon part of the style is used). It comes up in
+// front of `fenster` (the window whose work it reports), else of the open modal dialog.
+void Hinweis(const QString& text, int stil = vbInformation, const QString& titel = {}, QObject* fenster = nullptr);
 // A message box whose Help button (vbMsgBoxHelpButton) opens the help file at the topic.
 int MsgBox(const QString& text, int stil, const QString& titel, const QString& hilfeDatei, int hilfeKontext);
 // The text entered; empty text when the user cancels.

@@ -6,7 +6,7 @@
 #include "library/IniSchluessel.h"
 #include "library/NurLesen.h"
 #include "library/forms/Monatsblatt.h"
-#include "library/forms/PrinterSet.h"
+#include "library/forms/DruckLauf.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
 #include "library/gui/Steuerelemente.h"
@@ -18,7 +18,6 @@
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Runtime.h"
-#include "platform/gui/Drucker.h"
 #include "printing/DruckListe.h"
 #include "store/DatumIntervall.h"
 
@@ -44,7 +43,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <optional>
 
 namespace printing {
 
@@ -93,17 +91,6 @@ void schieberSetzen(QScrollBar* s, const QString& text)
     if (wert < s->minimum() || wert > s->maximum())
         platform::fehler(platform::ErrEigenschaftswert, QString::number(wert));
     s->setValue(wert);
-}
-
-// The printer's font: the list's name, size, bold and italic.
-QFont listenSchrift(const QFont& liste)
-{
-    QFont f(liste.family());
-    f.setStyleHint(liste.styleHint());
-    f.setPointSizeF(liste.pointSizeF());
-    f.setBold(liste.bold());
-    f.setItalic(liste.italic());
-    return f;
 }
 
 }  // namespace
@@ -361,49 +348,40 @@ void Drucken::befOk_Click()
     const auto ende = qScopeGuard([this] { m_druckt = false; });
 
     Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
-    const auto optionen =
-        library::DruckOptionenErfragen(falle, this, QStringLiteral("Dorvex_Terminliste"), windowTitle());
-    if (!optionen)
+    // The automatic run waits for nobody.
+    library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_Terminliste"), windowTitle(),
+                            {.vonSelbst = platform::schalterGesetzt(QStringLiteral("/autoprint"))});
+    if (!lauf.optionenErfragen())
         return;
-
-    std::optional<platform::SanduhrWache> sanduhr(std::in_place);
     BefOk->setText(QStringLiteral("Moment..."));
     BefOk->repaint();
-    platform::gui::DruckBefehl befehl;
-    kopienDrucken(falle, optionen->exemplare, optionen->randLinks, optionen->randOben);
-    if (falle.abgebrochen()) {
-        // The page begun is not sent; the dialog stays open for another try.
-        platform::gui::Printer().KillDoc();
-    }
-    befehl.abschliessen();
-    sanduhr.reset();
-    if (falle.abgebrochen()) {
+    lauf.kopienDrucken([&](int kopie) { kopieDrucken(falle, kopie); });
+    const bool gedruckt = lauf.beenden();
+    if (lauf.abgebrochen()) {
+        // The dialog stays open for another try.
         BefOk->setText(QStringLiteral("&Drucken"));
         return;
     }
     // A print that did not reach its printer does not stand for the day's printout.
-    if (!platform::gui::Printer().Gescheitert())
+    if (gedruckt)
         falle.schritt([] { IniSchreiben(library::ini::AutoPrintZuletzt, datumText(platform::heute())); });
     BefAbbruch_Click();
 }
 
-void Drucken::kopienDrucken(library::Fehlerfalle& falle, int kopien, double randLinks, double randOben)
+void Drucken::kopieDrucken(library::Fehlerfalle& falle, int kopie)
 {
-    for (int kopie = 1; kopie <= kopien && !falle.abgebrochen(); ++kopie) {
-        falle.schritt([this] { FillDruckListe(); });
-        const ListenEinstellungen einstellungen{TDruckenAb->text(), BDruckenBis->text(), TDruckenMaxSeiten->value(),
-                                                listenSchrift(m_haupt.ListeAnzeige->font())};
-        falle.schritt([&] { platform::gui::Printer().zentimeterSkala(randLinks, randOben); });
-        falle.schritt([] { QCoreApplication::processEvents(); });
-        // Events that run while it prints may empty the working list (a new end day).
-        const QStringList zeilen = Liste;
-        DruckListeKopieDrucken(falle, zeilen, einstellungen, [this, kopie](int seite) {
-            BefOk->setText(QStringLiteral("Kopie: ") + QString::number(kopie) + QStringLiteral(", Seite: ")
-                           + QString::number(seite));
-            BefOk->repaint();
-        });
-        Liste.clear();
-    }
+    falle.schritt([this] { FillDruckListe(); });
+    const ListenEinstellungen einstellungen{TDruckenAb->text(), BDruckenBis->text(), TDruckenMaxSeiten->value(),
+                                            library::DruckSchrift(m_haupt.ListeAnzeige->font(), true)};
+    falle.schritt([] { QCoreApplication::processEvents(); });
+    // Events that run while it prints may empty the working list (a new end day).
+    const QStringList zeilen = Liste;
+    DruckListeKopieDrucken(falle, zeilen, einstellungen, [this, kopie](int seite) {
+        BefOk->setText(QStringLiteral("Kopie: ") + QString::number(kopie) + QStringLiteral(", Seite: ")
+                       + QString::number(seite));
+        BefOk->repaint();
+    });
+    Liste.clear();
 }
 
 void Drucken::BefVorschau_Click()

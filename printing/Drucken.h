@@ -68,10 +68,10 @@ public:
 
     // The print lines of the chosen period, into Liste.
     void FillDruckListe();
-    // The copies of the list on the current printer, each built afresh and printed
-    // from the margins on, at most TDruckenMaxSeiten pages a copy, with the copy and
-    // page on the print button. Failures go through the trap.
-    void kopienDrucken(library::Fehlerfalle& falle, int kopien, double randLinks, double randOben);
+    // One copy of the list on the current printer, built afresh and printed from the
+    // scale's origin on, at most TDruckenMaxSeiten pages, with the copy and page on the
+    // print button. Failures go through the trap.
+    void kopieDrucken(library::Fehlerfalle& falle, int kopie);
 
 public slots:
     void BefAbbruch_Click();

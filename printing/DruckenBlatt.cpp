@@ -5,10 +5,11 @@
 #include "library/Hilfethemen.h"
 #include "library/IniSchluessel.h"
 #include "library/NurLesen.h"
+#include "library/forms/DruckLauf.h"
 #include "library/forms/Monatsblatt.h"
-#include "library/forms/PrinterSet.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Listen.h"
+#include "library/gui/Schrift.h"
 #include "library/gui/Steuerelemente.h"
 #include "mainwin/Main.h"
 #include "platform/Befehlszeile.h"
@@ -312,23 +313,17 @@ void DruckenBlatt::befOk_Click()
 
     Fehlerfalle falle(QStringLiteral("Es ist ein Fehler beim Drucken aufgetreten."));
     // The automatic run waits for nobody.
-    const auto optionen =
-        library::DruckOptionenErfragen(falle, this, QStringLiteral("Dorvex_Terminblatt"), windowTitle(),
-                                       {.vonSelbst = platform::schalterGesetzt(QStringLiteral("/autoprint"))});
-    if (!optionen)
+    library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_Terminblatt"), windowTitle(),
+                            {.vonSelbst = platform::schalterGesetzt(QStringLiteral("/autoprint"))});
+    if (!lauf.optionenErfragen())
         return;
 
-    platform::gui::Drucker& drucker = platform::gui::Printer();
-    // All months and copies of the run are one printout.
-    platform::gui::DruckBefehl befehl(drucker);
-    std::optional<platform::SanduhrWache> sanduhr(std::in_place);
     ProgressBar->setValue(0);
     ProgressBar->show();
     eingabenSperren(true);
 
     BlattEinstellungen e;
     int monate = 1;
-    int kopien = 1;
     falle.schritt([&] {
         FntSzDatum = platform::CInt(platform::Val(kombiFontSize[0]->currentText()));
         FntSzText = platform::CInt(platform::Val(kombiFontSize[1]->currentText()));
@@ -339,21 +334,18 @@ void DruckenBlatt::befOk_Click()
         e.keineTermine = strgNoData->isChecked();
         e.zaehlerArt = kombiMonBltNochRestTg->currentIndex();
         e.empfaenger = kombiAdresse->currentText();
-        const QFont liste = m_haupt.ListeAnzeige->font();
-        e.listenSchrift = QFont(liste.family());
-        e.listenSchrift.setStyleHint(liste.styleHint());
-        e.listenSchrift.setPointSizeF(liste.pointSizeF());
+        e.listenSchrift = library::DruckSchrift(m_haupt.ListeAnzeige->font(), false);
         monate = LaufAnzMon->value();
-        kopien = optionen->exemplare;
     });
-    const int gesamt = monate * kopien * kZellen;
+    const int gesamt = monate * lauf.optionen().exemplare * kZellen;
     int zaehler = 0;
     const auto schritt = [&] {
         ++zaehler;
         ProgressBar->setValue(zaehler * 100 / gesamt);
     };
 
-    for (int m = 0; m < monate && !falle.abgebrochen(); ++m) {
+    // All months and copies of the run are one printout.
+    for (int m = 0; m < monate && !lauf.abgebrochen(); ++m) {
         QDate monat;
         falle.schritt([&] { monat = platform::CDate(TDruckenAb->text()).date(); });
         TagesTexte texte;
@@ -361,27 +353,19 @@ void DruckenBlatt::befOk_Click()
             const QDate erste = ErsteZelle(monat);
             texte = TagesTexte(m_haupt.ListeTermine(), e.empfaenger, erste, erste.addDays(kZellen - 1));
         });
-        for (int kopie = 1; kopie <= kopien && !falle.abgebrochen(); ++kopie) {
-            falle.schritt([&] { drucker.setOrientation(optionen->ausrichtung); });
-            falle.schritt([&] { drucker.zentimeterSkala(optionen->randLinks, optionen->randOben); });
-            falle.schritt([&] { KalenderblattSeiteDrucken(monat, e, texte, schritt); });
-            falle.schritt([&] { drucker.EndDoc(); });
-        }
+        lauf.kopienDrucken([&](int) { KalenderblattSeiteDrucken(monat, e, texte, schritt); });
         falle.schritt([&] { TDruckenAb->setText(datumText(platform::monateAddieren(monat, 1))); });
     }
 
     eingabenSperren(false);
-    // The page begun is not sent; the dialog stays open with its progress.
-    if (falle.abgebrochen())
-        drucker.KillDoc();
-    befehl.abschliessen();
-    sanduhr.reset();
-    if (falle.abgebrochen())
+    // Abandoned, the dialog stays open with its progress.
+    const bool gedruckt = lauf.beenden();
+    if (lauf.abgebrochen())
         return;
     LaufAnzMon->setValue(1);
-    drucker.setOrientation(1);
+    platform::gui::Printer().setOrientation(1);
     // A print that did not reach its printer does not stand for the day's printout.
-    if (!drucker.Gescheitert())
+    if (gedruckt)
         falle.schritt([] { IniSchreiben(library::ini::AutoPrintZuletzt, datumText(platform::heute())); });
     ProgressBar->hide();
     BefAbbruch_Click();

@@ -521,14 +521,4 @@ std::optional<DruckOptionen> DruckOptionenErfragen(QWidget* besitzer, const QStr
     return optionen;
 }
 
-std::optional<DruckOptionen> DruckOptionenErfragen(Fehlerfalle& falle, QWidget* besitzer, const QString& job,
-                                                   const QString& fenster, DruckAnfrage anfrage)
-{
-    std::optional<DruckOptionen> optionen;
-    falle.schritt([&] { optionen = DruckOptionenErfragen(besitzer, job, fenster, anfrage); });
-    if (falle.abgebrochen())
-        return std::nullopt;
-    return optionen;
-}
-
 }  // namespace library

@@ -6,8 +6,8 @@
 // printer choice away on this PC), and a job stored with "Diesen Dialog künftig
 // übergehen" confirms it by itself unless Shift is held.
 //
-// A printout asks with DruckOptionenErfragen(), which shows the dialog for its job
-// and hands back the choices, or nothing when the user cancelled.
+// DruckOptionenErfragen() shows the dialog for a job and hands back the choices, or
+// nothing when the user cancelled; a printout asks through its DruckLauf.
 
 #include <QDialog>
 #include <QString>
@@ -24,8 +24,6 @@ class QRadioButton;
 class QTimer;
 
 namespace library {
-
-class Fehlerfalle;
 
 // The choices of a confirmed print-options dialog.
 struct DruckOptionen {
@@ -54,11 +52,6 @@ struct DruckAnfrage {
 // name; cancelled, nothing is handed back and the printer is as it was.
 std::optional<DruckOptionen> DruckOptionenErfragen(QWidget* besitzer, const QString& job,
                                                    const QString& fenster = {}, DruckAnfrage anfrage = {});
-// The same as a step of the printout's error trap: nothing either when the user
-// abandons the printout at a failure.
-std::optional<DruckOptionen> DruckOptionenErfragen(Fehlerfalle& falle, QWidget* besitzer, const QString& job,
-                                                   const QString& fenster = {}, DruckAnfrage anfrage = {});
-
 // The dialog as DruckOptionenErfragen drives it. Before exec() the copies
 // (ComboAnzahl) or the portrait format (optAusrichtung[0]) may be taken out of the
 // user's hands by disabling them; afterwards Abbruch ticked means cancelled.

@@ -299,4 +299,16 @@ void FormSperren(bool freigeben, QWidget* fenster)
     }
 }
 
+QFont DruckSchrift(const QFont& anzeige, bool auszeichnung)
+{
+    QFont schrift(anzeige.family());
+    schrift.setStyleHint(anzeige.styleHint());
+    schrift.setPointSizeF(anzeige.pointSizeF());
+    if (auszeichnung) {
+        schrift.setBold(anzeige.bold());
+        schrift.setItalic(anzeige.italic());
+    }
+    return schrift;
+}
+
 }  // namespace library

@@ -41,6 +41,10 @@ std::optional<std::pair<qint64, QColor>> farbeAusText(const QString& text);
 // or unusable keeps what the font has; a size of 30 points or more becomes 12.75.
 QFont SchriftAusEinstellungen(QFont schrift);
 
+// The printer's font for a window's font: its name, style hint and size, and with
+// `auszeichnung` its bold and italic too.
+QFont DruckSchrift(const QFont& anzeige, bool auszeichnung);
+
 // Enables or disables every control (named widget or action) of the active window,
 // except those whose dynamic property "Tag" is exactly "NoDisable"; the hourglass
 // shows during the call. Failures are passed over.

@@ -3,7 +3,6 @@
 #include "library/Fehlerfalle.h"
 #include "library/IniSchluessel.h"
 #include "library/Version.h"
-#include "platform/Bildschirm.h"
 #include "platform/Clock.h"
 #include "platform/Runtime.h"
 #include "platform/gui/Drucker.h"
@@ -147,8 +146,10 @@ void TextSeitenweiseDrucken(const QString& text, double x, double y, const QFont
     QString rest = text;
     for (;;) {
         p.setFont(schrift);
-        double rechts = -1;
-        double unten = -1;
+        // The column ends where the printable area ends, wherever the margins of the
+        // print options have put the scale's origin.
+        double rechts = p.ScaleLeft() + p.ScaleWidth() - 1;
+        double unten = p.ScaleTop() + p.ScaleHeight() - 2 * p.TextHeight(QStringLiteral("Ay"));
         const QString uebrig = TextDrucken(rest, x, y, rechts, unten);
         DruckFusszeile(x);
         // A page that took nothing would be followed by endless empty ones.
@@ -173,24 +174,17 @@ Spaltensatz FuerSpalte(const QString& text, const QFont& schrift, double x, bool
     return {p.passendeSchrift(schrift, zeilen, breite), text};
 }
 
-void KopienDrucken(Fehlerfalle& falle, int exemplare, double x, double y, const QFont& schrift,
-                   const std::function<QString()>& text)
+Spaltensatz FuerSpalteAbUrsprung(const QString& text, const QFont& schrift, bool ganzeZeilen)
 {
-    platform::gui::Drucker& drucker = platform::gui::Printer();
-    const platform::SanduhrWache sanduhr;
-    platform::gui::DruckBefehl befehl(drucker);
-    for (int kopie = 1; kopie <= exemplare && !falle.abgebrochen(); ++kopie) {
-        falle.schritt([&] {
-            drucker.zentimeterSkala();
-            drucker.setFont(schrift);
-        });
-        Spaltensatz satz{schrift, QString()};
-        falle.schritt([&] { satz = FuerSpalte(text(), schrift, x, false); });
-        falle.schritt([&] { TextSeitenweiseDrucken(satz.text, x, y, satz.schrift); });
-        falle.schritt([&] { drucker.EndDoc(); });
-    }
-    if (falle.abgebrochen())
-        drucker.KillDoc();
+    // FuerSpalte measures its column from the printable area's left edge.
+    return FuerSpalte(text, schrift, -Printer().ScaleLeft(), ganzeZeilen);
+}
+
+void TextKopieDrucken(Fehlerfalle& falle, const QFont& schrift, const std::function<QString()>& text)
+{
+    Spaltensatz satz{schrift, QString()};
+    falle.schritt([&] { satz = FuerSpalteAbUrsprung(text(), schrift, false); });
+    falle.schritt([&] { TextSeitenweiseDrucken(satz.text, 0, 0, satz.schrift); });
 }
 
 }  // namespace library

@@ -29,9 +29,10 @@ void DruckFusszeile(double x);
 // The top of the footer line in the printer's current scale.
 double FusszeileOben();
 
-// The whole text from (x, y) on in the font, page after page: each page gets the
-// footer at x, and what does not fit goes on at (x, y) of a new page of the same
-// document. A printout never drops text.
+// The whole text from (x, y) on in the font, page after page, its lines ending 1 cm
+// inside the printable area's right edge: each page gets the footer at x, and what
+// does not fit goes on at (x, y) of a new page of the same document. A printout never
+// drops text.
 void TextSeitenweiseDrucken(const QString& text, double x, double y, const QFont& schrift);
 
 // A text and the font in which it prints word-wrapped from x to the default right
@@ -46,10 +47,14 @@ struct Spaltensatz {
 // no line wraps; lines still too wide then wrap. Measured on the program's printer.
 Spaltensatz FuerSpalte(const QString& text, const QFont& schrift, double x, bool ganzeZeilen);
 
-// Prints the text of `text` once per copy as one printout, each copy a job of its
-// own printed as TextSeitenweiseDrucken does in the font that FuerSpalte gives, each
-// step in the trap; an abandoned copy leaves no half page for the next printout.
-void KopienDrucken(Fehlerfalle& falle, int exemplare, double x, double y, const QFont& schrift,
-                   const std::function<QString()>& text);
+// FuerSpalte for a column that begins at the scale's origin, where the margins of the
+// print options have put it, and ends as TextSeitenweiseDrucken ends its lines.
+Spaltensatz FuerSpalteAbUrsprung(const QString& text, const QFont& schrift, bool ganzeZeilen);
+
+// One copy of a text printout: the text from the scale's origin on, page after page as
+// TextSeitenweiseDrucken prints it, in the font that FuerSpalteAbUrsprung gives, each
+// step in the trap (a text that fails prints as an empty page with its footer when
+// the user goes on).
+void TextKopieDrucken(Fehlerfalle& falle, const QFont& schrift, const std::function<QString()>& text);
 
 }  // namespace library

@@ -11,7 +11,7 @@
 #include "library/Text.h"
 #include "library/TimerWache.h"
 #include "library/Ton.h"
-#include "library/forms/PrinterSet.h"
+#include "library/forms/DruckLauf.h"
 #include "library/gui/Begleitmenue.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
@@ -487,20 +487,17 @@ void Main::AutoDruckPruefen()
 void Main::PulDrucken_Click()
 {
     Fehlerfalle falle(QStringLiteral("Es ist ein Fehler beim Drucken aufgetreten."));
-    const auto optionen = library::DruckOptionenErfragen(
-        falle, this, QStringLiteral("Dorvex_Ausgabe"), windowTitle(),
-        {.markierung = Text->textCursor().selectedText().size() > 3});
-    if (!optionen)
+    library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_Ausgabe"), windowTitle(),
+                            {.markierung = Text->textCursor().selectedText().size() > 3});
+    if (!lauf.optionenErfragen())
         return;
-
-    QFont schrift(Text->font().family());
-    schrift.setStyleHint(Text->font().styleHint());
-    schrift.setPointSizeF(Text->font().pointSizeF());
-    schrift.setBold(Text->font().bold());
-    schrift.setItalic(Text->font().italic());
-    library::KopienDrucken(falle, optionen->exemplare, optionen->randLinks, optionen->randOben, schrift, [&] {
-        return optionen->nurMarkierung ? auswahlText() : ganzerText();
+    const QFont schrift = library::DruckSchrift(Text->font(), true);
+    lauf.kopienDrucken([&](int) {
+        library::TextKopieDrucken(falle, schrift, [&] {
+            return lauf.optionen().nurMarkierung ? auswahlText() : ganzerText();
+        });
     });
+    lauf.beenden();
 }
 
 void Main::textAnhaengen(const QString& text)

@@ -540,7 +540,7 @@ void Drucker::sammlungSchreiben()
                 + QStringLiteral("\r\n\r\nAuch die weiteren Ausdrucke kommen als PDF-Dateien, benannt nach "
                                  "ihrem Druckauftrag, in den Ordner »")
                 + QFileInfo(datei).absolutePath() + QStringLiteral("«."),
-            vbInformation, kTitel);
+            vbInformation, kTitel, m_befehlsFenster.data());
 }
 
 void Drucker::verwerfen()
@@ -576,9 +576,10 @@ void Drucker::blattZeichnen(QPainter& maler, const QList<Zeichnung>& inhalt, int
     }
 }
 
-DruckBefehl::DruckBefehl(Drucker& drucker) : m_drucker(&drucker)
+DruckBefehl::DruckBefehl(Drucker& drucker, QWidget* fenster) : m_drucker(&drucker)
 {
-    ++drucker.m_befehle;
+    if (drucker.m_befehle++ == 0 || !drucker.m_befehlsFenster)
+        drucker.m_befehlsFenster = fenster;
 }
 
 DruckBefehl::~DruckBefehl()
@@ -593,8 +594,10 @@ DruckBefehl::~DruckBefehl()
 void DruckBefehl::abschliessen()
 {
     Drucker* drucker = std::exchange(m_drucker, nullptr);
-    if (drucker && --drucker->m_befehle == 0)
+    if (drucker && --drucker->m_befehle == 0) {
         drucker->sammlungSchreiben();
+        drucker->m_befehlsFenster = nullptr;
+    }
 }
 
 Drucker& Printer()

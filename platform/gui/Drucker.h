@@ -27,6 +27,7 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPointer>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,7 @@
 
 class QPainter;
 class QPrinter;
+class QWidget;
 
 namespace platform::gui {
 
@@ -196,6 +198,7 @@ private:
     int m_dokumentAusrichtung = 1;  // the orientation the open document began with
     QList<Auftrag> m_sammlung; // the finished jobs of the open command, for its PDF
     int m_befehle = 0;         // the printout commands open on this printer
+    QPointer<QWidget> m_befehlsFenster;  // the window that gave the open command
     bool m_gescheitert = false;
     double m_scaleLeft = 0;
     double m_scaleTop = 0;
@@ -213,9 +216,11 @@ Drucker& Printer();
 // command is closed, by abschliessen() or at the end of its scope. A command opened
 // inside another one is part of it. On a printer each job is its own print job as
 // ever. Check Gescheitert() after abschliessen(): only then is the file written.
+// The notice of where the file lies comes up in front of the window that gave the
+// command (of the outermost command that names one).
 class DruckBefehl {
 public:
-    explicit DruckBefehl(Drucker& drucker = Printer());
+    explicit DruckBefehl(Drucker& drucker = Printer(), QWidget* fenster = nullptr);
     ~DruckBefehl();
     DruckBefehl(const DruckBefehl&) = delete;
     DruckBefehl& operator=(const DruckBefehl&) = delete;

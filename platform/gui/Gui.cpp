@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -111,19 +112,71 @@ int meldungZeigen(const DialogAnfrage& a)
     return antworten.value(box.clickedButton(), satz == 4 ? vbNo : vbCancel);
 }
 
+// Keeps a notice in front of the window it belongs to. When that window goes (a
+// dialog ends before the notice is read), the notice passes to the window that owned
+// it, rather than go with it or drop behind the main window.
+class HinweisBegleiter : public QObject {
+public:
+    HinweisBegleiter(QMessageBox* hinweis, QWidget* fenster) : QObject(hinweis), m_hinweis(hinweis)
+    {
+        folgen(fenster);
+    }
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override
+    {
+        if (objekt == m_fenster && ereignis->type() == QEvent::Hide && !ereignis->spontaneous()) {
+            QWidget* besitzer = sichtbaresFenster(m_fenster->parentWidget());
+            m_fenster->removeEventFilter(this);
+            const QPoint ort = m_hinweis->pos();
+            m_hinweis->setParent(besitzer, m_hinweis->windowFlags());
+            m_hinweis->move(ort);
+            folgen(besitzer);
+            nachVorneOhneFokus(m_hinweis);
+        }
+        return false;
+    }
+
+public:
+    // The window of the widget, or the first of its owners that is on the screen.
+    static QWidget* sichtbaresFenster(QWidget* w)
+    {
+        w = w ? w->window() : nullptr;
+        while (w && !w->isVisible())
+            w = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+        return w;
+    }
+
+private:
+    void folgen(QWidget* fenster)
+    {
+        m_fenster = fenster;
+        if (fenster)
+            fenster->installEventFilter(this);
+    }
+
+    QMessageBox* m_hinweis;
+    QPointer<QWidget> m_fenster;
+};
+
 void hinweisZeigen(const DialogAnfrage& a)
 {
     QString text = a.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    // No parent: the window that was active may be a dialog that closes before the
-    // notice is read.
-    auto* box = new QMessageBox(symbol(a.stil), a.titel, text, QMessageBox::NoButton);
+    // A notice behind an open modal dialog could be neither read nor closed.
+    QWidget* eltern = qobject_cast<QWidget*>(a.fenster.data());
+    if (!eltern)
+        eltern = QApplication::activeModalWidget();
+    eltern = HinweisBegleiter::sichtbaresFenster(eltern);
+    auto* box = new QMessageBox(symbol(a.stil), a.titel, text, QMessageBox::NoButton, eltern);
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     titelPlatzSchaffen(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
-    box->show();
-    box->raise();
+    if (eltern)
+        new HinweisBegleiter(box, eltern);
+    // The printout may have taken long enough for the user to work in another program.
+    nachVorneOhneFokus(box);
 }
 
 // Under the choice "Programme" a file chooser lists the folders and the executable

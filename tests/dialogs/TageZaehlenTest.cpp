@@ -282,7 +282,7 @@ TEST_F(TageZaehlenTest, ReachedFromTheMainWindowAndClosedLikeZurueck)
     }
 }
 
-TEST_F(TageZaehlenTest, ItsLinesStayWholeLinesInsideThePrintableArea)
+TEST_F(TageZaehlenTest, ItsTextKeepsItsSizeAndWrapsInsideThePrintableArea)
 {
     schreibeDatei(winDir() + "/ZedeRod.ini", {"[Dorvex_Tageszaehler]", "Automatisch=1", "RandX=50"});
     auto& w = starten();
@@ -294,13 +294,19 @@ TEST_F(TageZaehlenTest, ItsLinesStayWholeLinesInsideThePrintableArea)
     werktageDerWocheDrucken(d);
     ASSERT_EQ(auftraege->size(), 1) << dialoge->meldungen().join("|").toStdString();
     const QString datei = dataDir() + pdf(1);
-    // Beside a margin of 5 cm, 24 points would wrap the lines: the printout is smaller.
-    EXPECT_EQ(pdf::zeilen(datei), QStringList({"Dorvex - Tage zählen", "====================", "Der Zeitraum",
-                                               "vom 05.01.2026 bis zum 11.01.2026", "umfasst insgesamt 6 Tage",
-                                               "und 4 gezählte Tage.", "Gezählt wurden: Mo, Di, Mi, Do, Fr",
-                                               "Nicht gezählt wurden: -", "Dorvex 99 · Ausdruck vom 14.12.2026"}));
+    // Beside a margin of 5 cm, 24 points wrap the longer lines at their blanks; the
+    // printout keeps its size and every word.
+    const QStringList ganz = {"Dorvex - Tage zählen", "====================", "Der Zeitraum",
+                              "vom 05.01.2026 bis zum 11.01.2026", "umfasst insgesamt 6 Tage",
+                              "und 4 gezählte Tage.", "Gezählt wurden: Mo, Di, Mi, Do, Fr",
+                              "Nicht gezählt wurden: -", "Dorvex 99 · Ausdruck vom 14.12.2026"};
+    EXPECT_EQ(pdf::woerter(datei), ganz.join(' ').split(' '));
+    EXPECT_GT(pdf::zeilen(datei).size(), ganz.size());
+    EXPECT_TRUE(pdf::zeilen(datei).contains("vom 05.01.2026 bis zum")) << pdf::zeilen(datei).join("|").toStdString();
     EXPECT_EQ(pdf::amRand(datei), QStringList());
     const pdf::Wort kopf = pdf::wortBox(datei, "Dorvex");
+    const pdf::Wort zeitraum = pdf::wortBox(datei, "Zeitraum");
     EXPECT_NEAR(kopf.links, 5.5, 0.05);
-    EXPECT_LT(kopf.unten - kopf.oben, 24 * 2.54 / 72);
+    for (const pdf::Wort& wort : {kopf, zeitraum})
+        EXPECT_GT(wort.unten - wort.oben, 0.9 * 24 * 2.54 / 72) << wort.text.toStdString();
 }

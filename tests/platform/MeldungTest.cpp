@@ -5,7 +5,9 @@
 #include "tests/support/DorvexTest.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -48,4 +50,45 @@ TEST_F(MeldungTest, ABoxIsAtLeastAsWideAsItsTitle)
     ASSERT_NE(hinweis, nullptr);
     EXPECT_GE(hinweis->width(), titelBreite(titel));
     hinweis->close();
+}
+
+TEST_F(MeldungTest, ANoticeStandsInFrontOfItsWindowAndPassesToItsOwnerWhenThatCloses)
+{
+    platform::gui::installieren();
+    const auto hinweis = [](const QString& text) -> QMessageBox* {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->text() == text)
+                return box;
+        }
+        return nullptr;
+    };
+    QWidget haupt;
+    haupt.show();
+    auto* dialog = new QDialog(&haupt);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    // A window of the dialog that is not on the screen.
+    auto* nebenan = new QWidget(dialog, Qt::Dialog);
+
+    // Named, or else the open modal dialog; a named window that is gone hands it to its owner.
+    const struct {
+        const char* text;
+        QObject* fenster;
+    } faelle[] = {{"Benannt.", dialog}, {"Ohne Fenster.", nullptr}, {"Fenster zu.", nebenan}};
+    for (const auto& f : faelle) {
+        platform::Hinweis(f.text, platform::vbInformation, "Drucken", f.fenster);
+        QMessageBox* box = hinweis(f.text);
+        ASSERT_NE(box, nullptr) << f.text;
+        EXPECT_EQ(box->parentWidget(), dialog) << f.text;
+        EXPECT_TRUE(box->isVisible()) << f.text;
+    }
+    // The dialog ends: the notices stay on the screen in front of the main window.
+    QPointer<QMessageBox> bleibt = hinweis("Ohne Fenster.");
+    delete dialog;
+    ASSERT_FALSE(bleibt.isNull());
+    EXPECT_EQ(bleibt->parentWidget(), &haupt);
+    EXPECT_TRUE(bleibt->isVisible());
+    bleibt->close();
+    if (QMessageBox* rest = hinweis("Fenster zu."))
+        rest->close();
 }

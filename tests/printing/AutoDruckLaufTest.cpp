@@ -6,11 +6,16 @@
 #include "printing/DruckenBlatt.h"
 #include "printing/Eintragen.h"
 
+#include "library/forms/PrinterSet.h"
 #include "library/gui/Gui.h"
 #include "tests/mainwin/MainFixture.h"
 #include "tests/support/Pdf.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTimer>
 
 class AutoDruckLaufTest : public MainFixture {
 protected:
@@ -40,8 +45,7 @@ TEST_F(AutoDruckLaufTest, GarbagePrintOptionsStillEndTheRunByItselfWithItsPdf)
     const QStringList muell = {"\x01\x7f Müll ohne Gleichheitszeichen", "RandX=70",          "RandY=abc",
                                "Anzahl=-5",                            "Ausrichtung=quer",  "Drucker=Nirgendwo",
                                "[halbe Überschrift",                   "Bereich=??",        "Automatisch=1e400"};
-    // The list waits for its options unless they are stored to confirm themselves; the
-    // sheets confirm them in every automatic run.
+    // Garbage in the stored options of both printouts.
     schreibeDatei(winDir() + "/ZedeRod.ini", QStringList{"[Dorvex_Terminliste]", "Automatisch=1"} + muell
                                                  + QStringList{"[Dorvex_Terminblatt]"} + muell);
     const struct {
@@ -73,6 +77,66 @@ TEST_F(AutoDruckLaufTest, GarbagePrintOptionsStillEndTheRunByItselfWithItsPdf)
         EXPECT_TRUE(dialoge->gezeigt.last().text.contains(datei));
         EXPECT_EQ(ini("AutoPrintZuletzt"), "14.12.2026");
         EXPECT_FALSE(w.isVisible());
+
+        QFile::remove(datei);
+        fenster.reset();
+        library::InstanzFreigeben();
+    }
+}
+
+TEST_F(AutoDruckLaufTest, TheListAsFavouriteConfirmsItsOptionsWithoutStoredOnes)
+{
+    termineSchreiben({satz("15.12.2026", "Zahnarzt")});
+    setze("Lieblingsausdruck", "0");
+    QByteArray muell(600, Qt::Uninitialized);
+    QRandomGenerator zufall(35);
+    for (char& c : muell)
+        c = char(zufall.bounded(256));
+    const struct {
+        const char* fall;
+        const QByteArray* zedeRod;  // nothing: no file
+    } faelle[] = {{"a new station", nullptr}, {"random bytes", &muell}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        QFile::remove(winDir() + "/ZedeRod.ini");
+        if (fall.zedeRod) {
+            QFile datei(winDir() + "/ZedeRod.ini");
+            ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+            datei.write(*fall.zedeRod);
+        }
+        setze("AutoPrintZuletzt", "01.12.2026");
+        zuruecksetzen();
+        platform::gui::druckerNeuStarten();
+        auftraege->clear();
+        platform::setBefehlsArgumente(QStringList{"/autoprint"});
+        fenster = std::make_unique<kalvomir::Main>();
+        fenster->Form_Load();
+        fenster->show();
+        const qsizetype vorher = dialoge->gezeigt.size();
+        // Options still waiting after some seconds would wait for ever: they are
+        // cancelled, and so is the print dialog that then stays.
+        bool gewartet = false;
+        QTimer wache;
+        QObject::connect(&wache, &QTimer::timeout, [&gewartet] {
+            if (auto* d = qobject_cast<library::PrinterSet*>(QApplication::activeModalWidget())) {
+                gewartet = true;
+                d->befAbbrechen->click();
+            } else if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                d->close();
+            }
+        });
+        wache.start(5000);
+
+        EXPECT_PROGRAMM_ENDE(fenster->Zeit_Timer());
+
+        EXPECT_FALSE(gewartet);
+        const QString datei = dataDir() + "/Dorvex_Terminliste.pdf";
+        EXPECT_EQ(QDir(dataDir()).entryList({"*.pdf"}, QDir::Files), QStringList({"Dorvex_Terminliste.pdf"}));
+        EXPECT_TRUE(pdf::text(datei).contains("Zahnarzt"));
+        EXPECT_EQ(ini("AutoPrintZuletzt"), "14.12.2026");
+        EXPECT_EQ(dialoge->unbeantwortet, 0);
+        ASSERT_EQ(dialoge->gezeigt.size(), vorher + 1) << dialoge->meldungen().join("|").toStdString();
+        EXPECT_EQ(dialoge->gezeigt.last().art, platform::DialogAnfrage::Hinweis);
 
         QFile::remove(datei);
         fenster.reset();

@@ -120,3 +120,24 @@ TEST_F(AutoDruckProzessTest, TheFavouriteCalendarSheetPrintsThisMonthWithoutStor
     EXPECT_TRUE(leseDatei(iniPfad()).contains("AutoPrintZuletzt=" + tag(0)));
     EXPECT_EQ(leseBytes(datei), vorher);
 }
+
+TEST_F(AutoDruckProzessTest, TheFavouriteListPrintsWithPrintOptionsOfRandomBytes)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the printout would go to paper";
+    schreibeDatei(dataDir() + "/Dorvex.DzD", {"..Kalvomir 99.090388", satz(0, "Zahnarzt")});
+    schreibeDatei(iniPfad(), {"[Dorvex]", "DirData=" + dataDir(), "AutoTip=0", "Lieblingsausdruck=0", "[Allgemein]",
+                              "LänderHinweis=0"});
+    QByteArray muell;
+    for (int i = 0; i < 600; ++i)
+        muell += char((i * 167 + 13) % 256);
+    QFile optionen(winDir() + "/ZedeRod.ini");
+    ASSERT_TRUE(optionen.open(QIODevice::WriteOnly));
+    optionen.write(muell);
+    optionen.close();
+
+    const QString liste = dataDir() + "/Dorvex_Terminliste.pdf";
+    ASSERT_TRUE(autoDruck(liste));
+    EXPECT_TRUE(pdf::text(liste).contains(") Zahnarzt"));
+    EXPECT_TRUE(leseDatei(iniPfad()).contains("AutoPrintZuletzt=" + tag(0)));
+}

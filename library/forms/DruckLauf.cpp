@@ -1,0 +1,94 @@
+#include "library/forms/DruckLauf.h"
+
+#include "library/Fehlerfalle.h"
+
+#include <QWidget>
+
+#include <utility>
+
+namespace library {
+
+DruckLauf::DruckLauf(Fehlerfalle* falle, QWidget* fenster, QString job, QString titel, DruckAnfrage anfrage)
+    : m_falle(falle), m_fenster(fenster), m_job(std::move(job)), m_titel(std::move(titel)), m_anfrage(anfrage)
+{
+}
+
+DruckLauf::~DruckLauf()
+{
+    try {
+        beenden();
+    } catch (...) {
+        // Reported where it failed; an unwinding scope must not end the program.
+    }
+}
+
+bool DruckLauf::schritt(const std::function<void()>& s)
+{
+    if (m_falle)
+        return m_falle->schritt(s) && !m_falle->abgebrochen();
+    if (m_abgebrochen)
+        return false;
+    if (Fehlerfalle::still(s))
+        return true;
+    m_abgebrochen = true;
+    return false;
+}
+
+bool DruckLauf::abgebrochen() const
+{
+    return m_abgebrochen || (m_falle && m_falle->abgebrochen());
+}
+
+bool DruckLauf::optionenErfragen()
+{
+    if (m_optionen || m_beendet)
+        return bool(m_optionen);
+    std::optional<DruckOptionen> optionen;
+    schritt([&] { optionen = DruckOptionenErfragen(m_fenster.data(), m_job, m_titel, m_anfrage); });
+    if (!optionen || abgebrochen())
+        return false;
+    m_optionen = optionen;
+    // All copies and parts are one printout: one PDF and one notice of where it lies.
+    m_befehl.emplace(platform::gui::Printer(), m_fenster.data());
+    m_sanduhr.emplace();
+    return true;
+}
+
+void DruckLauf::kopienDrucken(const std::function<void(int kopie)>& maler)
+{
+    if (!m_optionen || m_beendet)
+        return;
+    platform::gui::Drucker& drucker = platform::gui::Printer();
+    const DruckOptionen& o = *m_optionen;
+    for (int kopie = 1; kopie <= o.exemplare && !abgebrochen(); ++kopie) {
+        // A copy before may have left another orientation or scale behind.
+        schritt([&] {
+            drucker.setOrientation(o.ausrichtung);
+            drucker.zentimeterSkala(o.randLinks, o.randOben);
+        });
+        schritt([&] { maler(kopie); });
+        schritt([&] { drucker.EndDoc(); });
+    }
+}
+
+bool DruckLauf::beenden()
+{
+    if (m_beendet)
+        return m_gedruckt;
+    m_beendet = true;
+    if (!m_optionen)
+        return false;
+    platform::gui::Drucker& drucker = platform::gui::Printer();
+    // The page begun is not sent.
+    if (abgebrochen())
+        drucker.KillDoc();
+    // The next printout finds the printer without this one's margins.
+    Fehlerfalle::still([&] { drucker.zentimeterSkala(); });
+    m_befehl->abschliessen();
+    m_befehl.reset();
+    m_sanduhr.reset();
+    m_gedruckt = !abgebrochen() && !drucker.Gescheitert();
+    return m_gedruckt;
+}
+
+}  // namespace library

@@ -101,12 +101,14 @@ bool DorvexTest::sperreGehalten(const QString& geschuetzteDatei)
     return gehalten;
 }
 
-void DorvexTest::programmStarten(QProcess& p, const QString& name, const QStringList& argumente) const
+void DorvexTest::programmStarten(QProcess& p, const QString& name, const QStringList& argumente,
+                                 const QProcessEnvironment& dazu) const
 {
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
     umgebung.insert("QT_QPA_PLATFORM", "offscreen");
     umgebung.insert("LANG", "de_DE.UTF-8");
     umgebung.insert("LC_ALL", "de_DE.UTF-8");
+    umgebung.insert(dazu);
     p.setProcessEnvironment(umgebung);
     p.setWorkingDirectory(curDir());
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);

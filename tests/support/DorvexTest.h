@@ -9,6 +9,7 @@
 #include "platform/gui/Drucker.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -44,8 +45,10 @@ protected:
     // Runs a program of the family (its lower-case name) offscreen with German settings
     // in the current folder; its exit code, -1 when it did not end within a minute.
     int programmAusfuehren(const QString& name, const QStringList& argumente) const;
-    // Starts such a program in `prozess` and returns at once.
-    void programmStarten(QProcess& prozess, const QString& name, const QStringList& argumente) const;
+    // Starts such a program in `prozess` and returns at once; `dazu` adds to its
+    // environment or overrides it (another platform, a display).
+    void programmStarten(QProcess& prozess, const QString& name, const QStringList& argumente,
+                         const QProcessEnvironment& dazu = {}) const;
 
     platform::DialogSkript* dialoge = nullptr;
     QStringList* klaenge = nullptr;

@@ -8,9 +8,11 @@
 #include "platform/Sound.h"
 #include "platform/TextFile.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -131,4 +133,15 @@ void DorvexTest::kopiereDatenDatei(const QString& name) const
 {
     QFile::remove(appDir() + QLatin1Char('/') + name);
     QFile::copy(QStringLiteral(DORVEX_SHIPPED_DATA "/") + name, appDir() + QLatin1Char('/') + name);
+}
+
+bool warteBis(const std::function<bool()>& bedingung, int millisekunden)
+{
+    QDeadlineTimer frist(millisekunden);
+    while (!bedingung()) {
+        if (frist.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class QProcess;
@@ -60,6 +61,10 @@ private:
     std::unique_ptr<QTemporaryDir> m_root;
     QString m_vorherOrdner;
 };
+
+// Waits until the condition holds, at most the given time, without running the
+// test's event loop (for programs the test started); false when the time ran out.
+bool warteBis(const std::function<bool()>& bedingung, int millisekunden);
 
 // Runs the code and expects it to end the program through platform::End.
 #define EXPECT_PROGRAMM_ENDE(code)                                          \

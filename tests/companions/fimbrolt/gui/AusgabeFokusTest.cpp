@@ -14,24 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 
-#include <functional>
-
-namespace {
-
-bool warteBis(const std::function<bool()>& bedingung, int millisekunden)
-{
-    QDeadlineTimer frist(millisekunden);
-    while (!bedingung()) {
-        if (frist.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
-}  // namespace
 
 class AusgabeFokusTest : public DorvexTest {
 protected:

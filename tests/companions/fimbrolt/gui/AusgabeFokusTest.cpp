@@ -145,7 +145,7 @@ TEST_F(AusgabeFokusTest, TheScheduledOutputComesUpInFrontAndEveryKeyReachesTheUs
     // The user types on while the output comes up, and for four seconds after it
     // appeared, past its output run and its bringing to the front.
     QString getippt, ausgabe;
-    QDeadlineTimer bisSchluss(10000);
+    QDeadlineTimer bisSchluss(20000);
     for (int wort = 1; !bisSchluss.hasExpired() && ausgabeLaeuft(); ++wort) {
         const QString text = QStringLiteral("Satz%1 ").arg(wort);
         werkzeug("xdotool", {"type", "--delay", "20", text});

@@ -19,6 +19,6 @@ int main(int argc, char** argv)
     auto* fenster = new dorvex::Main;
     fenster->setAttribute(Qt::WA_DeleteOnClose);
     fenster->Form_Load();
-    fenster->show();
+    platform::gui::hauptfensterZeigen(fenster);
     return app.exec();
 }

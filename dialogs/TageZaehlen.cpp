@@ -378,8 +378,7 @@ void TageZaehlen::reject()
 void TageZaehlen::keyPressEvent(QKeyEvent* ereignis)
 {
     if (ereignis->key() == Qt::Key_F1) {
-        // The window has no topic of its own: the help opens at its contents.
-        library::HilfeAnzeigen(m_haupt ? m_haupt->HilfeDatei : QString(), library::hilfe::Inhalt);
+        library::HilfeAnzeigen(m_haupt ? m_haupt->HilfeDatei : QString(), library::hilfe::TageZaehlen);
         return;
     }
     QDialog::keyPressEvent(ereignis);

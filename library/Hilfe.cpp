@@ -20,6 +20,19 @@ void hilfeFehler(const QString& text)
     platform::MsgBox(text, platform::vbExclamation | platform::vbOKOnly);
 }
 
+void hilfeZeigen(const QString& datei, const QString& anker)
+{
+    const QString name = datei.isEmpty() ? QString(hilfe::Datei) : datei;
+    const QString seite = platform::hilfeSeite(HilfeDateiSuchen(name));
+    if (seite.isEmpty()) {
+        hilfeFehler(QStringLiteral("Kann die Hilfe »") + HilfeSeiteErwartet(name) + QStringLiteral("« nicht finden."));
+        return;
+    }
+    if (!platform::hilfeOeffnen(seite, anker))
+        hilfeFehler(QStringLiteral("Kann die Hilfe »") + seite
+                    + QStringLiteral("« nicht anzeigen: Der Desktop hat keinen Browser dafür gestartet."));
+}
+
 }  // namespace
 
 QString HilfeDateiSuchen(const QString& name)
@@ -52,15 +65,12 @@ QString HilfeSeiteErwartet(const QString& name)
 
 void HilfeAnzeigen(const QString& datei, int kontext)
 {
-    const QString name = datei.isEmpty() ? QString(hilfe::Datei) : datei;
-    const QString seite = platform::hilfeSeite(HilfeDateiSuchen(name));
-    if (seite.isEmpty()) {
-        hilfeFehler(QStringLiteral("Kann die Hilfe »") + HilfeSeiteErwartet(name) + QStringLiteral("« nicht finden."));
-        return;
-    }
-    if (!platform::hilfeOeffnen(seite, kontext))
-        hilfeFehler(QStringLiteral("Kann die Hilfe »") + seite
-                    + QStringLiteral("« nicht anzeigen: Der Desktop hat keinen Browser dafür gestartet."));
+    hilfeZeigen(datei, kontext > 0 ? platform::hilfeAnker(kontext) : QString());
+}
+
+void HilfeAnzeigen(const QString& datei, QLatin1String anker)
+{
+    hilfeZeigen(datei, anker);
 }
 
 }  // namespace library

@@ -17,5 +17,7 @@ QString HilfeSeiteErwartet(const QString& name);
 // is missing, or that the desktop could not show it. An empty name stands for the
 // programs' own help file.
 void HilfeAnzeigen(const QString& datei, int kontext);
+// The same at a section of the page that has a named anchor rather than a topic number.
+void HilfeAnzeigen(const QString& datei, QLatin1String anker);
 
 }  // namespace library

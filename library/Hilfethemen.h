@@ -35,6 +35,9 @@ inline constexpr int Sonderzeichen = 1022;
 inline constexpr int DateiReservierung = 3004;
 inline constexpr int FormelAssistent = 9911;
 
+// Sections of the page with a named anchor and no topic number.
+inline constexpr QLatin1String TageZaehlen("tagezaehlen");
+
 // The settings dialog's pages in the order of their tabs.
 inline constexpr int EinstellungsSeiten[] = {Terminausgabe,    Termineingabe,         Vorgaben,
                                              SonneMond,        SonstigeEinstellungen, EinzugsDateien};
@@ -76,6 +79,16 @@ inline constexpr Thema Themen[] = {
     {Datei, Tessubar},
     {Werbung, Inhalt},
     {Werbung, NichtInstalliert},
+};
+
+struct Abschnitt {
+    QLatin1String datei;
+    QLatin1String anker;
+};
+
+// Every named section a program opens.
+inline constexpr Abschnitt Abschnitte[] = {
+    {Datei, TageZaehlen},
 };
 
 }  // namespace library::hilfe

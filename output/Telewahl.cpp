@@ -160,10 +160,8 @@ bool ModemWaehlen(int port, const QString& waehlString, const QString& nummer)
     falle.schritt([&] {
         const bool ok = lesenBis(*modem, antwort, g_antwortMs, [](const QByteArray& a) { return a.contains("OK"); });
         if (!ok) {
-            // Without a word the user would wait at the handset for a call that never comes.
+            // Said after the hang-up below, so the line is not held while the box waits.
             stumm = true;
-            platform::MsgBox(QStringLiteral("Das Modem antwortet nicht."), platform::vbExclamation | platform::vbOKOnly,
-                             QStringLiteral("Telewahl"));
             return;
         }
         antwort.clear();
@@ -185,6 +183,10 @@ bool ModemWaehlen(int port, const QString& waehlString, const QString& nummer)
         modem->setDataTerminalReady(true);
     });
     falle.schritt([&] { modem->close(); });
+    // Without a word the user would wait at the handset for a call that never comes.
+    if (stumm)
+        platform::MsgBox(QStringLiteral("Das Modem antwortet nicht."), platform::vbExclamation | platform::vbOKOnly,
+                         QStringLiteral("Telewahl"));
     return !falle.abgebrochen() && !stumm;
 }
 

@@ -36,18 +36,28 @@ QString hilfeAnker(int kontext)
 
 QString hilfeAdresse(const QString& seite, int kontext)
 {
+    return hilfeAdresse(seite, kontext > 0 ? hilfeAnker(kontext) : QString());
+}
+
+QString hilfeAdresse(const QString& seite, const QString& anker)
+{
     QUrl url = QUrl::fromLocalFile(seite);
-    if (kontext > 0)
-        url.setFragment(hilfeAnker(kontext));
+    if (!anker.isEmpty())
+        url.setFragment(anker);
     return url.toString();
 }
 
 bool hilfeOeffnen(const QString& hilfeDatei, int kontext)
 {
+    return hilfeOeffnen(hilfeDatei, kontext > 0 ? hilfeAnker(kontext) : QString());
+}
+
+bool hilfeOeffnen(const QString& hilfeDatei, const QString& anker)
+{
     const QString seite = hilfeSeite(hilfeDatei);
     if (seite.isEmpty())
         return false;
-    return adresseOeffnen(hilfeAdresse(seite, kontext));
+    return adresseOeffnen(hilfeAdresse(seite, anker));
 }
 
 QString desktopAdresse(const QString& adresse)

@@ -18,9 +18,18 @@ std::function<void(int)> g_endHandler;
 QMap<int, std::function<void()>> g_schritte;
 int g_naechsteId = 1;
 
+const QString kVonSelbst = QStringLiteral("DORVEX_VON_SELBST");
+
 bool echtStarten(const ProgrammStart& s)
 {
-    return QProcess::startDetached(s.programm, s.argumente, s.ordner);
+    QProcess prozess;
+    prozess.setProgram(s.programm);
+    prozess.setArguments(s.argumente);
+    prozess.setWorkingDirectory(s.ordner);
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    startUmgebungEinrichten(umgebung, s);
+    prozess.setProcessEnvironment(umgebung);
+    return prozess.startDetached();
 }
 
 std::function<bool(const ProgrammStart&)> g_starter = echtStarten;
@@ -76,6 +85,20 @@ bool programmStarten(const ProgrammStart& start)
     return starter ? starter(start) : false;
 }
 
+void startUmgebungEinrichten(QProcessEnvironment& umgebung, const ProgrammStart& start)
+{
+    if (start.vonSelbst)
+        umgebung.insert(kVonSelbst, QStringLiteral("1"));
+    else
+        umgebung.remove(kVonSelbst);
+}
+
+bool vonSelbstGestartet()
+{
+    static const bool vonSelbst = qEnvironmentVariable(qPrintable(kVonSelbst)) == QLatin1String("1");
+    return vonSelbst;
+}
+
 void setStarter(std::function<bool(const ProgrammStart&)> starter)
 {
     QMutexLocker lock(&g_mutex);
@@ -87,13 +110,14 @@ QStringList befehlZerlegen(const QString& befehl)
     return QProcess::splitCommand(befehl);
 }
 
-bool familienProgrammStarten(const QString& appName, const QStringList& argumente, const QString& ordner)
+bool familienProgrammStarten(const QString& appName, const QStringList& argumente, const QString& ordner,
+                             bool vonSelbst)
 {
     QString dir = ordner.isEmpty() ? programFolder() : ordner;
     while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
         dir.chop(1);
     dir = QDir(dir).absolutePath();
-    return programmStarten({dir + QLatin1Char('/') + programmDatei(appName), argumente, programFolder()});
+    return programmStarten({dir + QLatin1Char('/') + programmDatei(appName), argumente, programFolder(), vonSelbst});
 }
 
 bool adresseOeffnen(const QString& adresse)

@@ -2,6 +2,7 @@
 // The process end, program starts and the desktop's "open" verb, each through one
 // function that tests replace.
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -28,14 +29,23 @@ struct ProgrammStart {
     QString programm;
     QStringList argumente;
     QString ordner;
+    // Started by a schedule or a timer, not by the user's command: a program of the
+    // family then brings its window up without taking the keyboard.
+    bool vonSelbst = false;
 };
 bool programmStarten(const ProgrammStart& start);
+// Marks in the environment of the started program whether it was started by itself;
+// the mark never passes on to the starts of a program started by the user.
+void startUmgebungEinrichten(QProcessEnvironment& umgebung, const ProgrammStart& start);
+// True when this program was started by itself (the mark in its environment).
+bool vonSelbstGestartet();
 void setStarter(std::function<bool(const ProgrammStart&)> starter);
 // Splits a command text into program and arguments, honouring double quotes.
 QStringList befehlZerlegen(const QString& befehl);
 // A program of the family by absolute path: from `ordner` when it is set, else from
 // the program folder; the program folder is its working folder.
-bool familienProgrammStarten(const QString& appName, const QStringList& argumente, const QString& ordner = {});
+bool familienProgrammStarten(const QString& appName, const QStringList& argumente, const QString& ordner = {},
+                             bool vonSelbst = false);
 
 // The desktop's "open" for web pages, mail addresses, "tel:" numbers and files.
 bool adresseOeffnen(const QString& adresse);

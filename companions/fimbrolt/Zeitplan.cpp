@@ -20,13 +20,13 @@ QDateTime aufSekunden(const QDateTime& zeit)
     return zeit.addMSecs(-zeit.time().msec());
 }
 
-bool familienProgramm(const QString& programm, const QStringList& argumente)
+bool familienProgramm(const QString& programm, const QStringList& argumente, bool vonSelbst = false)
 {
     library::Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
     bool gestartet = false;
     falle.schritt([&] {
         const QString ordner = library::IniLesen(library::ini::DorvexDir);
-        if (!platform::familienProgrammStarten(programm, argumente, ordner))
+        if (!platform::familienProgrammStarten(programm, argumente, ordner, vonSelbst))
             platform::fehler(platform::ErrDateiNichtGefunden, platform::programmDatei(programm));
         gestartet = true;
     });
@@ -72,13 +72,13 @@ QString Zeitplan::pruefen(const QString& um, const QString& alle)
     const QString letzte = library::IniLesen(library::ini::DorvexLetzteAusgabe);
     const Entscheidung e = ZeitplanPruefen(um, alle, letzte, eigenerStart, platform::jetzt());
     if (e.starten)
-        DorvexStarten();
+        DorvexStarten(true);
     return e.bezLastTime;
 }
 
-bool Zeitplan::DorvexStarten()
+bool Zeitplan::DorvexStarten(bool vonSelbst)
 {
-    if (!familienProgramm(QStringLiteral("Dorvex"), {QStringLiteral("/n")}))
+    if (!familienProgramm(QStringLiteral("Dorvex"), {QStringLiteral("/n")}, vonSelbst))
         return false;
     eigenerStart = platform::jetzt();
     return true;

@@ -30,8 +30,8 @@ public:
     QString pruefen(const QString& um, const QString& alle);
 
     // Starts the output program with "/n" from the folder in key Dir; a failure is
-    // reported. True when it was started.
-    bool DorvexStarten();
+    // reported. True when it was started. The schedule's start is one by itself.
+    bool DorvexStarten(bool vonSelbst = false);
     // Starts the main program the same way, without a switch.
     static bool KalvomirStarten();
 };

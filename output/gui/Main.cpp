@@ -380,7 +380,9 @@ void Main::Zeit_Timer()
             PulEnde_Click();
     });
     Fehlerfalle::still([this] {
-        if (panel(QStringLiteral("Status")) != QLatin1String("Bereit"))
+        // The note of a save stays: it names where the file went.
+        const QString status = panel(QStringLiteral("Status"));
+        if (status != QLatin1String("Bereit") && status != m_speicherHinweis)
             panelSetzen(QStringLiteral("Status"), QStringLiteral("Bereit"));
     });
 }

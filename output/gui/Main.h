@@ -157,6 +157,8 @@ private:
 
     QWidget* m_flaeche = nullptr;
     bool m_imTick = false;
+    // The status text of the last save, which the clock tick leaves standing.
+    QString m_speicherHinweis;
     bool m_sonneVersteckt = false;
 };
 

@@ -61,8 +61,10 @@ void Main::PulSpeichern_Click()
         platform::dateiTextSchreiben(pfad, ganzerText() + QStringLiteral("\r\n"));
         gespeichert = true;
     });
-    if (gespeichert)
-        panelSetzen(QStringLiteral("Status"), QStringLiteral("Meldungen gespeichert in ") + pfad);
+    if (gespeichert) {
+        m_speicherHinweis = QStringLiteral("Meldungen gespeichert in ") + pfad;
+        panelSetzen(QStringLiteral("Status"), m_speicherHinweis);
+    }
 }
 
 void Main::mnuPrgKalvomir_Click()

@@ -425,9 +425,18 @@ void nachVorneOhneFokus(QWidget* fenster)
     fenster->show();
     fenster->raise();
     QApplication::alert(fenster);
-    if (handle)
-        handle->setProperty(ohneAktivieren, handleVorher);
+    // A window shown for the first time got its handle only now.
+    if (QWindow* neu = fenster->windowHandle())
+        neu->setProperty(ohneAktivieren, handleVorher);
     fenster->setAttribute(Qt::WA_ShowWithoutActivating, vorher);
+}
+
+void hauptfensterZeigen(QWidget* fenster)
+{
+    if (vonSelbstGestartet())
+        nachVorneOhneFokus(fenster);
+    else
+        fenster->show();
 }
 
 QString panelText(const QStatusBar* leiste, const QString& schluessel)

@@ -33,9 +33,13 @@ QString panelText(const QStatusBar* leiste, const QString& schluessel);
 void panelTextSetzen(QStatusBar* leiste, const QString& schluessel, const QString& text);
 
 // Brings a window that comes forward by itself (an alarm, a timer, a second start)
-// out of the minimised state, shows it above the others and asks the window manager
-// for attention; the keyboard focus stays with the window the user is typing in.
+// out of the minimised state, or shows it for the first time, above the others and
+// asks the window manager for attention; the keyboard focus stays with the window the
+// user is typing in.
 void nachVorneOhneFokus(QWidget* fenster);
+// Shows a program's main window at its start: that of a program started by itself
+// (a schedule, a timer) comes forward as above, one the user started takes the focus.
+void hauptfensterZeigen(QWidget* fenster);
 
 // Positions and sizes in twips (15 twips are one pixel at 96 dpi).
 int twips(int twipsWert);

@@ -31,9 +31,10 @@ TEST_F(HauptfensterTest, MenuEntriesOpenTheDialogsWithHelpAndPlacement)
         const char* anker;
     } faelle[] = {
         {"mnuFreizeit", "Freizeit", "txtDatum", "#270"},
-        {"mnuTageZaehlen", "TageZaehlen", "befOk", ""},
+        {"mnuTageZaehlen", "TageZaehlen", "befOk", "#tagezaehlen"},
         {"mnuFormelAssistent", "FormelAssistent", "Liste", "#9911"},
         {"PulSonderzeichenEinfg", "Sonderzeichen", "Liste", "#1022"},
+        {"PulNotizEinfg", "Notizen", "Liste", "#250"},
     };
     for (const auto& f : faelle) {
         auto* befehl = w.findChild<QAction*>(f.befehl);

@@ -110,6 +110,25 @@ TEST_F(HilfeSeitenTest, EveryTopicTheProgramsOpenHasItsAnchorOnTheShippedPage)
     EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join("|").toStdString();
 }
 
+TEST_F(HilfeSeitenTest, EveryNamedSectionTheProgramsOpenIsOnTheShippedPage)
+{
+    for (const auto& abschnitt : hilfe::Abschnitte) {
+        const QString seite = seiteZu(abschnitt.datei);
+        const QString text = lesen(seite);
+        ASSERT_FALSE(text.isEmpty()) << seite.toStdString();
+        EXPECT_TRUE(alle(text, R"re(\bid="([^"]*)")re").contains(QString(abschnitt.anker)))
+            << seite.toStdString() << " #" << abschnitt.anker.data();
+
+        const QString kopie = appDir() + "/" + QFileInfo(seite).fileName();
+        QFile::remove(kopie);
+        QFile::copy(seite, kopie);
+        geoeffnet.clear();
+        HilfeAnzeigen(abschnitt.datei, abschnitt.anker);
+        EXPECT_EQ(geoeffnet, QStringList{"file://" + kopie + "#" + QString(abschnitt.anker)});
+    }
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join("|").toStdString();
+}
+
 TEST_F(HilfeSeitenTest, ThePagesStandOnTheirOwn)
 {
     QSet<QString> seiten;

@@ -4,6 +4,7 @@
 #include "tests/support/DorvexTest.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace platform;
@@ -84,4 +85,31 @@ TEST_F(NahtTest, FamilyProgramsStartByAbsolutePathWithArguments)
     EXPECT_EQ(starts[0].ordner, appDir());
     EXPECT_EQ(starts[1].programm, root() + "/woanders/kalvomir");
     EXPECT_EQ(befehlZerlegen("\"/opt/mein prog\" -a \"b c\""), QStringList({"/opt/mein prog", "-a", "b c"}));
+}
+
+// The real starter marks a start by a schedule in the started program's environment,
+// and a program started so never passes the mark on to the starts of its own.
+TEST_F(NahtTest, AStartByItselfIsMarkedForTheStartedProgramOnly)
+{
+    const QString zeigen = root() + "/zeigen.sh";
+    QFile skript(zeigen);
+    ASSERT_TRUE(skript.open(QIODevice::WriteOnly));
+    skript.write(R"(#!/bin/sh
+printf '%s' "$DORVEX_VON_SELBST" > "$1.neu" && mv "$1.neu" "$1"
+)");
+    skript.close();
+    QFile::setPermissions(zeigen, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    setStarter({});
+    qputenv("DORVEX_VON_SELBST", "1");
+    const struct {
+        bool vonSelbst;
+        QByteArray mark;
+    } faelle[] = {{true, "1"}, {false, ""}};
+    for (const auto& f : faelle) {
+        const QString datei = root() + (f.vonSelbst ? "/von-selbst.txt" : "/vom-benutzer.txt");
+        ASSERT_TRUE(platform::programmStarten({zeigen, {datei}, root(), f.vonSelbst}));
+        ASSERT_TRUE(warteBis([&] { return QFileInfo::exists(datei); }, 5000)) << datei.toStdString();
+        EXPECT_EQ(leseBytes(datei), f.mark) << f.vonSelbst;
+    }
+    qunsetenv("DORVEX_VON_SELBST");
 }

@@ -9,9 +9,11 @@
 #include "platform/TextFile.h"
 #include "tests/support/Pdf.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -119,12 +121,14 @@ bool DorvexTest::sperreGehalten(const QString& geschuetzteDatei)
     return gehalten;
 }
 
-void DorvexTest::programmStarten(QProcess& p, const QString& name, const QStringList& argumente) const
+void DorvexTest::programmStarten(QProcess& p, const QString& name, const QStringList& argumente,
+                                 const QProcessEnvironment& dazu) const
 {
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
     umgebung.insert("QT_QPA_PLATFORM", "offscreen");
     umgebung.insert("LANG", "de_DE.UTF-8");
     umgebung.insert("LC_ALL", "de_DE.UTF-8");
+    umgebung.insert(dazu);
     p.setProcessEnvironment(umgebung);
     p.setWorkingDirectory(curDir());
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -147,4 +151,15 @@ void DorvexTest::kopiereDatenDatei(const QString& name) const
 {
     QFile::remove(appDir() + QLatin1Char('/') + name);
     QFile::copy(QStringLiteral(DORVEX_SHIPPED_DATA "/") + name, appDir() + QLatin1Char('/') + name);
+}
+
+bool warteBis(const std::function<bool()>& bedingung, int millisekunden)
+{
+    QDeadlineTimer frist(millisekunden);
+    while (!bedingung()) {
+        if (frist.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
 }

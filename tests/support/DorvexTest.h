@@ -10,12 +10,14 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QFont>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class QProcess;
@@ -45,8 +47,10 @@ protected:
     // Runs a program of the family (its lower-case name) offscreen with German settings
     // in the current folder; its exit code, -1 when it did not end within a minute.
     int programmAusfuehren(const QString& name, const QStringList& argumente) const;
-    // Starts such a program in `prozess` and returns at once.
-    void programmStarten(QProcess& prozess, const QString& name, const QStringList& argumente) const;
+    // Starts such a program in `prozess` and returns at once; `dazu` adds to its
+    // environment or overrides it (another platform, a display).
+    void programmStarten(QProcess& prozess, const QString& name, const QStringList& argumente,
+                         const QProcessEnvironment& dazu = {}) const;
 
     // The height in centimetres of the word's box when it is printed alone in the font:
     // how large that font prints. The job it takes is not left behind.
@@ -62,6 +66,10 @@ private:
     std::unique_ptr<QTemporaryDir> m_root;
     QString m_vorherOrdner;
 };
+
+// Waits until the condition holds, at most the given time, without running the
+// test's event loop (for programs the test started); false when the time ran out.
+bool warteBis(const std::function<bool()>& bedingung, int millisekunden);
 
 // Runs the code and expects it to end the program through platform::End.
 #define EXPECT_PROGRAMM_ENDE(code)                                          \

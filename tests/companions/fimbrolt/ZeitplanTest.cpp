@@ -69,6 +69,8 @@ TEST_F(ZeitplanTest, StartsTheOutputProgramFromTheFamilyFolder)
     EXPECT_EQ(starts[0].programm, "/opt/dorvex/dorvex");
     EXPECT_EQ(starts[0].argumente, QStringList({"/n"}));
     EXPECT_EQ(starts[0].ordner, appDir());
+    // The schedule's start is one by itself: the output must not take the keyboard.
+    EXPECT_TRUE(starts[0].vonSelbst);
 
     // The output program declines (letzte_Ausgabe stays): no further start for 12 hours.
     platform::setUhrFest(um(9, 30, 5));
@@ -80,11 +82,17 @@ TEST_F(ZeitplanTest, StartsTheOutputProgramFromTheFamilyFolder)
     plan.pruefen("01:00:00", "12");
     EXPECT_EQ(starts.size(), 2);
 
+    // The menu's start is the user's.
+    EXPECT_TRUE(plan.DorvexStarten());
+    EXPECT_EQ(starts.last().argumente, QStringList({"/n"}));
+    EXPECT_FALSE(starts.last().vonSelbst);
+
     // Without Dir the program folder holds the programs.
     library::IniSchreiben("", "Dorvex", "Dir", "");
     EXPECT_TRUE(Zeitplan::KalvomirStarten());
     EXPECT_EQ(starts.last().programm, appDir() + "/kalvomir");
     EXPECT_TRUE(starts.last().argumente.isEmpty());
+    EXPECT_FALSE(starts.last().vonSelbst);
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 }
 

@@ -127,6 +127,20 @@ TEST_F(BefehleTest, SavingWritesTheOutputUnderTheConfirmedName)
     EXPECT_EQ(f.panel("Status"), "Meldungen gespeichert in " + root() + "/Heute.txt");
 }
 
+TEST_F(BefehleTest, TheSavedFilesPathStaysInTheStatusBarWhileTheClockTicks)
+{
+    Main& f = *fenster;
+    f.AusgabeErledigt = true;
+    // The text of a running operation gives way to "Bereit" at the next tick.
+    f.panelSetzen("Status", "Terminausgabe läuft...");
+    f.Zeit_Timer();
+    EXPECT_EQ(f.panel("Status"), "Bereit");
+    f.PulSpeichern_Click();
+    for (int tick = 0; tick < 3; ++tick)
+        f.Zeit_Timer();
+    EXPECT_EQ(f.panel("Status"), "Meldungen gespeichert in " + dataDir() + "/Dorvex-20261214.txt");
+}
+
 TEST_F(BefehleTest, ASaveThatCannotBeCreatedIsReportedAndTheOutputStays)
 {
     Main& f = *fenster;

@@ -100,18 +100,29 @@ TEST_F(TelewahlDialogTest, DialsThroughTheModemAndHangsUp)
     EXPECT_EQ(library::IniLesen("", "Allgemein", "DialString", ""), "AT X3 DT0, ; Tonwahl mit einer 0 fürs Amt");
 }
 
-// A silent modem is reported and hung up; the dialog stays open for another try.
+// A silent modem is hung up, then reported; the dialog stays open for another try.
 TEST_F(TelewahlDialogTest, NoAnswerIsReportedAndHangsUp)
 {
     ASSERT_TRUE(modemAnschliessen());
     modemSpielen(false);
     setModemFristen(150, 100, 10);
+    // What the modem has heard when the box comes up: the hang-up must not wait for the user.
+    QByteArray beiDerMeldung;
+    platform::setDialogBackend([&](const platform::DialogAnfrage& anfrage) {
+        QElapsedTimer frist;
+        frist.start();
+        while (!empfangen.endsWith("ATH0\r") && frist.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        beiDerMeldung = empfangen;
+        return dialoge->beantworten(anfrage);
+    });
     auto d = dialog("123", "COM2", "AT DT ; Tonwahl");
     d->befWaehlen->click();
     QElapsedTimer uhr;
     uhr.start();
     while (!empfangen.endsWith("ATH0\r") && uhr.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(beiDerMeldung, "AT DT123;\rATH0\r");
     EXPECT_EQ(empfangen, "AT DT123;\rATH0\r");
     ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join('|').toStdString();
     EXPECT_EQ(dialoge->gezeigt[0].text, "Das Modem antwortet nicht.");

@@ -7,28 +7,8 @@
 #include "store/TerminSatz.h"
 #include "tests/support/DorvexTest.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
-
-#include <functional>
-
-namespace {
-
-// Waits until the condition holds, at most the given time.
-bool warteBis(const std::function<bool()>& bedingung, int millisekunden)
-{
-    QDeadlineTimer frist(millisekunden);
-    while (!bedingung()) {
-        if (frist.hasExpired())
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
-}  // namespace
 
 class TessubarProzessTest : public DorvexTest {
 protected:

@@ -82,8 +82,13 @@ bool DruckLauf::beenden()
     // The page begun is not sent.
     if (abgebrochen())
         drucker.KillDoc();
-    // The next printout finds the printer without this one's margins.
-    Fehlerfalle::still([&] { drucker.zentimeterSkala(); });
+    // The next printout finds the printer without this one's margins, its print
+    // position at the origin rather than left of the printable area.
+    Fehlerfalle::still([&] {
+        drucker.zentimeterSkala();
+        drucker.setCurrentX(0);
+        drucker.setCurrentY(0);
+    });
     m_befehl->abschliessen();
     m_befehl.reset();
     m_sanduhr.reset();

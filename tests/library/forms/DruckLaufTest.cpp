@@ -86,12 +86,14 @@ TEST_F(DruckLaufTest, EveryCopyBeginsInTheChosenOrientationAtTheMargins)
         EXPECT_NEAR(wort.oben, 2.5, 0.15) << seite;
     }
     // The notice of where the file lies belongs to the printing window; the next
-    // printout finds the scale without these margins.
+    // printout finds the scale without these margins and its print position at the origin.
     ASSERT_FALSE(dialoge->gezeigt.isEmpty());
     EXPECT_EQ(dialoge->gezeigt.last().art, platform::DialogAnfrage::Hinweis);
     EXPECT_EQ(dialoge->gezeigt.last().fenster, &fenster);
     EXPECT_EQ(Printer().ScaleLeft(), 0);
     EXPECT_EQ(Printer().ScaleTop(), 0);
+    EXPECT_EQ(Printer().CurrentX(), 0);
+    EXPECT_EQ(Printer().CurrentY(), 0);
 }
 
 TEST_F(DruckLaufTest, AnAbandonedCopyLeavesNoPageBehindAndNoFurtherCopy)

@@ -350,9 +350,8 @@ void TageZaehlen::befPrint_Click()
                 drucker.Print(teil);
             }
         }
-        const library::Spaltensatz satz = library::FuerSpalteAbUrsprung(text, schrift, false);
         // What does not fit on the page goes on over the next, each with its footer.
-        library::TextSeitenweiseDrucken(satz.text, 0, drucker.CurrentY(), satz.schrift);
+        library::TextSeitenweiseDrucken(text, 0, drucker.CurrentY(), schrift);
     });
     lauf.beenden();
     befAbbrechen->setFocus();

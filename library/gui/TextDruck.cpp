@@ -160,31 +160,11 @@ void TextSeitenweiseDrucken(const QString& text, double x, double y, const QFont
     }
 }
 
-Spaltensatz FuerSpalte(const QString& text, const QFont& schrift, double x, bool ganzeZeilen)
-{
-    // Words keep the size: TextDrucken wraps them and breaks one wider than the line.
-    if (!ganzeZeilen)
-        return {schrift, text};
-    Drucker& p = Printer();
-    // TextDrucken begins a new line where a line reaches the right edge.
-    const double breite = p.ScaleWidth() - 1 - x - 1e-6;
-    QStringList zeilen;
-    for (const QString& zeile : platform::gui::druckZeilen(text))
-        zeilen << zeile + QStringLiteral("  ");
-    return {p.passendeSchrift(schrift, zeilen, breite), text};
-}
-
-Spaltensatz FuerSpalteAbUrsprung(const QString& text, const QFont& schrift, bool ganzeZeilen)
-{
-    // FuerSpalte measures its column from the printable area's left edge.
-    return FuerSpalte(text, schrift, -Printer().ScaleLeft(), ganzeZeilen);
-}
-
 void TextKopieDrucken(Fehlerfalle& falle, const QFont& schrift, const std::function<QString()>& text)
 {
-    Spaltensatz satz{schrift, QString()};
-    falle.schritt([&] { satz = FuerSpalteAbUrsprung(text(), schrift, false); });
-    falle.schritt([&] { TextSeitenweiseDrucken(satz.text, 0, 0, satz.schrift); });
+    QString inhalt;
+    falle.schritt([&] { inhalt = text(); });
+    falle.schritt([&] { TextSeitenweiseDrucken(inhalt, 0, 0, schrift); });
 }
 
 }  // namespace library

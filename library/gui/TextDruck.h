@@ -35,26 +35,9 @@ double FusszeileOben();
 // drops text.
 void TextSeitenweiseDrucken(const QString& text, double x, double y, const QFont& schrift);
 
-// A text and the font in which it prints word-wrapped from x to the default right
-// edge (scale width - 1) without anything running past that edge.
-struct Spaltensatz {
-    QFont schrift;
-    QString text;
-};
-// Running text keeps the font's size: TextDrucken wraps its words and breaks a word
-// wider than the column. A layout of fixed lines (`ganzeZeilen`) takes the largest size
-// of the font, down to kKleinsteSchrift, at which every line fits the column, so that
-// no line wraps; lines still too wide then wrap. Measured on the program's printer.
-Spaltensatz FuerSpalte(const QString& text, const QFont& schrift, double x, bool ganzeZeilen);
-
-// FuerSpalte for a column that begins at the scale's origin, where the margins of the
-// print options have put it, and ends as TextSeitenweiseDrucken ends its lines.
-Spaltensatz FuerSpalteAbUrsprung(const QString& text, const QFont& schrift, bool ganzeZeilen);
-
 // One copy of a text printout: the text from the scale's origin on, page after page as
-// TextSeitenweiseDrucken prints it, in the font that FuerSpalteAbUrsprung gives, each
-// step in the trap (a text that fails prints as an empty page with its footer when
-// the user goes on).
+// TextSeitenweiseDrucken prints it, at the font's own size, each step in the trap (a
+// text that fails prints as an empty page with its footer when the user goes on).
 void TextKopieDrucken(Fehlerfalle& falle, const QFont& schrift, const std::function<QString()>& text);
 
 }  // namespace library

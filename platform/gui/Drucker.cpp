@@ -146,14 +146,15 @@ double breitesteZeile(const QStringList& zeilen, const QFont& schrift, QPaintDev
     return breite;
 }
 
-}  // namespace
-
+// The lines of a printed text: CR LF, a lone CR and a lone LF each end one.
 QStringList druckZeilen(const QString& text)
 {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return t.split(QLatin1Char('\n'));
 }
+
+}  // namespace
 
 QList<DruckerInfo> Printers()
 {

@@ -59,9 +59,6 @@ struct DruckAuftrag {
 // The installed printers in the system's order.
 QList<DruckerInfo> Printers();
 
-// The lines of a printed text: CR LF, a lone CR and a lone LF each end one.
-QStringList druckZeilen(const QString& text);
-
 // The smallest size, in points, to which a printout shrinks its text to make its lines
 // fit: below it text is hard to read, so what is still too wide wraps instead.
 inline constexpr double kKleinsteSchrift = 8;

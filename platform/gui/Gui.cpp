@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -449,6 +450,11 @@ protected:
                 // however it is marked: a dialog of such a run blocks no other window.
                 if (fenster->windowModality() != Qt::NonModal)
                     fenster->setWindowModality(Qt::NonModal);
+                // In front once it is mapped, asking for attention.
+                QTimer::singleShot(0, fenster, [fenster] {
+                    fenster->raise();
+                    QApplication::alert(fenster);
+                });
             }
         }
         return false;

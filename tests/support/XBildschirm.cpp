@@ -91,6 +91,15 @@ QString XBildschirm::aktivesFenster() const
     return werkzeug("xdotool", {"getactivewindow"});
 }
 
+QStringList XBildschirm::titel() const
+{
+    QStringList titel;
+    const QStringList ids = werkzeug("xdotool", {"search", "--onlyvisible", "--name", "."}).split('\n', Qt::SkipEmptyParts);
+    for (const QString& id : ids)
+        titel << werkzeug("xdotool", {"getwindowname", id});
+    return titel;
+}
+
 QString XBildschirm::stapel() const
 {
     return werkzeug("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});

@@ -34,6 +34,8 @@ public:
     // The id of the window of that exact title on the screen, "" while there is none.
     QString fenster(const QString& titel) const;
     QString aktivesFenster() const;
+    // The titles of the windows on the screen, for a test's message.
+    QStringList titel() const;
     // True when the window `oben` is above the window `unten` in the window manager's
     // stacking order.
     bool ueber(const QString& oben, const QString& unten) const;

@@ -102,7 +102,8 @@ TEST_P(AutoDruckVonSelbstTest, TheRunComesUpToItsNoticeAndEveryKeyReachesTheUser
     EXPECT_TRUE(warteBis([&] { return eingegeben() == getippt; }, 3000))
         << "getippt: " << getippt.toStdString() << "\nangekommen: " << eingegeben().toStdString();
     EXPECT_EQ(x.aktivesFenster(), eingabe);
-    ASSERT_FALSE(hinweis.isEmpty()) << "Der Hinweis ist nicht erschienen";
+    ASSERT_FALSE(hinweis.isEmpty()) << "Der Hinweis ist nicht erschienen, zu sehen: "
+                                    << x.titel().join(" | ").toStdString();
     EXPECT_TRUE(QFile::exists(dataDir() + "/" + GetParam().pdf));
     EXPECT_TRUE(druckLaeuft()) << "Der Hinweis wurde geschlossen";
     hinweis = x.fenster(kHinweisTitel);

@@ -1,6 +1,7 @@
 // Under a real X server and window manager: the output that the memo's schedule
-// starts comes up above the window the user types in and leaves the keyboard there;
-// the output started from the memo's menu takes the keyboard as usual.
+// starts, and a question of its output run, come up above the window the user types
+// in and leave the keyboard there; the output started from the memo's menu takes the
+// keyboard as usual.
 
 #include "companions/fimbrolt/Zeitplan.h"
 #include "library/Ini.h"
@@ -22,9 +23,7 @@ protected:
             GTEST_SKIP() << fehlt.toStdString() << " fehlt: der Test braucht einen X-Server mit Fenstermanager";
         library::IniSchreiben("", "Allgemein", "LänderHinweis", "0");
         library::IniSchreiben("", "Dorvex", "Dir", DORVEX_PROGRAM_DIR);
-        const QString heute = platform::Format(QDate::currentDate(), "dd.mm.yyyy");
-        schreibeDatei(dataDir() + "/Dorvex.DzD",
-                      {"..Kalvomir 99.090388", store::TerminSatzBilden({heute, "-", "-", "-", "-", "Alle", "Zahnarzt"})});
+        termine({"Zahnarzt"});
         const QString fehler = x.starten();
         ASSERT_TRUE(fehler.isEmpty()) << fehler.toStdString();
         x.beiEndeBeenden(&m_ausgabe);
@@ -33,6 +32,26 @@ protected:
     {
         x.beenden();
         DorvexTest::TearDown();
+    }
+
+    // Today's appointments with these messages.
+    void termine(const QStringList& meldungen)
+    {
+        const QString heute = platform::Format(QDate::currentDate(), "dd.mm.yyyy");
+        QStringList zeilen = {"..Kalvomir 99.090388"};
+        for (const QString& meldung : meldungen)
+            zeilen << store::TerminSatzBilden({heute, "-", "-", "-", "-", "Alle", meldung});
+        schreibeDatei(dataDir() + "/Dorvex.DzD", zeilen);
+    }
+
+    // Runs the output that the memo's schedule starts, an hour after the last one.
+    void geplantStarten()
+    {
+        fimbrolt::Zeitplan plan;
+        library::IniSchreiben("", "Dorvex", "letzte_Ausgabe", "13.12.2026 09:00:00");
+        plan.pruefen("", "1");
+        ASSERT_EQ(starts.size(), 1);
+        ausgabeStarten(starts[0]);
     }
 
     QString eingabeDatei() const { return root() + "/eingabe.txt"; }
@@ -62,11 +81,7 @@ TEST_F(AusgabeFokusTest, TheScheduledOutputComesUpInFrontAndEveryKeyReachesTheUs
     const QString eingabe = x.eingabeStarten(eingabeDatei());
     ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
 
-    fimbrolt::Zeitplan plan;
-    library::IniSchreiben("", "Dorvex", "letzte_Ausgabe", "13.12.2026 09:00:00");
-    plan.pruefen("", "1");
-    ASSERT_EQ(starts.size(), 1);
-    ausgabeStarten(starts[0]);
+    ASSERT_NO_FATAL_FAILURE(geplantStarten());
 
     // The user types on while the output comes up, and for four seconds after it
     // appeared, past its output run and its bringing to the front.
@@ -95,4 +110,26 @@ TEST_F(AusgabeFokusTest, TheOutputStartedFromTheMenuTakesTheKeyboard)
     QString ausgabe;
     ASSERT_TRUE(warteBis([&] { return !(ausgabe = x.fenster(kAusgabeTitel)).isEmpty(); }, 15000));
     EXPECT_TRUE(warteBis([&] { return x.aktivesFenster() == ausgabe; }, 5000));
+}
+
+TEST_F(AusgabeFokusTest, AQuestionOfTheScheduledOutputWaitsInFrontAndEveryKeyReachesTheUsersWindow)
+{
+    // A message that starts a program asks first; a blank typed into the question
+    // would answer it.
+    termine({"@Jetzt sichern?@true"});
+    const QString eingabe = x.eingabeStarten(eingabeDatei());
+    ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
+    ASSERT_NO_FATAL_FAILURE(geplantStarten());
+
+    const QString titel = QStringLiteral("Dorvex Programmstart");
+    QString frage;
+    const QString getippt = x.tippen([&] { return ausgabeLaeuft(); },
+                                     [&] { return !(frage = x.fenster(titel)).isEmpty(); }, 20000);
+
+    EXPECT_TRUE(warteBis([&] { return eingegeben() == getippt; }, 3000))
+        << "getippt: " << getippt.toStdString() << "\nangekommen: " << eingegeben().toStdString();
+    EXPECT_EQ(x.aktivesFenster(), eingabe);
+    ASSERT_FALSE(frage.isEmpty()) << "Die Frage ist nicht erschienen";
+    EXPECT_FALSE(x.fenster(titel).isEmpty()) << "Die Frage wurde beantwortet";
+    EXPECT_TRUE(x.ueber(frage, eingabe)) << x.stapel().toStdString();
 }

@@ -3,6 +3,7 @@
 #include "tests/support/DorvexTest.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QStandardPaths>
 
 void XBildschirm::beenden()
@@ -115,13 +116,39 @@ bool XBildschirm::ueber(const QString& oben, const QString& unten) const
 
 QString XBildschirm::eingabeStarten(const QString& datei)
 {
+    m_eingabeDatei = datei;
     m_eingabe.setProcessEnvironment(systemUmgebung());
     m_eingabe.start(DORVEX_EINGABEFENSTER, {datei});
     QString id;
     if (!warteBis([&] { return !(id = fenster("Eingabe des Benutzers")).isEmpty(); }, 10000))
         return {};
     werkzeug("xdotool", {"windowactivate", "--sync", id});
-    return warteBis([&] { return aktivesFenster() == id; }, 5000) ? id : QString();
+    m_eingabeFenster = warteBis([&] { return aktivesFenster() == id; }, 5000) ? id : QString();
+    return m_eingabeFenster;
+}
+
+::testing::AssertionResult XBildschirm::allesEingegeben(const QString& getippt) const
+{
+    QString angekommen;
+    const auto lesen = [&] {
+        QFile f(m_eingabeDatei);
+        angekommen = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        return angekommen == getippt;
+    };
+    if (!warteBis(lesen, 3000))
+        return ::testing::AssertionFailure() << "getippt: " << getippt.toStdString()
+                                             << "\nangekommen: " << angekommen.toStdString();
+    const QString aktiv = aktivesFenster();
+    if (aktiv != m_eingabeFenster)
+        return ::testing::AssertionFailure() << "die Tastatur hat »" << werkzeug("xdotool", {"getwindowname", aktiv}).toStdString()
+                                             << "«, nicht das Fenster des Benutzers";
+    return ::testing::AssertionSuccess();
+}
+
+bool XBildschirm::laeuft(QProcess& programm)
+{
+    programm.waitForFinished(0);
+    return programm.state() == QProcess::Running;
 }
 
 QString XBildschirm::tippen(const std::function<bool()>& laeuft, const std::function<bool()>& erschienen,

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 
 class XBildschirm {
@@ -44,6 +46,12 @@ public:
     // The user's window, active, its text recorded in `datei`; its id, "" when it did
     // not come up or get the keyboard.
     QString eingabeStarten(const QString& datei);
+    // Success when all that was typed reached the user's window (within three seconds)
+    // and that window still has the keyboard.
+    ::testing::AssertionResult allesEingegeben(const QString& getippt) const;
+    // Whether the program still runs: without an event loop a process learns of its
+    // end only when asked.
+    static bool laeuft(QProcess& programm);
     // Types words into the active window while `laeuft` holds, at most `millisekunden`
     // in all, and on for `nachlauf` milliseconds once `erschienen` held; what it typed.
     QString tippen(const std::function<bool()>& laeuft, const std::function<bool()>& erschienen, int millisekunden,
@@ -53,4 +61,5 @@ private:
     QProcess m_xvfb, m_openbox, m_eingabe;
     QList<QProcess*> m_programme;
     QString m_display;
+    QString m_eingabeDatei, m_eingabeFenster;
 };

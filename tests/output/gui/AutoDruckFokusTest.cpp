@@ -69,12 +69,7 @@ protected:
     }
 
     QString eingabeDatei() const { return root() + "/eingabe.txt"; }
-    QString eingegeben() const { return QString::fromUtf8(leseBytes(eingabeDatei())); }
-    bool druckLaeuft()
-    {
-        m_druck.waitForFinished(0);
-        return m_druck.state() == QProcess::Running;
-    }
+    bool druckLaeuft() { return XBildschirm::laeuft(m_druck); }
 
     QProcess m_druck;
     XBildschirm x;
@@ -99,9 +94,7 @@ TEST_P(AutoDruckVonSelbstTest, TheRunComesUpToItsNoticeAndEveryKeyReachesTheUser
     const QString getippt = x.tippen([&] { return druckLaeuft(); },
                                      [&] { return !(hinweis = x.fenster(kHinweisTitel)).isEmpty(); }, 40000, 5000);
 
-    EXPECT_TRUE(warteBis([&] { return eingegeben() == getippt; }, 3000))
-        << "getippt: " << getippt.toStdString() << "\nangekommen: " << eingegeben().toStdString();
-    EXPECT_EQ(x.aktivesFenster(), eingabe);
+    EXPECT_TRUE(x.allesEingegeben(getippt));
     ASSERT_FALSE(hinweis.isEmpty()) << "Der Hinweis ist nicht erschienen, zu sehen: "
                                     << x.titel().join(" | ").toStdString();
     EXPECT_TRUE(QFile::exists(dataDir() + "/" + GetParam().pdf));

@@ -55,7 +55,6 @@ protected:
     }
 
     QString eingabeDatei() const { return root() + "/eingabe.txt"; }
-    QString eingegeben() const { return QString::fromUtf8(leseBytes(eingabeDatei())); }
 
     // Runs the start the memo asked for, on the test's display.
     void ausgabeStarten(const platform::ProgrammStart& start)
@@ -64,12 +63,7 @@ protected:
         ASSERT_TRUE(m_ausgabe.waitForStarted(5000));
     }
 
-    // Without an event loop the process learns of its end only when asked.
-    bool ausgabeLaeuft()
-    {
-        m_ausgabe.waitForFinished(0);
-        return m_ausgabe.state() == QProcess::Running;
-    }
+    bool ausgabeLaeuft() { return XBildschirm::laeuft(m_ausgabe); }
 
     QProcess m_ausgabe;
     XBildschirm x;
@@ -89,9 +83,7 @@ TEST_F(AusgabeFokusTest, TheScheduledOutputComesUpInFrontAndEveryKeyReachesTheUs
     const QString getippt = x.tippen([&] { return ausgabeLaeuft(); },
                                      [&] { return !(ausgabe = x.fenster(kAusgabeTitel)).isEmpty(); }, 20000);
 
-    EXPECT_TRUE(warteBis([&] { return eingegeben() == getippt; }, 3000))
-        << "getippt: " << getippt.toStdString() << "\nangekommen: " << eingegeben().toStdString();
-    EXPECT_EQ(x.aktivesFenster(), eingabe);
+    EXPECT_TRUE(x.allesEingegeben(getippt));
     EXPECT_TRUE(ausgabeLaeuft()) << "Die Ausgabe wurde geschlossen";
     ASSERT_FALSE(ausgabe.isEmpty()) << "Die Ausgabe ist nicht erschienen";
     EXPECT_EQ(x.fenster(kAusgabeTitel), ausgabe);
@@ -126,9 +118,7 @@ TEST_F(AusgabeFokusTest, AQuestionOfTheScheduledOutputWaitsInFrontAndEveryKeyRea
     const QString getippt = x.tippen([&] { return ausgabeLaeuft(); },
                                      [&] { return !(frage = x.fenster(titel)).isEmpty(); }, 20000);
 
-    EXPECT_TRUE(warteBis([&] { return eingegeben() == getippt; }, 3000))
-        << "getippt: " << getippt.toStdString() << "\nangekommen: " << eingegeben().toStdString();
-    EXPECT_EQ(x.aktivesFenster(), eingabe);
+    EXPECT_TRUE(x.allesEingegeben(getippt));
     ASSERT_FALSE(frage.isEmpty()) << "Die Frage ist nicht erschienen";
     EXPECT_FALSE(x.fenster(titel).isEmpty()) << "Die Frage wurde beantwortet";
     EXPECT_TRUE(x.ueber(frage, eingabe)) << x.stapel().toStdString();

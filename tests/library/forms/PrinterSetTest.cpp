@@ -514,3 +514,27 @@ TEST_F(PrinterSetTest, AnAutomaticRunConfirmsByItselfUnlessShiftIsHeld)
     EXPECT_FALSE(DruckOptionenErfragen(nullptr, kJob, {}, {.vonSelbst = true}).has_value());
     EXPECT_TRUE(offen);
 }
+
+// The user types in another window while the run's dialog comes up: the Shift key
+// held for that window leaves the dialog to confirm itself.
+TEST_F(PrinterSetTest, AShiftHeldForAnotherWindowLeavesTheAutomaticRunRunning)
+{
+    job({"Ausrichtung=1", "Anzahl=1"});
+    platform::setTastenQuelle([] {
+        platform::TastenZustand z;
+        z.umschalt = true;
+        return z;
+    });
+    QWidget anderes;
+    BeimZeigen zeigen([&anderes](PrinterSet& d) {
+        anderes.setWindowModality(Qt::ApplicationModal);
+        anderes.show();
+        anderes.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &anderes; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.isVisible(); }, 5000));
+        anderes.hide();
+    });
+    const auto o = DruckOptionenErfragen(nullptr, kJob, {}, {.vonSelbst = true});
+    ASSERT_TRUE(o.has_value());
+    EXPECT_EQ(o->exemplare, 2);
+}

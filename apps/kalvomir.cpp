@@ -29,6 +29,6 @@ int main(int argc, char** argv)
         return fenster;
     });
     if (!titel->entladen())
-        titel->show();
+        platform::gui::hauptfensterZeigen(titel);
     return app.exec();
 }

@@ -385,7 +385,7 @@ void Titel::Zeit_Timer()
                 m_hauptfenster = m_machen();
             if (m_hauptfenster) {
                 m_hauptfenster->setWindowState(m_zustand);
-                m_hauptfenster->show();
+                platform::gui::hauptfensterZeigen(m_hauptfenster);
             }
         });
         falle.schritt([this] { Anzeige->show(); });

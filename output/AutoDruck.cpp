@@ -74,8 +74,10 @@ bool AutoDruckPruefen(const std::function<void(const QString&)>& status)
     // Written before the start, so that a failed start does not try again today.
     Fehlerfalle::still([&] { library::IniSchreiben(library::ini::AutoPrintZuletzt, datumText(heute)); });
     Fehlerfalle::still([] { QCoreApplication::processEvents(); });
-    Fehlerfalle::still(
-        [] { platform::familienProgrammStarten(QStringLiteral("Kalvomir"), {QStringLiteral("/autoprint")}); });
+    // Started by itself: the printout's windows leave the keyboard with the user.
+    Fehlerfalle::still([] {
+        platform::familienProgrammStarten(QStringLiteral("Kalvomir"), {QStringLiteral("/autoprint")}, {}, true);
+    });
     return true;
 }
 

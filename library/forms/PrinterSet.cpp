@@ -460,7 +460,8 @@ void PrinterSet::TimerAutoJob_Timer()
         TimerAutoJob->start();
         return;
     }
-    if (platform::tastenZustand().umschalt) {
+    // The Shift key counts when it is held for this dialog, not for another window.
+    if (platform::tastenZustand().umschalt && isActiveWindow()) {
         Fehlerfalle::still([] { TonAusgeben(QStringLiteral("#SystemExclamation")); });
         CheckSichern->setChecked(true);
         return;

@@ -40,6 +40,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -358,6 +359,9 @@ void Main::Zeit_Timer()
         return;
 
     if (!AusgabeErledigt) {
+        // The output run of a start by itself asks its questions beside the user's work.
+        platform::gui::fensterOhneFokus(platform::vonSelbstGestartet());
+        const auto ohneFokusEnde = qScopeGuard([] { platform::gui::fensterOhneFokus(false); });
         Fehlerfalle::still([this] { MondphaseBerechnen(); });
         Fehlerfalle::still([this] {
             panelSetzen(QStringLiteral("Status"), QStringLiteral("Terminausgabe läuft..."));

@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/TextFile.h"
+#include "platform/gui/Gui.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -625,6 +626,9 @@ void setPdfOrdnerQuelle(std::function<QString()> quelle)
 void setAutomatischerLauf(bool automatisch)
 {
     g_automatisch = automatisch;
+    // The run's dialogs confirm themselves: where nobody started it, none takes the
+    // keyboard from the window the user is typing in.
+    fensterOhneFokus(automatisch && vonSelbstGestartet());
 }
 
 bool automatischerLauf()
@@ -673,7 +677,7 @@ void druckerNeuStarten()
     delete g_drucker;
     g_drucker = nullptr;
     g_pdfZaehler.clear();
-    g_automatisch = false;
+    setAutomatischerLauf(false);
 }
 
 }  // namespace platform::gui

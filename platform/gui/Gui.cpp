@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -429,6 +430,52 @@ void nachVorneOhneFokus(QWidget* fenster)
     if (QWindow* neu = fenster->windowHandle())
         neu->setProperty(ohneAktivieren, handleVorher);
     fenster->setAttribute(Qt::WA_ShowWithoutActivating, vorher);
+}
+
+namespace {
+
+// Marks each window just before it is mapped: Qt sends the show event first, the
+// handle's property counts at the mapping.
+class OhneFokusFilter : public QObject {
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override
+    {
+        if (ereignis->type() == QEvent::Show && objekt->isWidgetType()) {
+            auto* fenster = static_cast<QWidget*>(objekt);
+            if (fenster->isWindow()) {
+                fenster->setAttribute(Qt::WA_ShowWithoutActivating, true);
+                if (QWindow* handle = fenster->windowHandle())
+                    handle->setProperty("_q_showWithoutActivating", true);
+                // Qt asks the window manager to activate a modal window at its mapping,
+                // however it is marked: a dialog of such a run blocks no other window.
+                if (fenster->windowModality() != Qt::NonModal)
+                    fenster->setWindowModality(Qt::NonModal);
+                // In front once it is mapped, asking for attention.
+                QTimer::singleShot(0, fenster, [fenster] {
+                    fenster->raise();
+                    QApplication::alert(fenster);
+                });
+            }
+        }
+        return false;
+    }
+};
+
+QPointer<OhneFokusFilter> g_ohneFokus;
+
+}  // namespace
+
+void fensterOhneFokus(bool an)
+{
+    if (!qApp || an == !g_ohneFokus.isNull())
+        return;
+    if (an) {
+        g_ohneFokus = new OhneFokusFilter;
+        g_ohneFokus->setParent(qApp);
+        qApp->installEventFilter(g_ohneFokus);
+    } else {
+        delete g_ohneFokus.data();
+    }
 }
 
 void hauptfensterZeigen(QWidget* fenster)

@@ -37,9 +37,13 @@ void panelTextSetzen(QStatusBar* leiste, const QString& schluessel, const QStrin
 // asks the window manager for attention; the keyboard focus stays with the window the
 // user is typing in.
 void nachVorneOhneFokus(QWidget* fenster);
-// Shows a program's main window at its start: that of a program started by itself
-// (a schedule, a timer) comes forward as above, one the user started takes the focus.
+// Shows a program's first window (its splash, its main window) at its start: that of a
+// program started by itself (a schedule, a timer) comes forward as above, one the user
+// started takes the focus.
 void hauptfensterZeigen(QWidget* fenster);
+// While it is on, every window that the program shows on its own (a dialog, a message)
+// comes up without taking the keyboard: for a run that nobody asked for or watches.
+void fensterOhneFokus(bool an);
 
 // Positions and sizes in twips (15 twips are one pixel at 96 dpi).
 int twips(int twipsWert);

@@ -60,6 +60,8 @@ TEST_F(AutoDruckTest, StartsTheMainProgramOnceADay)
     EXPECT_EQ(starts[0].programm, appDir() + "/kalvomir");
     EXPECT_EQ(starts[0].argumente, QStringList({"/autoprint"}));
     EXPECT_EQ(starts[0].ordner, appDir());
+    // Nobody asked for it: its windows leave the keyboard with the user.
+    EXPECT_TRUE(starts[0].vonSelbst);
 
     EXPECT_FALSE(AutoDruckPruefen());
     EXPECT_EQ(starts.size(), 1);

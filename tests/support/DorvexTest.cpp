@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
@@ -133,6 +134,14 @@ void DorvexTest::programmStarten(QProcess& p, const QString& name, const QString
     p.setWorkingDirectory(curDir());
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QStringLiteral(DORVEX_PROGRAM_DIR "/") + name, argumente);
+}
+
+void DorvexTest::startAusfuehren(QProcess& p, const platform::ProgrammStart& start,
+                                 const QProcessEnvironment& dazu) const
+{
+    QProcessEnvironment umgebung = dazu;
+    platform::startUmgebungEinrichten(umgebung, start);
+    programmStarten(p, QFileInfo(start.programm).fileName(), start.argumente, umgebung);
 }
 
 int DorvexTest::programmAusfuehren(const QString& name, const QStringList& argumente) const

@@ -51,6 +51,10 @@ protected:
     // environment or overrides it (another platform, a display).
     void programmStarten(QProcess& prozess, const QString& name, const QStringList& argumente,
                          const QProcessEnvironment& dazu = {}) const;
+    // Runs a start that the code asked the starter for, as the real starter would: the
+    // program of that name, its arguments and the mark of a start by itself.
+    void startAusfuehren(QProcess& prozess, const platform::ProgrammStart& start,
+                         const QProcessEnvironment& dazu = {}) const;
 
     // The height in centimetres of the word's box when it is printed alone in the font:
     // how large that font prints. The job it takes is not left behind.

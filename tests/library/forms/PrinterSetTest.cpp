@@ -29,6 +29,15 @@ using platform::gui::Printer;
 
 class PrinterSetTest : public DorvexTest {
 protected:
+    // From now on the Shift key is held down.
+    static void umschaltGehalten()
+    {
+        platform::setTastenQuelle([] {
+            platform::TastenZustand z;
+            z.umschalt = true;
+            return z;
+        });
+    }
     void SetUp() override
     {
         DorvexTest::SetUp();
@@ -296,11 +305,7 @@ TEST_F(PrinterSetTest, ASkippedDialogConfirmsItselfAtTheNextCall)
 TEST_F(PrinterSetTest, ShiftHeldKeepsASkippedDialogOpenAndEndsTheSkipping)
 {
     job({"Automatisch=1", "RandX=5"});
-    platform::setTastenQuelle([] {
-        platform::TastenZustand z;
-        z.umschalt = true;
-        return z;
-    });
+    umschaltGehalten();
     PrinterSet d(kJob);
     const int ergebnis = modal(d, [this](PrinterSet& d) {
         ASSERT_TRUE(QTest::qWaitFor([&d] { return d.CheckSichern->isChecked(); }, 5000));
@@ -500,11 +505,7 @@ TEST_F(PrinterSetTest, AnAutomaticRunConfirmsByItselfUnlessShiftIsHeld)
         EXPECT_EQ(o->exemplare, 2);
         EXPECT_EQ(o->ausrichtung, 2);
     }
-    platform::setTastenQuelle([] {
-        platform::TastenZustand z;
-        z.umschalt = true;
-        return z;
-    });
+    umschaltGehalten();
     bool offen = false;
     BeimZeigen zeigen([&offen](PrinterSet& d) {
         ASSERT_TRUE(QTest::qWaitFor([&d] { return d.CheckSichern->isChecked(); }, 5000));
@@ -513,4 +514,24 @@ TEST_F(PrinterSetTest, AnAutomaticRunConfirmsByItselfUnlessShiftIsHeld)
     });
     EXPECT_FALSE(DruckOptionenErfragen(nullptr, kJob, {}, {.vonSelbst = true}).has_value());
     EXPECT_TRUE(offen);
+}
+
+// The user types in another window while the run's dialog comes up: the Shift key
+// held for that window leaves the dialog to confirm itself.
+TEST_F(PrinterSetTest, AShiftHeldForAnotherWindowLeavesTheAutomaticRunRunning)
+{
+    job({"Ausrichtung=1", "Anzahl=1"});
+    umschaltGehalten();
+    QWidget anderes;
+    BeimZeigen zeigen([&anderes](PrinterSet& d) {
+        anderes.setWindowModality(Qt::ApplicationModal);
+        anderes.show();
+        anderes.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &anderes; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.isVisible(); }, 5000));
+        anderes.hide();
+    });
+    const auto o = DruckOptionenErfragen(nullptr, kJob, {}, {.vonSelbst = true});
+    ASSERT_TRUE(o.has_value());
+    EXPECT_EQ(o->exemplare, 2);
 }

@@ -1,0 +1,168 @@
+#include "tests/support/XBildschirm.h"
+
+#include "tests/support/DorvexTest.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QStandardPaths>
+
+void XBildschirm::beenden()
+{
+    QList<QProcess*> programme = m_programme;
+    m_programme.clear();
+    programme << &m_eingabe << &m_openbox << &m_xvfb;
+    for (QProcess* p : programme) {
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+}
+
+QString XBildschirm::fehlendesWerkzeug()
+{
+    for (const char* werkzeug : {"Xvfb", "openbox", "xdotool", "xprop"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(werkzeug)).isEmpty())
+            return QString::fromLatin1(werkzeug);
+    }
+    return {};
+}
+
+QString XBildschirm::starten()
+{
+    m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    if (!m_xvfb.waitForStarted(5000))
+        return "Xvfb startet nicht";
+    QByteArray nummer;
+    const bool gemeldet = warteBis(
+        [&] {
+            m_xvfb.waitForReadyRead(50);
+            nummer += m_xvfb.readAllStandardOutput();
+            return nummer.contains('\n');
+        },
+        10000);
+    if (!gemeldet)
+        return "Xvfb meldet keine Display-Nummer";
+    m_display = ":" + QString::fromLatin1(nummer.trimmed());
+    m_openbox.setProcessEnvironment(systemUmgebung());
+    m_openbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_openbox.start("openbox", {"--sm-disable"});
+    if (!m_openbox.waitForStarted(5000))
+        return "openbox startet nicht";
+    if (!warteBis([&] { return werkzeug("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
+                  10000))
+        return "openbox läuft nicht";
+    return {};
+}
+
+QProcessEnvironment XBildschirm::umgebung() const
+{
+    QProcessEnvironment umgebung;
+    umgebung.insert("DISPLAY", m_display);
+    umgebung.insert("QT_QPA_PLATFORM", "xcb");
+    return umgebung;
+}
+
+QProcessEnvironment XBildschirm::systemUmgebung() const
+{
+    QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    system.insert(umgebung());
+    return system;
+}
+
+QString XBildschirm::werkzeug(const QString& name, const QStringList& argumente, int millisekunden) const
+{
+    QProcess p;
+    p.setProcessEnvironment(systemUmgebung());
+    p.start(name, argumente);
+    if (!p.waitForFinished(millisekunden)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString XBildschirm::fenster(const QString& titel) const
+{
+    return werkzeug("xdotool", {"search", "--onlyvisible", "--name", "^" + titel + "$"}).section('\n', 0, 0);
+}
+
+QString XBildschirm::aktivesFenster() const
+{
+    return werkzeug("xdotool", {"getactivewindow"});
+}
+
+QStringList XBildschirm::titel() const
+{
+    QStringList titel;
+    const QStringList ids = werkzeug("xdotool", {"search", "--onlyvisible", "--name", "."}).split('\n', Qt::SkipEmptyParts);
+    for (const QString& id : ids)
+        titel << werkzeug("xdotool", {"getwindowname", id});
+    return titel;
+}
+
+QString XBildschirm::stapel() const
+{
+    return werkzeug("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+}
+
+bool XBildschirm::ueber(const QString& oben, const QString& unten) const
+{
+    const auto hexId = [](const QString& id) { return "0x" + QString::number(id.toULongLong(), 16); };
+    const QString liste = stapel();
+    const qsizetype o = liste.indexOf(hexId(oben)), u = liste.indexOf(hexId(unten));
+    return o >= 0 && u >= 0 && o > u;
+}
+
+QString XBildschirm::eingabeStarten(const QString& datei)
+{
+    m_eingabeDatei = datei;
+    m_eingabe.setProcessEnvironment(systemUmgebung());
+    m_eingabe.start(DORVEX_EINGABEFENSTER, {datei});
+    QString id;
+    if (!warteBis([&] { return !(id = fenster("Eingabe des Benutzers")).isEmpty(); }, 10000))
+        return {};
+    werkzeug("xdotool", {"windowactivate", "--sync", id});
+    m_eingabeFenster = warteBis([&] { return aktivesFenster() == id; }, 5000) ? id : QString();
+    return m_eingabeFenster;
+}
+
+::testing::AssertionResult XBildschirm::allesEingegeben(const QString& getippt) const
+{
+    QString angekommen;
+    const auto lesen = [&] {
+        QFile f(m_eingabeDatei);
+        angekommen = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        return angekommen == getippt;
+    };
+    if (!warteBis(lesen, 3000))
+        return ::testing::AssertionFailure() << "getippt: " << getippt.toStdString()
+                                             << "\nangekommen: " << angekommen.toStdString();
+    const QString aktiv = aktivesFenster();
+    if (aktiv != m_eingabeFenster)
+        return ::testing::AssertionFailure() << "die Tastatur hat »" << werkzeug("xdotool", {"getwindowname", aktiv}).toStdString()
+                                             << "«, nicht das Fenster des Benutzers";
+    return ::testing::AssertionSuccess();
+}
+
+bool XBildschirm::laeuft(QProcess& programm)
+{
+    programm.waitForFinished(0);
+    return programm.state() == QProcess::Running;
+}
+
+QString XBildschirm::tippen(const std::function<bool()>& laeuft, const std::function<bool()>& erschienen,
+                            int millisekunden, int nachlauf) const
+{
+    QString getippt;
+    bool da = false;
+    QDeadlineTimer bisSchluss(millisekunden);
+    for (int wort = 1; !bisSchluss.hasExpired() && laeuft(); ++wort) {
+        const QString text = QStringLiteral("Satz%1 ").arg(wort);
+        werkzeug("xdotool", {"type", "--delay", "20", text});
+        getippt += text;
+        if (!da && (da = erschienen()))
+            bisSchluss.setRemainingTime(nachlauf);
+    }
+    return getippt;
+}

@@ -65,7 +65,7 @@ QString HilfeSeiteErwartet(const QString& name)
 
 void HilfeAnzeigen(const QString& datei, int kontext)
 {
-    hilfeZeigen(datei, kontext > 0 ? platform::hilfeAnker(kontext) : QString());
+    hilfeZeigen(datei, platform::hilfeAnker(kontext));
 }
 
 void HilfeAnzeigen(const QString& datei, QLatin1String anker)

@@ -31,12 +31,12 @@ QString hilfeSeite(const QString& hilfeDatei)
 
 QString hilfeAnker(int kontext)
 {
-    return QString::number(kontext);
+    return kontext > 0 ? QString::number(kontext) : QString();
 }
 
 QString hilfeAdresse(const QString& seite, int kontext)
 {
-    return hilfeAdresse(seite, kontext > 0 ? hilfeAnker(kontext) : QString());
+    return hilfeAdresse(seite, hilfeAnker(kontext));
 }
 
 QString hilfeAdresse(const QString& seite, const QString& anker)
@@ -49,7 +49,7 @@ QString hilfeAdresse(const QString& seite, const QString& anker)
 
 bool hilfeOeffnen(const QString& hilfeDatei, int kontext)
 {
-    return hilfeOeffnen(hilfeDatei, kontext > 0 ? hilfeAnker(kontext) : QString());
+    return hilfeOeffnen(hilfeDatei, hilfeAnker(kontext));
 }
 
 bool hilfeOeffnen(const QString& hilfeDatei, const QString& anker)

@@ -10,7 +10,7 @@ namespace platform {
 // "" when there is none.
 QString hilfeSeite(const QString& hilfeDatei);
 // The anchor of a topic on its page: the topic number, so a page marks the topic's
-// heading with id="<number>".
+// heading with id="<number>"; none for a topic of 0 or less (the contents).
 QString hilfeAnker(int kontext);
 // The address of the page at the topic (contents when the topic is 0 or less), or at
 // a section's anchor (contents when it is empty).

@@ -120,11 +120,7 @@ void DruckListeKopieDrucken(library::Fehlerfalle& falle, const QStringList& zeil
     QFont schrift;
     // The printed lines: each list line, and where it is too wide even at the smallest
     // size, its rest below, indented to where its message begins.
-    struct Gedruckt {
-        QString text;
-        double x = 0;
-    };
-    QList<Gedruckt> gedruckt;
+    QList<platform::gui::Drucker::Zeilenteil> gedruckt;
     falle.schritt([&] {
         const double breite = drucker.ScaleLeft() + drucker.ScaleWidth();
         schrift = drucker.passendeSchrift(e.schrift, QStringList(zeilen) << ListenKopfZeile(e, e.hoechstensSeiten),
@@ -132,15 +128,13 @@ void DruckListeKopieDrucken(library::Fehlerfalle& falle, const QStringList& zeil
         drucker.setFont(schrift);
         for (const QString& zeile : zeilen) {
             const double einzug = std::min(drucker.TextWidth(zeile.left(kKopfZeichen)), breite / 2);
-            const QStringList teile = drucker.umbrechen(zeile, breite, einzug);
-            for (qsizetype i = 0; i < teile.size(); ++i)
-                gedruckt.append({teile[i], i == 0 ? 0 : einzug});
+            gedruckt << drucker.eingerueckt(zeile, breite, einzug);
         }
     });
     int seite = 1;
     // The page begun has its header until its first line is printed.
     bool kopfOffen = true;
-    for (const Gedruckt& zeile : std::as_const(gedruckt)) {
+    for (const auto& zeile : std::as_const(gedruckt)) {
         if (falle.abgebrochen())
             break;
         if (kopfOffen) {
@@ -157,7 +151,7 @@ void DruckListeKopieDrucken(library::Fehlerfalle& falle, const QStringList& zeil
             kopfOffen = false;
         }
         falle.schritt([&] {
-            drucker.setCurrentX(zeile.x);
+            drucker.setCurrentX(zeile.einzug);
             drucker.Print(zeile.text);
         });
         bool voll = false;

@@ -145,11 +145,7 @@ void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, 
     // No line is cut at the paper's edge: the list takes the largest size of its font at
     // which its items fit beside the margin, down to the printer's smallest size, and an
     // item that does not fit even then goes on, indented, on the lines below.
-    struct Gedruckt {
-        QString text;
-        double x = 0;
-    };
-    QList<Gedruckt> zeilen;
+    QList<platform::gui::Drucker::Zeilenteil> zeilen;
     Fehlerfalle::still([&] {
         const double breite = ursprungLinks + p.ScaleWidth() - links;
         QStringList alle;
@@ -158,11 +154,8 @@ void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, 
         schrift = p.passendeSchrift(schrift, QStringList(alle) << kopfZeile(liste->rowCount()), breite);
         p.setFont(schrift);
         const double einzug = std::min(kEinzug, breite / 2);
-        for (const QString& z : std::as_const(alle)) {
-            const QStringList teile = p.umbrechen(z, breite, einzug);
-            for (qsizetype i = 0; i < teile.size(); ++i)
-                zeilen.append({teile[i], links + (i == 0 ? 0 : einzug)});
-        }
+        for (const QString& z : std::as_const(alle))
+            zeilen << p.eingerueckt(z, breite, einzug);
     });
     for (qsizetype i = 0; i < zeilen.size(); ++i) {
         bool neueSeite = i == 0;
@@ -190,7 +183,7 @@ void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, 
             });
         }
         Fehlerfalle::still([&] {
-            p.setCurrentX(zeilen[i].x);
+            p.setCurrentX(links + zeilen[i].einzug);
             p.Print(zeilen[i].text);
         });
     }

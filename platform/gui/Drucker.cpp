@@ -278,6 +278,14 @@ QFont Drucker::passendeSchrift(const QFont& schrift, const QStringList& zeilen, 
     return f;
 }
 
+QList<Drucker::Zeilenteil> Drucker::eingerueckt(const QString& zeile, double breite, double einzug) const
+{
+    QList<Zeilenteil> teile;
+    for (const QString& teil : umbrechen(zeile, breite, einzug))
+        teile.append({teil, teile.isEmpty() ? 0 : einzug});
+    return teile;
+}
+
 QStringList Drucker::umbrechen(const QString& zeile, double breite, double einzug) const
 {
     const auto sichtbar = [](const QString& teil) {

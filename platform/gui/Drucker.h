@@ -127,6 +127,13 @@ public:
     // it), broken after a blank where there is one; blanks at the end of a part need
     // not fit, since they print nothing. A line that fits is its only part.
     QStringList umbrechen(const QString& zeile, double breite, double einzug = 0) const;
+    // A part of a wrapped line and how far it is printed in from the line's start.
+    struct Zeilenteil {
+        QString text;
+        double einzug = 0;
+    };
+    // The parts of umbrechen(), each with its indent: none for the first.
+    QList<Zeilenteil> eingerueckt(const QString& zeile, double breite, double einzug) const;
 
     // Prints the text at the print position; each line break in it and the line end
     // take the position to the start of the next line (ScaleLeft), otherwise it stays

@@ -43,6 +43,9 @@ namespace platform::gui {
 
 namespace {
 
+// The property of a window's handle that has it shown without being activated.
+const char* const ohneAktivieren = "_q_showWithoutActivating";
+
 QMessageBox::Icon symbol(int stil)
 {
     switch (symbolVon(stil)) {
@@ -415,7 +418,6 @@ void nachVorneOhneFokus(QWidget* fenster)
     }
     // Shown without being activated (Qt's attribute counts when the window is made,
     // the property of its handle at each showing).
-    const char* const ohneAktivieren = "_q_showWithoutActivating";
     const bool vorher = fenster->testAttribute(Qt::WA_ShowWithoutActivating);
     fenster->setAttribute(Qt::WA_ShowWithoutActivating, true);
     QWindow* handle = fenster->windowHandle();
@@ -445,7 +447,7 @@ protected:
             if (fenster->isWindow()) {
                 fenster->setAttribute(Qt::WA_ShowWithoutActivating, true);
                 if (QWindow* handle = fenster->windowHandle())
-                    handle->setProperty("_q_showWithoutActivating", true);
+                    handle->setProperty(ohneAktivieren, true);
                 // Qt asks the window manager to activate a modal window at its mapping,
                 // however it is marked: a dialog of such a run blocks no other window.
                 if (fenster->windowModality() != Qt::NonModal)

@@ -12,6 +12,7 @@
 #include "mainwin/Main.h"
 #include "platform/Bildschirm.h"
 #include "platform/Dialogs.h"
+#include "platform/FileLock.h"
 #include "platform/Errors.h"
 #include "platform/Hilfsfunktionen.h"
 #include "platform/Sortierung.h"
@@ -205,6 +206,7 @@ void Notizen::NotizenSpeichern()
     for (;;) {
         try {
             const platform::SanduhrWache sanduhr;
+            const platform::DateiSperre sperre(store::NotizDatei());
             platform::dateiZeilenSchreiben(store::NotizDatei(), zeilen);
             return;
         } catch (const platform::LaufzeitFehler& f) {

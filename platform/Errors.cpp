@@ -1,5 +1,7 @@
 #include "platform/Errors.h"
 
+#include <cerrno>
+
 namespace platform {
 
 QString fehlerText(int nummer)
@@ -48,6 +50,33 @@ LaufzeitFehler::LaufzeitFehler(int nummer, const QString& zusatz)
 void fehler(int nummer, const QString& zusatz)
 {
     throw LaufzeitFehler(nummer, zusatz);
+}
+
+int systemFehlerNummer(int errnoWert)
+{
+    switch (errnoWert) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return ErrDatentraegerVoll;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+        return ErrZugriffVerweigert;
+    case ENOENT:
+    case ENOTDIR:
+        return ErrPfadNichtGefunden;
+    case EIO:
+        return ErrGeraetEinAusgabe;
+    default:
+        return ErrPfadZugriff;
+    }
+}
+
+void systemFehler(int errnoWert, const QString& zusatz)
+{
+    fehler(systemFehlerNummer(errnoWert), zusatz);
 }
 
 }  // namespace platform

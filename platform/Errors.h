@@ -45,4 +45,9 @@ private:
 
 [[noreturn]] void fehler(int nummer, const QString& zusatz = {});
 
+// The runtime's number for a failed system call's errno: 61 for a full disk or quota,
+// 70 for missing rights, 76 for a missing folder, 57 for a device error, else 75.
+int systemFehlerNummer(int errnoWert);
+[[noreturn]] void systemFehler(int errnoWert, const QString& zusatz);
+
 }  // namespace platform

@@ -1,8 +1,12 @@
 #pragma once
-// An advisory lock that guards one file against the other programs of the family.
-// It locks a hidden sibling ".<name>.lock" that is never replaced, since the guarded
-// file itself is replaced by renames. A thread that already holds the lock of a file
-// may take it again (the INI write inside a held lock): the inner guard shares it.
+// An advisory lock that guards one file against the other programs of the family, on
+// this station and on the others that share its folder. It locks a hidden sibling
+// ".<name>.lock" that is never replaced, since the guarded file itself is replaced by
+// renames; a file reached through symbolic links is guarded beside its target, so that
+// every station takes the same lock whatever path it uses. The lock file takes the
+// rights of the guarded file, so that everybody who may write that file may take it.
+// A thread that already holds the lock of a file may take it again (the INI write inside
+// a held lock): the inner guard shares it.
 
 #include <QString>
 
@@ -10,19 +14,31 @@ namespace platform {
 
 class DateiSperre {
 public:
-    explicit DateiSperre(const QString& geschuetzteDatei);
+    enum Art {
+        // Alone, for a write: makes the lock file where it is missing. A writer that can
+        // neither take the lock nor wait for it must not write: the guard then throws a
+        // LaufzeitFehler that says why.
+        Schreiben,
+        // Beside other readers, for a read that must not see a file half rewritten in
+        // place: only where the lock file exists and may be opened; else the guard holds
+        // nothing and the read goes on without it.
+        Lesen,
+    };
+
+    explicit DateiSperre(const QString& geschuetzteDatei, Art art = Schreiben);
     ~DateiSperre();
     DateiSperre(const DateiSperre&) = delete;
     DateiSperre& operator=(const DateiSperre&) = delete;
 
-    // False when the lock file could not be made (a missing or read-only folder);
-    // the guarded operation then reports its own failure.
     bool gesperrt() const { return m_fd >= 0; }
+    // True when this thread held the lock already as the guard was made.
+    bool verschachtelt() const { return m_verschachtelt; }
 
     static QString sperrDatei(const QString& geschuetzteDatei);
 
 private:
     int m_fd = -1;
+    bool m_verschachtelt = false;
     QString m_sperrDatei;
 };
 

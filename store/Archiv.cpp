@@ -71,7 +71,7 @@ bool leer(const QString& zeile)
 QStringList ArchivFiltern(const QString& archivDatei, const QString& filter, int hoechstens)
 {
     // Read under the lock, so that no line that another program appends is seen half.
-    const platform::DateiSperre sperre(archivDatei);
+    const platform::DateiSperre sperre(archivDatei, platform::DateiSperre::Lesen);
     const QString pfad = platform::vorhandeneDatei(archivDatei);
     if (!QFileInfo::exists(pfad))
         return {};

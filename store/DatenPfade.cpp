@@ -100,6 +100,8 @@ QString DatenPfadeSetzen()
     }
     // The error protocol shows the data folder and puts a protocol without a printer there.
     library::setDatenOrdnerQuelle(&DatenOrdner);
+    // Whoever may read and write the appointment file may read and write what is made beside it.
+    platform::setRechteImOrdner(d, p.termine);
     VerlegenResteEntfernen(d);
     umbenennen(d, QStringLiteral("Dorvex.Dat"), p.termine);
     umbenennen(d, QStringLiteral("Notizen.Txt"), p.notizen);

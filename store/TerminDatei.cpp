@@ -10,10 +10,12 @@
 #include "store/AltesFormat.h"
 #include "store/TerminSatz.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
+
+#include <sys/stat.h>
 
 namespace store {
 
@@ -25,29 +27,55 @@ bool istAlteZeile(const QString& zeile)
     return platform::IsDate(AltesFormatDatum(zeile));
 }
 
-// Fast, and only to recognise another content, not to withstand an attacker.
-constexpr auto kPruefverfahren = QCryptographicHash::Blake2b_256;
+// Only to recognise another content, not to withstand an attacker: fast, as a save
+// hashes what it writes. The sum never leaves the program.
+QByteArray pruefsumme(QByteArrayView bytes)
+{
+    const size_t summe = qHashBits(bytes.data(), size_t(bytes.size()), 0x5a17e0d1u);
+    return QByteArray(reinterpret_cast<const char*>(&summe), sizeof summe);
+}
+
+bool gleicheIdentitaet(const TerminDateiStand& a, const TerminDateiStand& b)
+{
+    return a.vorhanden && b.vorhanden && a.knoten != 0 && a.geraet == b.geraet && a.knoten == b.knoten
+           && a.groesse == b.groesse && a.aenderungNs == b.aenderungNs && a.statusNs == b.statusNs;
+}
+
+// The identity of the file a path names, through its links.
+void identitaetLesen(const QString& pfad, TerminDateiStand& stand)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(pfad).constData(), &st) != 0)
+        return;
+    stand.geraet = quint64(st.st_dev);
+    stand.knoten = quint64(st.st_ino);
+    stand.groesse = qint64(st.st_size);
+    stand.aenderungNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stand.statusNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
 
 }  // namespace
 
-TerminDateiStand TerminDateiStandLesen(const QString& pfad)
+TerminDateiStand TerminDateiStandLesen(const QString& pfad, const TerminDateiStand* bekannt)
 {
     TerminDateiStand stand;
-    const QString vorhanden = platform::vorhandeneDatei(pfad);
+    const QString vorhanden = platform::unterbrochenesSchreibenBeheben(platform::vorhandeneDatei(pfad));
     const QFileInfo info(vorhanden);
     if (!info.exists())
         return stand;
     stand.vorhanden = true;
-    // Size and time before the content: a write in between makes the stand older,
+    // Identity and time before the content: a write in between makes the stand older,
     // which can only cause a question too many, never one too few.
-    stand.groesse = info.size();
+    identitaetLesen(vorhanden, stand);
     stand.geaendert = info.lastModified();
+    if (bekannt && gleicheIdentitaet(*bekannt, stand))
+        return stand;
     QFile datei(vorhanden);
     if (info.isFile() && datei.open(QIODevice::ReadOnly)) {
-        QCryptographicHash summe(kPruefverfahren);
-        if (summe.addData(&datei) && datei.error() == QFileDevice::NoError) {
+        const QByteArray inhalt = datei.readAll();
+        if (datei.error() == QFileDevice::NoError) {
             stand.gelesen = true;
-            stand.pruefsumme = summe.result();
+            stand.pruefsumme = pruefsumme(inhalt);
         }
     }
     return stand;
@@ -59,9 +87,11 @@ bool TerminDateiFremdGeaendert(const TerminDateiStand& bekannt, const TerminDate
         return false;
     if (!bekannt.vorhanden)
         return true;
+    if (gleicheIdentitaet(bekannt, jetzt))
+        return false;
     if (bekannt.gelesen && jetzt.gelesen)
         return bekannt.pruefsumme != jetzt.pruefsumme;
-    return bekannt.gelesen != jetzt.gelesen || bekannt.groesse != jetzt.groesse || bekannt.geaendert != jetzt.geaendert;
+    return true;
 }
 
 QString TerminDateiKopf()
@@ -148,7 +178,7 @@ TerminDateiStand schreiben(const QString& pfad, const QStringList& saetze, const
     const auto pruefen = [&pfad, bekannt] {
         if (!bekannt)
             return;
-        TerminDateiStand jetzt = TerminDateiStandLesen(pfad);
+        TerminDateiStand jetzt = TerminDateiStandLesen(pfad, bekannt);
         if (TerminDateiFremdGeaendert(*bekannt, jetzt))
             throw AndereFassung{std::move(jetzt)};
     };
@@ -159,6 +189,7 @@ TerminDateiStand schreiben(const QString& pfad, const QStringList& saetze, const
     // Missing rights are told as such, before a backup or a copy is tried.
     if ((gibtEs && !info.isWritable()) || (info.absoluteDir().exists() && !QFileInfo(info.absolutePath()).isWritable()))
         platform::fehler(platform::ErrZugriffVerweigert, vorhanden);
+    // A copy of its own, never a second name of a file that may be rewritten in place.
     if (gibtEs && !altKopie.isEmpty())
         platform::dateiBytesSchreiben(altKopie, platform::dateiBytesLesen(vorhanden));
 
@@ -184,21 +215,17 @@ TerminDateiStand schreiben(const QString& pfad, const QStringList& saetze, const
     for (const QString& s : saetze)
         zeile(s);
 
-    platform::dateiBytesSchreiben(vorhanden, bytes, [&vorhanden, gibtEs, &pruefen] {
-        pruefen();
-        // Without a fresh backup the old file is not replaced.
-        int fehler = 0;
-        if (!library::SicherungAnlegen(vorhanden, 1, &fehler) && gibtEs)
-            platform::fehler(fehler ? fehler : int(platform::ErrPfadZugriff),
-                             library::SicherungsDatei(vorhanden));
-    });
+    // Without a fresh backup the old file is not replaced.
+    platform::dateiBytesSchreiben(vorhanden, bytes,
+                                  {.sicherung = library::SicherungsDatei(vorhanden), .pruefen = pruefen});
 
     TerminDateiStand stand;
     stand.vorhanden = true;
     stand.gelesen = true;
+    identitaetLesen(vorhanden, stand);
     stand.groesse = bytes.size();
     stand.geaendert = QFileInfo(vorhanden).lastModified();
-    stand.pruefsumme = QCryptographicHash::hash(bytes, kPruefverfahren);
+    stand.pruefsumme = pruefsumme(bytes);
     return stand;
 }
 

@@ -44,28 +44,34 @@ QString TerminDateiBeiseitelegen(const QString& pfad);
 // whether another program or station has written the file since.
 struct TerminDateiStand {
     bool vorhanden = false;
-    // False when the file exists but could not be read; such a stand compares by its
-    // size and time only.
+    // False when the file's content was not looked at: it could not be read, or its
+    // identity showed it unchanged. Such a stand compares by its identity only.
     bool gelesen = false;
     qint64 groesse = 0;
     QDateTime geaendert;
+    // The file's identity: device, inode, and the times of its last change in ns.
+    quint64 geraet = 0;
+    quint64 knoten = 0;
+    qint64 aenderungNs = 0;
+    qint64 statusNs = 0;
     QByteArray pruefsumme;
 };
 
-// The stand of the file on disk now; it never fails.
-TerminDateiStand TerminDateiStandLesen(const QString& pfad);
+// The stand of the file on disk now; it never fails. The content is looked at only
+// where the file is not the one behind `bekannt` by its identity.
+TerminDateiStand TerminDateiStandLesen(const QString& pfad, const TerminDateiStand* bekannt = nullptr);
 // True when the file behind `jetzt` is not the one behind `bekannt`: it appeared, or
-// its content is another. A file with the same content counts as the same whatever
-// its time, as after a move of the data folder; a file that was deleted replaces
-// nothing.
+// its content is another. A file of the same identity (inode, size and times) is the
+// same; one with the same content counts as the same whatever its time, as after a
+// move of the data folder; a file that was deleted replaces nothing.
 bool TerminDateiFremdGeaendert(const TerminDateiStand& bekannt, const TerminDateiStand& jetzt);
 
 // Replaces the file with the header and the records, atomically and under the
 // file's lock. First, when `altKopie` is given, the current file is copied there.
 // The ".BAK" backup is made once the new content is whole on disk, just before it
 // replaces the file: a save that fails leaves the file and its backup as they were.
-// A file or folder that may not be written fails with error 70 before anything is
-// written. Returns the stand of the file as written.
+// A file or folder that may not be written, or a lock that cannot be taken, fails with
+// error 70 before anything is written. Returns the stand of the file as written.
 TerminDateiStand TerminDateiSchreiben(const QString& pfad, const QStringList& saetze, const QString& altKopie = {});
 
 struct TerminDateiErsetzt {

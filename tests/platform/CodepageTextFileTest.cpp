@@ -221,11 +221,12 @@ TEST_F(TextDateiTest, ReplacedFileKeepsItsRightsAndLeavesNoTemporaryFile)
     setSchreibFehler([](const QString& p) { return p.endsWith("Dorvex.Txt") ? 61 : 0; });
     EXPECT_THROW(dateiBytesSchreiben(datei, QByteArray(100000, 'x')), LaufzeitFehler);
     bool vorDemErsetzen = false;
-    EXPECT_THROW(dateiBytesSchreiben(datei, "x", [&] { vorDemErsetzen = true; }), LaufzeitFehler);
+    EXPECT_THROW(dateiBytesSchreiben(datei, "x", {.pruefen = [&] { vorDemErsetzen = true; }}), LaufzeitFehler);
     EXPECT_FALSE(vorDemErsetzen);
     setSchreibFehler({});
     // A step before the replace that fails keeps the file as well.
-    EXPECT_THROW(dateiBytesSchreiben(datei, "x", [] { fehler(ErrPfadZugriff, "Sicherung"); }), LaufzeitFehler);
+    EXPECT_THROW(dateiBytesSchreiben(datei, "x", {.pruefen = [] { fehler(ErrPfadZugriff, "Sicherung"); }}),
+                 LaufzeitFehler);
     EXPECT_EQ(leseDatei(datei), QStringList{"neu"});
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"Dorvex.Txt"});

@@ -197,9 +197,10 @@ TEST_F(TerminDateiTest, LinkedFileIsWrittenThroughAndItsBackupHoldsTheOldContent
     const QString sicherung = dataDir() + "/Dorvex.BAK";
     EXPECT_FALSE(QFileInfo(sicherung).isSymLink());
     EXPECT_EQ(leseBytes(sicherung), erste);
-    // No backup or temporary file lies beside the target.
+    // No backup or temporary file lies beside the target: only the lock, which every
+    // station takes beside the file itself, whatever path leads it there.
     EXPECT_EQ(QDir(root() + "/anderswo").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"Termine.DzD"});
+              (QStringList{".Termine.DzD.lock", "Termine.DzD"}));
 }
 
 TEST_F(TerminDateiTest, StandTellsAnotherVersionFromTheSameContent)

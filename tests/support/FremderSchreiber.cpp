@@ -46,10 +46,7 @@ int main(int argc, char** argv)
             return 1;
         const QByteArray inhalt(argv[6]);
         const QString sicherung = argc > 7 ? QString::fromLocal8Bit(argv[7]) : QString();
-        platform::dateiBytesSchreiben(datei, inhalt, [&] {
-            if (!sicherung.isEmpty())
-                platform::dateiKopieren(datei, sicherung);
-        });
+        platform::dateiBytesSchreiben(datei, inhalt, {.sicherung = sicherung});
         return 0;
     } catch (const platform::LaufzeitFehler& f) {
         std::printf("%d\t%s", f.nummer(), f.text().toUtf8().constData());

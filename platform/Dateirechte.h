@@ -1,0 +1,41 @@
+#pragma once
+// Who may read and write a file: its owner, group, mode and access control list (ACL).
+// A file that a write makes or replaces beside a shared file takes them from that file,
+// so that nobody who could read or write it before is locked out afterwards.
+
+#include <QByteArray>
+
+#include <optional>
+#include <sys/types.h>
+
+namespace platform {
+
+struct Dateirechte {
+    uid_t besitzer = 0;
+    gid_t gruppe = 0;
+    mode_t modus = 0;  // the permission bits, 07777
+    // The access ACL as the file system keeps it, empty for a file without one.
+    QByteArray acl;
+};
+
+// The rights of an open file, or of the file a path names (through symbolic links);
+// nothing when it cannot be looked at.
+std::optional<Dateirechte> rechteLesen(int fd);
+std::optional<Dateirechte> rechteLesen(const QByteArray& pfad);
+
+// Gives the file `fd`, which this writer made, the rights of `vorlage` as far as it may:
+// owner and group where it may set them, else the group; then the mode and the ACL.
+// True when the file has the group, mode and ACL of `vorlage` (its owner may differ).
+bool rechteUebernehmen(int fd, const Dateirechte& vorlage);
+
+// The same for a new file that no other file is replaced by, such as a backup or a lock
+// file: where the writer may not give it the group, its ACL names the owner and group of
+// `vorlage` with the rights they had. True when everybody named in the rights of
+// `vorlage` (its owner, its group, the users and groups of its ACL, everybody else) may
+// read and write the new file as far as they could read and write `vorlage`.
+bool rechteGewaehren(int fd, const Dateirechte& vorlage);
+
+// True when the file has the rights of `vorlage` as rechteUebernehmen gives them.
+bool gleicheRechte(const Dateirechte& datei, const Dateirechte& vorlage);
+
+}  // namespace platform

@@ -30,7 +30,7 @@ namespace {
 
 QMutex g_hakenMutex;
 std::function<int(const QString&)> g_simulation;
-std::function<int(Umschreibschritt)> g_umschreibHaken;
+std::function<int(Umschreibschritt, const QString&)> g_umschreibHaken;
 std::function<void(const QString&)> g_wiederhergestelltMelden;
 QByteArray g_geteilterOrdner;  // canonical
 QString g_geteilteVorlage;
@@ -45,14 +45,14 @@ void simulierterFehler(const QString& pfad)
 }
 
 // 0, else the errno that the step of a rewrite in place is to fail with.
-int schrittBeginnen(Umschreibschritt schritt)
+int schrittBeginnen(Umschreibschritt schritt, const QString& datei)
 {
-    std::function<int(Umschreibschritt)> haken;
+    std::function<int(Umschreibschritt, const QString&)> haken;
     {
         QMutexLocker lock(&g_hakenMutex);
         haken = g_umschreibHaken;
     }
-    return haken ? haken(schritt) : 0;
+    return haken ? haken(schritt, datei) : 0;
 }
 
 QByteArray zeilenBytes(const QStringList& zeilen)
@@ -316,26 +316,26 @@ void resteEntfernen(const Ort& ort, const Schreibauftrag& auftrag, int neu)
 
 // Writes the content over that of the open file from its start, cuts the file to its
 // length and syncs it, each step through the test seam; 0, else the errno.
-int inhaltSetzen(int fd, const QByteArray& bytes)
+int inhaltSetzen(int fd, const QByteArray& bytes, const QString& pfad)
 {
-    int e = schrittBeginnen(Umschreibschritt::Schreiben);
+    int e = schrittBeginnen(Umschreibschritt::Schreiben, pfad);
     if (!e && ::lseek(fd, 0, SEEK_SET) < 0)
         e = errno;
     if (!e)
         e = allesSchreiben(fd, bytes.constData(), bytes.size());
     if (!e)
-        e = schrittBeginnen(Umschreibschritt::Kuerzen);
+        e = schrittBeginnen(Umschreibschritt::Kuerzen, pfad);
     if (!e && ::ftruncate(fd, off_t(bytes.size())) != 0)
         e = errno;
     if (!e)
-        e = schrittBeginnen(Umschreibschritt::Syncen);
+        e = schrittBeginnen(Umschreibschritt::Syncen, pfad);
     return e ? e : syncen(fd);
 }
 
 // Puts the old content back into the open file; 0, else the errno.
-int zurueckholen(int fd, const QByteArray& alt)
+int zurueckholen(int fd, const QByteArray& alt, const QString& pfad)
 {
-    if (const int e = schrittBeginnen(Umschreibschritt::Zurueckholen))
+    if (const int e = schrittBeginnen(Umschreibschritt::Zurueckholen, pfad))
         return e;
     if (::lseek(fd, 0, SEEK_SET) < 0)
         return errno;
@@ -420,7 +420,7 @@ int rettungskopieAnlegen(const Ort& ort, const QByteArray& alt, const Dateirecht
 
 void rettungskopieEntfernen(const Ort& ort)
 {
-    if (schrittBeginnen(Umschreibschritt::Aufraeumen) == 0 && ::unlink(ort.rettung().constData()) == 0)
+    if (schrittBeginnen(Umschreibschritt::Aufraeumen, ort.pfad) == 0 && ::unlink(ort.rettung().constData()) == 0)
         ordnerSyncen(ort.ordner);
 }
 
@@ -430,7 +430,7 @@ template <typename Schritt, typename Rueckgaengig>
 void schritt(Umschreibschritt welcher, const QString& pfad, Schritt tun, Rueckgaengig rueckgaengig)
 {
     try {
-        if (const int e = schrittBeginnen(welcher))
+        if (const int e = schrittBeginnen(welcher, pfad))
             systemFehler(e, pfad);
         tun();
     } catch (...) {
@@ -490,9 +490,9 @@ void imOrtSchreiben(const Ort& ort, const QByteArray& bytes, const Schreibauftra
         rettungskopieEntfernen(ort);
         freigeben();
     });
-    if (const int e = inhaltSetzen(datei.fd(), bytes)) {
+    if (const int e = inhaltSetzen(datei.fd(), bytes, ort.pfad)) {
         // Where even the old content cannot go back, its copy stays for the next program.
-        if (zurueckholen(datei.fd(), alt) == 0) {
+        if (zurueckholen(datei.fd(), alt, ort.pfad) == 0) {
             rettungskopieEntfernen(ort);
             freigeben();
         }
@@ -557,7 +557,7 @@ void setSchreibFehler(std::function<int(const QString&)> simulation)
     g_simulation = std::move(simulation);
 }
 
-void setUmschreibHaken(std::function<int(Umschreibschritt)> haken)
+void setUmschreibHaken(std::function<int(Umschreibschritt, const QString&)> haken)
 {
     QMutexLocker lock(&g_hakenMutex);
     g_umschreibHaken = std::move(haken);
@@ -618,7 +618,7 @@ QString unterbrochenesSchreibenBeheben(const QString& pfad)
         if (::rename(kopie.constData(), ort.voll.constData()) != 0)
             return QFile::decodeName(kopie);
         ordnerSyncen(ort.ordner);
-    } else if (datei.fd() < 0 || zurueckholen(datei.fd(), alt) != 0) {
+    } else if (datei.fd() < 0 || zurueckholen(datei.fd(), alt, ort.pfad) != 0) {
         return QFile::decodeName(kopie);
     } else {
         rettungskopieEntfernen(ort);

@@ -118,9 +118,9 @@ enum class Umschreibschritt {
     Zurueckholen,   // after a failure, or by the next program after a crash: the old content goes back
     Aufraeumen,     // the copy is removed
 };
-// Test seam: called at the start of each step; an errno other than 0 makes the step fail
-// with it, as a full disk or a lost device would.
-void setUmschreibHaken(std::function<int(Umschreibschritt)> haken);
+// Test seam: called at the start of each step with the file as its write named it; an
+// errno other than 0 makes the step fail with it, as a full disk or a lost device would.
+void setUmschreibHaken(std::function<int(Umschreibschritt, const QString& datei)> haken);
 
 // Test seam: when the function returns an error number other than 0 for a path,
 // writing that path fails with it and the file stays as it was. A replacing write

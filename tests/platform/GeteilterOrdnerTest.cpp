@@ -5,100 +5,30 @@
 
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
-#include "tests/support/DorvexTest.h"
+#include "tests/support/GeteilterOrdner.h"
 #include "tests/support/KleinerDatentraeger.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-struct Benutzer {
-    uid_t uid;
-    gid_t gid;
-    const char* gruppen;  // the supplementary groups, "-" for none
-};
-
-// The first owner is in the folder's group 1002; the member shares it; the stranger
-// is in none of their groups.
-const Benutzer kErster{1001, 1001, "1001,1002"};
-const Benutzer kMitglied{1003, 1003, "1002,1003"};
-const Benutzer kFremder{1004, 1004, "1004"};
-constexpr gid_t kGruppe = 1002;
-
-struct Ergebnis {
-    int code = -1;
-    QByteArray ausgabe;
-};
-
-struct stat dateiStand(const QString& pfad)
+// The entries of the folder but a full disk's filling and the lock.
+QStringList dateien(const QString& ordner)
 {
-    struct stat st {};
-    ::stat(QFile::encodeName(pfad).constData(), &st);
-    return st;
+    QStringList namen;
+    for (const QString& n : eintraege(ordner)) {
+        if (n != QStringLiteral(".fuellung") && !n.endsWith(QStringLiteral(".lock")))
+            namen.append(n);
+    }
+    return namen;
 }
 
 }  // namespace
-
-class GeteilterOrdnerTest : public DorvexTest {
-protected:
-    void SetUp() override
-    {
-        DorvexTest::SetUp();
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "Nur root kann als anderer Benutzer schreiben.";
-        // The other users must reach the folders below the test's private root.
-        ASSERT_EQ(::chmod(QFile::encodeName(root()).constData(), 0755), 0);
-        if (als(kMitglied, {"lesen", root()}).code == 2)
-            GTEST_SKIP() << "Der Wechsel des Benutzers wird verweigert.";
-    }
-
-    static Ergebnis als(const Benutzer& b, const QStringList& argumente)
-    {
-        QProcess p;
-        p.start(QStringLiteral(DORVEX_FREMDER_SCHREIBER),
-                QStringList{QString::number(b.uid), QString::number(b.gid), QString::fromLatin1(b.gruppen)}
-                    + argumente);
-        Ergebnis e;
-        if (!p.waitForFinished(60000))
-            return e;
-        e.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        e.ausgabe = p.readAllStandardOutput();
-        return e;
-    }
-
-    // A folder of the given owner, group and mode, with the file `Dorvex.DzD` holding
-    // "alt" and owned by the first owner.
-    QString ordnerMitDatei(const QString& ordner, gid_t ordnerGruppe, mode_t ordnerModus, gid_t dateiGruppe,
-                           mode_t dateiModus) const
-    {
-        QDir().mkpath(ordner);
-        const QByteArray o = QFile::encodeName(ordner);
-        EXPECT_EQ(::chown(o.constData(), 0, ordnerGruppe), 0);
-        EXPECT_EQ(::chmod(o.constData(), ordnerModus), 0);
-        const QString datei = ordner + "/Dorvex.DzD";
-        platform::dateiBytesSchreiben(datei, "alt\r\n");
-        const QByteArray d = QFile::encodeName(datei);
-        EXPECT_EQ(::chown(d.constData(), kErster.uid, dateiGruppe), 0);
-        EXPECT_EQ(::chmod(d.constData(), dateiModus), 0);
-        return datei;
-    }
-
-    static QStringList eintraege(const QString& ordner)
-    {
-        QStringList namen;
-        for (const QString& n : QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-            if (n != QStringLiteral(".fuellung") && !n.endsWith(QStringLiteral(".lock")))
-                namen.append(n);
-        }
-        return namen;
-    }
-};
 
 // The member of the group keeps the group and mode on a new file; the stranger, who
 // may write the file only through its mode, rewrites it in place. With and without a
@@ -159,7 +89,7 @@ TEST_F(GeteilterOrdnerTest, AnotherUsersSaveKeepsGroupAndModeOfTheFile)
                 EXPECT_NE(dateiStand(sicherung).st_ino, danach.st_ino) << fall;
                 erwartet.prepend("Dorvex.BAK");
             }
-            EXPECT_EQ(eintraege(ordner), erwartet) << fall;
+            EXPECT_EQ(dateien(ordner), erwartet) << fall;
         }
     }
 }
@@ -182,7 +112,7 @@ TEST_F(GeteilterOrdnerTest, RewriteInPlaceOnAFullDiskChangesNothing)
         EXPECT_EQ(e.code, 3) << frei;
         EXPECT_EQ(e.ausgabe, voll) << frei;
         EXPECT_EQ(leseBytes(datei), alt) << frei;
-        EXPECT_EQ(eintraege(ordner), QStringList{"Dorvex.DzD"}) << frei;
+        EXPECT_EQ(dateien(ordner), QStringList{"Dorvex.DzD"}) << frei;
         platte.leeren();
     }
     const Ergebnis e = als(kFremder, {"schreiben", datei, QString(6000, QLatin1Char('n'))});
@@ -190,5 +120,116 @@ TEST_F(GeteilterOrdnerTest, RewriteInPlaceOnAFullDiskChangesNothing)
     EXPECT_EQ(leseBytes(datei), QByteArray(6000, 'n'));
     EXPECT_EQ(dateiStand(datei).st_uid, kErster.uid);
     EXPECT_EQ(dateiStand(datei).st_gid, kGruppe);
-    EXPECT_EQ(eintraege(ordner), QStringList{"Dorvex.DzD"});
+    EXPECT_EQ(dateien(ordner), QStringList{"Dorvex.DzD"});
+}
+
+namespace {
+
+struct Freigabe {
+    const char* name;
+    mode_t ordnerModus;
+    gid_t gruppe;     // of the folder and the file
+    mode_t dateiModus;
+    bool aclFremder;  // the stranger may write through a named entry of the folder's and the file's ACL
+    QList<Benutzer> schreiber;
+};
+
+enum class Weg { Datei, Verknuepfung, ZweiterName };
+
+void aclSetzen(const QString& pfad, const QString& eintrag)
+{
+    QProcess p;
+    p.start(QStringLiteral("setfacl"), {QStringLiteral("-m"), eintrag, pfad});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+}  // namespace
+
+// Whoever writes, however the folder is shared and however the file is reached: after
+// each save, everyone who could save before saves again, and every file left in the
+// folders (the backup, the lock, copies) may be read and written by all of them.
+TEST_F(GeteilterOrdnerTest, EveryoneWhoCouldSaveBeforeSavesAgain)
+{
+    const QList<Benutzer> gruppe{kMitglied, kZweites, kErster};
+    const QList<Benutzer> mitFremdem{kFremder, kMitglied, kErster};
+    const Freigabe freigaben[] = {
+        {"Gruppenordner 0770", 0770, kGruppe, 0660, false, gruppe},
+        {"Gruppenordner 2770", 02770, kGruppe, 0660, false, gruppe},
+        {"Gruppenordner 1770 (sticky)", 01770, kGruppe, 0660, false, gruppe},
+        {"Gruppenordner 3770 (sticky)", 03770, kGruppe, 0660, false, gruppe},
+        {"Ordner 0777, Datei 0666 der Gruppe des Besitzers", 0777, kErster.gid, 0666, false, mitFremdem},
+        {"ACL für einen Fremden", 0770, kGruppe, 0660, true, mitFremdem},
+    };
+    int n = 0;
+    for (const Freigabe& f : freigaben) {
+        for (const Weg weg : {Weg::Datei, Weg::Verknuepfung, Weg::ZweiterName}) {
+            const std::string fall = std::string(f.name)
+                                     + (weg == Weg::Verknuepfung ? ", über eine Verknüpfung"
+                                        : weg == Weg::ZweiterName ? ", Datei mit zweitem Namen"
+                                                                  : "");
+            SCOPED_TRACE(fall);
+            const QString basis = root() + "/fall" + QString::number(++n);
+            const QString daten = basis + "/daten";
+            QDir().mkpath(basis);
+            const QString datei = ordnerMitDatei(daten, f.gruppe, f.ordnerModus, f.gruppe, f.dateiModus,
+                                                 "..Kalvomir 99.090388\r\nerster\r\n");
+            QStringList ordner{daten};
+            QString name = datei;
+            if (weg == Weg::Verknuepfung) {
+                const QString zugang = basis + "/zugang";
+                QDir().mkpath(zugang);
+                besitzUndRechte(zugang, 0, f.gruppe, f.ordnerModus);
+                name = zugang + "/Dorvex.DzD";
+                ASSERT_TRUE(QFile::link(datei, name));
+                ordner.append(zugang);
+            } else if (weg == Weg::ZweiterName) {
+                ASSERT_EQ(::link(QFile::encodeName(datei).constData(), QFile::encodeName(daten + "/Dorvex.zweit").constData()), 0);
+            }
+            if (f.aclFremder) {
+                for (const QString& o : ordner)
+                    aclSetzen(o, "u:" + QString::number(kFremder.uid) + ":rwx");
+                aclSetzen(datei, "u:" + QString::number(kFremder.uid) + ":rw");
+            }
+
+            QStringList saetze{"erster"};
+            for (int runde = 1; runde <= 2; ++runde) {
+                for (const Benutzer& b : f.schreiber) {
+                    const QString satz = QString::fromLatin1(b.name) + " " + QString::number(runde);
+                    const Ergebnis e = als(b, {"speichern", name, satz});
+                    EXPECT_EQ(e.code, 0) << b.name << " in Runde " << runde << ": " << e.ausgabe.toStdString();
+                    saetze.append(satz);
+                }
+            }
+            const QByteArray inhalt = leseBytes(datei);
+            for (const QString& s : saetze)
+                EXPECT_TRUE(inhalt.contains(s.toLatin1() + "\r\n")) << s.toStdString();
+
+            // Every file left, for every writer. The second name keeps the content of the
+            // file before the first save, and nothing more is left beside the file.
+            QStringList alle;
+            for (const QString& o : ordner) {
+                for (const QString& e : eintraege(o))
+                    alle.append(o + "/" + e);
+            }
+            for (const Benutzer& b : f.schreiber) {
+                const QList<QByteArray> rechte = als(b, QStringList{"zugriff"} + alle).ausgabe.split('\n');
+                for (qsizetype i = 0; i < alle.size(); ++i)
+                    EXPECT_EQ(rechte.value(i), "rw") << b.name << ": " << alle[i].toStdString();
+            }
+            // Locks aside (a backup rewritten in place has one of its own): no second
+            // name of the file, no temporary, no copy of an old content.
+            QStringList erwartet{"Dorvex.BAK", "Dorvex.DzD"};
+            if (weg == Weg::ZweiterName)
+                erwartet.append("Dorvex.zweit");
+            EXPECT_TRUE(eintraege(daten).contains(".Dorvex.DzD.lock"));
+            if (weg == Weg::Verknuepfung) {
+                EXPECT_EQ(dateien(daten), QStringList{"Dorvex.DzD"});
+                EXPECT_EQ(dateien(basis + "/zugang"), erwartet);
+                EXPECT_TRUE(QFileInfo(name).isSymLink());
+            } else {
+                EXPECT_EQ(dateien(daten), erwartet);
+            }
+        }
+    }
 }

@@ -2,23 +2,75 @@
 // shared data folder would (started by tests that run as root):
 //   fremder_schreiber UID GID GRUPPEN schreiben DATEI INHALT [SICHERUNG]
 //   fremder_schreiber UID GID GRUPPEN lesen DATEI
+//   fremder_schreiber UID GID GRUPPEN speichern DATEI SATZ
+//   fremder_schreiber UID GID GRUPPEN zugriff DATEI...
 // GRUPPEN are the supplementary groups, separated by commas ("-" for none). A write
 // with SICHERUNG copies the old file there just before it is replaced, as the save of
-// the appointment file makes its backup. Exit code 0 when done (a read prints the
-// content), 2 when the change of user is refused, 3 when the file operation fails
-// (printing the error's number and text).
+// the appointment file makes its backup. "speichern" loads the appointment file as the
+// main window does, adds the record and saves it with its backup, replacing only the
+// file it loaded; it prints "ersetzt" or "nicht ersetzt". "zugriff" prints a line of "r"
+// and "w" for the rights the user has on each file, "-" for a right missing. A read prints the content, and "(wiederhergestellt)"
+// first where the old content of a write that died came back.
+// Environment, for the tests of a write's steps:
+//   FREMDER_SCHREIBER_HALT=N          the process kills itself at step N of a rewrite in place
+//   FREMDER_SCHREIBER_HALT_SICHERUNG=N  the same in the rewrite in place of the backup
+//   FREMDER_SCHREIBER_FEHLER=N:E      step N of a rewrite in place fails with errno E
+//   FREMDER_SCHREIBER_PRUEFEN_WIRFT=1 the write's check throws
+//   FREMDER_SCHREIBER_WARTEN=P        "speichern" makes P.geladen once it has loaded and
+//                                     waits for P.los; inside the write, under the lock,
+//                                     it makes P.bereit and waits for P.weiter
+// Exit code 0 when done, 2 when the change of user is refused, 3 when the file operation
+// fails (printing the error's number and text), 4 when "speichern" replaced nothing.
 
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
+#include "store/TerminDatei.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
+#include <QThread>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <grp.h>
 #include <unistd.h>
+
+namespace {
+
+QByteArray umgebung(const char* name)
+{
+    return qgetenv(name);
+}
+
+// Makes the file `name` and waits until `warten` exists, which the test makes.
+void zeigenUndWarten(const QString& name, const QString& warten)
+{
+    QFile(name).open(QIODevice::WriteOnly);
+    while (!QFile::exists(warten))
+        QThread::msleep(5);
+}
+
+// The steps of a rewrite in place of `datei` and of its backup `sicherung`.
+void schritteEinrichten(const QString& datei, const QString& sicherung)
+{
+    const QByteArray halt = umgebung("FREMDER_SCHREIBER_HALT");
+    const QByteArray haltSicherung = umgebung("FREMDER_SCHREIBER_HALT_SICHERUNG");
+    const QList<QByteArray> fehler = umgebung("FREMDER_SCHREIBER_FEHLER").split(':');
+    platform::setUmschreibHaken([=](platform::Umschreibschritt s, const QString& pfad) {
+        const QByteArray& stelle = pfad == datei ? halt : pfad == sicherung ? haltSicherung : QByteArray();
+        if (!stelle.isEmpty() && int(s) == stelle.toInt())
+            ::raise(SIGKILL);
+        if (pfad == datei && fehler.size() == 2 && int(s) == fehler[0].toInt())
+            return fehler[1].toInt();
+        return 0;
+    });
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -35,18 +87,47 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Benutzerwechsel verweigert: %s\n", std::strerror(errno));
         return 2;
     }
+    platform::setWiederhergestelltMelden([](const QString&) { std::printf("(wiederhergestellt)"); });
     const QString datei = QString::fromLocal8Bit(argv[5]);
+    const QString warten = QString::fromLocal8Bit(umgebung("FREMDER_SCHREIBER_WARTEN"));
+    const std::string befehl = argv[4];
     try {
-        if (std::strcmp(argv[4], "lesen") == 0) {
+        if (befehl == "lesen") {
             const QByteArray inhalt = platform::dateiBytesLesen(datei);
             std::fwrite(inhalt.constData(), 1, size_t(inhalt.size()), stdout);
             return 0;
         }
-        if (std::strcmp(argv[4], "schreiben") != 0 || argc < 7)
+        if (befehl == "zugriff") {
+            for (int i = 5; i < argc; ++i)
+                std::printf("%s%s\n", ::access(argv[i], R_OK) == 0 ? "r" : "-", ::access(argv[i], W_OK) == 0 ? "w" : "-");
+            return 0;
+        }
+        if (argc < 7)
+            return 1;
+        if (befehl == "speichern") {
+            const store::TerminDateiStand bekannt = store::TerminDateiStandLesen(datei);
+            store::TerminDateiInhalt inhalt = store::TerminDateiLesen(datei);
+            if (!warten.isEmpty()) {
+                zeigenUndWarten(warten + ".geladen", warten + ".los");
+                platform::setSchreibFehler([warten](const QString&) {
+                    zeigenUndWarten(warten + ".bereit", warten + ".weiter");
+                    return 0;
+                });
+            }
+            inhalt.saetze.append(QString::fromLocal8Bit(argv[6]));
+            const bool ersetzt = store::TerminDateiErsetzen(datei, inhalt.saetze, bekannt).ersetzt;
+            std::printf(ersetzt ? "ersetzt" : "nicht ersetzt");
+            return ersetzt ? 0 : 4;
+        }
+        if (befehl != "schreiben")
             return 1;
         const QByteArray inhalt(argv[6]);
         const QString sicherung = argc > 7 ? QString::fromLocal8Bit(argv[7]) : QString();
-        platform::dateiBytesSchreiben(datei, inhalt, {.sicherung = sicherung});
+        schritteEinrichten(datei, sicherung);
+        platform::Schreibauftrag auftrag{.sicherung = sicherung};
+        if (!umgebung("FREMDER_SCHREIBER_PRUEFEN_WIRFT").isEmpty())
+            auftrag.pruefen = [] { platform::fehler(platform::ErrPfadZugriff, QStringLiteral("Prüfung")); };
+        platform::dateiBytesSchreiben(datei, inhalt, auftrag);
         return 0;
     } catch (const platform::LaufzeitFehler& f) {
         std::printf("%d\t%s", f.nummer(), f.text().toUtf8().constData());

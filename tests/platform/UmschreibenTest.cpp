@@ -1,0 +1,240 @@
+// A rewrite in place, by a writer outside the file's group, killed or failing at each of
+// its steps: the file is never left half written for the next program, and nothing
+// piles up. Two stations that save at once take one lock: neither loses the other's save.
+
+#include "platform/TextFile.h"
+#include "tests/support/GeteilterOrdner.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cerrno>
+
+namespace {
+
+using Schritt = platform::Umschreibschritt;
+
+const QByteArray kAlt = "..Kalvomir 99.090388\r\nalter Termin\r\nnoch einer, ein langer alter Termin\r\n";
+const QByteArray kNeu = "..Kalvomir 99.090388\r\nneu\r\n";
+// What a rewrite in place leaves: the file, its backup, which the stranger rewrites in
+// place as well, and their locks.
+const QStringList kUebrig{".Dorvex.BAK.lock", ".Dorvex.DzD.lock", "Dorvex.BAK", "Dorvex.DzD"};
+
+QProcessEnvironment mit(const char* name, const QString& wert)
+{
+    QProcessEnvironment e;
+    e.insert(QString::fromLatin1(name), wert);
+    return e;
+}
+
+}  // namespace
+
+class UmschreibenTest : public GeteilterOrdnerTest {
+protected:
+    // The stranger may write the file only through its mode: a save by him rewrites it in place.
+    QString datei()
+    {
+        if (m_datei.isEmpty()) {
+            m_datei = ordnerMitDatei(root() + "/geteilt", 0, 0777, kErster.gid, 0666, kAlt);
+            QFile bak(sicherung());
+            EXPECT_TRUE(bak.open(QIODevice::WriteOnly));
+            bak.write("ältere Sicherung\r\n");
+            bak.close();
+            besitzUndRechte(sicherung(), kErster.uid, kErster.gid, 0666);
+        }
+        return m_datei;
+    }
+    QString sicherung() const { return root() + "/geteilt/Dorvex.BAK"; }
+    QString rettung() const { return root() + "/geteilt/.Dorvex.DzD.rettung"; }
+
+    Ergebnis fremdSchreiben(const QProcessEnvironment& umgebung)
+    {
+        return als(kFremder, {"schreiben", datei(), QString::fromLatin1(kNeu), sicherung()}, umgebung);
+    }
+
+private:
+    QString m_datei;
+};
+
+// Killed at each step, then opened by the next program (as a member of the group, who
+// may write the file): it reads the old content whole, the copy is gone, and the next
+// save works. The copy of the old content was as readable and writable as the file.
+TEST_F(UmschreibenTest, AKilledRewriteInPlaceIsUndoneByTheNextProgram)
+{
+    struct Fall {
+        Schritt schritt;
+        bool inSicherung;  // killed in the rewrite of the backup, which the file's step "Sicherung" makes
+        bool kopieDa;      // the copy of the old content stands beside the file when the writer dies
+    } const faelle[] = {
+        {Schritt::Reservieren, false, false}, {Schritt::Pruefen, false, false}, {Schritt::Rettungskopie, false, false},
+        {Schritt::Sicherung, false, true},    {Schritt::Schreiben, false, true}, {Schritt::Kuerzen, false, true},
+        {Schritt::Syncen, false, true},       {Schritt::Aufraeumen, false, true}, {Schritt::Kuerzen, true, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::to_string(int(f.schritt)) + (f.inSicherung ? " der Sicherung" : ""));
+        platform::dateiBytesSchreiben(datei(), kAlt);
+        platform::dateiBytesSchreiben(sicherung(), "ältere Sicherung\r\n");
+        const Ergebnis e = fremdSchreiben(mit(f.inSicherung ? "FREMDER_SCHREIBER_HALT_SICHERUNG" : "FREMDER_SCHREIBER_HALT",
+                                              QString::number(int(f.schritt))));
+        ASSERT_EQ(e.code, -1) << e.ausgabe.toStdString();
+        ASSERT_EQ(QFile::exists(rettung()), f.kopieDa);
+        if (f.kopieDa) {
+            EXPECT_EQ(leseBytes(rettung()), kAlt);
+            EXPECT_EQ(als(kMitglied, {"zugriff", rettung(), datei()}).ausgabe, "rw\nrw\n");
+        }
+
+        const Ergebnis gelesen = als(kMitglied, {"lesen", datei()});
+        EXPECT_EQ(gelesen.code, 0);
+        EXPECT_EQ(gelesen.ausgabe, (f.kopieDa ? "(wiederhergestellt)" : "") + kAlt);
+        EXPECT_EQ(leseBytes(datei()), kAlt);
+        EXPECT_FALSE(QFile::exists(rettung()));
+
+        // The next save undoes a backup half rewritten as well.
+        const Ergebnis wieder = fremdSchreiben({});
+        EXPECT_EQ(wieder.code, 0) << wieder.ausgabe.toStdString();
+        EXPECT_EQ(leseBytes(datei()), kNeu);
+        EXPECT_EQ(leseBytes(sicherung()), kAlt);
+        EXPECT_EQ(dateiStand(datei()).st_uid, kErster.uid);
+        EXPECT_EQ(eintraege(root() + "/geteilt"), kUebrig);
+    }
+}
+
+// A reader that may not write the file, after a writer died: it reads the old content
+// from the copy and leaves the copy for one who may restore it.
+TEST_F(UmschreibenTest, AReaderWhoMayNotWriteReadsTheCopyOfTheOldContent)
+{
+    ASSERT_EQ(fremdSchreiben(mit("FREMDER_SCHREIBER_HALT", QString::number(int(Schritt::Kuerzen)))).code, -1);
+    ASSERT_EQ(::chmod(QFile::encodeName(datei()).constData(), 0664), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(rettung()).constData(), 0664), 0);
+    const Ergebnis gelesen = als(kMitglied, {"lesen", datei()});
+    EXPECT_EQ(gelesen.code, 0);
+    EXPECT_EQ(gelesen.ausgabe, kAlt);
+    EXPECT_TRUE(QFile::exists(rettung()));
+    EXPECT_EQ(als(kErster, {"lesen", datei()}).ausgabe, "(wiederhergestellt)" + kAlt);
+    EXPECT_FALSE(QFile::exists(rettung()));
+}
+
+// A step that fails: the file keeps its old content and nothing is left beside it. Where
+// even putting the old content back fails, its copy stays, and the next program restores it.
+TEST_F(UmschreibenTest, AFailingStepOfARewriteInPlaceLeavesTheFileAsItWas)
+{
+    struct Fall {
+        const char* name;
+        QProcessEnvironment umgebung;
+        int nummer;
+        bool kopieBleibt;
+    } const faelle[] = {
+        {"Platz", mit("FREMDER_SCHREIBER_FEHLER", QStringLiteral("%1:%2").arg(int(Schritt::Reservieren)).arg(ENOSPC)), 61, false},
+        {"Prüfung", mit("FREMDER_SCHREIBER_PRUEFEN_WIRFT", "1"), 75, false},
+        {"Kopie", mit("FREMDER_SCHREIBER_FEHLER", QStringLiteral("%1:%2").arg(int(Schritt::Rettungskopie)).arg(ENOSPC)), 61, false},
+        {"Sicherung", mit("FREMDER_SCHREIBER_FEHLER", QStringLiteral("%1:%2").arg(int(Schritt::Sicherung)).arg(EACCES)), 70, false},
+        {"Schreiben", mit("FREMDER_SCHREIBER_FEHLER", QStringLiteral("%1:%2").arg(int(Schritt::Schreiben)).arg(ENOSPC)), 61, false},
+        {"Kürzen", mit("FREMDER_SCHREIBER_FEHLER", QStringLiteral("%1:%2").arg(int(Schritt::Kuerzen)).arg(EIO)), 57, false},
+        {"Syncen", mit("FREMDER_SCHREIBER_FEHLER", QStringLiteral("%1:%2").arg(int(Schritt::Syncen)).arg(EIO)), 57, false},
+        {"Zurückholen", mit("FREMDER_SCHREIBER_FEHLER", QStringLiteral("%1:%2").arg(int(Schritt::Zurueckholen)).arg(EIO)), 0, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        platform::dateiBytesSchreiben(datei(), kAlt);
+        const Ergebnis e = fremdSchreiben(f.umgebung);
+        if (f.nummer == 0) {
+            // Putting back is only tried after a failure: the write went through.
+            EXPECT_EQ(e.code, 0);
+            continue;
+        }
+        EXPECT_EQ(e.code, 3);
+        EXPECT_TRUE(e.ausgabe.startsWith(QByteArray::number(f.nummer) + "\t")) << e.ausgabe.toStdString();
+        EXPECT_EQ(leseBytes(datei()), kAlt);
+        EXPECT_EQ(eintraege(root() + "/geteilt").filter(QRegularExpression("^(?!.*\\.lock$)")),
+                  (QStringList{"Dorvex.BAK", "Dorvex.DzD"}));
+    }
+
+    // The write fails after the file was cut, and the old content cannot go back.
+    platform::dateiBytesSchreiben(datei(), kAlt);
+    QProcessEnvironment beide;
+    beide.insert("FREMDER_SCHREIBER_FEHLER", QStringLiteral("%1:%2").arg(int(Schritt::Syncen)).arg(EIO));
+    beide.insert("FREMDER_SCHREIBER_HALT", QString::number(int(Schritt::Zurueckholen)));
+    EXPECT_EQ(fremdSchreiben(beide).code, -1);
+    EXPECT_TRUE(QFile::exists(rettung()));
+    EXPECT_EQ(leseBytes(datei()), kNeu);
+    EXPECT_EQ(als(kMitglied, {"lesen", datei()}).ausgabe, "(wiederhergestellt)" + kAlt);
+    EXPECT_EQ(eintraege(root() + "/geteilt"), kUebrig);
+}
+
+namespace {
+
+// True when the process waits for a lock: /proc/locks shows it behind "->".
+bool wartetAufSperre(qint64 pid)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& zeile : locks.readAll().split('\n')) {
+        const QList<QByteArray> teile = zeile.simplified().split(' ');
+        if (teile.size() > 5 && teile.at(1) == "->" && teile.at(5).toLongLong() == pid)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Station A holds its save just before it replaces the file; station B, which loaded the
+// same file, saves meanwhile. B waits for A's lock and then finds A's version: it
+// replaces nothing (its window asks), and A's record is in the file. Neither save is lost.
+TEST_F(UmschreibenTest, TwoStationsSavingAtOnceTakeOneLock)
+{
+    const QString ordner = root() + "/gruppe";
+    const QString termine = ordnerMitDatei(ordner, kGruppe, 0770, kGruppe, 0660, "..Kalvomir 99.090388\r\nerster\r\n");
+    // An earlier save by another member made the lock file.
+    ASSERT_EQ(als(kZweites, {"speichern", termine, "vorher"}).code, 0);
+
+    const QString signale = root() + "/signale";
+    QDir().mkpath(signale);
+    besitzUndRechte(signale, 0, 0, 0777);
+    const QString a = signale + "/station-a", b = signale + "/station-b";
+    QProcess stationA, stationB;
+    starten(stationA, kMitglied, {"speichern", termine, "von A"}, mit("FREMDER_SCHREIBER_WARTEN", a));
+    starten(stationB, kZweites, {"speichern", termine, "von B"}, mit("FREMDER_SCHREIBER_WARTEN", b));
+    ASSERT_TRUE(warteBis([&] { return QFile::exists(a + ".geladen") && QFile::exists(b + ".geladen"); }, 60000));
+    QFile(a + ".los").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(warteBis([&] { return QFile::exists(a + ".bereit"); }, 60000));
+    QFile(b + ".los").open(QIODevice::WriteOnly);
+    // B must not get past A's lock while A holds it.
+    ASSERT_TRUE(warteBis(
+        [&] {
+            return wartetAufSperre(stationB.processId()) || stationB.state() == QProcess::NotRunning
+                   || QFile::exists(b + ".bereit");
+        },
+        60000));
+    EXPECT_FALSE(QFile::exists(b + ".bereit"));
+    EXPECT_TRUE(wartetAufSperre(stationB.processId()));
+    QFile(a + ".weiter").open(QIODevice::WriteOnly);
+    QFile(b + ".weiter").open(QIODevice::WriteOnly);
+
+    const Ergebnis ergebnisA = beenden(stationA);
+    const Ergebnis ergebnisB = beenden(stationB);
+    EXPECT_EQ(ergebnisA.ausgabe, "ersetzt");
+    EXPECT_EQ(ergebnisB.ausgabe, "nicht ersetzt");
+    EXPECT_TRUE(leseBytes(termine).contains("von A\r\n"));
+}
+
+// A lock that the saving station may not take: nothing is written, and the message says
+// which lock and why.
+TEST_F(UmschreibenTest, ASaveThatCannotTakeTheLockWritesNothingAndSaysWhy)
+{
+    const QString ordner = root() + "/gruppe";
+    const QString termine = ordnerMitDatei(ordner, kGruppe, 0770, kGruppe, 0660, "..Kalvomir 99.090388\r\nerster\r\n");
+    const QString sperre = ordner + "/.Dorvex.DzD.lock";
+    QFile(sperre).open(QIODevice::WriteOnly);
+    besitzUndRechte(sperre, kErster.uid, kErster.gid, 0600);
+    const QByteArray vorher = leseBytes(termine);
+
+    const Ergebnis e = als(kMitglied, {"speichern", termine, "neu"});
+    EXPECT_EQ(e.code, 3);
+    const QString text = QString::fromUtf8(e.ausgabe);
+    EXPECT_TRUE(text.startsWith("70\tZugriff verweigert: Die Sperre »" + sperre + "«")) << e.ausgabe.toStdString();
+    EXPECT_TRUE(text.contains("nicht geschrieben"));
+    EXPECT_EQ(leseBytes(termine), vorher);
+    EXPECT_EQ(eintraege(ordner), (QStringList{".Dorvex.DzD.lock", "Dorvex.DzD"}));
+}

@@ -30,6 +30,8 @@ bool Fehlerfalle::schritt(const std::function<void()>& schritt)
             return true;
         } catch (const std::exception& e) {
             m_letzterFehler = fehlerNummerVon(e);
+            const auto* f = dynamic_cast<const platform::LaufzeitFehler*>(&e);
+            m_letzterZusatz = f ? f->zusatz() : QString();
             const FehlerAntwort antwort = FehlerMelden(m_letzterFehler, m_text);
             if (antwort == FehlerAntwort::Weiter)
                 return true;

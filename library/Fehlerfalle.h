@@ -22,8 +22,10 @@ public:
     // goes on after it (the step succeeded or the user continued past its failure).
     bool schritt(const std::function<void()>& schritt);
     bool abgebrochen() const { return m_abgebrochen; }
-    // The number of the last failure (0 when none).
+    // The number of the last failure (0 when none), and what it named besides (the file
+    // a file operation failed on, or the sentence that says why).
     int letzterFehler() const { return m_letzterFehler; }
+    QString letzterZusatz() const { return m_letzterZusatz; }
 
     // A silent trap: a failing step is skipped without a report.
     static bool still(const std::function<void()>& schritt);
@@ -33,6 +35,7 @@ private:
     Art m_art = HinterInIDE;
     bool m_abgebrochen = false;
     int m_letzterFehler = 0;
+    QString m_letzterZusatz;
 };
 
 // The error number that a caught exception stands for (5 for a foreign failure).

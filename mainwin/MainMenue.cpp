@@ -33,6 +33,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
 
@@ -286,8 +287,16 @@ void Main::mnuTaustauschLoad_Click()
     }
     store::AustauschInhalt inhalt;
     try {
-        inhalt = store::AustauschDateiLesen(name, store::MaxTermine + 1 - ListeTermine().size());
+        // A large file takes a while: the hourglass, and how far it is in the status bar.
+        const platform::SanduhrWache sanduhr;
+        const auto fortschritt = [this](int prozent) {
+            panelSetzen(QStringLiteral("Status"), QStringLiteral("Termine laden... %1 %").arg(prozent));
+            StatusBar->repaint();
+        };
+        inhalt = store::AustauschDateiLesen(name, store::MaxTermine + 1 - ListeTermine().size(), fortschritt);
+        panelSetzen(QStringLiteral("Status"), QStringLiteral("Bereit"));
     } catch (const platform::LaufzeitFehler& f) {
+        panelSetzen(QStringLiteral("Status"), QStringLiteral("Bereit"));
         platform::MsgBox(QStringLiteral("Die Datei »") + name + QStringLiteral("« konnte nicht gelesen werden: ")
                              + f.text(),
                          platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Fehler beim Terminaustausch"));

@@ -86,16 +86,23 @@ void ungueltigeMelden(const QStringList& ungueltig)
     platform::MsgBox(text, platform::vbExclamation | platform::vbOKOnly, kTermineLaden);
 }
 
-void speicherFehlerMelden(int fehler)
+// `bei` is the file the save failed on (the appointment file, its backup, its lock),
+// or a sentence that says why.
+void speicherFehlerMelden(int fehler, const QString& bei)
 {
-    QString grund = QStringLiteral(". Die Termindatei »");
-    if (fehler == platform::ErrZugriffVerweigert)
-        grund = QStringLiteral(": Für die Termindatei oder ihren Ordner fehlen die Schreibrechte. Die Termindatei »");
+    const QString datei = platform::vorhandeneDatei(store::TerminDatei());
+    QString grund = QStringLiteral(". ");
+    if (!bei.isEmpty() && !bei.startsWith(QLatin1Char('/')))
+        grund = QStringLiteral(": ") + bei + QLatin1Char(' ');
+    else if (fehler == platform::ErrZugriffVerweigert)
+        grund = QStringLiteral(": Für ")
+                + (bei.isEmpty() || bei == datei ? QStringLiteral("die Termindatei")
+                                                  : QStringLiteral("die Datei »") + bei + QStringLiteral("«"))
+                + QStringLiteral(" oder ihren Ordner fehlen die Schreibrechte. ");
     else if (fehler == platform::ErrDatentraegerVoll)
-        grund = QStringLiteral(". Der Datenträger ist voll. Die Termindatei »");
-    platform::MsgBox(QStringLiteral("Die Termine wurden nicht gespeichert") + grund
-                         + platform::vorhandeneDatei(store::TerminDatei())
-                         + QStringLiteral("« ist unverändert geblieben."),
+        grund = QStringLiteral(". Der Datenträger ist voll. ");
+    platform::MsgBox(QStringLiteral("Die Termine wurden nicht gespeichert") + grund + QStringLiteral("Die Termindatei »")
+                         + datei + QStringLiteral("« ist unverändert geblieben."),
                      platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
 }
 
@@ -148,7 +155,7 @@ bool Main::TermineSpeichern(store::SpeicherAnlass anlass)
     const platform::SanduhrWache sanduhr;
     const store::SpeicherErgebnis ergebnis = Liste->TermineSpeichern(anlass);
     if (ergebnis.schreibFehler)
-        speicherFehlerMelden(ergebnis.schreibFehler);
+        speicherFehlerMelden(ergebnis.schreibFehler, ergebnis.schreibFehlerBei);
     return ergebnis.gespeichert;
 }
 

@@ -99,6 +99,10 @@ void dateiZeilenDurchgehen(const QString& pfad, qsizetype hoechstens, const std:
             zeile(QByteArrayView(von, laenge));
     };
     QByteArray puffer;
+    // Room for the longest line and a block, at once: a buffer that grows by doubling
+    // would hold up to twice the bound.
+    if (hoechstens < std::numeric_limits<qsizetype>::max())
+        puffer.reserve(qsizetype(std::min<qint64>(datei.size(), qint64(hoechstens) + 1) + 2 * block));
     qsizetype geprueft = 0;      // the bytes from the buffer's start that hold no line end
     bool ueberspringen = false;  // the buffer starts inside a line that was too long
     for (bool ende = false; !ende;) {

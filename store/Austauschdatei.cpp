@@ -4,20 +4,28 @@
 #include "platform/TextFile.h"
 #include "store/TerminSatz.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
+
 namespace store {
 
-namespace {
-
-// Records of other writers may be longer than the entry makes them (a lone line break
-// stored as two marks): the margin takes them, and a longer line is no record.
-constexpr qsizetype kLaengsteZeile = 4 * qsizetype(MaxSatzLaenge);
-
-}  // namespace
-
-AustauschInhalt AustauschDateiLesen(const QString& pfad, qsizetype platz)
+AustauschInhalt AustauschDateiLesen(const QString& pfad, qsizetype platz, const std::function<void(int)>& fortschritt)
 {
     AustauschInhalt inhalt;
-    platform::dateiZeilenDurchgehen(pfad, kLaengsteZeile, [&](QByteArrayView zeile) {
+    const qint64 groesse = QFileInfo(platform::vorhandeneDatei(pfad)).size();
+    qint64 gelesen = 0;
+    int prozent = 0;
+    // Counted by the lines taken or refused, with their line break; enough to see it move.
+    const auto weiter = [&](qint64 bytes) {
+        gelesen += bytes;
+        const int jetzt = groesse > 0 ? int(std::min<qint64>(100, gelesen * 100 / groesse)) : 100;
+        if (jetzt > prozent && fortschritt)
+            fortschritt(jetzt);
+        prozent = std::max(prozent, jetzt);
+    };
+    platform::dateiZeilenDurchgehen(pfad, AustauschZeileHoechstens, [&](QByteArrayView zeile) {
+        weiter(zeile.size() + 2);
         QString satz = platform::ausCp1252(zeile);
         if (!IstTerminSatz(satz)) {
             ++inhalt.abgewiesen;
@@ -30,7 +38,12 @@ AustauschInhalt AustauschDateiLesen(const QString& pfad, qsizetype platz)
         if (satz.at(MeldungsSpalte - 1) == QLatin1Char('@'))
             satz.insert(MeldungsSpalte - 1, QStringLiteral("???"));
         inhalt.saetze.append(satz);
-    }, [&] { ++inhalt.abgewiesen; });
+    }, [&] {
+        weiter(AustauschZeileHoechstens);
+        ++inhalt.abgewiesen;
+    });
+    if (fortschritt && prozent < 100)
+        fortschritt(100);
     return inhalt;
 }
 

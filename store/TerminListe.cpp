@@ -440,7 +440,9 @@ SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
         if (!e) {
             // The old file and its backup stay as they were.
             status(kBereit);
-            return {.schreibFehler = falle.abgebrochen() ? 0 : falle.letzterFehler()};
+            if (falle.abgebrochen())
+                return {};
+            return {.schreibFehler = falle.letzterFehler(), .schreibFehlerBei = falle.letzterZusatz()};
         }
         if (e->ersetzt) {
             m_stand = e->stand;

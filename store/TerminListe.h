@@ -48,8 +48,10 @@ struct SpeicherErgebnis {
     // At closing, the other version was left as it is and nothing was written.
     bool fremdeBehalten = false;
     // The file could not be written and stayed as it was, and the user went on past
-    // the error report: the number of that failure, else 0.
+    // the error report: the number of that failure, else 0, and the file it failed on or
+    // the sentence that says why.
     int schreibFehler = 0;
+    QString schreibFehlerBei;
 };
 
 class TerminListe : public QAbstractListModel {

@@ -5,6 +5,8 @@
 #include "library/Ini.h"
 #include "library/Instanz.h"
 #include "library/gui/FehlerProtokollDruck.h"
+#include "platform/Dialogs.h"
+#include "platform/TextFile.h"
 #include "platform/gui/Drucker.h"
 #include "platform/gui/Gui.h"
 
@@ -25,6 +27,18 @@ void fensterHervorholen()
     }
 }
 
+// A write that rewrote the file in place was killed in the middle; the reader that
+// found it put the old content back.
+void wiederhergestelltMelden(const QString& datei)
+{
+    platform::MsgBox(QStringLiteral("Die Datei »") + datei
+                         + QStringLiteral("« wurde beim Speichern unterbrochen: ein Programm, das sie gerade "
+                                          "umschrieb, wurde mittendrin beendet. Ihr Inhalt vor diesem Speichern ist "
+                                          "wiederhergestellt, die Datei ist vollständig; die Änderung, die dabei "
+                                          "gespeichert werden sollte, fehlt darin."),
+                     platform::vbInformation | platform::vbOKOnly, QStringLiteral("Datei wiederhergestellt"));
+}
+
 }  // namespace
 
 void installieren()
@@ -37,6 +51,7 @@ void installieren()
         [](const QString& meldung) { FehlerProtokollDrucken(meldung); },
     });
     setFensterHervorholen(fensterHervorholen);
+    platform::setWiederhergestelltMelden(wiederhergestelltMelden);
     // Printouts without a printer go to the data folder, the program folder while none is set.
     platform::gui::setPdfOrdnerQuelle([] {
         const QString daten = ProtokollDatenOrdner();

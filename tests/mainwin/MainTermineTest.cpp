@@ -157,23 +157,29 @@ TEST_F(MainTermineTest, FailedSaveTellsWhyAndThatTheFileIsUnchanged)
 {
     const QString unveraendert = "Die Termindatei »" + datei() + "« ist unverändert geblieben.";
     struct Fall {
+        const char* datei;  // the file whose write fails
         int fehler;
         int antwort;     // to the error report
         QString meldung;  // empty: nothing told after the report
     } const faelle[] = {
-        {61, platform::vbNo, "Die Termine wurden nicht gespeichert. Der Datenträger ist voll. " + unveraendert},
-        {75, platform::vbNo, "Die Termine wurden nicht gespeichert. " + unveraendert},
-        {70, platform::vbNo,
+        {"Dorvex.DzD", 61, platform::vbNo, "Die Termine wurden nicht gespeichert. Der Datenträger ist voll. " + unveraendert},
+        {"Dorvex.DzD", 75, platform::vbNo, "Die Termine wurden nicht gespeichert. " + unveraendert},
+        {"Dorvex.DzD", 70, platform::vbNo,
          "Die Termine wurden nicht gespeichert: Für die Termindatei oder ihren Ordner fehlen die Schreibrechte. "
              + unveraendert},
-        {61, platform::vbCancel, ""},
+        // The backup that may not be replaced is named, not the appointment file.
+        {"Dorvex.BAK", 70, platform::vbNo,
+         "Die Termine wurden nicht gespeichert: Für die Datei »" + dataDir()
+             + "/Dorvex.BAK« oder ihren Ordner fehlen die Schreibrechte. " + unveraendert},
+        {"Dorvex.DzD", 61, platform::vbCancel, ""},
     };
     termineSchreiben({satz("05.01.2027", "a")});
     auto& w = starten();
     for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.fehler);
+        SCOPED_TRACE(std::string(f.datei) + " " + std::to_string(f.fehler));
         const int fehler = f.fehler;
-        platform::setSchreibFehler([fehler](const QString& p) { return p.endsWith("Dorvex.DzD") ? fehler : 0; });
+        const QString datei = f.datei;
+        platform::setSchreibFehler([fehler, datei](const QString& p) { return p.endsWith(datei) ? fehler : 0; });
         dialoge->leeren();
         dialoge->knopf(f.antwort);
         EXPECT_FALSE(w.PulSpeichern_Click());

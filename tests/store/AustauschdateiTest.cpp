@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 using namespace store;
 
 class AustauschdateiTest : public DorvexTest {
@@ -52,7 +54,7 @@ TEST_F(AustauschdateiTest, OverlongLinesAreRefusedWithoutBeingHeld)
     QByteArray bytes = platform::nachCp1252(satz(QString::fromUtf8("Grüße € °C")) + "\r\n");
     // Looks like a record at its start, but goes on for megabytes.
     bytes += "20261224";
-    for (int i = 0; i < (4 << 20); ++i)
+    for (qsizetype i = 0; i < AustauschZeileHoechstens + (1 << 20); ++i)
         bytes += char(0x20 + (qint64(i) * 7919) % 0xD0);
     bytes += "\r\n" + platform::nachCp1252(laengste) + "\n";
     QFile f(datei());
@@ -64,5 +66,22 @@ TEST_F(AustauschdateiTest, OverlongLinesAreRefusedWithoutBeingHeld)
     const AustauschInhalt inhalt = AustauschDateiLesen(datei(), 30000);
     EXPECT_EQ(inhalt.saetze, (QStringList{satz(QString::fromUtf8("Grüße € °C")), laengste}));
     EXPECT_EQ(inhalt.abgewiesen, 1);
-    EXPECT_LT(platform::zeilenPufferHoechststand(), 1 << 20);
+    EXPECT_LT(platform::zeilenPufferHoechststand(), AustauschZeileHoechstens + (1 << 20));
+}
+
+// A message has no length of its own: a record that the main window saved with a long
+// message, and one of a megabyte, are taken again; the progress grows to 100 percent.
+TEST_F(AustauschdateiTest, RecordsWithLongMessagesAreTakenAgain)
+{
+    const QStringList lang{satz(QString(4420, QLatin1Char('x'))), satz(QString(1 << 20, QChar(0xFC))),
+                           satz("kurz")};
+    for (const QString& s : lang)
+        AustauschSatzSpeichern(datei(), s);
+    QList<int> prozente;
+    const AustauschInhalt inhalt = AustauschDateiLesen(datei(), 30000, [&](int p) { prozente.append(p); });
+    EXPECT_EQ(inhalt.saetze, lang);
+    EXPECT_EQ(inhalt.abgewiesen, 0);
+    ASSERT_FALSE(prozente.isEmpty());
+    EXPECT_TRUE(std::is_sorted(prozente.begin(), prozente.end()));
+    EXPECT_EQ(prozente.last(), 100);
 }

@@ -4,6 +4,7 @@
 #include "bench/BenchUmgebung.h"
 #include "library/Ini.h"
 #include "platform/Clock.h"
+#include "platform/Codepage.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "platform/Runtime.h"
@@ -24,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 #include <sys/resource.h>
@@ -70,6 +72,16 @@ QStringList termineErzeugen(int n)
 void dateiZuruecksetzen()
 {
     platform::dateiBytesSchreiben(store::TerminDatei(), g_datei);
+}
+
+// The appointment file of n records, made once.
+const QByteArray& dateiMit(int n)
+{
+    static std::map<int, QByteArray> dateien;
+    QByteArray& bytes = dateien[n];
+    if (bytes.isEmpty())
+        bytes = platform::nachCp1252((QStringList{store::TerminDateiKopf()} + termineErzeugen(n)).join("\r\n") + "\r\n");
+    return bytes;
 }
 
 QStringList gemischt(QStringList l)
@@ -152,16 +164,19 @@ void BM_Laden(benchmark::State& state)
 }
 BENCHMARK(BM_Laden)->Unit(benchmark::kMillisecond);
 
+// Ctrl+S in the main window: the check whether another station saved, the roll-forward,
+// the backup and the file, at 3,000, 30,000 and 300,000 records.
 void BM_Speichern(benchmark::State& state)
 {
-    dateiZuruecksetzen();
+    platform::dateiBytesSchreiben(store::TerminDatei(), dateiMit(int(state.range(0))));
     store::TerminListe liste;
     liste.TermineLesen();
     liste.LadenAbschliessen();
     for (auto _ : state)
         liste.TermineSpeichern();
+    dateiZuruecksetzen();
 }
-BENCHMARK(BM_Speichern)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Speichern)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 // The whole cycle of a run: the load with its roll-forward and date sort, then the
 // save with its roll-forward, date sort, backup copy and file.

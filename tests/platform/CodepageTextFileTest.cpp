@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <utility>
 
 #include <unistd.h>
 
@@ -232,9 +233,9 @@ TEST_F(TextDateiTest, ReplacedFileKeepsItsRightsAndLeavesNoTemporaryFile)
               QStringList{"Dorvex.Txt"});
 }
 
-// Temporaries that killed writes of a file left beside it are removed at its next
-// write once they are old; a fresh one (another station writing now), those of other
-// files and names of any other pattern stay.
+// Temporaries that killed writes of a file or of its backup left beside it are removed
+// at its next write once they are old; a fresh one (another station writing now), those
+// of other files and names of any other pattern stay.
 TEST_F(TextDateiTest, StaleTemporariesOfTheWrittenFileAreRemovedAtItsNextWrite)
 {
     const QString datei = dataDir() + "/Dorvex.DzD";
@@ -266,6 +267,19 @@ TEST_F(TextDateiTest, StaleTemporariesOfTheWrittenFileAreRemovedAtItsNextWrite)
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               bleiben);
     EXPECT_EQ(leseDatei(datei), QStringList{"neu"});
+
+    // Those of a killed backup go at the next write that makes the backup.
+    for (const auto& [name, minuten] : {std::pair{".Dorvex.BAK.abcdEFG5.neu", 60}, std::pair{".Dorvex.BAK.ijklMNOP.neu", 1}}) {
+        const QString pfad = dataDir() + "/" + name;
+        schreibeDatei(pfad, {"Rest"});
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(jetzt.addSecs(-60 * minuten), QFileDevice::FileModificationTime));
+    }
+    dateiZeilenSchreiben(datei, {"neuer"}, {.sicherung = dataDir() + "/Dorvex.BAK"});
+    EXPECT_FALSE(QFile::exists(dataDir() + "/.Dorvex.BAK.abcdEFG5.neu"));
+    EXPECT_TRUE(QFile::exists(dataDir() + "/.Dorvex.BAK.ijklMNOP.neu"));
+    EXPECT_EQ(leseDatei(dataDir() + "/Dorvex.BAK"), QStringList{"neu"});
 }
 
 // A walk with a bound never holds a line longer than the bound: it is refused, and the

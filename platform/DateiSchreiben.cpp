@@ -380,6 +380,9 @@ bool verlinkbar(const struct stat& alt, const Ort& sicherung)
 void sichern(const Ort& ort, const QString& ziel, const QByteArray* inhalt)
 {
     simulierterFehler(ziel);
+    // A backup that a killed write left half rewritten is whole again before a link
+    // replaces it, so that no copy of its old content outlives it.
+    unterbrochenesSchreibenBeheben(ziel);
     const Ort sicherung = ortVon(ziel);
     struct stat alt {};
     if (::stat(ort.voll.constData(), &alt) != 0)

@@ -89,11 +89,15 @@ TEST_F(UmschreibenTest, AKilledRewriteInPlaceIsUndoneByTheNextProgram)
         EXPECT_EQ(leseBytes(datei()), kAlt);
         EXPECT_FALSE(QFile::exists(rettung()));
 
-        // The next save undoes a backup half rewritten as well.
-        const Ergebnis wieder = fremdSchreiben({});
+        // The next save undoes a backup half rewritten as well, also the owner's, who
+        // replaces the backup by a link to the old file.
+        const Ergebnis wieder = f.inSicherung
+                                    ? als(kErster, {"schreiben", datei(), QString::fromLatin1(kNeu), sicherung()})
+                                    : fremdSchreiben({});
         EXPECT_EQ(wieder.code, 0) << wieder.ausgabe.toStdString();
         EXPECT_EQ(leseBytes(datei()), kNeu);
         EXPECT_EQ(leseBytes(sicherung()), kAlt);
+        EXPECT_EQ(als(kMitglied, {"lesen", sicherung()}).ausgabe, kAlt);
         EXPECT_EQ(dateiStand(datei()).st_uid, kErster.uid);
         EXPECT_EQ(eintraege(root() + "/geteilt"), kUebrig);
     }

@@ -512,10 +512,11 @@ void schreiben(const QString& pfad, const QByteArray& bytes, const Schreibauftra
         fehler(ErrPfadZugriff, ort.pfad);
     struct stat alt {};
     const bool gibtEs = ::stat(ort.voll.constData(), &alt) == 0;
-    const bool schreibbar = !gibtEs || ::access(ort.voll.constData(), W_OK) == 0;
+    const int schreibrecht = !gibtEs || ::access(ort.voll.constData(), W_OK) == 0 ? 0 : errno;
+    const bool schreibbar = schreibrecht == 0;
     // A file that may not be written is not replaced, although its folder would allow it.
     if (!schreibbar && !auftrag.auchOhneSchreibrecht)
-        systemFehler(errno, ort.pfad);
+        systemFehler(schreibrecht, ort.pfad);
     Zwischendatei zwischen(ort.ordner, ort.name);
     if (const int e = zwischen.oeffnen())
         systemFehler(e, ort.pfad);

@@ -421,7 +421,8 @@ SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
         return SpeicherErgebnis{.gespeichert = f == Fremde::Behalten, .fremdeBehalten = f == Fremde::Behalten};
     };
     // Asked before the roll-forward, so that the answer "no" changes nothing at all.
-    if (const TerminDateiStand jetzt = TerminDateiStandLesen(pfad); TerminDateiFremdGeaendert(m_stand, jetzt)) {
+    if (const TerminDateiStand jetzt = TerminDateiStandLesen(pfad, &m_stand);
+        TerminDateiFremdGeaendert(m_stand, jetzt)) {
         if (const Fremde f = andereZulassen(jetzt); f != Fremde::Ersetzen)
             return nichtErsetzt(f);
     }

@@ -170,6 +170,7 @@ void Notizen::NotizenLaden()
     if (QFileInfo::exists(datei)) {
         try {
             notizen = platform::dateiZeilenLesen(datei);
+            m_dateiGeladen = notizen;
         } catch (const platform::LaufzeitFehler& f) {
             // Saving would put the list shown here in place of the notes not read.
             m_nichtSpeichern = true;
@@ -191,23 +192,54 @@ void Notizen::NotizenLaden()
         });
     }
     zeilenSetzen(notizen);
+    m_listeGeladen = listenZeilen();
     if (Liste->count() > 0)
         Liste->setCurrentRow(0);
 }
+
+QStringList Notizen::listenZeilen() const
+{
+    QStringList zeilen;
+    for (int i = 0; i < Liste->count(); ++i)
+        zeilen << Liste->item(i)->text();
+    return zeilen;
+}
+
+namespace {
+
+// The lines of `von` without one of each line of `weg`.
+QStringList ohne(QStringList von, const QStringList& weg)
+{
+    for (const QString& zeile : weg)
+        von.removeOne(zeile);
+    return von;
+}
+
+}  // namespace
 
 void Notizen::NotizenSpeichern()
 {
     if (library::NurLesen() || TelefonModus != 0 || m_nichtSpeichern)
         return;
-    QStringList zeilen;
-    for (int i = 0; i < Liste->count(); ++i)
-        zeilen << Liste->item(i)->text();
-    // Written even when empty: notes that the user deleted stay deleted.
+    const QStringList meine = listenZeilen();
+    // A window that changed nothing writes nothing: another station's notes stay.
+    if (meine == m_listeGeladen)
+        return;
     for (;;) {
         try {
             const platform::SanduhrWache sanduhr;
-            const platform::DateiSperre sperre(store::NotizDatei());
-            platform::dateiZeilenSchreiben(store::NotizDatei(), zeilen);
+            const QString datei = store::NotizDatei();
+            const platform::DateiSperre sperre(datei);
+            // What this window added and deleted goes into the notes as they are now, with
+            // those that another station saved since this window loaded them. Written even
+            // when empty: notes that the user deleted stay deleted.
+            const QStringList jetzt =
+                QFileInfo::exists(platform::vorhandeneDatei(datei)) ? platform::dateiZeilenLesen(datei) : QStringList();
+            const QStringList zeilen = platform::alphabetischSortiert(
+                ohne(jetzt, ohne(m_dateiGeladen, meine)) + ohne(meine, m_dateiGeladen));
+            platform::dateiZeilenSchreiben(datei, zeilen);
+            m_dateiGeladen = zeilen;
+            m_listeGeladen = meine;
             return;
         } catch (const platform::LaufzeitFehler& f) {
             const int antwort = platform::MsgBox(

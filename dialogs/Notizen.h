@@ -70,9 +70,14 @@ private:
     // Adds the line at its alphabetical place and returns its row.
     int einsortieren(const QString& zeile);
     void zeilenSetzen(const QStringList& zeilen);
+    QStringList listenZeilen() const;
 
     QString m_telefonOrdner;
     bool m_nichtSpeichern = false;  // the notes file could not be read
+    // The notes in the file and in the list when they were loaded: only what this window
+    // changed since is saved, over what another station may have saved meanwhile.
+    QStringList m_dateiGeladen;
+    QStringList m_listeGeladen;
 };
 
 // The main window's command: inserts the line handed back at the caret of the message.

@@ -32,8 +32,6 @@ QMutex g_hakenMutex;
 std::function<int(const QString&)> g_simulation;
 std::function<int(Umschreibschritt, const QString&)> g_umschreibHaken;
 std::function<void(const QString&)> g_wiederhergestelltMelden;
-QByteArray g_geteilterOrdner;  // canonical
-QString g_geteilteVorlage;
 
 void simulierterFehler(const QString& pfad)
 {
@@ -138,47 +136,51 @@ private:
 };
 
 // The hidden names beside a file `NAME`: ".NAME.xxxxxxxx.neu" for new content on its way
-// (a replacing write's, or a backup's hard link), ".NAME.rettung" for the copy of the old
-// content that a rewrite in place keeps until it is done.
+// (a replacing write's, or a backup's hard link), ".NAME.xxxxxxxx.rettung" for the copy of
+// the old content that a rewrite in place keeps until it is done.
 const char kZufallsZeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr qsizetype kZufallsLaenge = 8;
 const QByteArray kNeuEndung = QByteArrayLiteral(".neu");
 const QByteArray kRettungEndung = QByteArrayLiteral(".rettung");
 
-QByteArray zufallsName(const QByteArray& ordner, const QByteArray& name)
+QByteArray zufallsName(const QByteArray& ordner, const QByteArray& name, const QByteArray& endung = kNeuEndung)
 {
     QByteArray teil(kZufallsLaenge, '0');
     for (char& c : teil)
         c = kZufallsZeichen[QRandomGenerator::global()->bounded(int(sizeof(kZufallsZeichen) - 1))];
-    return ordner + "/." + name + "." + teil + kNeuEndung;
+    return ordner + "/." + name + "." + teil + endung;
 }
 
 // A temporary of a killed write is removed once it has not changed for this long: far
 // longer than the fsync and the backup between a write's last byte and its rename.
 constexpr time_t kVerwaistNachSekunden = 10 * 60;
 
-bool istZwischenName(QByteArrayView eintrag, const QByteArray& name)
+bool istZwischenName(QByteArrayView eintrag, const QByteArray& name, const QByteArray& endung)
 {
-    const qsizetype laenge = 1 + name.size() + 1 + kZufallsLaenge + kNeuEndung.size();
+    const qsizetype laenge = 1 + name.size() + 1 + kZufallsLaenge + endung.size();
     if (eintrag.size() != laenge || !eintrag.startsWith('.') || !eintrag.sliced(1).startsWith(name)
-        || eintrag.at(1 + name.size()) != '.' || !eintrag.endsWith(kNeuEndung))
+        || eintrag.at(1 + name.size()) != '.' || !eintrag.endsWith(endung))
         return false;
     const QByteArrayView teil = eintrag.sliced(2 + name.size(), kZufallsLaenge);
     return std::all_of(teil.begin(), teil.end(),
                        [](char c) { return std::strchr(kZufallsZeichen, c) != nullptr && c != '\0'; });
 }
 
-// Removes the temporaries that killed writes of the file `name` left in its folder: only
-// names of this writer's pattern for that file, unchanged for longer than any write takes.
-// Their age is measured against `jetzt`, the time of a file just made in the same folder,
-// so that the clock of a file server counts and not that of this station.
+// Removes what killed writes of the file `name` left in its folder: temporaries, and
+// copies of an old content that no rewrite in place names any more. Only names of this
+// writer's patterns for that file, unchanged for longer than any write takes. Their age is
+// measured against `jetzt`, the time of a file just made in the same folder, so that the
+// clock of a file server counts and not that of this station.
 void verwaisteEntfernen(const QByteArray& ordner, const QByteArray& name, const timespec& jetzt)
 {
     DIR* d = ::opendir(ordner.constData());
     if (!d)
         return;
+    const QByteArray vermerkt = DateiSperre::vermerkOhneSperre(QFile::decodeName(ordner + "/" + name));
     while (const dirent* e = ::readdir(d)) {
-        if (!istZwischenName(QByteArrayView(e->d_name), name))
+        const QByteArrayView eintrag(e->d_name);
+        if (!istZwischenName(eintrag, name, kNeuEndung)
+            && (!istZwischenName(eintrag, name, kRettungEndung) || eintrag == QByteArrayView(vermerkt)))
             continue;
         struct stat st {};
         if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
@@ -194,8 +196,6 @@ struct Ort {
     QByteArray voll;    // the target's absolute path
     QByteArray ordner;  // its folder
     QByteArray name;    // its file name
-
-    QByteArray rettung() const { return ordner + "/." + name + kRettungEndung; }
 };
 
 Ort ortVon(const QString& pfad)
@@ -348,21 +348,6 @@ int zurueckholen(int fd, const QByteArray& alt, const QString& pfad)
 
 void schreiben(const QString& pfad, const QByteArray& bytes, const Schreibauftrag& auftrag);
 
-// The rights that a new file in the folder takes: those of the file that `rechteVon` or
-// setRechteImOrdner names.
-std::optional<Dateirechte> rechteFuerNeue(const QByteArray& ordner, const QString& rechteVon)
-{
-    QString vorlage = rechteVon;
-    if (vorlage.isEmpty()) {
-        QMutexLocker lock(&g_hakenMutex);
-        if (!g_geteilterOrdner.isEmpty() && QFile::encodeName(QFileInfo(QFile::decodeName(ordner)).canonicalFilePath()) == g_geteilterOrdner)
-            vorlage = g_geteilteVorlage;
-    }
-    if (vorlage.isEmpty())
-        return std::nullopt;
-    return rechteLesen(QFile::encodeName(verknuepfungsZiel(vorhandeneDatei(vorlage))));
-}
-
 // A backup may be the old file's own inode under a second name only where nothing
 // rewrites that inode later (a plain file with no other name) and where the sticky bit
 // of the backup's folder would let the link replace the old backup, or be removed again.
@@ -408,22 +393,38 @@ void sichern(const Ort& ort, const QString& ziel, const QByteArray* inhalt)
               Schreibauftrag{.rechteVon = QFile::decodeName(ort.voll), .auchOhneSchreibrecht = true});
 }
 
-// Makes the synced copy of the old content beside the file, with the file's rights,
-// under its fixed name only once it is whole; 0, else the errno.
-int rettungskopieAnlegen(const Ort& ort, const QByteArray& alt, const Dateirechte& rechte)
+// Makes the synced copy of the old content beside the file, with the file's rights, and
+// names it in the lock's journal once it is whole; returns its name.
+QByteArray rettungskopieAnlegen(const Ort& ort, const QByteArray& alt, const Dateirechte& rechte, DateiSperre& sperre)
 {
     Zwischendatei kopie(ort.ordner, ort.name);
-    if (const int e = kopie.oeffnen())
-        return e;
-    rechteGewaehren(kopie.fd(), rechte);
-    if (const int e = kopie.fuellen(alt))
-        return e;
-    return kopie.umbenennen(ort.rettung());
+    int e = kopie.oeffnen();
+    if (!e) {
+        rechteGewaehren(kopie.fd(), rechte);
+        e = kopie.fuellen(alt);
+    }
+    const QByteArray name = zufallsName(ort.ordner, ort.name, kRettungEndung);
+    if (!e)
+        e = kopie.umbenennen(name);
+    if (e)
+        systemFehler(e, ort.pfad);
+    try {
+        sperre.vermerken(QFileInfo(QFile::decodeName(name)).fileName().toLocal8Bit());
+    } catch (...) {
+        ::unlink(name.constData());
+        throw;
+    }
+    return name;
 }
 
-void rettungskopieEntfernen(const Ort& ort)
+// The journal goes first, then the copy: a copy that no journal names is left over, and
+// goes with the file's next write once it is old, also where the sticky bit of the
+// folder keeps this program from removing it now.
+void rettungskopieEntfernen(const Ort& ort, const QByteArray& kopie, DateiSperre& sperre)
 {
-    if (schrittBeginnen(Umschreibschritt::Aufraeumen, ort.pfad) == 0 && ::unlink(ort.rettung().constData()) == 0)
+    if (schrittBeginnen(Umschreibschritt::Aufraeumen, ort.pfad) != 0 || !sperre.vermerkLoeschen())
+        return;
+    if (::unlink(kopie.constData()) == 0)
         ordnerSyncen(ort.ordner);
 }
 
@@ -451,7 +452,7 @@ void schritt(Umschreibschritt welcher, const QString& pfad, Schritt tun, Rueckga
 // that is killed is undone by the next program that reads or writes the file.
 void imOrtSchreiben(const Ort& ort, const QByteArray& bytes, const Schreibauftrag& auftrag)
 {
-    const DateiSperre sperre(QFile::decodeName(ort.voll));
+    DateiSperre sperre(QFile::decodeName(ort.voll));
     const Deskriptor datei(::open(ort.voll.constData(), O_RDWR | O_CLOEXEC));
     if (datei.fd() < 0)
         systemFehler(errno, ort.pfad);
@@ -482,26 +483,25 @@ void imOrtSchreiben(const Ort& ort, const QByteArray& bytes, const Schreibauftra
         if (auftrag.pruefen)
             auftrag.pruefen();
     }, freigeben);
-    schritt(Umschreibschritt::Rettungskopie, ort.pfad, [&] {
-        if (const int e = rettungskopieAnlegen(ort, alt, *rechte))
-            systemFehler(e, ort.pfad);
-    }, freigeben);
+    QByteArray kopie;
+    schritt(Umschreibschritt::Rettungskopie, ort.pfad, [&] { kopie = rettungskopieAnlegen(ort, alt, *rechte, sperre); },
+            freigeben);
     schritt(Umschreibschritt::Sicherung, ort.pfad, [&] {
         if (!auftrag.sicherung.isEmpty())
             sichern(ort, auftrag.sicherung, &alt);
     }, [&] {
-        rettungskopieEntfernen(ort);
+        rettungskopieEntfernen(ort, kopie, sperre);
         freigeben();
     });
     if (const int e = inhaltSetzen(datei.fd(), bytes, ort.pfad)) {
         // Where even the old content cannot go back, its copy stays for the next program.
         if (zurueckholen(datei.fd(), alt, ort.pfad) == 0) {
-            rettungskopieEntfernen(ort);
+            rettungskopieEntfernen(ort, kopie, sperre);
             freigeben();
         }
         systemFehler(e, ort.pfad);
     }
-    rettungskopieEntfernen(ort);
+    rettungskopieEntfernen(ort, kopie, sperre);
 }
 
 void schreiben(const QString& pfad, const QByteArray& bytes, const Schreibauftrag& auftrag)
@@ -527,7 +527,7 @@ void schreiben(const QString& pfad, const QByteArray& bytes, const Schreibauftra
     // place rather than change who may read it.
     std::optional<Dateirechte> vorlage;
     if (!auftrag.rechteVon.isEmpty() || !gibtEs)
-        vorlage = rechteFuerNeue(ort.ordner, auftrag.rechteVon);
+        vorlage = rechteFuerNeueDatei(ort.ordner, false, auftrag.rechteVon);
     if (!vorlage && gibtEs)
         vorlage = rechteLesen(ort.voll);
     const bool gleich = !vorlage || rechteUebernehmen(zwischen.fd(), *vorlage);
@@ -567,14 +567,6 @@ void setUmschreibHaken(std::function<int(Umschreibschritt, const QString&)> hake
     g_umschreibHaken = std::move(haken);
 }
 
-void setRechteImOrdner(const QString& ordner, const QString& vorlage)
-{
-    const QString kanonisch = ordner.isEmpty() ? QString() : QFileInfo(ordner).canonicalFilePath();
-    QMutexLocker lock(&g_hakenMutex);
-    g_geteilterOrdner = QFile::encodeName(kanonisch);
-    g_geteilteVorlage = kanonisch.isEmpty() ? QString() : vorlage;
-}
-
 void setWiederhergestelltMelden(std::function<void(const QString&)> melden)
 {
     QMutexLocker lock(&g_hakenMutex);
@@ -596,37 +588,43 @@ QString verknuepfungsZiel(const QString& pfad)
 
 QString unterbrochenesSchreibenBeheben(const QString& pfad)
 {
-    const Ort ort = ortVon(pfad);
-    const QByteArray kopie = ort.rettung();
+    // Nothing to do, at the cost of a look at the lock file's size, where no rewrite in
+    // place of the file is going on or died.
+    const QString sperrDatei = DateiSperre::sperrDatei(pfad);
     struct stat st {};
-    if (::lstat(kopie.constData(), &st) != 0)
+    if (::stat(QFile::encodeName(sperrDatei).constData(), &st) != 0 || st.st_size == 0)
         return pfad;
+    const Ort ort = ortVon(pfad);
+    // The journal names a copy of the old content beside the file, nothing else.
+    const auto kopieAus = [&ort](const QByteArray& vermerk) -> QByteArray {
+        return istZwischenName(vermerk, ort.name, kRettungEndung) ? ort.ordner + "/" + vermerk : QByteArray();
+    };
     // A writer that is still at work holds the lock; one that died holds it no more.
     std::optional<DateiSperre> sperre;
     try {
         sperre.emplace(QFile::decodeName(ort.voll));
     } catch (const LaufzeitFehler&) {
-        return QFile::decodeName(kopie);  // the old content, whole, for a reader that may not restore it
+        // For a reader that may not take the lock: the old content, whole.
+        const QByteArray kopie = kopieAus(DateiSperre::vermerkOhneSperre(pfad));
+        return !kopie.isEmpty() && QFileInfo::exists(QFile::decodeName(kopie)) ? QFile::decodeName(kopie) : pfad;
     }
-    if (::lstat(kopie.constData(), &st) != 0)
+    const QByteArray vermerk = sperre->vermerk();
+    if (vermerk.isEmpty())
         return pfad;
+    const QByteArray kopie = kopieAus(vermerk);
     QByteArray alt;
     {
-        const Deskriptor quelle(::open(kopie.constData(), O_RDONLY | O_CLOEXEC));
-        if (quelle.fd() < 0 || inhaltLesen(quelle.fd(), alt) != 0)
+        const Deskriptor quelle(kopie.isEmpty() ? -1 : ::open(kopie.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (quelle.fd() < 0 || inhaltLesen(quelle.fd(), alt) != 0) {
+            // A journal without its copy cannot be undone: it is given up.
+            sperre->vermerkLoeschen();
             return pfad;
+        }
     }
-    const Deskriptor datei(::open(ort.voll.constData(), O_RDWR | O_CLOEXEC));
-    if (datei.fd() < 0 && errno == ENOENT) {
-        // The file went since: the copy is its last content.
-        if (::rename(kopie.constData(), ort.voll.constData()) != 0)
-            return QFile::decodeName(kopie);
-        ordnerSyncen(ort.ordner);
-    } else if (datei.fd() < 0 || zurueckholen(datei.fd(), alt, ort.pfad) != 0) {
+    const Deskriptor datei(::open(ort.voll.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (datei.fd() < 0 || zurueckholen(datei.fd(), alt, ort.pfad) != 0)
         return QFile::decodeName(kopie);
-    } else {
-        rettungskopieEntfernen(ort);
-    }
+    rettungskopieEntfernen(ort, kopie, *sperre);
     sperre.reset();
     std::function<void(const QString&)> melden;
     {
@@ -692,7 +690,7 @@ void dateiZeilenAnhaengen(const QString& pfad, const QStringList& zeilen)
     if (fd < 0)
         systemFehler(errno, ziel);
     if (neu) {
-        if (const auto vorlage = rechteFuerNeue(QFile::encodeName(QFileInfo(ziel).absolutePath()), {}))
+        if (const auto vorlage = rechteFuerNeueDatei(QFile::encodeName(QFileInfo(ziel).absolutePath()), false))
             rechteGewaehren(fd, *vorlage);
     }
     struct stat st {};

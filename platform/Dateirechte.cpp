@@ -1,10 +1,17 @@
 #include "platform/Dateirechte.h"
 
+#include "platform/TextFile.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
+#include <QMutex>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -12,6 +19,10 @@
 namespace platform {
 
 namespace {
+
+QMutex g_ordnerMutex;
+QByteArray g_geteilterOrdner;  // canonical
+QString g_geteilteVorlage;
 
 // The access ACL as Linux keeps it in an extended attribute: a version word, then one
 // entry of tag, rights and id (all little-endian) for each user or group it names.
@@ -179,6 +190,38 @@ Dateirechte ausStand(const struct stat& st)
     return Dateirechte{.besitzer = st.st_uid, .gruppe = st.st_gid, .modus = mode_t(st.st_mode & 07777), .acl = {}};
 }
 
+// True when the user is a member of the group, as the system's user database says; false
+// where it does not know the user.
+bool istMitglied(uid_t uid, gid_t gid)
+{
+    struct passwd eintrag {};
+    struct passwd* gefunden = nullptr;
+    QByteArray puffer(1 << 14, Qt::Uninitialized);
+    if (::getpwuid_r(uid, &eintrag, puffer.data(), size_t(puffer.size()), &gefunden) != 0 || !gefunden)
+        return false;
+    if (eintrag.pw_gid == gid)
+        return true;
+    int anzahl = 64;
+    QList<gid_t> gruppen(anzahl);
+    while (::getgrouplist(eintrag.pw_name, eintrag.pw_gid, gruppen.data(), &anzahl) < 0)
+        gruppen.resize(anzahl);
+    return std::find(gruppen.begin(), gruppen.begin() + anzahl, gid) != gruppen.begin() + anzahl;
+}
+
+// True when the owner of `vorlage` may still read and write the file as far as they could
+// read and write `vorlage`, where the file has another owner.
+bool besitzerBehaeltZugriff(const Dateirechte& datei, const Dateirechte& vorlage)
+{
+    if (datei.besitzer == vorlage.besitzer)
+        return true;
+    const quint16 vorher = zugriff(vorlage, eintraege(vorlage), kBesitzer, kOhneId);
+    const QList<Eintrag> e = eintraege(datei);
+    quint16 jetzt = zugriff(datei, e, kBenutzer, quint32(vorlage.besitzer));
+    if (istMitglied(vorlage.besitzer, datei.gruppe))
+        jetzt |= zugriff(datei, e, kGruppe, quint32(datei.gruppe));
+    return (jetzt & vorher) == vorher;
+}
+
 }  // namespace
 
 std::optional<Dateirechte> rechteLesen(int fd)
@@ -220,7 +263,7 @@ bool rechteUebernehmen(int fd, const Dateirechte& vorlage)
     if (!vorlage.acl.isEmpty())
         ::fsetxattr(fd, kAclName, vorlage.acl.constData(), size_t(vorlage.acl.size()), 0);
     const auto neu = rechteLesen(fd);
-    return neu && gleicheRechte(*neu, vorlage);
+    return neu && gleicheRechte(*neu, vorlage) && besitzerBehaeltZugriff(*neu, vorlage);
 }
 
 bool rechteGewaehren(int fd, const Dateirechte& vorlage)
@@ -236,6 +279,41 @@ bool rechteGewaehren(int fd, const Dateirechte& vorlage)
         return false;
     neu = rechteLesen(fd);
     return neu && gewaehrtAlles(*neu, vorlage);
+}
+
+void setRechteImOrdner(const QString& ordner, const QString& vorlage)
+{
+    const QString kanonisch = ordner.isEmpty() ? QString() : QFileInfo(ordner).canonicalFilePath();
+    QMutexLocker lock(&g_ordnerMutex);
+    g_geteilterOrdner = QFile::encodeName(kanonisch);
+    g_geteilteVorlage = kanonisch.isEmpty() ? QString() : vorlage;
+}
+
+std::optional<Dateirechte> rechteFuerNeueDatei(const QByteArray& ordner, bool ausOrdner, const QString& rechteVon)
+{
+    QString vorlage = rechteVon;
+    if (vorlage.isEmpty()) {
+        const QByteArray kanonisch = QFile::encodeName(QFileInfo(QFile::decodeName(ordner)).canonicalFilePath());
+        QMutexLocker lock(&g_ordnerMutex);
+        if (!g_geteilterOrdner.isEmpty() && kanonisch == g_geteilterOrdner)
+            vorlage = g_geteilteVorlage;
+    }
+    if (!vorlage.isEmpty()) {
+        if (auto r = rechteLesen(QFile::encodeName(verknuepfungsZiel(vorhandeneDatei(vorlage)))))
+            return r;
+    }
+    if (!ausOrdner)
+        return std::nullopt;
+    struct stat st {};
+    if (::stat(ordner.constData(), &st) != 0)
+        return std::nullopt;
+    // Read and write for whom the folder lets write; read for whom it lets read only.
+    mode_t modus = 0;
+    for (const mode_t klasse : {mode_t(6), mode_t(3), mode_t(0)}) {
+        const mode_t bits = (st.st_mode >> klasse) & 7;
+        modus |= mode_t((bits & 2) ? 6 : (bits & 4) ? 4 : 0) << klasse;
+    }
+    return Dateirechte{.besitzer = ::geteuid(), .gruppe = st.st_gid, .modus = modus, .acl = {}};
 }
 
 }  // namespace platform

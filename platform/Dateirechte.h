@@ -4,6 +4,7 @@
 // so that nobody who could read or write it before is locked out afterwards.
 
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 #include <sys/types.h>
@@ -25,7 +26,8 @@ std::optional<Dateirechte> rechteLesen(const QByteArray& pfad);
 
 // Gives the file `fd`, which this writer made, the rights of `vorlage` as far as it may:
 // owner and group where it may set them, else the group; then the mode and the ACL.
-// True when the file has the group, mode and ACL of `vorlage` (its owner may differ).
+// True when the file has the group, mode and ACL of `vorlage` and its owner may do what
+// they did: the same owner, or another while the old one is a member of the group.
 bool rechteUebernehmen(int fd, const Dateirechte& vorlage);
 
 // The same for a new file that no other file is replaced by, such as a backup or a lock
@@ -37,5 +39,11 @@ bool rechteGewaehren(int fd, const Dateirechte& vorlage);
 
 // True when the file has the rights of `vorlage` as rechteUebernehmen gives them.
 bool gleicheRechte(const Dateirechte& datei, const Dateirechte& vorlage);
+
+// The rights that a new file in the folder takes: those of the file that `rechteVon`
+// names, else of the file that setRechteImOrdner names for the folder; with `ausOrdner`,
+// else those of the folder itself (its group, and the right to read and write for whom
+// it gives the right to write). Nothing where no rule applies.
+std::optional<Dateirechte> rechteFuerNeueDatei(const QByteArray& ordner, bool ausOrdner, const QString& rechteVon = {});
 
 }  // namespace platform

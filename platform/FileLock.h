@@ -4,11 +4,14 @@
 // ".<name>.lock" that is never replaced, since the guarded file itself is replaced by
 // renames; a file reached through symbolic links is guarded beside its target, so that
 // every station takes the same lock whatever path it uses. The lock file takes the
-// rights of the guarded file, so that everybody who may write that file may take it.
+// rights of the guarded file (of the file's folder while there is no such file yet), so
+// that everybody who may write that file may take it.
 // A thread that already holds the lock of a file may take it again (the INI write inside
 // a held lock): the inner guard shares it.
 
 #include <QString>
+
+#include <functional>
 
 namespace platform {
 
@@ -16,12 +19,12 @@ class DateiSperre {
 public:
     enum Art {
         // Alone, for a write: makes the lock file where it is missing. A writer that can
-        // neither take the lock nor wait for it must not write: the guard then throws a
-        // LaufzeitFehler that says why.
+        // neither take the lock nor wait for it (a minute) must not write: the guard then
+        // throws a LaufzeitFehler that says why.
         Schreiben,
         // Beside other readers, for a read that must not see a file half rewritten in
-        // place: only where the lock file exists and may be opened; else the guard holds
-        // nothing and the read goes on without it.
+        // place: only where the lock file exists and may be opened, and for a minute at
+        // most; else the guard holds nothing and the read goes on without it.
         Lesen,
     };
 
@@ -34,7 +37,23 @@ public:
     // True when this thread held the lock already as the guard was made.
     bool verschachtelt() const { return m_verschachtelt; }
 
+    // The lock file doubles as the journal of a rewrite in place: while the file is
+    // rewritten, it names the copy of the old content beside the file. A note that a
+    // reader finds under its lock was left by a writer that died. Writing the note fails
+    // with a LaufzeitFehler where the lock file may not be written.
+    QByteArray vermerk() const;
+    void vermerken(const QByteArray& text);
+    // Removes the note; false where it cannot be removed.
+    bool vermerkLoeschen();
+
     static QString sperrDatei(const QString& geschuetzteDatei);
+    // The note in the lock file of the file, read without taking the lock ("" for none).
+    static QByteArray vermerkOhneSperre(const QString& geschuetzteDatei);
+    // Test seam: how long a guard waits for a lock that another program holds before it
+    // gives up, in milliseconds (a minute unless set; a negative value: the minute).
+    static void setWartezeit(int millisekunden);
+    // Test seam: called once each time a guard begins to wait for a lock held elsewhere.
+    static void setWarteHaken(std::function<void()> haken);
 
 private:
     int m_fd = -1;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -43,19 +44,33 @@ void zumLesenOeffnen(QFile& datei, const QString& pfad)
         fehler(datei.error() == QFileDevice::PermissionsError ? ErrZugriffVerweigert : ErrPfadZugriff, pfad);
 }
 
-// A read of a file: the old content of a rewrite in place that died comes back first,
-// and a rewrite in place by another program is waited for, never read half.
+// A read of a file, under the readers' lock: a rewrite in place by another program is
+// waited for, never read half. A journal in the lock that a reader finds was left by a
+// writer that died (no writer holds the lock then): the old content comes back first, or
+// where this reader may not put it back, the reader reads its copy.
 class Lesezugriff {
 public:
-    explicit Lesezugriff(const QString& pfad)
-        : m_datei(unterbrochenesSchreibenBeheben(vorhandeneDatei(pfad))), m_sperre(m_datei, DateiSperre::Lesen)
+    explicit Lesezugriff(const QString& pfad) : m_datei(vorhandeneDatei(pfad))
     {
+        for (int versuch = 0;; ++versuch) {
+            m_sperre.emplace(m_datei, DateiSperre::Lesen);
+            const QByteArray vermerk =
+                m_sperre->gesperrt() ? m_sperre->vermerk() : DateiSperre::vermerkOhneSperre(m_datei);
+            if (vermerk.isEmpty())
+                return;
+            m_sperre.reset();
+            const QString lesbar = unterbrochenesSchreibenBeheben(m_datei);
+            if (lesbar != m_datei || versuch == 2) {
+                m_datei = lesbar;
+                return;
+            }
+        }
     }
     const QString& datei() const { return m_datei; }
 
 private:
     QString m_datei;
-    DateiSperre m_sperre;
+    std::optional<DateiSperre> m_sperre;
 };
 
 }  // namespace

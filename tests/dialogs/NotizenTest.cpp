@@ -294,3 +294,27 @@ TEST_F(NotizenTest, NotesThatCannotBeReadAreNotOverwritten)
     EXPECT_TRUE(QFileInfo(notizen()).isDir());
     EXPECT_EQ(dialoge->gezeigt.size(), 1);
 }
+
+// Two stations with their notes windows open: a window that changed nothing writes
+// nothing over the other's notes; one that did adds and deletes only its own changes.
+TEST_F(NotizenTest, AnotherStationsNotesSavedMeanwhileStay)
+{
+    schreibeDatei(notizen(), {"Erste Notiz", "Milch"});
+    {
+        Notizen n;
+        schreibeDatei(notizen(), {"Erste Notiz", "Milch", "Zahnarzt anrufen"});
+        n.BefAbbruch_Click();
+    }
+    EXPECT_EQ(leseDatei(notizen()), (QStringList{"Erste Notiz", "Milch", "Zahnarzt anrufen"}));
+    {
+        Notizen n;
+        n.Text->setText("Brot");
+        n.BefAufnehmen_Click();
+        n.Liste->setCurrentRow(zeilen(n.Liste).indexOf("Milch"));
+        n.BefLoeschen_Click();
+        // Meanwhile the other station deletes the first note and adds one.
+        schreibeDatei(notizen(), {"Milch", "Zahnarzt anrufen", "Bank"});
+        n.BefAbbruch_Click();
+    }
+    EXPECT_EQ(leseDatei(notizen()), (QStringList{"Bank", "Brot", "Zahnarzt anrufen"}));
+}

@@ -3,6 +3,7 @@
 // The writes run as other users through a small helper program; the test needs root
 // for that and skips where the change of user is refused.
 
+#include "platform/Codepage.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 #include "tests/support/GeteilterOrdner.h"
@@ -132,6 +133,7 @@ struct Freigabe {
     mode_t dateiModus;
     bool aclFremder;  // the stranger may write through a named entry of the folder's and the file's ACL
     QList<Benutzer> schreiber;
+    Benutzer besitzer = kErster;  // of the file
 };
 
 enum class Weg { Datei, Verknuepfung, ZweiterName };
@@ -160,6 +162,8 @@ TEST_F(GeteilterOrdnerTest, EveryoneWhoCouldSaveBeforeSavesAgain)
         {"Gruppenordner 3770 (sticky)", 03770, kGruppe, 0660, false, gruppe},
         {"Ordner 0777, Datei 0666 der Gruppe des Besitzers", 0777, kErster.gid, 0666, false, mitFremdem},
         {"ACL für einen Fremden", 0770, kGruppe, 0660, true, mitFremdem},
+        {"Besitzer außerhalb der Gruppe, 2770", 02770, kGruppe, 0660, false, {kMitglied, kAussenBesitzer},
+         kAussenBesitzer},
     };
     int n = 0;
     for (const Freigabe& f : freigaben) {
@@ -174,12 +178,16 @@ TEST_F(GeteilterOrdnerTest, EveryoneWhoCouldSaveBeforeSavesAgain)
             QDir().mkpath(basis);
             const QString datei = ordnerMitDatei(daten, f.gruppe, f.ordnerModus, f.gruppe, f.dateiModus,
                                                  "..Kalvomir 99.090388\r\nerster\r\n");
+            // An owner outside the group reaches the folder as its owner.
+            const uid_t ordnerBesitzer = f.besitzer.uid == kErster.uid ? 0 : f.besitzer.uid;
+            besitzUndRechte(daten, ordnerBesitzer, f.gruppe, f.ordnerModus);
+            besitzUndRechte(datei, f.besitzer.uid, f.gruppe, f.dateiModus);
             QStringList ordner{daten};
             QString name = datei;
             if (weg == Weg::Verknuepfung) {
                 const QString zugang = basis + "/zugang";
                 QDir().mkpath(zugang);
-                besitzUndRechte(zugang, 0, f.gruppe, f.ordnerModus);
+                besitzUndRechte(zugang, ordnerBesitzer, f.gruppe, f.ordnerModus);
                 name = zugang + "/Dorvex.DzD";
                 ASSERT_TRUE(QFile::link(datei, name));
                 ordner.append(zugang);
@@ -195,7 +203,7 @@ TEST_F(GeteilterOrdnerTest, EveryoneWhoCouldSaveBeforeSavesAgain)
             QStringList saetze{"erster"};
             for (int runde = 1; runde <= 2; ++runde) {
                 for (const Benutzer& b : f.schreiber) {
-                    const QString satz = QString::fromLatin1(b.name) + " " + QString::number(runde);
+                    const QString satz = QString::fromUtf8(b.name) + " " + QString::number(runde);
                     const Ergebnis e = als(b, {"speichern", name, satz});
                     EXPECT_EQ(e.code, 0) << b.name << " in Runde " << runde << ": " << e.ausgabe.toStdString();
                     saetze.append(satz);
@@ -203,7 +211,7 @@ TEST_F(GeteilterOrdnerTest, EveryoneWhoCouldSaveBeforeSavesAgain)
             }
             const QByteArray inhalt = leseBytes(datei);
             for (const QString& s : saetze)
-                EXPECT_TRUE(inhalt.contains(s.toLatin1() + "\r\n")) << s.toStdString();
+                EXPECT_TRUE(inhalt.contains(platform::nachCp1252(s) + "\r\n")) << s.toStdString();
 
             // Every file left, for every writer. The second name keeps the content of the
             // file before the first save, and nothing more is left beside the file.

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <sys/file.h>
 
 namespace {
 
@@ -45,7 +46,12 @@ protected:
         return m_datei;
     }
     QString sicherung() const { return root() + "/geteilt/Dorvex.BAK"; }
-    QString rettung() const { return root() + "/geteilt/.Dorvex.DzD.rettung"; }
+    // The copy of the old content that a rewrite in place keeps beside the file, "" for none.
+    QString rettung() const
+    {
+        const QStringList kopien = eintraege(root() + "/geteilt").filter(QRegularExpression("^\\.Dorvex\\.DzD\\..*\\.rettung$"));
+        return kopien.isEmpty() ? QString() : root() + "/geteilt/" + kopien.first();
+    }
 
     Ergebnis fremdSchreiben(const QProcessEnvironment& umgebung)
     {
@@ -77,7 +83,7 @@ TEST_F(UmschreibenTest, AKilledRewriteInPlaceIsUndoneByTheNextProgram)
         const Ergebnis e = fremdSchreiben(mit(f.inSicherung ? "FREMDER_SCHREIBER_HALT_SICHERUNG" : "FREMDER_SCHREIBER_HALT",
                                               QString::number(int(f.schritt))));
         ASSERT_EQ(e.code, -1) << e.ausgabe.toStdString();
-        ASSERT_EQ(QFile::exists(rettung()), f.kopieDa);
+        ASSERT_EQ(!rettung().isEmpty(), f.kopieDa);
         if (f.kopieDa) {
             EXPECT_EQ(leseBytes(rettung()), kAlt);
             EXPECT_EQ(als(kMitglied, {"zugriff", rettung(), datei()}).ausgabe, "rw\nrw\n");
@@ -87,7 +93,7 @@ TEST_F(UmschreibenTest, AKilledRewriteInPlaceIsUndoneByTheNextProgram)
         EXPECT_EQ(gelesen.code, 0);
         EXPECT_EQ(gelesen.ausgabe, (f.kopieDa ? "(wiederhergestellt)" : "") + kAlt);
         EXPECT_EQ(leseBytes(datei()), kAlt);
-        EXPECT_FALSE(QFile::exists(rettung()));
+        EXPECT_TRUE(rettung().isEmpty());
 
         // The next save undoes a backup half rewritten as well, also the owner's, who
         // replaces the backup by a link to the old file.
@@ -108,14 +114,15 @@ TEST_F(UmschreibenTest, AKilledRewriteInPlaceIsUndoneByTheNextProgram)
 TEST_F(UmschreibenTest, AReaderWhoMayNotWriteReadsTheCopyOfTheOldContent)
 {
     ASSERT_EQ(fremdSchreiben(mit("FREMDER_SCHREIBER_HALT", QString::number(int(Schritt::Kuerzen)))).code, -1);
+    ASSERT_FALSE(rettung().isEmpty());
     ASSERT_EQ(::chmod(QFile::encodeName(datei()).constData(), 0664), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(rettung()).constData(), 0664), 0);
     const Ergebnis gelesen = als(kMitglied, {"lesen", datei()});
     EXPECT_EQ(gelesen.code, 0);
     EXPECT_EQ(gelesen.ausgabe, kAlt);
-    EXPECT_TRUE(QFile::exists(rettung()));
+    EXPECT_FALSE(rettung().isEmpty());
     EXPECT_EQ(als(kErster, {"lesen", datei()}).ausgabe, "(wiederhergestellt)" + kAlt);
-    EXPECT_FALSE(QFile::exists(rettung()));
+    EXPECT_TRUE(rettung().isEmpty());
 }
 
 // A step that fails: the file keeps its old content and nothing is left beside it. Where
@@ -159,29 +166,11 @@ TEST_F(UmschreibenTest, AFailingStepOfARewriteInPlaceLeavesTheFileAsItWas)
     beide.insert("FREMDER_SCHREIBER_FEHLER", QStringLiteral("%1:%2").arg(int(Schritt::Syncen)).arg(EIO));
     beide.insert("FREMDER_SCHREIBER_HALT", QString::number(int(Schritt::Zurueckholen)));
     EXPECT_EQ(fremdSchreiben(beide).code, -1);
-    EXPECT_TRUE(QFile::exists(rettung()));
+    EXPECT_FALSE(rettung().isEmpty());
     EXPECT_EQ(leseBytes(datei()), kNeu);
     EXPECT_EQ(als(kMitglied, {"lesen", datei()}).ausgabe, "(wiederhergestellt)" + kAlt);
     EXPECT_EQ(eintraege(root() + "/geteilt"), kUebrig);
 }
-
-namespace {
-
-// True when the process waits for a lock: /proc/locks shows it behind "->".
-bool wartetAufSperre(qint64 pid)
-{
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& zeile : locks.readAll().split('\n')) {
-        const QList<QByteArray> teile = zeile.simplified().split(' ');
-        if (teile.size() > 5 && teile.at(1) == "->" && teile.at(5).toLongLong() == pid)
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 // Station A holds its save just before it replaces the file; station B, which loaded the
 // same file, saves meanwhile. B waits for A's lock and then finds A's version: it
@@ -207,12 +196,12 @@ TEST_F(UmschreibenTest, TwoStationsSavingAtOnceTakeOneLock)
     // B must not get past A's lock while A holds it.
     ASSERT_TRUE(warteBis(
         [&] {
-            return wartetAufSperre(stationB.processId()) || stationB.state() == QProcess::NotRunning
+            return QFile::exists(b + ".wartet") || stationB.state() == QProcess::NotRunning
                    || QFile::exists(b + ".bereit");
         },
         60000));
     EXPECT_FALSE(QFile::exists(b + ".bereit"));
-    EXPECT_TRUE(wartetAufSperre(stationB.processId()));
+    EXPECT_TRUE(QFile::exists(b + ".wartet"));
     QFile(a + ".weiter").open(QIODevice::WriteOnly);
     QFile(b + ".weiter").open(QIODevice::WriteOnly);
 
@@ -241,4 +230,67 @@ TEST_F(UmschreibenTest, ASaveThatCannotTakeTheLockWritesNothingAndSaysWhy)
     EXPECT_TRUE(text.contains("nicht geschrieben"));
     EXPECT_EQ(leseBytes(termine), vorher);
     EXPECT_EQ(eintraege(ordner), (QStringList{".Dorvex.DzD.lock", "Dorvex.DzD"}));
+
+    // A lock that another station holds and does not give back: the save gives up.
+    besitzUndRechte(sperre, kErster.uid, kGruppe, 0660);
+    QFile gehalten(sperre);
+    ASSERT_TRUE(gehalten.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(gehalten.handle(), LOCK_EX), 0);
+    const Ergebnis haengt = als(kMitglied, {"speichern", termine, "neu"}, mit("FREMDER_SCHREIBER_WARTEZEIT", "0"));
+    EXPECT_EQ(haengt.code, 3);
+    EXPECT_TRUE(QString::fromUtf8(haengt.ausgabe).contains("hält seit einer Minute ein anderes Programm"))
+        << haengt.ausgabe.toStdString();
+    EXPECT_EQ(leseBytes(termine), vorher);
+}
+
+// In a folder with the sticky bit, the copy that a killed member left may be removed by
+// nobody but him: the member who restores the file ends its journal, so that the copy
+// undoes nothing later, and the next rewrites in place take copies of their own. The
+// copy goes with its owner's next write once it is old.
+TEST_F(UmschreibenTest, ACopyThatTheStickyBitKeepsUndoesNothingLater)
+{
+    const QString ordner = root() + "/klebrig";
+    const QString termine = ordnerMitDatei(ordner, kGruppe, 03770, kGruppe, 0660, kAlt);
+    const QRegularExpression kopieName("^\\.Dorvex\\.DzD\\..*\\.rettung$");
+    const QByteArray neu = "..Kalvomir 99.090388\r\nvom Besitzer\r\n";
+    const QByteArray neuer = "..Kalvomir 99.090388\r\nvom zweiten Mitglied\r\n";
+
+    ASSERT_EQ(als(kMitglied, {"schreiben", termine, QString::fromLatin1(kNeu)},
+                  mit("FREMDER_SCHREIBER_HALT", QString::number(int(Schritt::Kuerzen))))
+                  .code,
+              -1);
+    const QStringList kopien = eintraege(ordner).filter(kopieName);
+    ASSERT_EQ(kopien.size(), 1);
+    EXPECT_EQ(als(kZweites, {"lesen", termine}).ausgabe, "(wiederhergestellt)" + kAlt);
+    EXPECT_EQ(eintraege(ordner).filter(kopieName), kopien);
+
+    EXPECT_EQ(als(kErster, {"schreiben", termine, QString::fromLatin1(neu)}).code, 0);
+    EXPECT_EQ(als(kZweites, {"lesen", termine}).ausgabe, neu);
+    const Ergebnis zweites = als(kZweites, {"schreiben", termine, QString::fromLatin1(neuer)});
+    EXPECT_EQ(zweites.code, 0) << zweites.ausgabe.toStdString();
+    EXPECT_EQ(als(kMitglied, {"lesen", termine}).ausgabe, neuer);
+    EXPECT_EQ(dateiStand(termine).st_uid, kErster.uid);
+    EXPECT_EQ(eintraege(ordner).filter(kopieName), kopien);
+
+    QProcess alt;
+    alt.start("touch", {"-d", "-11 minutes", ordner + "/" + kopien.first()});
+    ASSERT_TRUE(alt.waitForFinished(60000));
+    EXPECT_EQ(als(kMitglied, {"schreiben", termine, QString::fromLatin1(kNeu)}).code, 0);
+    EXPECT_TRUE(eintraege(ordner).filter(kopieName).isEmpty());
+    EXPECT_EQ(leseBytes(termine), kNeu);
+}
+
+// A lock made before the file it guards exists (the archive's, at a first archiving)
+// takes the rights of the folder, whatever the maker's umask: the other members may take it.
+TEST_F(UmschreibenTest, ALockMadeBeforeItsFileExistsIsSharedAsTheFolder)
+{
+    const QString ordner = root() + "/gruppe";
+    ordnerMitDatei(ordner, kGruppe, 02770, kGruppe, 0660);
+    const QString archiv = ordner + "/Dorvex.Old";
+    EXPECT_EQ(als(kMitglied, {"sperren", archiv}, mit("FREMDER_SCHREIBER_UMASK", "077")).code, 0);
+    const QString sperre = ordner + "/.Dorvex.Old.lock";
+    ASSERT_TRUE(QFile::exists(sperre));
+    EXPECT_EQ(dateiStand(sperre).st_gid, kGruppe);
+    EXPECT_EQ(als(kZweites, {"zugriff", sperre}).ausgabe, "rw\n");
+    EXPECT_EQ(als(kZweites, {"sperren", archiv}).code, 0);
 }

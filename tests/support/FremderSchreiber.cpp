@@ -4,25 +4,31 @@
 //   fremder_schreiber UID GID GRUPPEN lesen DATEI
 //   fremder_schreiber UID GID GRUPPEN speichern DATEI SATZ
 //   fremder_schreiber UID GID GRUPPEN zugriff DATEI...
+//   fremder_schreiber UID GID GRUPPEN sperren DATEI
 // GRUPPEN are the supplementary groups, separated by commas ("-" for none). A write
 // with SICHERUNG copies the old file there just before it is replaced, as the save of
 // the appointment file makes its backup. "speichern" loads the appointment file as the
 // main window does, adds the record and saves it with its backup, replacing only the
 // file it loaded; it prints "ersetzt" or "nicht ersetzt". "zugriff" prints a line of "r"
-// and "w" for the rights the user has on each file, "-" for a right missing. A read prints the content, and "(wiederhergestellt)"
+// and "w" for the rights the user has on each file, "-" for a right missing. "sperren"
+// takes the lock a write of the file takes, and gives it back. A read prints the content, and "(wiederhergestellt)"
 // first where the old content of a write that died came back.
 // Environment, for the tests of a write's steps:
 //   FREMDER_SCHREIBER_HALT=N          the process kills itself at step N of a rewrite in place
 //   FREMDER_SCHREIBER_HALT_SICHERUNG=N  the same in the rewrite in place of the backup
 //   FREMDER_SCHREIBER_FEHLER=N:E      step N of a rewrite in place fails with errno E
 //   FREMDER_SCHREIBER_PRUEFEN_WIRFT=1 the write's check throws
+//   FREMDER_SCHREIBER_UMASK=M         the octal umask of the process
+//   FREMDER_SCHREIBER_WARTEZEIT=MS    how long a lock held elsewhere is waited for
 //   FREMDER_SCHREIBER_WARTEN=P        "speichern" makes P.geladen once it has loaded and
 //                                     waits for P.los; inside the write, under the lock,
-//                                     it makes P.bereit and waits for P.weiter
+//                                     it makes P.bereit and waits for P.weiter; it makes
+//                                     P.wartet when it has to wait for a lock held elsewhere
 // Exit code 0 when done, 2 when the change of user is refused, 3 when the file operation
 // fails (printing the error's number and text), 4 when "speichern" replaced nothing.
 
 #include "platform/Errors.h"
+#include "platform/FileLock.h"
 #include "platform/TextFile.h"
 #include "store/TerminDatei.h"
 
@@ -37,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -88,6 +95,10 @@ int main(int argc, char** argv)
         return 2;
     }
     platform::setWiederhergestelltMelden([](const QString&) { std::printf("(wiederhergestellt)"); });
+    if (const QByteArray maske = umgebung("FREMDER_SCHREIBER_UMASK"); !maske.isEmpty())
+        ::umask(mode_t(maske.toUInt(nullptr, 8)));
+    if (const QByteArray wartezeit = umgebung("FREMDER_SCHREIBER_WARTEZEIT"); !wartezeit.isEmpty())
+        platform::DateiSperre::setWartezeit(wartezeit.toInt());
     const QString datei = QString::fromLocal8Bit(argv[5]);
     const QString warten = QString::fromLocal8Bit(umgebung("FREMDER_SCHREIBER_WARTEN"));
     const std::string befehl = argv[4];
@@ -102,6 +113,10 @@ int main(int argc, char** argv)
                 std::printf("%s%s\n", ::access(argv[i], R_OK) == 0 ? "r" : "-", ::access(argv[i], W_OK) == 0 ? "w" : "-");
             return 0;
         }
+        if (befehl == "sperren") {
+            const platform::DateiSperre sperre(datei);
+            return 0;
+        }
         if (argc < 7)
             return 1;
         if (befehl == "speichern") {
@@ -109,6 +124,7 @@ int main(int argc, char** argv)
             store::TerminDateiInhalt inhalt = store::TerminDateiLesen(datei);
             if (!warten.isEmpty()) {
                 zeigenUndWarten(warten + ".geladen", warten + ".los");
+                platform::DateiSperre::setWarteHaken([warten] { QFile(warten + ".wartet").open(QIODevice::WriteOnly); });
                 platform::setSchreibFehler([warten](const QString&) {
                     zeigenUndWarten(warten + ".bereit", warten + ".weiter");
                     return 0;

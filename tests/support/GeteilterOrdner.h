@@ -21,11 +21,12 @@ struct Benutzer {
 };
 
 // The first owner and the two members are in the folder's group 1002; the stranger is
-// in none of their groups.
+// in none of their groups, nor is the owner from outside, who owns a file of the group.
 inline const Benutzer kErster{1001, 1001, "1001,1002", "Besitzer"};
 inline const Benutzer kMitglied{1003, 1003, "1002,1003", "Mitglied"};
 inline const Benutzer kZweites{1006, 1006, "1002,1006", "zweites Mitglied"};
 inline const Benutzer kFremder{1004, 1004, "1004", "Fremder"};
+inline const Benutzer kAussenBesitzer{1007, 1007, "1007", "Besitzer außerhalb der Gruppe"};
 inline constexpr gid_t kGruppe = 1002;
 
 struct Ergebnis {
@@ -57,6 +58,40 @@ protected:
         ASSERT_EQ(::chmod(QFile::encodeName(root()).constData(), 0755), 0);
         if (als(kMitglied, {"lesen", root()}).code == 2)
             GTEST_SKIP() << "Der Wechsel des Benutzers wird verweigert.";
+        benutzerAnlegen();
+    }
+
+    // Whether a file's owner keeps the rights of a member depends on the user database:
+    // the users and groups of these tests are made where they are missing. Tests that run
+    // at once may make them at once, so the making is tried again until they are there.
+    static void benutzerAnlegen()
+    {
+        static const bool angelegt = [] {
+            QString befehle = QStringLiteral("getent group %1 >/dev/null || groupadd -g %1 teilen;").arg(kGruppe);
+            QString pruefen = QStringLiteral("getent group %1 >/dev/null").arg(kGruppe);
+            for (const Benutzer& b : {kErster, kMitglied, kZweites, kFremder, kAussenBesitzer}) {
+                befehle += QStringLiteral("getent group %1 >/dev/null || groupadd -g %1 g%1;"
+                                          "id %1 >/dev/null 2>&1 || useradd -M -N -u %1 -g %1 -s /usr/sbin/nologin u%1;")
+                               .arg(b.uid);
+                pruefen += QStringLiteral(" && id %1 >/dev/null 2>&1").arg(b.uid);
+                if (QByteArray(b.gruppen).contains(QByteArray::number(kGruppe))) {
+                    befehle += QStringLiteral("id -G %2 | grep -qw %1 || usermod -aG %1 $(id -nu %2);").arg(kGruppe).arg(b.uid);
+                    pruefen += QStringLiteral(" && id -G %2 | grep -qw %1").arg(kGruppe).arg(b.uid);
+                }
+            }
+            const auto sh = [](const QString& befehl) {
+                QProcess p;
+                p.start(QStringLiteral("sh"), {QStringLiteral("-c"), befehl});
+                return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+            };
+            for (int versuch = 0; versuch < 20; ++versuch) {
+                sh(befehle);
+                if (sh(pruefen))
+                    return true;
+            }
+            return false;
+        }();
+        ASSERT_TRUE(angelegt) << "Die Benutzer der Tests können nicht angelegt werden.";
     }
 
     // Starts the helper as the user; `umgebung` adds to its environment.

@@ -315,20 +315,21 @@ void resteEntfernen(const Ort& ort, const Schreibauftrag& auftrag, int neu)
 }
 
 // Writes the content over that of the open file from its start, cuts the file to its
-// length and syncs it, each step through the test seam; 0, else the errno.
-int inhaltSetzen(int fd, const QByteArray& bytes, const QString& pfad)
+// length and syncs it, with `schritte` each step through the test seam; 0, else the errno.
+int inhaltSetzen(int fd, const QByteArray& bytes, const QString& pfad, bool schritte = true)
 {
-    int e = schrittBeginnen(Umschreibschritt::Schreiben, pfad);
+    const auto beginnen = [&](Umschreibschritt s) { return schritte ? schrittBeginnen(s, pfad) : 0; };
+    int e = beginnen(Umschreibschritt::Schreiben);
     if (!e && ::lseek(fd, 0, SEEK_SET) < 0)
         e = errno;
     if (!e)
         e = allesSchreiben(fd, bytes.constData(), bytes.size());
     if (!e)
-        e = schrittBeginnen(Umschreibschritt::Kuerzen, pfad);
+        e = beginnen(Umschreibschritt::Kuerzen);
     if (!e && ::ftruncate(fd, off_t(bytes.size())) != 0)
         e = errno;
     if (!e)
-        e = schrittBeginnen(Umschreibschritt::Syncen, pfad);
+        e = beginnen(Umschreibschritt::Syncen);
     return e ? e : syncen(fd);
 }
 
@@ -337,13 +338,7 @@ int zurueckholen(int fd, const QByteArray& alt, const QString& pfad)
 {
     if (const int e = schrittBeginnen(Umschreibschritt::Zurueckholen, pfad))
         return e;
-    if (::lseek(fd, 0, SEEK_SET) < 0)
-        return errno;
-    if (const int e = allesSchreiben(fd, alt.constData(), alt.size()))
-        return e;
-    if (::ftruncate(fd, off_t(alt.size())) != 0)
-        return errno;
-    return syncen(fd);
+    return inhaltSetzen(fd, alt, pfad, false);
 }
 
 void schreiben(const QString& pfad, const QByteArray& bytes, const Schreibauftrag& auftrag);
@@ -409,7 +404,7 @@ QByteArray rettungskopieAnlegen(const Ort& ort, const QByteArray& alt, const Dat
     if (e)
         systemFehler(e, ort.pfad);
     try {
-        sperre.vermerken(QFileInfo(QFile::decodeName(name)).fileName().toLocal8Bit());
+        sperre.vermerken(name.mid(ort.ordner.size() + 1));
     } catch (...) {
         ::unlink(name.constData());
         throw;

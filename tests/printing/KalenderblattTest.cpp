@@ -225,6 +225,38 @@ TEST_F(KalenderblattTest, AFullCellEndsInDotsAtItsRightBorder)
     EXPECT_FALSE(pdf::text(drucken(tag("01.12.2026"), {satz("15.12.2026", "Termin")})).contains("..."));
 }
 
+TEST_F(KalenderblattTest, TheLastLineOfAFullCellEndsBeforeItsDots)
+{
+    const struct {
+        double rand;
+        int textGroesse;
+        int ausrichtung;
+    } faelle[] = {{0, 9, 1}, {2, 7, 1}, {2, 9, 2}, {0, 8, 2}};
+    for (const auto& f : faelle) {
+        const QString fall = QString("%1 cm, %2 pt, %3").arg(f.rand).arg(f.textGroesse).arg(f.ausrichtung);
+        platform::gui::druckerNeuStarten();
+        platform::gui::Printer().setOrientation(f.ausrichtung);
+        rand = f.rand;
+        e.textGroesse = f.textGroesse;
+        const QString datei = drucken(tag("01.12.2026"), {satz("15.12.2026", pdf::langerText(900)),
+                                                          satz("16.12.2026", "Nachbar")});
+        ASSERT_FALSE(datei.isEmpty()) << fall.toStdString();
+        const pdf::Wort punkte = pdf::wortBox(datei, "...");
+        ASSERT_FALSE(punkte.text.isEmpty()) << fall.toStdString() << ": " << pdf::text(datei).toStdString();
+        // The words of the cell on the line of the dots end before them.
+        const double links = pdf::wortBox(datei, "15.12.").links - 0.2;
+        int davor = 0;
+        for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+            if (w.text == "..." || std::abs(w.oben - punkte.oben) > 0.05 || w.links < links || w.links > punkte.links)
+                continue;
+            ++davor;
+            EXPECT_LE(w.rechts, punkte.links + 0.005) << fall.toStdString() << ": " << w.text.toStdString();
+        }
+        EXPECT_GT(davor, 0) << fall.toStdString();
+        QFile::remove(datei);
+    }
+}
+
 TEST_F(KalenderblattTest, UnderLongDayTextsNothingRunsIntoTheCellBelow)
 {
     schreibeDatei(appDir() + "/Lang.dci",

@@ -2,17 +2,15 @@
 // orientation and margins, an abandoned copy discarded, and whether it printed.
 
 #include "library/Fehlerfalle.h"
-#include "library/forms/DruckLauf.h"
+#include "library/forms/PrinterSet.h"
 #include "platform/Errors.h"
 #include "platform/gui/Drucker.h"
 #include "tests/support/DorvexTest.h"
 #include "tests/support/Pdf.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QPushButton>
-#include <QTimer>
 
 #include <optional>
 
@@ -63,8 +61,8 @@ TEST_F(DruckLaufTest, EveryCopyBeginsInTheChosenOrientationAtTheMargins)
     optionen(2);
     QWidget fenster;
     library::Fehlerfalle falle("Fehler beim Drucken.");
-    DruckLauf lauf(falle, &fenster, kJob, "Probe");
-    ASSERT_TRUE(lauf.optionenErfragen());
+    DruckLauf lauf(falle, &fenster, kJob);
+    ASSERT_TRUE(library::DruckOptionenErfragen(lauf, "Probe"));
     QList<Stand> staende;
     lauf.kopienDrucken(maler(staende));
     EXPECT_TRUE(lauf.beenden());
@@ -86,10 +84,12 @@ TEST_F(DruckLaufTest, EveryCopyBeginsInTheChosenOrientationAtTheMargins)
         EXPECT_NEAR(wort.oben, 2.5, 0.15) << seite;
     }
     // The notice of where the file lies belongs to the printing window; the next
-    // printout finds the scale without these margins and its print position at the origin.
+    // printout finds the printer in portrait, the scale without these margins and its
+    // print position at the origin.
     ASSERT_FALSE(dialoge->gezeigt.isEmpty());
     EXPECT_EQ(dialoge->gezeigt.last().art, platform::DialogAnfrage::Hinweis);
     EXPECT_EQ(dialoge->gezeigt.last().fenster, &fenster);
+    EXPECT_EQ(Printer().Orientation(), 1);
     EXPECT_EQ(Printer().ScaleLeft(), 0);
     EXPECT_EQ(Printer().ScaleTop(), 0);
     EXPECT_EQ(Printer().CurrentX(), 0);
@@ -110,7 +110,7 @@ TEST_F(DruckLaufTest, AnAbandonedCopyLeavesNoPageBehindAndNoFurtherCopy)
         int gemalt = 0;
         {
             DruckLauf lauf(mitFalle ? &falle : nullptr, nullptr, kJob);
-            ASSERT_TRUE(lauf.optionenErfragen());
+            ASSERT_TRUE(library::DruckOptionenErfragen(lauf));
             lauf.kopienDrucken([&gemalt](int kopie) {
                 ++gemalt;
                 Printer().Print(QString("Kopie%1").arg(kopie));
@@ -148,19 +148,16 @@ TEST_F(DruckLaufTest, SaysWhetherItPrinted)
             schreibeDatei(winDir() + "/ZedeRod.ini", {"[Dorvex_Probe]"});
         QDir(pdfDatei()).removeRecursively();
         QFile::remove(pdfDatei());
-        if (f.dateiBelegt)
+        if (f.dateiBelegt) {
             ASSERT_TRUE(QDir().mkpath(pdfDatei() + "/belegt"));
-        platform::gui::druckerNeuStarten();
-        if (f.abbrechen) {
-            QTimer::singleShot(200, [] {
-                if (auto* d = qobject_cast<library::PrinterSet*>(QApplication::activeModalWidget()))
-                    d->befAbbrechen->click();
-            });
         }
+        platform::gui::druckerNeuStarten();
+        if (f.abbrechen)
+            imNaechstenDialog<library::PrinterSet>([](library::PrinterSet* d) { d->befAbbrechen->click(); });
         library::Fehlerfalle falle("Fehler beim Drucken.");
         DruckLauf lauf(falle, nullptr, kJob);
         int gemalt = 0;
-        EXPECT_EQ(lauf.optionenErfragen(), !f.abbrechen);
+        EXPECT_EQ(library::DruckOptionenErfragen(lauf), !f.abbrechen);
         lauf.kopienDrucken([&gemalt](int) {
             ++gemalt;
             Printer().Print("Text");

@@ -1,6 +1,6 @@
 // The appointment-list printout over three weeks: building its lines from 3,000,
-// 30,000 and 300,000 records, and the list built and printed to PDF from the main
-// window of a file of 3,000 and 30,000 records (the store's limit).
+// 30,000 and 300,000 records, one page of them printed, and the list built and printed
+// to PDF from the main window of a file of 3,000 and 30,000 records (the store's limit).
 
 #include "bench/BenchUmgebung.h"
 #include "library/Fehlerfalle.h"
@@ -62,6 +62,33 @@ void BM_DruckListeBilden(benchmark::State& state)
     state.counters["Zeilen"] = double(zeilen);
 }
 BENCHMARK(BM_DruckListeBilden)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
+
+// One copy of the list printed on one page, from the lines of 3,000 and 300,000
+// records: however many lines the list has, only those of the page are laid out.
+void BM_ListenKopieDrucken(benchmark::State& state)
+{
+    const QStringList zeilen =
+        printing::DruckListeBilden(termineErzeugen(int(state.range(0))), kHeute, kHeute.addDays(21), true, 1);
+    QFont schrift(QStringLiteral("Courier New"));
+    schrift.setStyleHint(QFont::TypeWriter);
+    schrift.setPointSizeF(12);
+    const printing::ListenEinstellungen e{platform::Format(kHeute, "dd.mm.yyyy"),
+                                          platform::Format(kHeute.addDays(21), "dd.mm.yyyy"), 1, schrift};
+    auto& auftraege = platform::gui::druckProtokollInstallieren();
+    auftraege.clear();
+    bool gedruckt = true;
+    for (auto _ : state) {
+        library::Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
+        platform::gui::Printer().zentimeterSkala(1.0, 1.0);
+        printing::DruckListeKopieDrucken(falle, zeilen, e, {});
+        gedruckt = gedruckt && !falle.abgebrochen() && falle.letzterFehler() == 0;
+    }
+    if (!gedruckt || auftraege.isEmpty())
+        state.SkipWithError("the list was not printed");
+    state.counters["Zeilen"] = double(zeilen.size());
+    state.counters["Seiten"] = double(auftraege.size()) / double(state.iterations());
+}
+BENCHMARK(BM_ListenKopieDrucken)->Arg(3000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 // The printout of the dialog after its print options: the list built and printed,
 // five pages at most, each page a PDF of its own.

@@ -275,12 +275,15 @@ QFont Drucker::passendeSchrift(const QFont& schrift, const QStringList& zeilen, 
     // The tenths of a point from the smallest size up to below the font's own.
     const int tiefstens = int(std::ceil(kleinste * 10 - 1e-6));
     const int hoechstens = int(std::ceil(groesse * 10)) - 1;
-    if (tiefstens > hoechstens || breiteBei(tiefstens / 10.0) > breite)
+    if (tiefstens > hoechstens)
         return mitGroesse(kleinste);
     // The width grows about in proportion to the size: start there, then step by tenths.
     int zehntel = std::clamp(int(std::floor(groesse * 10 * std::max(0.0, breite) / noetig)), tiefstens, hoechstens);
-    while (zehntel > tiefstens && breiteBei(zehntel / 10.0) > breite)
-        --zehntel;
+    double gemessen = breiteBei(zehntel / 10.0);
+    while (zehntel > tiefstens && gemessen > breite)
+        gemessen = breiteBei(--zehntel / 10.0);
+    if (gemessen > breite)
+        return mitGroesse(kleinste);
     while (zehntel < hoechstens && breiteBei((zehntel + 1) / 10.0) <= breite)
         ++zehntel;
     return mitGroesse(zehntel / 10.0);

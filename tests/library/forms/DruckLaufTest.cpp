@@ -84,16 +84,29 @@ TEST_F(DruckLaufTest, EveryCopyBeginsInTheChosenOrientationAtTheMargins)
         EXPECT_NEAR(wort.oben, 2.5, 0.15) << seite;
     }
     // The notice of where the file lies belongs to the printing window; the next
-    // printout finds the printer in portrait, the scale without these margins and its
-    // print position at the origin.
+    // printout finds the scale without these margins and its print position at the origin.
     ASSERT_FALSE(dialoge->gezeigt.isEmpty());
     EXPECT_EQ(dialoge->gezeigt.last().art, platform::DialogAnfrage::Hinweis);
     EXPECT_EQ(dialoge->gezeigt.last().fenster, &fenster);
-    EXPECT_EQ(Printer().Orientation(), 1);
     EXPECT_EQ(Printer().ScaleLeft(), 0);
     EXPECT_EQ(Printer().ScaleTop(), 0);
     EXPECT_EQ(Printer().CurrentX(), 0);
     EXPECT_EQ(Printer().CurrentY(), 0);
+}
+
+TEST_F(DruckLaufTest, TheNextPrintoutFindsThePrinterInPortrait)
+{
+    optionen(1);
+    library::Fehlerfalle falle("Fehler beim Drucken.");
+    DruckLauf lauf(falle, nullptr, kJob);
+    ASSERT_TRUE(library::DruckOptionenErfragen(lauf));
+    lauf.kopienDrucken([](int) {
+        EXPECT_EQ(Printer().Orientation(), 2);
+        Printer().Print("Quer");
+    });
+    EXPECT_TRUE(lauf.beenden());
+    EXPECT_EQ(Printer().Orientation(), 1);
+    EXPECT_LT(Printer().ScaleWidth(), Printer().ScaleHeight());
 }
 
 TEST_F(DruckLaufTest, AnAbandonedCopyLeavesNoPageBehindAndNoFurtherCopy)

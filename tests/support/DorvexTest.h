@@ -22,8 +22,26 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QProcess;
+
+// Environment variables set or removed for its lifetime: at its end, also when a test
+// failed, each one it touched has its value from before again, or none as before.
+class UmgebungsWache {
+public:
+    UmgebungsWache() = default;
+    ~UmgebungsWache();
+    UmgebungsWache(const UmgebungsWache&) = delete;
+    UmgebungsWache& operator=(const UmgebungsWache&) = delete;
+    void setzen(const char* name, const QByteArray& wert);
+    void loeschen(const char* name);
+
+private:
+    void merken(const char* name);
+    QList<std::pair<QByteArray, std::optional<QByteArray>>> m_vorher;
+};
 
 class DorvexTest : public ::testing::Test {
 protected:
@@ -97,6 +115,8 @@ protected:
     // how large that font prints. The job it takes is not left behind.
     double gedruckteHoehe(const QFont& schrift, const QString& wort = QStringLiteral("Zahnarzt")) const;
 
+    // The environment of the test: put back when the test ends, however it ends.
+    UmgebungsWache umgebung;
     platform::DialogSkript* dialoge = nullptr;
     QStringList* klaenge = nullptr;
     QList<platform::gui::DruckAuftrag>* auftraege = nullptr;

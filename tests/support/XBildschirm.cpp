@@ -6,6 +6,20 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace {
+
+// The process ends with the test even when the test is killed (a time limit of the
+// test run): no server or window manager outlives it.
+void mitDemTestEnden(QProcess& prozess)
+{
+    prozess.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+}  // namespace
+
 void XBildschirm::beenden()
 {
     QList<QProcess*> programme = m_programme;
@@ -30,6 +44,8 @@ QString XBildschirm::fehlendesWerkzeug()
 
 QString XBildschirm::starten()
 {
+    for (QProcess* p : {&m_xvfb, &m_openbox, &m_eingabe})
+        mitDemTestEnden(*p);
     m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
     if (!m_xvfb.waitForStarted(5000))
         return "Xvfb startet nicht";
@@ -120,10 +136,19 @@ QString XBildschirm::eingabeStarten(const QString& datei)
     m_eingabe.setProcessEnvironment(systemUmgebung());
     m_eingabe.start(DORVEX_EINGABEFENSTER, {datei});
     QString id;
-    if (!warteBis([&] { return !(id = fenster("Eingabe des Benutzers")).isEmpty(); }, 10000))
+    if (!warteBis([&] { return !(id = fenster("Eingabe des Benutzers")).isEmpty(); }, 30000))
         return {};
-    werkzeug("xdotool", {"windowactivate", "--sync", id});
-    m_eingabeFenster = warteBis([&] { return aktivesFenster() == id; }, 5000) ? id : QString();
+    // A window found before the window manager took it over is not activated: the
+    // activation is asked for again until the window has the keyboard.
+    const bool aktiv = warteBis(
+        [&] {
+            if (aktivesFenster() == id)
+                return true;
+            werkzeug("xdotool", {"windowactivate", "--sync", id}, 2000);
+            return aktivesFenster() == id;
+        },
+        30000);
+    m_eingabeFenster = aktiv ? id : QString();
     return m_eingabeFenster;
 }
 

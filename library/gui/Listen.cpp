@@ -123,7 +123,7 @@ void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, 
     int seite = 0;
     QFont schrift(schriftName.isEmpty() ? QStringLiteral("Arial") : schriftName);
     schrift.setPointSizeF(schriftGroesse > 4 ? schriftGroesse : 10);
-    // Every page keeps the origin that the caller set for its margins.
+    // Every page begins at the caller's top margin, at the scale's origin.
     double oben = 0;
     Fehlerfalle::still([&] { oben = std::max(0.0, p.ScaleTop()); });
     const auto kopfZeile = [&](int nummer) {

@@ -47,7 +47,7 @@ QString XBildschirm::starten()
     for (QProcess* p : {&m_xvfb, &m_openbox, &m_eingabe})
         mitDemTestEnden(*p);
     m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    if (!m_xvfb.waitForStarted(5000))
+    if (!m_xvfb.waitForStarted(30000))
         return "Xvfb startet nicht";
     QByteArray nummer;
     const bool gemeldet = warteBis(
@@ -56,17 +56,17 @@ QString XBildschirm::starten()
             nummer += m_xvfb.readAllStandardOutput();
             return nummer.contains('\n');
         },
-        10000);
+        30000);
     if (!gemeldet)
         return "Xvfb meldet keine Display-Nummer";
     m_display = ":" + QString::fromLatin1(nummer.trimmed());
     m_openbox.setProcessEnvironment(systemUmgebung());
     m_openbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_openbox.start("openbox", {"--sm-disable"});
-    if (!m_openbox.waitForStarted(5000))
+    if (!m_openbox.waitForStarted(30000))
         return "openbox startet nicht";
     if (!warteBis([&] { return werkzeug("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
-                  10000))
+                  30000))
         return "openbox läuft nicht";
     return {};
 }
@@ -135,13 +135,23 @@ QString XBildschirm::eingabeStarten(const QString& datei)
     m_eingabeDatei = datei;
     m_eingabe.setProcessEnvironment(systemUmgebung());
     m_eingabe.start(DORVEX_EINGABEFENSTER, {datei});
+    const QString titel = QStringLiteral("Eingabe des Benutzers");
+    // The window manager loses a window that maps while it is still starting up: the
+    // window is mapped again while it is not on the screen, and activated until it has
+    // the keyboard.
     QString id;
-    if (!warteBis([&] { return !(id = fenster("Eingabe des Benutzers")).isEmpty(); }, 30000))
-        return {};
-    // A window found before the window manager took it over is not activated: the
-    // activation is asked for again until the window has the keyboard.
+    int ungesehen = 0;
     const bool aktiv = warteBis(
         [&] {
+            if (id.isEmpty())
+                id = werkzeug("xdotool", {"search", "--name", "^" + titel + "$"}).section('\n', 0, 0);
+            if (id.isEmpty())
+                return false;
+            if (fenster(titel) != id) {
+                if (++ungesehen % 10 == 0)
+                    werkzeug("xdotool", {"windowmap", id});
+                return false;
+            }
             if (aktivesFenster() == id)
                 return true;
             werkzeug("xdotool", {"windowactivate", "--sync", id}, 2000);

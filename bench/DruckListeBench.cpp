@@ -1,6 +1,6 @@
 // The appointment-list printout over three weeks: building its lines from 3,000,
-// 30,000 and 300,000 records, and the list built and printed to PDF from the main
-// window of a file of 3,000 and 30,000 records (the store's limit).
+// 30,000 and 300,000 records, one page of them printed, and the list built and printed
+// to PDF from the main window of a file of 3,000 and 30,000 records (the store's limit).
 
 #include "bench/BenchUmgebung.h"
 #include "library/Fehlerfalle.h"
@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QRandomGenerator>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -63,6 +64,40 @@ void BM_DruckListeBilden(benchmark::State& state)
 }
 BENCHMARK(BM_DruckListeBilden)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
+// One copy of the list per iteration from margins of 1 cm, each page a PDF of its own;
+// the pages a copy took.
+void kopienMessen(benchmark::State& state, const std::function<void(library::Fehlerfalle&)>& kopie)
+{
+    auto& auftraege = platform::gui::druckProtokollInstallieren();
+    auftraege.clear();
+    bool gedruckt = true;
+    for (auto _ : state) {
+        library::Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
+        platform::gui::Printer().zentimeterSkala(1.0, 1.0);
+        kopie(falle);
+        gedruckt = gedruckt && !falle.abgebrochen() && falle.letzterFehler() == 0;
+    }
+    if (!gedruckt || auftraege.isEmpty())
+        state.SkipWithError("the list was not printed");
+    state.counters["Seiten"] = double(auftraege.size()) / double(state.iterations());
+}
+
+// One copy of the list printed on one page, from the lines of 3,000 and 300,000
+// records: however many lines the list has, only those of the page are laid out.
+void BM_ListenKopieDrucken(benchmark::State& state)
+{
+    const QStringList zeilen =
+        printing::DruckListeBilden(termineErzeugen(int(state.range(0))), kHeute, kHeute.addDays(21), true, 1);
+    QFont schrift(QStringLiteral("Courier New"));
+    schrift.setStyleHint(QFont::TypeWriter);
+    schrift.setPointSizeF(12);
+    const printing::ListenEinstellungen e{platform::Format(kHeute, "dd.mm.yyyy"),
+                                          platform::Format(kHeute.addDays(21), "dd.mm.yyyy"), 1, schrift};
+    kopienMessen(state, [&](library::Fehlerfalle& falle) { printing::DruckListeKopieDrucken(falle, zeilen, e, {}); });
+    state.counters["Zeilen"] = double(zeilen.size());
+}
+BENCHMARK(BM_ListenKopieDrucken)->Arg(3000)->Arg(300000)->Unit(benchmark::kMillisecond);
+
 // The printout of the dialog after its print options: the list built and printed,
 // five pages at most, each page a PDF of its own.
 void BM_ListeDrucken(benchmark::State& state)
@@ -74,18 +109,7 @@ void BM_ListeDrucken(benchmark::State& state)
     auto fenster = std::make_unique<kalvomir::Main>();
     fenster->Form_Load();
     auto dialog = std::make_unique<printing::Drucken>(*fenster);
-    auto& auftraege = platform::gui::druckProtokollInstallieren();
-    auftraege.clear();
-    bool gedruckt = true;
-    for (auto _ : state) {
-        library::Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
-        platform::gui::Printer().zentimeterSkala(1.0, 1.0);
-        dialog->kopieDrucken(falle, 1);
-        gedruckt = gedruckt && !falle.abgebrochen() && falle.letzterFehler() == 0;
-    }
-    if (!gedruckt || auftraege.isEmpty())
-        state.SkipWithError("the list was not printed");
-    state.counters["Seiten"] = double(auftraege.size()) / double(state.iterations());
+    kopienMessen(state, [&](library::Fehlerfalle& falle) { dialog->kopieDrucken(falle, 1); });
     dialog.reset();
     fenster.reset();
     library::InstanzFreigeben();

@@ -6,7 +6,7 @@
 #include "library/NurLesen.h"
 #include "library/TageText.h"
 #include "library/Text.h"
-#include "library/forms/DruckLauf.h"
+#include "library/forms/PrinterSet.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Listen.h"
 #include "library/gui/Steuerelemente.h"
@@ -17,7 +17,6 @@
 #include "platform/Errors.h"
 #include "platform/Runtime.h"
 #include "platform/TextFile.h"
-#include "platform/gui/Drucker.h"
 #include "platform/gui/Gui.h"
 #include "store/Archiv.h"
 #include "store/DatenPfade.h"
@@ -300,12 +299,9 @@ void Altes::befListeDrucken_Click()
 {
     panelSetzen(QStringLiteral("Status"), QStringLiteral("Drucke Liste..."));
     StatusBar->repaint();
-    library::DruckLauf lauf(nullptr, this, QStringLiteral("Dorvex_Abgelaufenes"), windowTitle());
-    if (lauf.optionenErfragen()) {
+    library::DruckLauf lauf(nullptr, this, QStringLiteral("Dorvex_Abgelaufenes"));
+    if (library::DruckOptionenErfragen(lauf, windowTitle())) {
         lauf.kopienDrucken([this](int) {
-            platform::gui::Drucker& drucker = platform::gui::Printer();
-            drucker.Print(QStringLiteral(" "));
-            drucker.setCurrentY(0);
             library::ListeDrucken(Liste->model(), QStringLiteral("Dorvex, abgelaufene Termine, Seite &[Seite]"),
                                   DruckSchrift, 8, 0);
         });

@@ -4,7 +4,7 @@
 #include "library/Hilfe.h"
 #include "library/Hilfethemen.h"
 #include "library/Kalendertage.h"
-#include "library/forms/DruckLauf.h"
+#include "library/forms/PrinterSet.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
 #include "library/gui/Steuerelemente.h"
@@ -324,8 +324,8 @@ void TageZaehlen::befOk_Click()
 
 void TageZaehlen::befPrint_Click()
 {
-    library::DruckLauf lauf(nullptr, this, QStringLiteral("Dorvex_Tageszaehler"), windowTitle());
-    if (!lauf.optionenErfragen())
+    library::DruckLauf lauf(nullptr, this, QStringLiteral("Dorvex_Tageszaehler"));
+    if (!library::DruckOptionenErfragen(lauf, windowTitle()))
         return;
 
     const QString text = bezErgebnis->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));

@@ -3,7 +3,7 @@
 #include "mainwin/Main.h"
 
 #include "library/Fehlerfalle.h"
-#include "library/forms/DruckLauf.h"
+#include "library/forms/PrinterSet.h"
 #include "library/gui/Schrift.h"
 #include "library/gui/TextDruck.h"
 #include "mainwin/Feldtexte.h"
@@ -20,7 +20,7 @@ void Main::mnuDruckenEinen_Click()
 {
     library::Fehlerfalle falle(QStringLiteral("Es ist ein Fehler beim Einzel-Drucken aufgetreten."));
     library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_EinTermin"));
-    if (!lauf.optionenErfragen())
+    if (!library::DruckOptionenErfragen(lauf))
         return;
     const QFont schrift = library::DruckSchrift(ListeAnzeige->font(), false);
     lauf.kopienDrucken([&](int) {

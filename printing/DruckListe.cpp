@@ -118,53 +118,58 @@ void DruckListeKopieDrucken(library::Fehlerfalle& falle, const QStringList& zeil
 {
     platform::gui::Drucker& drucker = platform::gui::Printer();
     QFont schrift;
-    // The printed lines: each list line, and where it is too wide even at the smallest
-    // size, its rest below, indented to where its message begins.
-    QList<platform::gui::Drucker::Zeilenteil> gedruckt;
+    double breite = 0;
     falle.schritt([&] {
-        const double breite = drucker.ScaleLeft() + drucker.ScaleWidth();
+        breite = drucker.ScaleLeft() + drucker.ScaleWidth();
         schrift = drucker.passendeSchrift(e.schrift, QStringList(zeilen) << ListenKopfZeile(e, e.hoechstensSeiten),
                                           breite);
-        drucker.setFont(schrift);
-        for (const QString& zeile : zeilen) {
-            const double einzug = std::min(drucker.TextWidth(zeile.left(kKopfZeichen)), breite / 2);
-            gedruckt << drucker.eingerueckt(zeile, breite, einzug);
-        }
     });
     int seite = 1;
     // The page begun has its header until its first line is printed.
     bool kopfOffen = true;
-    for (const auto& zeile : std::as_const(gedruckt)) {
-        if (falle.abgebrochen())
+    for (const QString& zeile : zeilen) {
+        if (falle.abgebrochen() || seite > e.hoechstensSeiten)
             break;
-        if (kopfOffen) {
-            if (seiteBeginnt)
-                seiteBeginnt(seite);
-            falle.schritt([&] {
-                drucker.setFont(schrift);
-                drucker.setCurrentY(0);
-                drucker.setCurrentX(0);
-                drucker.Print(ListenKopfZeile(e, seite));
-                drucker.Print();
-                drucker.Print();
-            });
-            kopfOffen = false;
-        }
+        // The printed lines of the list line, laid out as it comes to be printed: where
+        // it is too wide even at the smallest size, its rest below, indented to where
+        // its message begins.
+        QList<platform::gui::Drucker::Zeilenteil> teile;
         falle.schritt([&] {
-            drucker.setCurrentX(zeile.einzug);
-            drucker.Print(zeile.text);
+            drucker.setFont(schrift);
+            const double einzug = std::min(drucker.TextWidth(zeile.left(kKopfZeichen)), breite / 2);
+            teile = drucker.eingerueckt(zeile, breite, einzug);
         });
-        bool voll = false;
-        falle.schritt([&] {
-            voll = float(drucker.ScaleTop() + drucker.ScaleHeight()) - kFussRaum
-                   <= float(drucker.CurrentY()) + float(drucker.TextHeight(zeile.text));
-        });
-        if (voll) {
-            falle.schritt([] { library::DruckFusszeile(0); });
-            falle.schritt([&] { drucker.EndDoc(); });
-            kopfOffen = true;
-            if (++seite > e.hoechstensSeiten)
+        for (const auto& teil : std::as_const(teile)) {
+            if (falle.abgebrochen() || seite > e.hoechstensSeiten)
                 break;
+            if (kopfOffen) {
+                if (seiteBeginnt)
+                    seiteBeginnt(seite);
+                falle.schritt([&] {
+                    drucker.setFont(schrift);
+                    drucker.setCurrentY(0);
+                    drucker.setCurrentX(0);
+                    drucker.Print(ListenKopfZeile(e, seite));
+                    drucker.Print();
+                    drucker.Print();
+                });
+                kopfOffen = false;
+            }
+            falle.schritt([&] {
+                drucker.setCurrentX(teil.einzug);
+                drucker.Print(teil.text);
+            });
+            bool voll = false;
+            falle.schritt([&] {
+                voll = float(drucker.ScaleTop() + drucker.ScaleHeight()) - kFussRaum
+                       <= float(drucker.CurrentY()) + float(drucker.TextHeight(teil.text));
+            });
+            if (voll) {
+                falle.schritt([] { library::DruckFusszeile(0); });
+                falle.schritt([&] { drucker.EndDoc(); });
+                kopfOffen = true;
+                ++seite;
+            }
         }
     }
     // Every page ends with its footer, and the next copy begins on a page of its own.

@@ -52,8 +52,9 @@ QString ListenKopfZeile(const ListenEinstellungen& einstellungen, int seite);
 // beside the left margin, the copy takes the largest size of the font at which they
 // do, down to the printer's smallest size; a line still too wide goes on below,
 // indented to where its message begins, and its further printed lines count for the
-// page as any. Positions count from the scale origin that the caller has put at the
-// margins.
+// page as any. A note line's rule is cut at the printable width instead. Each line is
+// laid out when it comes to be printed. Positions count from the scale origin that the
+// caller has put at the margins.
 // `seiteBeginnt` runs before the first line of each page with its number. Every step
 // goes through the trap; an abandoned copy stops with its page open.
 void DruckListeKopieDrucken(library::Fehlerfalle& falle, const QStringList& zeilen,

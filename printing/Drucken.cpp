@@ -6,7 +6,7 @@
 #include "library/IniSchluessel.h"
 #include "library/NurLesen.h"
 #include "library/forms/Monatsblatt.h"
-#include "library/forms/DruckLauf.h"
+#include "library/forms/PrinterSet.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
 #include "library/gui/Steuerelemente.h"
@@ -349,9 +349,9 @@ void Drucken::befOk_Click()
 
     Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
     // The automatic run waits for nobody.
-    library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_Terminliste"), windowTitle(),
-                            {.vonSelbst = platform::schalterGesetzt(QStringLiteral("/autoprint"))});
-    if (!lauf.optionenErfragen())
+    library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_Terminliste"));
+    if (!library::DruckOptionenErfragen(lauf, windowTitle(),
+                                        {.vonSelbst = platform::schalterGesetzt(QStringLiteral("/autoprint"))}))
         return;
     BefOk->setText(QStringLiteral("Moment..."));
     BefOk->repaint();

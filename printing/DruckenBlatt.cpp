@@ -5,7 +5,7 @@
 #include "library/Hilfethemen.h"
 #include "library/IniSchluessel.h"
 #include "library/NurLesen.h"
-#include "library/forms/DruckLauf.h"
+#include "library/forms/PrinterSet.h"
 #include "library/forms/Monatsblatt.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Listen.h"
@@ -18,7 +18,6 @@
 #include "platform/Errors.h"
 #include "platform/Runtime.h"
 #include "platform/Sortierung.h"
-#include "platform/gui/Drucker.h"
 #include "printing/Kalenderblatt.h"
 #include "printing/TagesTexte.h"
 
@@ -313,9 +312,9 @@ void DruckenBlatt::befOk_Click()
 
     Fehlerfalle falle(QStringLiteral("Es ist ein Fehler beim Drucken aufgetreten."));
     // The automatic run waits for nobody.
-    library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_Terminblatt"), windowTitle(),
-                            {.vonSelbst = platform::schalterGesetzt(QStringLiteral("/autoprint"))});
-    if (!lauf.optionenErfragen())
+    library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_Terminblatt"));
+    if (!library::DruckOptionenErfragen(lauf, windowTitle(),
+                                        {.vonSelbst = platform::schalterGesetzt(QStringLiteral("/autoprint"))}))
         return;
 
     ProgressBar->setValue(0);
@@ -363,7 +362,6 @@ void DruckenBlatt::befOk_Click()
     if (lauf.abgebrochen())
         return;
     LaufAnzMon->setValue(1);
-    platform::gui::Printer().setOrientation(1);
     // A print that did not reach its printer does not stand for the day's printout.
     if (gedruckt)
         falle.schritt([] { IniSchreiben(library::ini::AutoPrintZuletzt, datumText(platform::heute())); });

@@ -78,6 +78,46 @@ QFont arial(double groesse, bool kursiv = false)
     return f;
 }
 
+// The day's appointments word-wrapped from (x1, y1) into the cell up to its right
+// border x2 and the bottom y2. What does not fit is left out and "..." at the right
+// border of the last line shows that there is more; that line ends before the dots.
+void TermineInZelleDrucken(const QString& termine, double x1, double y1, double x2, double y2)
+{
+    Drucker& p = Printer();
+    const double zeile = p.TextHeight(QStringLiteral("Iy"));
+    const double punkte = x2 - p.TextHeight(QStringLiteral("..."));
+    // What does not fit from (x1, y) up to the right edge and the bottom.
+    const auto drucken = [x1](const QString& text, double y, double rechts, double unten) {
+        return library::TextDrucken(text, x1, y, rechts, unten);
+    };
+    // A cell without room takes nothing (the printing would take the whole page for its
+    // default limits) and shows that there is more.
+    QString rest = termine;
+    if (x2 > x1 && y2 > y1) {
+        // Every line but the last; the last one is printed as its end requires.
+        p.setCurrentY(y1);
+        if (y2 - zeile > y1)
+            rest = drucken(rest, y1, x2, y2 - zeile);
+        const double letzte = p.CurrentY();
+        if (!rest.isEmpty() && y2 > letzte) {
+            const Drucker::Stand vorher = p.stand();
+            const QString ganz = drucken(rest, letzte, x2, y2);
+            // More follows: the line is printed again, so that it ends before the dots.
+            if (!ganz.isEmpty() && punkte > x1) {
+                p.zuruecknehmen(vorher);
+                rest = drucken(rest, letzte, punkte, y2);
+            } else {
+                rest = ganz;
+            }
+        }
+    }
+    if (!rest.isEmpty()) {
+        p.setCurrentY(p.CurrentY() - zeile);
+        p.setCurrentX(punkte);
+        p.Print(QStringLiteral("..."), Drucker::OhneZeilenende);
+    }
+}
+
 // What one day cell holds: the date, the counter beside it, the day-file texts and
 // the appointments, with "..." where they do not fit. Leaves the list font and black.
 void KalenderblattTagDrucken(const QDate& tag, double x0, double y0, double c, double h, bool imMonat,
@@ -132,21 +172,11 @@ void KalenderblattTagDrucken(const QDate& tag, double x0, double y0, double c, d
     p.setForeColor(e.farbe(zellFarbe));
     p.setFont(arial(e.textGroesse));
     if (inhalt) {
-        const QString termine = texte.TermineDesTages(datum);
         const double x1 = x0 + p.TextWidth(QStringLiteral(" "));
         const double y1 = p.CurrentY();
-        double x2 = x0 + c;
         // Below several lines of day texts the appointments still end in their cell.
-        double y2 = std::min(y1 + h - 3.75 * p.TextHeight(QStringLiteral("Iy")), y0 + h);
-        // A cell without room takes nothing (the printing would take the whole page
-        // for its default limits) and shows that there is more.
-        const QString rest =
-            x2 > x1 && y2 > y1 ? library::TextDrucken(termine, x1, y1, x2, y2) : termine;
-        if (!rest.isEmpty()) {
-            p.setCurrentY(p.CurrentY() - p.TextHeight(QStringLiteral("Iy")));
-            p.setCurrentX(x2 - p.TextHeight(QStringLiteral("...")));
-            p.Print(QStringLiteral("..."), Drucker::OhneZeilenende);
-        }
+        const double y2 = std::min(y1 + h - 3.75 * p.TextHeight(QStringLiteral("Iy")), y0 + h);
+        TermineInZelleDrucken(texte.TermineDesTages(datum), x1, y1, x0 + c, y2);
     }
 
     p.setFont(schrift(e.listenSchrift, e.listenSchrift.pointSizeF()));

@@ -522,4 +522,9 @@ std::optional<DruckOptionen> DruckOptionenErfragen(QWidget* besitzer, const QStr
     return optionen;
 }
 
+bool DruckOptionenErfragen(DruckLauf& lauf, const QString& fenster, DruckAnfrage anfrage)
+{
+    return lauf.beginnen([&] { return DruckOptionenErfragen(lauf.fenster(), lauf.job(), fenster, anfrage); });
+}
+
 }  // namespace library

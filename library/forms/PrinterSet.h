@@ -7,7 +7,9 @@
 // übergehen" confirms it by itself unless Shift is held.
 //
 // DruckOptionenErfragen() shows the dialog for a job and hands back the choices, or
-// nothing when the user cancelled; a printout asks through its DruckLauf.
+// nothing when the user cancelled; a printout asks it for its DruckLauf.
+
+#include "library/gui/DruckLauf.h"
 
 #include <QDialog>
 #include <QString>
@@ -25,18 +27,6 @@ class QTimer;
 
 namespace library {
 
-// The choices of a confirmed print-options dialog.
-struct DruckOptionen {
-    int exemplare = 1;
-    // Centimetres from the left and top edge of the printable area.
-    double randLinks = 0;
-    double randOben = 0;
-    // As the printer takes it: 1 portrait, 2 landscape.
-    int ausrichtung = 1;
-    // Only the marked part prints; never where the caller offered no marked part.
-    bool nurMarkierung = false;
-};
-
 // What a printout offers beyond the common choices.
 struct DruckAnfrage {
     // "&Markierung" may be chosen: a part of the text is marked.
@@ -52,6 +42,10 @@ struct DruckAnfrage {
 // name; cancelled, nothing is handed back and the printer is as it was.
 std::optional<DruckOptionen> DruckOptionenErfragen(QWidget* besitzer, const QString& job,
                                                    const QString& fenster = {}, DruckAnfrage anfrage = {});
+// Asks the print options of the run's job over its window, `fenster` being that
+// window's caption, and begins the run with them; false when the user cancelled or
+// the run was abandoned.
+bool DruckOptionenErfragen(DruckLauf& lauf, const QString& fenster = {}, DruckAnfrage anfrage = {});
 // The dialog as DruckOptionenErfragen drives it. Before exec() the copies
 // (ComboAnzahl) or the portrait format (optAusrichtung[0]) may be taken out of the
 // user's hands by disabling them; afterwards Abbruch ticked means cancelled.

@@ -1,5 +1,6 @@
 #include "library/gui/FehlerProtokollDruck.h"
 
+#include "library/gui/DruckLauf.h"
 #include "platform/gui/Drucker.h"
 
 #include <QFontDatabase>
@@ -28,23 +29,26 @@ ProtokollUmgebung protokollUmgebung(const Drucker& drucker)
 
 void FehlerProtokollDrucken(const QString& meldung, Drucker& drucker)
 {
-    drucker.setJobName(QLatin1String(FehlerProtokollJob));
+    DruckLauf lauf(nullptr, nullptr, QLatin1String(FehlerProtokollJob), drucker);
+    // The protocol asks no options: one copy in portrait from the printable area's corner.
+    if (!lauf.beginnen([] { return DruckOptionen(); }))
+        return;
+    // The printer line names the file of this job.
     const QStringList zeilen = FehlerProtokollZeilen(meldung, protokollUmgebung(drucker));
     QFont schrift(QStringLiteral("Courier New"));
     schrift.setStyleHint(QFont::TypeWriter);
     schrift.setPointSize(10);
-    drucker.setFont(schrift);
-    drucker.zentimeterSkala();
-    drucker.setCurrentX(0);
-    drucker.setCurrentY(0);
-    for (const QString& zeile : zeilen) {
-        for (const QString& teil : drucker.umbrechen(zeile, drucker.ScaleWidth())) {
-            if (drucker.CurrentY() > 0 && drucker.CurrentY() + drucker.TextHeight(teil) > drucker.ScaleHeight())
-                drucker.NewPage();
-            drucker.Print(teil);
+    lauf.kopienDrucken([&](int) {
+        drucker.setFont(schrift);
+        for (const QString& zeile : zeilen) {
+            for (const QString& teil : drucker.umbrechen(zeile, drucker.ScaleWidth())) {
+                if (drucker.CurrentY() > 0 && drucker.CurrentY() + drucker.TextHeight(teil) > drucker.ScaleHeight())
+                    drucker.NewPage();
+                drucker.Print(teil);
+            }
         }
-    }
-    drucker.EndDoc();
+    });
+    lauf.beenden();
 }
 
 void FehlerProtokollDrucken(const QString& meldung)

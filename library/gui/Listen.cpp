@@ -120,17 +120,12 @@ void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, 
 {
     using platform::gui::Drucker;
     Drucker& p = platform::gui::Printer();
-    const platform::SanduhrWache sanduhr;
     int seite = 0;
     QFont schrift(schriftName.isEmpty() ? QStringLiteral("Arial") : schriftName);
     schrift.setPointSizeF(schriftGroesse > 4 ? schriftGroesse : 10);
-    // Every page keeps the origin that the caller set for its margins.
-    double ursprungLinks = 0;
-    double ursprungOben = 0;
-    Fehlerfalle::still([&] {
-        ursprungLinks = p.ScaleLeft();
-        ursprungOben = p.ScaleTop();
-    });
+    // Every page begins at the caller's top margin, at the scale's origin.
+    double oben = 0;
+    Fehlerfalle::still([&] { oben = std::max(0.0, p.ScaleTop()); });
     const auto kopfZeile = [&](int nummer) {
         QString kopf = ueberschrift;
         Fehlerfalle::still([&] {
@@ -145,47 +140,48 @@ void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, 
     // No line is cut at the paper's edge: the list takes the largest size of its font at
     // which its items fit beside the margin, down to the printer's smallest size, and an
     // item that does not fit even then goes on, indented, on the lines below.
-    QList<platform::gui::Drucker::Zeilenteil> zeilen;
+    double breite = 0;
+    double einzug = 0;
     Fehlerfalle::still([&] {
-        const double breite = ursprungLinks + p.ScaleWidth() - links;
+        breite = p.ScaleLeft() + p.ScaleWidth() - links;
         QStringList alle;
         for (int i = 0; i < liste->rowCount(); ++i)
             alle << eintrag(liste, i);
-        schrift = p.passendeSchrift(schrift, QStringList(alle) << kopfZeile(liste->rowCount()), breite);
-        p.setFont(schrift);
-        const double einzug = std::min(kEinzug, breite / 2);
-        for (const QString& z : std::as_const(alle))
-            zeilen << p.eingerueckt(z, breite, einzug);
+        schrift = p.passendeSchrift(schrift, alle << kopfZeile(liste->rowCount()), breite);
+        einzug = std::min(kEinzug, breite / 2);
     });
-    for (qsizetype i = 0; i < zeilen.size(); ++i) {
-        bool neueSeite = i == 0;
-        // An item reaching into the footer's line would be printed over on the last page.
+    for (int i = 0; i < liste->rowCount(); ++i) {
+        // Each item is laid out when it comes to be printed.
+        QList<Drucker::Zeilenteil> teile;
         Fehlerfalle::still([&] {
-            if (!neueSeite)
-                neueSeite = p.CurrentY() + p.TextHeight(QStringLiteral("Ay")) > FusszeileOben();
+            p.setFont(schrift);
+            teile = p.eingerueckt(eintrag(liste, i), breite, einzug);
         });
-        if (neueSeite) {
-            if (i > 0)
-                Fehlerfalle::still([&] { p.EndDoc(); });
-            ++seite;
+        for (const Drucker::Zeilenteil& teil : std::as_const(teile)) {
+            bool neueSeite = seite == 0;
+            // An item reaching into the footer's line would be printed over on the last page.
             Fehlerfalle::still([&] {
-                p.setFont(schrift);
-                p.zentimeterSkala();
-                p.setScaleLeft(ursprungLinks);
-                p.setScaleTop(ursprungOben);
-                p.setCurrentY(std::max(0.0, ursprungOben));
+                if (!neueSeite)
+                    neueSeite = p.CurrentY() + p.TextHeight(QStringLiteral("Ay")) > FusszeileOben();
             });
-            const QString kopf = kopfZeile(seite);
+            if (neueSeite) {
+                if (seite > 0)
+                    Fehlerfalle::still([&] { p.EndDoc(); });
+                ++seite;
+                const QString kopf = kopfZeile(seite);
+                Fehlerfalle::still([&] {
+                    p.setFont(schrift);
+                    p.setCurrentY(oben);
+                    p.setCurrentX(links);
+                    p.Print(kopf);
+                    p.Print();
+                });
+            }
             Fehlerfalle::still([&] {
-                p.setCurrentX(links);
-                p.Print(kopf);
-                p.Print();
+                p.setCurrentX(links + teil.einzug);
+                p.Print(teil.text);
             });
         }
-        Fehlerfalle::still([&] {
-            p.setCurrentX(links + zeilen[i].einzug);
-            p.Print(zeilen[i].text);
-        });
     }
     Fehlerfalle::still([&] { DruckFusszeile(links); });
     Fehlerfalle::still([&] { p.EndDoc(); });

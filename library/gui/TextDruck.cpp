@@ -66,31 +66,36 @@ QString TextDrucken(QString text, double x, double y, double& rechts, double& un
     });
     while (!text.isEmpty() && !falle.abgebrochen()) {
         QString wort = naechstesWort(text);
+        const bool strich = Drucker::istStrich(wort);
         bool zuBreit = false;
         falle.schritt([&] {
             const double anfang = x >= 0 ? x : p.ScaleLeft();
             const double noetig = p.TextWidth(wort + QStringLiteral("  "));
-            // A word that fits no line is not worth an empty line before it.
+            // A word that fits no line is not worth an empty line before it; a rule
+            // runs on to the end of the line where one of its strokes still fits.
             const bool zeileLeer = p.CurrentX() <= anfang && anfang + noetig >= rechts;
-            if (p.CurrentX() + noetig >= rechts && !zeileLeer) {
+            const bool strichPasst = strich && p.CurrentX() + p.TextWidth(QStringLiteral("_  ")) < rechts;
+            if (p.CurrentX() + noetig >= rechts && !zeileLeer && !strichPasst) {
                 p.Print();
                 if (x >= 0)
                     p.setCurrentX(x);
             }
             zuBreit = p.CurrentX() + noetig >= rechts;
         });
-        // A word wider than the whole line is broken at the right edge; the rest of it
-        // comes next, on the following line.
+        // A word wider than the rest of the line is broken at the right edge; the rest
+        // of it comes next, on the following line. A rule is cut there and keeps only
+        // the line end that closes it.
         falle.schritt([&] {
             if (!zuBreit)
                 return;
             // The fit test above: a word with its two blanks ends short of the right edge.
             const double platz = rechts - p.CurrentX() - p.TextWidth(QStringLiteral("  ")) - 1e-6;
             const QString teil = p.umbrechen(wort, platz).constFirst();
-            if (teil.size() < wort.size()) {
+            if (teil.size() >= wort.size())
+                return;
+            if (!strich)
                 text.prepend(wort.mid(teil.size()));
-                wort = teil;
-            }
+            wort = strich && wort.endsWith(QLatin1Char('\r')) ? teil + QLatin1Char('\r') : teil;
         });
         bool voll = false;
         falle.schritt([&] { voll = p.CurrentY() + 1.5 * p.TextHeight(QStringLiteral("ABCxyz")) >= unten; });

@@ -11,7 +11,7 @@
 #include "library/Text.h"
 #include "library/TimerWache.h"
 #include "library/Ton.h"
-#include "library/forms/DruckLauf.h"
+#include "library/forms/PrinterSet.h"
 #include "library/gui/Begleitmenue.h"
 #include "library/gui/FensterPosition.h"
 #include "library/gui/Schrift.h"
@@ -493,9 +493,9 @@ void Main::AutoDruckPruefen()
 void Main::PulDrucken_Click()
 {
     Fehlerfalle falle(QStringLiteral("Es ist ein Fehler beim Drucken aufgetreten."));
-    library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_Ausgabe"), windowTitle(),
-                            {.markierung = Text->textCursor().selectedText().size() > 3});
-    if (!lauf.optionenErfragen())
+    library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_Ausgabe"));
+    if (!library::DruckOptionenErfragen(lauf, windowTitle(),
+                                        {.markierung = Text->textCursor().selectedText().size() > 3}))
         return;
     const QFont schrift = library::DruckSchrift(Text->font(), true);
     lauf.kopienDrucken([&](int) {

@@ -254,28 +254,39 @@ double Drucker::TextHeight(const QString& text) const
 QFont Drucker::passendeSchrift(const QFont& schrift, const QStringList& zeilen, double breite,
                                 double mindestens) const
 {
-    const auto breiteBei = [&](int zehntel) {
+    const auto mitGroesse = [&](double punkte) {
         QFont f = schrift;
-        f.setPointSizeF(zehntel / 10.0);
-        return breitesteZeile(zeilen, f, m_printer.get()) / proZentimeter();
+        f.setPointSizeF(punkte);
+        return f;
     };
+    const auto breiteBei = [&](double punkte) {
+        return breitesteZeile(zeilen, mitGroesse(punkte), m_printer.get()) / proZentimeter();
+    };
+    // The printer sets a size in whole dots, rounded: the smallest size is the first
+    // whole number of dots that reaches `mindestens`.
+    const double punkteJeDot = 72.0 / m_printer->resolution();
+    const double kleinste = std::ceil(mindestens / punkteJeDot - 1e-6) * punkteJeDot;
     const double groesse = schrift.pointSizeF();
-    if (groesse <= mindestens)
+    if (groesse <= kleinste + 1e-6)
         return schrift;
-    const double noetig = breitesteZeile(zeilen, schrift, m_printer.get()) / proZentimeter();
+    const double noetig = breiteBei(groesse);
     if (noetig <= breite)
         return schrift;
+    // The tenths of a point from the smallest size up to below the font's own.
+    const int tiefstens = int(std::ceil(kleinste * 10 - 1e-6));
     const int hoechstens = int(std::ceil(groesse * 10)) - 1;
-    const int kleinste = std::min(int(std::ceil(mindestens * 10)), hoechstens);
+    if (tiefstens > hoechstens)
+        return mitGroesse(kleinste);
     // The width grows about in proportion to the size: start there, then step by tenths.
-    int zehntel = std::clamp(int(std::floor(groesse * 10 * std::max(0.0, breite) / noetig)), kleinste, hoechstens);
-    while (zehntel > kleinste && breiteBei(zehntel) > breite)
-        --zehntel;
-    while (zehntel < hoechstens && breiteBei(zehntel + 1) <= breite)
+    int zehntel = std::clamp(int(std::floor(groesse * 10 * std::max(0.0, breite) / noetig)), tiefstens, hoechstens);
+    double gemessen = breiteBei(zehntel / 10.0);
+    while (zehntel > tiefstens && gemessen > breite)
+        gemessen = breiteBei(--zehntel / 10.0);
+    if (gemessen > breite)
+        return mitGroesse(kleinste);
+    while (zehntel < hoechstens && breiteBei((zehntel + 1) / 10.0) <= breite)
         ++zehntel;
-    QFont f = schrift;
-    f.setPointSizeF(zehntel / 10.0);
-    return f;
+    return mitGroesse(zehntel / 10.0);
 }
 
 QList<Drucker::Zeilenteil> Drucker::eingerueckt(const QString& zeile, double breite, double einzug) const
@@ -284,6 +295,14 @@ QList<Drucker::Zeilenteil> Drucker::eingerueckt(const QString& zeile, double bre
     for (const QString& teil : umbrechen(zeile, breite, einzug))
         teile.append({teil, teile.isEmpty() ? 0 : einzug});
     return teile;
+}
+
+bool Drucker::istStrich(const QString& wort)
+{
+    qsizetype n = wort.size();
+    while (n > 0 && (wort[n - 1] == QLatin1Char(' ') || wort[n - 1] == QLatin1Char('\r')))
+        --n;
+    return n > 0 && std::all_of(wort.cbegin(), wort.cbegin() + n, [](QChar c) { return c == QLatin1Char('_'); });
 }
 
 QStringList Drucker::umbrechen(const QString& zeile, double breite, double einzug) const
@@ -306,6 +325,10 @@ QStringList Drucker::umbrechen(const QString& zeile, double breite, double einzu
             (TextWidth(sichtbar(rest.left(mitte))) <= platz ? passt : zuLang) = mitte;
         }
         const qsizetype blank = rest.lastIndexOf(QLatin1Char(' '), passt - 1);
+        if (istStrich(rest.mid(blank + 1))) {
+            teile << rest.left(passt);
+            return teile;
+        }
         const qsizetype schnitt = blank > 0 ? blank + 1 : passt;
         teile << rest.left(schnitt);
         rest = rest.mid(schnitt);
@@ -338,6 +361,20 @@ void Drucker::Print(const QString& text, Zeilenende ende)
     }
     if (ende == MitZeilenende)
         neueZeile();
+}
+
+Drucker::Stand Drucker::stand() const
+{
+    return {Page(), m_dokument.isEmpty() ? 0 : m_dokument.last().size(), m_x, m_y};
+}
+
+void Drucker::zuruecknehmen(const Stand& stand)
+{
+    if (stand.seite != Page() || m_dokument.isEmpty() || stand.zeichnungen > m_dokument.last().size())
+        return;
+    m_dokument.last().resize(stand.zeichnungen);
+    m_x = stand.x;
+    m_y = stand.y;
 }
 
 void Drucker::Line(double x1, double y1, double x2, double y2, bool rechteck)

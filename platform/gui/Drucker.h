@@ -116,17 +116,25 @@ public:
     double TextWidth(const QString& text) const;
     double TextHeight(const QString& text) const;
 
-    // The font at the largest size, in tenths of a point, not above its own and not
-    // below `mindestens`, at which every one of the lines is at most `breite`
-    // centimetres wide: the size at which a printout's lines are never cut. A font
-    // whose own size is `mindestens` or less was chosen so small and keeps its size.
+    // The font at the largest size, in tenths of a point, not above its own, at which
+    // every one of the lines is at most `breite` centimetres wide: the size at which a
+    // printout's lines are never cut. Where none fits, the smallest size: the smallest
+    // that prints at `mindestens` points or more (the printer sets a size in whole
+    // dots, so a size may print a little smaller than it is). A font whose own size is
+    // no larger was chosen so small and keeps its size.
     QFont passendeSchrift(const QFont& schrift, const QStringList& zeilen, double breite,
                           double mindestens = kKleinsteSchrift) const;
     // The line in parts that are each at most `breite` wide in the current font, the
     // parts after the first at most `breite - einzug` (they are printed indented by
     // it), broken after a blank where there is one; blanks at the end of a part need
-    // not fit, since they print nothing. A line that fits is its only part.
+    // not fit, since they print nothing. A line that fits is its only part. A rule
+    // that ends the line and does not fit is cut where the width ends, its rest
+    // dropped.
     QStringList umbrechen(const QString& zeile, double breite, double einzug = 0) const;
+    // True for a rule: a word of nothing but underscores, with or without the blank or
+    // line end that closes it. A rule is drawn to the width of its line: where it does
+    // not fit, it is cut at the line's end, never wrapped onto the next line.
+    static bool istStrich(const QString& wort);
     // A part of a wrapped line and how far it is printed in from the line's start.
     struct Zeilenteil {
         QString text;
@@ -144,6 +152,17 @@ public:
     void Line(double x1, double y1, double x2, double y2, bool rechteck = false);
     // The number of the page being printed, 0 outside a document.
     int Page() const { return int(m_dokument.size()); }
+    // A point in the open document: what its page shows so far and the print position.
+    struct Stand {
+        int seite = 0;
+        qsizetype zeichnungen = 0;
+        double x = 0;
+        double y = 0;
+    };
+    Stand stand() const;
+    // Takes back what was printed on the page since that point and puts the print
+    // position back there; nothing when another page or document began since.
+    void zuruecknehmen(const Stand& stand);
     void NewPage();
     // Sends the document to the printer (or into its PDF file) as one job.
     void EndDoc();

@@ -22,8 +22,6 @@ protected:
     void TearDown() override
     {
         setAnmeldeNamenQuelle({});
-        for (auto it = gesichert.cbegin(); it != gesichert.cend(); ++it)
-            qputenv(it.key().toLocal8Bit(), it.value().toLocal8Bit());
         DorvexTest::TearDown();
     }
     // Removes every environment variable that could name the user.
@@ -32,16 +30,13 @@ protected:
         const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString& n : env.keys()) {
             const QString g = n.toUpper();
-            if (g == "USER" || g == "USERID" || g == "STATION" || g == "USERNAME") {
-                gesichert.insert(n, env.value(n));
-                qunsetenv(n.toLocal8Bit().constData());
-            }
+            if (g == "USER" || g == "USERID" || g == "STATION" || g == "USERNAME")
+                umgebung.loeschen(n.toLocal8Bit().constData());
         }
     }
     QString gespeichert() const { return platform::profilLesen(iniPfad(), "Allgemein", "User", "<fehlt>"); }
 
     QString anmeldeName;
-    QMap<QString, QString> gesichert;
 };
 
 TEST_F(BenutzerTest, AStoredNameIsTrimmedCutAndCapitalisedButNotRewritten)
@@ -67,11 +62,11 @@ TEST_F(BenutzerTest, FallsBackOnTheEnvironmentAndWinIni)
 {
     anmeldeName.clear();
     umgebungLeeren();
-    qputenv("USERNAME", "carla");  // names compared without regard to case
+    umgebung.setzen("USERNAME", "carla");  // names compared without regard to case
     EXPECT_EQ(BenutzerNameErmitteln(), "Carla");
 
     platform::profilSchluesselLoeschen(iniPfad(), "Allgemein", "User");
-    qunsetenv("USERNAME");
+    umgebung.loeschen("USERNAME");
     schreibeDatei(winDir() + "/Win.ini", {"[MS User Info]", "DefName=dora"});
     EXPECT_EQ(BenutzerNameErmitteln(), "Dora");
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());

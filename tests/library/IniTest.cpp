@@ -107,10 +107,10 @@ TEST_F(IniTest, AKeyConstantKeepsItsFileSectionAndDefault)
 
 TEST_F(IniTest, FoldersHaveNoTrailingSlash)
 {
-    qputenv("DORVEX_APPDIR", QFile::encodeName(appDir() + "/"));
+    umgebung.setzen("DORVEX_APPDIR", QFile::encodeName(appDir() + "/"));
     EXPECT_EQ(ProgrammOrdner(), appDir());
     EXPECT_EQ(WindowsOrdner(), winDir());
     EXPECT_EQ(SystemOrdner(), sysDir());
-    qputenv("DORVEX_APPDIR", "/");
+    umgebung.setzen("DORVEX_APPDIR", "/");
     EXPECT_EQ(ProgrammOrdner(), "");
 }

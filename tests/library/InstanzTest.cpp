@@ -95,7 +95,7 @@ TEST_F(InstanzTest, EachProgramAndEachUserHasItsOwnGuard)
     InstanzFreigeben();
     platform::setAppName("Kalvomir");
     // Another user: another Windows folder.
-    qputenv("DORVEX_WINDIR", QFile::encodeName(root() + "/windows2"));
+    umgebung.setzen("DORVEX_WINDIR", QFile::encodeName(root() + "/windows2"));
     EXPECT_NO_THROW(InstanzPruefen());
 }
 
@@ -127,6 +127,6 @@ TEST_F(DISABLED_InstanzKopie, EndsAfterCallingTheRunningCopy)
 {
     const QByteArray ordner = qgetenv("DORVEX_INSTANZ_WINDIR");
     ASSERT_FALSE(ordner.isEmpty());
-    qputenv("DORVEX_WINDIR", ordner);
+    umgebung.setzen("DORVEX_WINDIR", ordner);
     EXPECT_PROGRAMM_ENDE(InstanzPruefen());
 }

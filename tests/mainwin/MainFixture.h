@@ -91,40 +91,6 @@ protected:
         return *fenster;
     }
 
-    // Runs `tun` on the next modal window of type T once it is shown (and its own
-    // queued start has run); a window left open afterwards is a failure and is closed.
-    template <typename T>
-    static void imNaechstenDialog(std::function<void(T*)> tun)
-    {
-        auto* wecker = new QTimer;
-        auto* uhr = new QElapsedTimer;
-        uhr->start();
-        wecker->setInterval(5);
-        QObject::connect(wecker, &QTimer::timeout, [wecker, uhr, tun] {
-            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                if (uhr->elapsed() > 5000) {
-                    ADD_FAILURE() << "no dialog shown";
-                    wecker->stop();
-                    wecker->deleteLater();
-                    delete uhr;
-                }
-                return;
-            }
-            wecker->stop();
-            wecker->deleteLater();
-            delete uhr;
-            QTimer::singleShot(0, dialog, [dialog, tun] {
-                tun(dialog);
-                if (dialog->isVisible()) {
-                    ADD_FAILURE() << "the dialog is still open";
-                    dialog->done(0);
-                }
-            });
-        });
-        wecker->start();
-    }
-
     // Handles events until the condition holds, at most five seconds.
     static bool warten(const std::function<bool()>& bedingung) { return QTest::qWaitFor(bedingung, 5000); }
 

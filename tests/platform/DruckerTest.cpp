@@ -477,11 +477,16 @@ TEST_F(DruckerTest, AFontShrinksUntilItsLinesFit)
             continue;
         }
         EXPECT_LT(passend.pointSizeF(), 12) << f.breite;
-        if (passend.pointSizeF() > platform::gui::kKleinsteSchrift) {
+        const double kleinste = platform::gui::kKleinsteSchrift;
+        if (passend.pointSizeF() >= kleinste + 0.1) {
             EXPECT_LE(breite(passend.pointSizeF()), f.breite);
             EXPECT_GT(breite(passend.pointSizeF() + 0.1), f.breite) << "the largest size that fits";
         } else {
-            EXPECT_EQ(passend.pointSizeF(), platform::gui::kKleinsteSchrift);
+            // No size fits: the smallest one that still prints at 8 pt, a dot of the
+            // printer above it at most.
+            EXPECT_GE(passend.pointSizeF(), kleinste) << f.breite;
+            EXPECT_LT(passend.pointSizeF(), kleinste + 0.1) << f.breite;
+            EXPECT_GT(breite(kleinste + 0.1), f.breite) << f.breite;
         }
     }
 }

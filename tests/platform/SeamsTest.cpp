@@ -14,13 +14,13 @@ class NahtTest : public DorvexTest {};
 TEST_F(NahtTest, FoldersComeFromTheEnvironmentAndAreCreated)
 {
     const QString neu = root() + "/neu/win";
-    qputenv("DORVEX_WINDIR", QFile::encodeName(neu));
-    qunsetenv("DORVEX_SYSDIR");
+    umgebung.setzen("DORVEX_WINDIR", QFile::encodeName(neu));
+    umgebung.loeschen("DORVEX_SYSDIR");
     EXPECT_EQ(windowsFolder(), neu);
     EXPECT_TRUE(QFileInfo(neu).isDir());
     EXPECT_EQ(systemFolder(), neu);
     EXPECT_EQ(programFolder(), appDir());
-    qunsetenv("DORVEX_WINDIR");
+    umgebung.loeschen("DORVEX_WINDIR");
     EXPECT_EQ(windowsFolder(), root() + "/config/dorvex");
 }
 
@@ -100,7 +100,7 @@ printf '%s' "$DORVEX_VON_SELBST" > "$1.neu" && mv "$1.neu" "$1"
     skript.close();
     QFile::setPermissions(zeigen, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     setStarter({});
-    qputenv("DORVEX_VON_SELBST", "1");
+    umgebung.setzen("DORVEX_VON_SELBST", "1");
     const struct {
         bool vonSelbst;
         QByteArray mark;
@@ -111,5 +111,4 @@ printf '%s' "$DORVEX_VON_SELBST" > "$1.neu" && mv "$1.neu" "$1"
         ASSERT_TRUE(warteBis([&] { return QFileInfo::exists(datei); }, 5000)) << datei.toStdString();
         EXPECT_EQ(leseBytes(datei), f.mark) << f.vonSelbst;
     }
-    qunsetenv("DORVEX_VON_SELBST");
 }

@@ -100,12 +100,10 @@ TEST_F(HilfeTest, ALocalPageWithAnAnchorReachesTheDesktopThroughAForwardPage)
     const QString laufzeit = root() + QStringLiteral("/laufzeit");
     ASSERT_TRUE(QDir().mkpath(laufzeit));
     QFile::setPermissions(laufzeit, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray vorher = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(laufzeit));
+    umgebung.setzen("XDG_RUNTIME_DIR", QFile::encodeName(laufzeit));
 
     const QString seite = appDir() + QStringLiteral("/Dorvex Hilfe.htm");
     const QString weiter = desktopAdresse(hilfeAdresse(seite, 291));
-    qputenv("XDG_RUNTIME_DIR", vorher);
     ASSERT_EQ(weiter, QStringLiteral("file://") + laufzeit + QStringLiteral("/dorvex-Dorvex Hilfe-291.htm"));
     const QString text = leseDatei(laufzeit + QStringLiteral("/dorvex-Dorvex Hilfe-291.htm")).join(QLatin1Char('\n'));
     const QString ziel = QStringLiteral("file://") + appDir() + QStringLiteral("/Dorvex%20Hilfe.htm#291");

@@ -240,6 +240,9 @@ TEST_F(DruckListeSchriftTest, ALongLineGoesOnIndentedAndLeavesTheOthersReadable)
         const double gewaehlt = gedruckteHoehe(schrift);
         EXPECT_EQ(gedruckt < gewaehlt - 0.01, f.schmaler) << fall.toStdString();
         EXPECT_GT(gedruckt, std::min(gewaehlt, gedruckteHoehe(groesse(schrift, 8))) - 0.01) << fall.toStdString();
+        // As the PDF keeps it, no text is set below 8 pt but in a font chosen smaller.
+        ASSERT_FALSE(pdf::schriftGroessen(datei).isEmpty()) << fall.toStdString();
+        EXPECT_EQ(pdf::kleinereSchrift(datei, std::min(f.punkte, 8.0)), QList<double>()) << fall.toStdString();
 
         // The lines below begin where the message begins on its first line.
         const QList<pdf::Wort> boxen = pdf::wortBoxen(datei);
@@ -255,6 +258,44 @@ TEST_F(DruckListeSchriftTest, ALongLineGoesOnIndentedAndLeavesTheOthersReadable)
             }
         }
         EXPECT_EQ(weitere > 0, f.umbrochen) << fall.toStdString();
+    }
+}
+
+TEST_F(DruckListeSchriftTest, TheRuleOfANoteLineIsCutAtTheWidthOfItsLineAtEveryMargin)
+{
+    // Three days, each with a pair of note lines; the list's own font, Courier New 12.
+    const QStringList zeilen =
+        DruckListeBilden({satz("13.12.2024", "Zahnarzt")}, tag("13.12.2024"), tag("15.12.2024"), true, 1);
+    const qsizetype regeln = zeilen.filter(QString(20, '_')).size();
+    ASSERT_EQ(regeln, 3);
+    QFont courier("Courier New");
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setPointSizeF(12);
+    const printing::ListenEinstellungen e{"13.12.2024", "15.12.2024", 1, courier};
+    for (const double rand : {0.0, 1.0, 2.0, 3.3, 4.0, 5.0}) {
+        platform::gui::druckerNeuStarten();
+        auftraege->clear();
+        platform::gui::Drucker& p = platform::gui::Printer();
+        p.setJobName("Liste");
+        p.zentimeterSkala(rand, 1);
+        library::Fehlerfalle falle("Es ist ein Fehler aufgetreten.");
+        printing::DruckListeKopieDrucken(falle, zeilen, e, {});
+        ASSERT_EQ(auftraege->size(), 1) << rand;
+        const QString datei = auftraege->at(0).datei;
+        EXPECT_EQ(pdf::amRand(datei), QStringList()) << rand;
+        // One rule for each note line, none wrapped: each reaches the right edge of the
+        // printable area, 0.5 cm inside the sheet, within two of its strokes.
+        QList<pdf::Wort> striche;
+        for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+            if (pdf::istStrich(w.text))
+                striche << w;
+        }
+        ASSERT_EQ(striche.size(), regeln) << rand;
+        for (const pdf::Wort& s : std::as_const(striche)) {
+            const double strich = (s.rechts - s.links) / s.text.size();
+            EXPECT_LE(s.rechts, s.blattBreite - 0.5 + 0.02) << rand;
+            EXPECT_GT(s.rechts, s.blattBreite - 0.5 - 2 * strich) << rand;
+        }
     }
 }
 

@@ -527,6 +527,9 @@ TEST_F(DruckenTest, UnderAutoprintACancelLeavesTheDialogAndTheDayOpen)
 TEST_F(DruckenTest, TheWidenedDialogIsCentredOverTheMainWindowAgain)
 {
     auto& w = starten();
+    // The user moves the window later, when its fitting onto the screen after coming up
+    // is over; here that fitting would pull it back while the dialog is placed.
+    delete w.findChild<QObject*>(QStringLiteral("Einpasser"), Qt::FindDirectChildrenOnly);
     const QRect schirm = w.screen()->geometry();
     const struct {
         QPoint haupt;      // where the main window stands

@@ -54,6 +54,25 @@ protected:
         return auftraege->isEmpty() ? QString() : auftraege->last().datei;
     }
 
+    // Margins, text size and orientation of a sheet.
+    struct Blattfall {
+        double rand;
+        int textGroesse;
+        int ausrichtung;
+        std::string name() const
+        {
+            return QString("%1 cm, %2 pt, %3").arg(rand).arg(textGroesse).arg(ausrichtung).toStdString();
+        }
+    };
+    // Sets the printer up for the case's sheet.
+    void einrichten(const Blattfall& f)
+    {
+        platform::gui::druckerNeuStarten();
+        platform::gui::Printer().setOrientation(f.ausrichtung);
+        rand = f.rand;
+        e.textGroesse = f.textGroesse;
+    }
+
     BlattEinstellungen e;
     int schritte = 0;
     double rand = 0;  // the margins of the print options, left and top
@@ -225,6 +244,31 @@ TEST_F(KalenderblattTest, AFullCellEndsInDotsAtItsRightBorder)
     EXPECT_FALSE(pdf::text(drucken(tag("01.12.2026"), {satz("15.12.2026", "Termin")})).contains("..."));
 }
 
+TEST_F(KalenderblattTest, TheLastLineOfAFullCellEndsBeforeItsDots)
+{
+    const Blattfall faelle[] = {{0, 9, 1}, {2, 7, 1}, {2, 9, 2}, {0, 8, 2}};
+    for (const Blattfall& f : faelle) {
+        const std::string fall = f.name();
+        einrichten(f);
+        const QString datei = drucken(tag("01.12.2026"), {satz("15.12.2026", pdf::langerText(900)),
+                                                          satz("16.12.2026", "Nachbar")});
+        ASSERT_FALSE(datei.isEmpty()) << fall;
+        const pdf::Wort punkte = pdf::wortBox(datei, "...");
+        ASSERT_FALSE(punkte.text.isEmpty()) << fall << ": " << pdf::text(datei).toStdString();
+        // The words of the cell on the line of the dots end before them.
+        const double links = pdf::wortBox(datei, "15.12.").links - 0.2;
+        int davor = 0;
+        for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+            if (w.text == "..." || std::abs(w.oben - punkte.oben) > 0.05 || w.links < links || w.links > punkte.links)
+                continue;
+            ++davor;
+            EXPECT_LE(w.rechts, punkte.links + 0.005) << fall << ": " << w.text.toStdString();
+        }
+        EXPECT_GT(davor, 0) << fall;
+        QFile::remove(datei);
+    }
+}
+
 TEST_F(KalenderblattTest, UnderLongDayTextsNothingRunsIntoTheCellBelow)
 {
     schreibeDatei(appDir() + "/Lang.dci",
@@ -300,21 +344,14 @@ TEST_F(KalenderblattTest, EverythingStandsInsideThePrintableAreaAlsoWithLargeDat
 TEST_F(KalenderblattTest, AWordWiderThanItsCellIsBrokenAtTheCellsBorder)
 {
     const QString wort = QString("Donaudampfschifffahrtsgesellschaftskapitänsmütze");
-    const struct {
-        double rand;
-        int textGroesse;
-        int ausrichtung;
-    } faelle[] = {{2, 7, 1}, {2, 9, 1}, {0, 9, 2}};
-    for (const auto& f : faelle) {
-        const QString fall = QString("%1 cm, %2 pt, %3").arg(f.rand).arg(f.textGroesse).arg(f.ausrichtung);
-        platform::gui::druckerNeuStarten();
-        platform::gui::Printer().setOrientation(f.ausrichtung);
-        rand = f.rand;
-        e.textGroesse = f.textGroesse;
+    const Blattfall faelle[] = {{2, 7, 1}, {2, 9, 1}, {0, 9, 2}};
+    for (const Blattfall& f : faelle) {
+        const std::string fall = f.name();
+        einrichten(f);
         const QString datei =
             drucken(tag("01.12.2026"), {satz("15.12.2026", "Fahrt mit " + wort), satz("16.12.2026", "Nachbar")});
-        ASSERT_FALSE(datei.isEmpty()) << fall.toStdString();
-        EXPECT_EQ(pdf::amRand(datei), QStringList()) << fall.toStdString();
+        ASSERT_FALSE(datei.isEmpty()) << fall;
+        EXPECT_EQ(pdf::amRand(datei), QStringList()) << fall;
         // The cell's borders: each date stands 0.2 cm right of its cell's left border.
         const double links = pdf::wortBox(datei, "15.12.").links - 0.2;
         const double rechts = pdf::wortBox(datei, "16.12.").links - 0.2;
@@ -331,14 +368,14 @@ TEST_F(KalenderblattTest, AWordWiderThanItsCellIsBrokenAtTheCellsBorder)
             if (w.oben <= oben || text.size() < 2 || !wort.contains(text))
                 continue;
             gedruckt += text;
-            EXPECT_GT(w.links, links) << fall.toStdString() << " " << w.text.toStdString();
-            EXPECT_LT(w.rechts, rechts) << fall.toStdString() << " " << w.text.toStdString();
+            EXPECT_GT(w.links, links) << fall << " " << w.text.toStdString();
+            EXPECT_LT(w.rechts, rechts) << fall << " " << w.text.toStdString();
         }
         // In order, and all of it unless the cell is full.
-        EXPECT_TRUE(wort.startsWith(gedruckt)) << fall.toStdString() << " " << gedruckt.toStdString();
-        EXPECT_GE(gedruckt.size(), 10) << fall.toStdString();
-        EXPECT_TRUE(gedruckt == wort || mehr) << fall.toStdString() << " " << gedruckt.toStdString();
-        EXPECT_TRUE(pdf::woerter(datei).contains("Nachbar")) << fall.toStdString();
+        EXPECT_TRUE(wort.startsWith(gedruckt)) << fall << " " << gedruckt.toStdString();
+        EXPECT_GE(gedruckt.size(), 10) << fall;
+        EXPECT_TRUE(gedruckt == wort || mehr) << fall << " " << gedruckt.toStdString();
+        EXPECT_TRUE(pdf::woerter(datei).contains("Nachbar")) << fall;
         QFile::remove(datei);
     }
 }

@@ -21,17 +21,48 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+UmgebungsWache::~UmgebungsWache()
+{
+    // The oldest value last: a variable touched twice gets the one from before the first.
+    for (auto it = m_vorher.crbegin(); it != m_vorher.crend(); ++it) {
+        if (it->second)
+            qputenv(it->first.constData(), *it->second);
+        else
+            qunsetenv(it->first.constData());
+    }
+}
+
+void UmgebungsWache::merken(const char* name)
+{
+    std::optional<QByteArray> wert;
+    if (qEnvironmentVariableIsSet(name))
+        wert = qgetenv(name);
+    m_vorher.append({QByteArray(name), wert});
+}
+
+void UmgebungsWache::setzen(const char* name, const QByteArray& wert)
+{
+    merken(name);
+    qputenv(name, wert);
+}
+
+void UmgebungsWache::loeschen(const char* name)
+{
+    merken(name);
+    qunsetenv(name);
+}
+
 void DorvexTest::SetUp()
 {
     m_root = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_root->isValid());
     for (const QString& d : {winDir(), sysDir(), appDir(), dataDir(), curDir()})
         ASSERT_TRUE(QDir().mkpath(d));
-    qputenv("DORVEX_WINDIR", QFile::encodeName(winDir()));
-    qputenv("DORVEX_SYSDIR", QFile::encodeName(sysDir()));
-    qputenv("DORVEX_APPDIR", QFile::encodeName(appDir()));
-    qputenv("HOME", QFile::encodeName(root()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root() + QStringLiteral("/config")));
+    umgebung.setzen("DORVEX_WINDIR", QFile::encodeName(winDir()));
+    umgebung.setzen("DORVEX_SYSDIR", QFile::encodeName(sysDir()));
+    umgebung.setzen("DORVEX_APPDIR", QFile::encodeName(appDir()));
+    umgebung.setzen("HOME", QFile::encodeName(root()));
+    umgebung.setzen("XDG_CONFIG_HOME", QFile::encodeName(root() + QStringLiteral("/config")));
     m_vorherOrdner = QDir::currentPath();
     QDir::setCurrent(curDir());
     schreibeDatei(iniPfad(), {QStringLiteral("[Dorvex]"), QStringLiteral("DirData=") + dataDir()});

@@ -9,18 +9,39 @@
 #include "platform/gui/Drucker.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QProcess;
+
+// Environment variables set or removed for its lifetime: at its end, also when a test
+// failed, each one it touched has its value from before again, or none as before.
+class UmgebungsWache {
+public:
+    UmgebungsWache() = default;
+    ~UmgebungsWache();
+    UmgebungsWache(const UmgebungsWache&) = delete;
+    UmgebungsWache& operator=(const UmgebungsWache&) = delete;
+    void setzen(const char* name, const QByteArray& wert);
+    void loeschen(const char* name);
+
+private:
+    void merken(const char* name);
+    QList<std::pair<QByteArray, std::optional<QByteArray>>> m_vorher;
+};
 
 class DorvexTest : public ::testing::Test {
 protected:
@@ -56,10 +77,46 @@ protected:
     void startAusfuehren(QProcess& prozess, const platform::ProgrammStart& start,
                          const QProcessEnvironment& dazu = {}) const;
 
+    // Runs `tun` on the next modal window of type T once it is shown (and its own
+    // queued start has run); a window left open afterwards is a failure and is closed.
+    template <typename T>
+    static void imNaechstenDialog(std::function<void(T*)> tun)
+    {
+        auto* wecker = new QTimer;
+        auto* uhr = new QElapsedTimer;
+        uhr->start();
+        wecker->setInterval(5);
+        QObject::connect(wecker, &QTimer::timeout, [wecker, uhr, tun] {
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (uhr->elapsed() > 30000) {
+                    ADD_FAILURE() << "no dialog shown";
+                    wecker->stop();
+                    wecker->deleteLater();
+                    delete uhr;
+                }
+                return;
+            }
+            wecker->stop();
+            wecker->deleteLater();
+            delete uhr;
+            QTimer::singleShot(0, dialog, [dialog, tun] {
+                tun(dialog);
+                if (dialog->isVisible()) {
+                    ADD_FAILURE() << "the dialog is still open";
+                    dialog->done(0);
+                }
+            });
+        });
+        wecker->start();
+    }
+
     // The height in centimetres of the word's box when it is printed alone in the font:
     // how large that font prints. The job it takes is not left behind.
     double gedruckteHoehe(const QFont& schrift, const QString& wort = QStringLiteral("Zahnarzt")) const;
 
+    // The environment of the test: put back when the test ends, however it ends.
+    UmgebungsWache umgebung;
     platform::DialogSkript* dialoge = nullptr;
     QStringList* klaenge = nullptr;
     QList<platform::gui::DruckAuftrag>* auftraege = nullptr;

@@ -3,6 +3,8 @@
 // where its words stand. Fonts are substituted on Linux, so tests look at order and
 // structure, not at where lines break.
 
+#include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QList>
 #include <QProcess>
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pdf {
 
@@ -162,6 +165,61 @@ inline Wort wortBox(const QString& datei, const QString& text)
             return w;
     }
     return {};
+}
+
+// The sizes in points at which the text of the file is set, as the PDF stores them
+// (its pages are drawn in the printer's dots, each text run set in a whole number of
+// them): one entry for each text run, in order.
+inline QList<double> schriftGroessen(const QString& datei)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pdf = f.readAll();
+    static const QRegularExpression strom(QStringLiteral("(?<!end)stream\\r?\\n"));
+    static const QRegularExpression massstab(QStringLiteral("^([0-9.]+) 0 0 -?[0-9.]+ [-0-9.]+ [-0-9.]+ cm"),
+                                             QRegularExpression::MultilineOption);
+    static const QRegularExpression groesse(QStringLiteral("/F\\w+ ([0-9.]+) Tf"));
+    QList<double> groessen;
+    const QString roh = QString::fromLatin1(pdf);
+    for (auto anfang = strom.globalMatch(roh); anfang.hasNext();) {
+        const auto m = anfang.next();
+        const qsizetype von = m.capturedEnd();
+        const qsizetype bis = pdf.indexOf("endstream", von);
+        if (bis < 0)
+            break;
+        // Flate data, as qUncompress takes it after the length it expects.
+        QByteArray gepackt = pdf.mid(von, bis - von);
+        const quint32 laenge = quint32(gepackt.size()) * 20 + 1024;
+        gepackt.prepend(char(laenge & 0xff)).prepend(char((laenge >> 8) & 0xff));
+        gepackt.prepend(char((laenge >> 16) & 0xff)).prepend(char((laenge >> 24) & 0xff));
+        const QString inhalt = QString::fromLatin1(qUncompress(gepackt));
+        const auto skala = massstab.match(inhalt);
+        if (!skala.hasMatch())
+            continue;
+        const double punkteJeEinheit = skala.captured(1).toDouble();
+        for (auto t = groesse.globalMatch(inhalt); t.hasNext();)
+            groessen << t.next().captured(1).toDouble() * punkteJeEinheit;
+    }
+    return groessen;
+}
+
+// The sizes below `punkte` at which text of the file is set, the footer's own 6 points
+// left aside.
+inline QList<double> kleinereSchrift(const QString& datei, double punkte)
+{
+    QList<double> kleiner;
+    for (const double g : schriftGroessen(datei)) {
+        if (g < punkte - 1e-9 && std::abs(g - 6) > 1e-6)
+            kleiner << g;
+    }
+    return kleiner;
+}
+
+// Whether the word is a rule: underscores only.
+inline bool istStrich(const QString& wort)
+{
+    return !wort.isEmpty() && wort.count(QLatin1Char('_')) == wort.size();
 }
 
 // The page (from 1) drawn as pdftoppm draws it, at the resolution in dots per inch.

@@ -6,6 +6,20 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace {
+
+// The process ends with the test even when the test is killed (a time limit of the
+// test run): no server or window manager outlives it.
+void mitDemTestEnden(QProcess& prozess)
+{
+    prozess.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+}  // namespace
+
 void XBildschirm::beenden()
 {
     QList<QProcess*> programme = m_programme;
@@ -30,8 +44,10 @@ QString XBildschirm::fehlendesWerkzeug()
 
 QString XBildschirm::starten()
 {
+    for (QProcess* p : {&m_xvfb, &m_openbox, &m_eingabe})
+        mitDemTestEnden(*p);
     m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    if (!m_xvfb.waitForStarted(5000))
+    if (!m_xvfb.waitForStarted(30000))
         return "Xvfb startet nicht";
     QByteArray nummer;
     const bool gemeldet = warteBis(
@@ -40,17 +56,17 @@ QString XBildschirm::starten()
             nummer += m_xvfb.readAllStandardOutput();
             return nummer.contains('\n');
         },
-        10000);
+        30000);
     if (!gemeldet)
         return "Xvfb meldet keine Display-Nummer";
     m_display = ":" + QString::fromLatin1(nummer.trimmed());
     m_openbox.setProcessEnvironment(systemUmgebung());
     m_openbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_openbox.start("openbox", {"--sm-disable"});
-    if (!m_openbox.waitForStarted(5000))
+    if (!m_openbox.waitForStarted(30000))
         return "openbox startet nicht";
     if (!warteBis([&] { return werkzeug("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
-                  10000))
+                  30000))
         return "openbox läuft nicht";
     return {};
 }
@@ -119,11 +135,30 @@ QString XBildschirm::eingabeStarten(const QString& datei)
     m_eingabeDatei = datei;
     m_eingabe.setProcessEnvironment(systemUmgebung());
     m_eingabe.start(DORVEX_EINGABEFENSTER, {datei});
+    const QString titel = QStringLiteral("Eingabe des Benutzers");
+    // The window manager loses a window that maps while it is still starting up: the
+    // window is mapped again while it is not on the screen, and activated until it has
+    // the keyboard.
     QString id;
-    if (!warteBis([&] { return !(id = fenster("Eingabe des Benutzers")).isEmpty(); }, 10000))
-        return {};
-    werkzeug("xdotool", {"windowactivate", "--sync", id});
-    m_eingabeFenster = warteBis([&] { return aktivesFenster() == id; }, 5000) ? id : QString();
+    int ungesehen = 0;
+    const bool aktiv = warteBis(
+        [&] {
+            if (id.isEmpty())
+                id = werkzeug("xdotool", {"search", "--name", "^" + titel + "$"}).section('\n', 0, 0);
+            if (id.isEmpty())
+                return false;
+            if (fenster(titel) != id) {
+                if (++ungesehen % 10 == 0)
+                    werkzeug("xdotool", {"windowmap", id});
+                return false;
+            }
+            if (aktivesFenster() == id)
+                return true;
+            werkzeug("xdotool", {"windowactivate", "--sync", id}, 2000);
+            return aktivesFenster() == id;
+        },
+        30000);
+    m_eingabeFenster = aktiv ? id : QString();
     return m_eingabeFenster;
 }
 

@@ -2,17 +2,15 @@
 // orientation and margins, an abandoned copy discarded, and whether it printed.
 
 #include "library/Fehlerfalle.h"
-#include "library/forms/DruckLauf.h"
+#include "library/forms/PrinterSet.h"
 #include "platform/Errors.h"
 #include "platform/gui/Drucker.h"
 #include "tests/support/DorvexTest.h"
 #include "tests/support/Pdf.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QPushButton>
-#include <QTimer>
 
 #include <optional>
 
@@ -63,8 +61,8 @@ TEST_F(DruckLaufTest, EveryCopyBeginsInTheChosenOrientationAtTheMargins)
     optionen(2);
     QWidget fenster;
     library::Fehlerfalle falle("Fehler beim Drucken.");
-    DruckLauf lauf(falle, &fenster, kJob, "Probe");
-    ASSERT_TRUE(lauf.optionenErfragen());
+    DruckLauf lauf(falle, &fenster, kJob);
+    ASSERT_TRUE(library::DruckOptionenErfragen(lauf, "Probe"));
     QList<Stand> staende;
     lauf.kopienDrucken(maler(staende));
     EXPECT_TRUE(lauf.beenden());
@@ -96,6 +94,21 @@ TEST_F(DruckLaufTest, EveryCopyBeginsInTheChosenOrientationAtTheMargins)
     EXPECT_EQ(Printer().CurrentY(), 0);
 }
 
+TEST_F(DruckLaufTest, TheNextPrintoutFindsThePrinterInPortrait)
+{
+    optionen(1);
+    library::Fehlerfalle falle("Fehler beim Drucken.");
+    DruckLauf lauf(falle, nullptr, kJob);
+    ASSERT_TRUE(library::DruckOptionenErfragen(lauf));
+    lauf.kopienDrucken([](int) {
+        EXPECT_EQ(Printer().Orientation(), 2);
+        Printer().Print("Quer");
+    });
+    EXPECT_TRUE(lauf.beenden());
+    EXPECT_EQ(Printer().Orientation(), 1);
+    EXPECT_LT(Printer().ScaleWidth(), Printer().ScaleHeight());
+}
+
 TEST_F(DruckLaufTest, AnAbandonedCopyLeavesNoPageBehindAndNoFurtherCopy)
 {
     // With the printout's trap the user abandons at the report; without one the
@@ -110,7 +123,7 @@ TEST_F(DruckLaufTest, AnAbandonedCopyLeavesNoPageBehindAndNoFurtherCopy)
         int gemalt = 0;
         {
             DruckLauf lauf(mitFalle ? &falle : nullptr, nullptr, kJob);
-            ASSERT_TRUE(lauf.optionenErfragen());
+            ASSERT_TRUE(library::DruckOptionenErfragen(lauf));
             lauf.kopienDrucken([&gemalt](int kopie) {
                 ++gemalt;
                 Printer().Print(QString("Kopie%1").arg(kopie));
@@ -148,19 +161,16 @@ TEST_F(DruckLaufTest, SaysWhetherItPrinted)
             schreibeDatei(winDir() + "/ZedeRod.ini", {"[Dorvex_Probe]"});
         QDir(pdfDatei()).removeRecursively();
         QFile::remove(pdfDatei());
-        if (f.dateiBelegt)
+        if (f.dateiBelegt) {
             ASSERT_TRUE(QDir().mkpath(pdfDatei() + "/belegt"));
-        platform::gui::druckerNeuStarten();
-        if (f.abbrechen) {
-            QTimer::singleShot(200, [] {
-                if (auto* d = qobject_cast<library::PrinterSet*>(QApplication::activeModalWidget()))
-                    d->befAbbrechen->click();
-            });
         }
+        platform::gui::druckerNeuStarten();
+        if (f.abbrechen)
+            imNaechstenDialog<library::PrinterSet>([](library::PrinterSet* d) { d->befAbbrechen->click(); });
         library::Fehlerfalle falle("Fehler beim Drucken.");
         DruckLauf lauf(falle, nullptr, kJob);
         int gemalt = 0;
-        EXPECT_EQ(lauf.optionenErfragen(), !f.abbrechen);
+        EXPECT_EQ(library::DruckOptionenErfragen(lauf), !f.abbrechen);
         lauf.kopienDrucken([&gemalt](int) {
             ++gemalt;
             Printer().Print("Text");

@@ -292,6 +292,9 @@ TEST_F(ListenTest, ALongItemGoesOnIndentedAndLeavesTheOthersReadable)
         const double gedruckt = zahnarzt.unten - zahnarzt.oben;
         EXPECT_EQ(gedruckt < gewaehlt - 0.01, f.schmaler) << fall.toStdString();
         EXPECT_GT(gedruckt, lesbar - 0.01) << fall.toStdString();
+        // As the PDF keeps it, no text is set below 8 pt but in a font chosen smaller.
+        ASSERT_FALSE(pdf::schriftGroessen(datei).isEmpty()) << fall.toStdString();
+        EXPECT_EQ(pdf::kleinereSchrift(datei, std::min(f.punkte, 8.0)), QList<double>()) << fall.toStdString();
 
         // The item's further lines stand 1 cm inside the margin, 0.5 cm inside the sheet.
         const QList<pdf::Wort> boxen = pdf::wortBoxen(datei);

@@ -244,6 +244,34 @@ TEST_F(DruckenTest, TheStartWithPPrintsTheOutputAndGoesOn)
     EXPECT_EQ(auftraege->size(), 1);
 }
 
+TEST_F(DruckenTest, TheRuleUnderTheHeadingIsDrawnToTheWidthOfItsLineAtEveryMargin)
+{
+    // The day's output with its rule of 80 underscores, in the window's font.
+    auto f = laden({"/n"});
+    f->Zeit_Timer();
+    ASSERT_TRUE(f->Text->toPlainText().contains(QString(80, '_')));
+    int job = 0;
+    for (const char* randX : {"0", "10", "20", "33", "40", "50"}) {
+        optionen({"Automatisch=1", QString("RandX=") + randX});
+        f->PulDrucken_Click();
+        ASSERT_EQ(auftraege->size(), ++job) << randX;
+        QList<pdf::Wort> striche;
+        for (const pdf::Wort& w : pdf::wortBoxen(pdfDatei(job))) {
+            if (pdf::istStrich(w.text))
+                striche << w;
+        }
+        // One rule, not wrapped: from the margin to the column's right edge, 1 cm inside
+        // the printable area (1.5 cm inside the sheet), within the two blanks and a
+        // stroke that a word keeps from it.
+        ASSERT_EQ(striche.size(), 1) << randX;
+        const pdf::Wort& s = striche.first();
+        const double zeichen = (s.rechts - s.links) / s.text.size();
+        EXPECT_NEAR(s.links, 0.5 + QString(randX).toDouble() / 10, 0.05) << randX;
+        EXPECT_LE(s.rechts, s.blattBreite - 1.5 + 0.02) << randX;
+        EXPECT_GT(s.rechts, s.blattBreite - 1.5 - 3.5 * zeichen) << randX;
+    }
+}
+
 TEST_F(DruckenTest, NoWordRunsPastThePapersEdge)
 {
     optionen({"Automatisch=1", "RandX=30"});

@@ -1,6 +1,8 @@
 // The program itself, started offscreen as a user would start it.
 
+#include "platform/Runtime.h"
 #include "platform/TextFile.h"
+#include "store/TerminSatz.h"
 
 #include "tests/support/DorvexTest.h"
 #include "tests/support/Pdf.h"
@@ -37,7 +39,13 @@ TEST_F(ProgrammTest, TheStartWithPPrintsTheOutputAndGoesOn)
 {
     if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "a printer is installed: the printout would go to paper";
-    schreibeDatei(dataDir() + "/Dorvex.DzD", {"..Kalvomir 99.090388", "20261214-   -   -         -   Alle   Zahnarzt"});
+    // The program runs on the real clock: an appointment today, and one tomorrow for a
+    // run that passes midnight.
+    const QDate heute = QDate::currentDate();
+    QStringList termine{"..Kalvomir 99.090388"};
+    for (const QDate& tag : {heute, heute.addDays(1)})
+        termine << store::TerminSatzBilden({platform::Format(tag, "dd.mm.yyyy"), "-", "-", "-", "-", "Alle", "Zahnarzt"});
+    schreibeDatei(dataDir() + "/Dorvex.DzD", termine);
     schreibeDatei(iniPfad(), {"[Dorvex]", "DirData=" + dataDir(), "DorvexAutoEnde=0.0003", "[Allgemein]",
                               "LänderHinweis=0"});
     // The print options confirm themselves.

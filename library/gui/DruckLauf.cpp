@@ -1,6 +1,7 @@
-#include "library/forms/DruckLauf.h"
+#include "library/gui/DruckLauf.h"
 
 #include "library/Fehlerfalle.h"
+#include "platform/Runtime.h"
 
 #include <QWidget>
 
@@ -8,8 +9,8 @@
 
 namespace library {
 
-DruckLauf::DruckLauf(Fehlerfalle* falle, QWidget* fenster, QString job, QString titel, DruckAnfrage anfrage)
-    : m_falle(falle), m_fenster(fenster), m_job(std::move(job)), m_titel(std::move(titel)), m_anfrage(anfrage)
+DruckLauf::DruckLauf(Fehlerfalle* falle, QWidget* fenster, QString job, platform::gui::Drucker& drucker)
+    : m_falle(falle), m_fenster(fenster), m_job(std::move(job)), m_drucker(&drucker)
 {
 }
 
@@ -20,6 +21,11 @@ DruckLauf::~DruckLauf()
     } catch (...) {
         // Reported where it failed; an unwinding scope must not end the program.
     }
+}
+
+QWidget* DruckLauf::fenster() const
+{
+    return m_fenster.data();
 }
 
 bool DruckLauf::schritt(const std::function<void()>& s)
@@ -39,26 +45,27 @@ bool DruckLauf::abgebrochen() const
     return m_abgebrochen || (m_falle && m_falle->abgebrochen());
 }
 
-bool DruckLauf::optionenErfragen()
+bool DruckLauf::beginnen(const std::function<std::optional<DruckOptionen>()>& optionen)
 {
     if (m_optionen || m_beendet)
         return bool(m_optionen);
-    std::optional<DruckOptionen> optionen;
-    schritt([&] { optionen = DruckOptionenErfragen(m_fenster.data(), m_job, m_titel, m_anfrage); });
-    if (!optionen || abgebrochen())
+    std::optional<DruckOptionen> gewaehlt;
+    schritt([&] { gewaehlt = optionen(); });
+    if (!gewaehlt || abgebrochen())
         return false;
-    m_optionen = optionen;
+    m_optionen = gewaehlt;
+    schritt([&] { m_drucker->setJobName(platform::Trim(m_job)); });
     // All copies and parts are one printout: one PDF and one notice of where it lies.
-    m_befehl.emplace(platform::gui::Printer(), m_fenster.data());
+    m_befehl.emplace(*m_drucker, m_fenster.data());
     m_sanduhr.emplace();
-    return true;
+    return !abgebrochen();
 }
 
 void DruckLauf::kopienDrucken(const std::function<void(int kopie)>& maler)
 {
     if (!m_optionen || m_beendet)
         return;
-    platform::gui::Drucker& drucker = platform::gui::Printer();
+    platform::gui::Drucker& drucker = *m_drucker;
     const DruckOptionen& o = *m_optionen;
     for (int kopie = 1; kopie <= o.exemplare && !abgebrochen(); ++kopie) {
         // A copy before may have left another orientation or scale behind.
@@ -78,13 +85,14 @@ bool DruckLauf::beenden()
     m_beendet = true;
     if (!m_optionen)
         return false;
-    platform::gui::Drucker& drucker = platform::gui::Printer();
+    platform::gui::Drucker& drucker = *m_drucker;
     // The page begun is not sent.
     if (abgebrochen())
         drucker.KillDoc();
-    // The next printout finds the printer without this one's margins, its print
-    // position at the origin rather than left of the printable area.
+    // The next printout finds the printer in portrait, without this one's margins, its
+    // print position at the origin rather than left of the printable area.
     Fehlerfalle::still([&] {
+        drucker.setOrientation(1);
         drucker.zentimeterSkala();
         drucker.setCurrentX(0);
         drucker.setCurrentY(0);

@@ -6,7 +6,7 @@
 #include "library/Instanz.h"
 #include "library/gui/FehlerProtokollDruck.h"
 #include "platform/gui/Drucker.h"
-#include "platform/gui/Gui.h"
+#include "platform/gui/OhneTastatur.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -10,7 +10,15 @@ namespace platform::gui {
 QString StatusPanelLabel::sichtbarerText() const
 {
     const int breite = contentsRect().width() - 2 * margin() - 2 * indent();
-    return fontMetrics().elidedText(text(), Qt::ElideRight, qMax(breite, 0));
+    return fontMetrics().elidedText(text(), m_auslassung, qMax(breite, 0));
+}
+
+void StatusPanelLabel::setAuslassung(Qt::TextElideMode auslassung)
+{
+    if (auslassung == m_auslassung)
+        return;
+    m_auslassung = auslassung;
+    update();
 }
 
 void StatusPanelLabel::paintEvent(QPaintEvent* ereignis)

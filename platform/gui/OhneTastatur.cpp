@@ -145,19 +145,29 @@ private:
         // window it belongs to itself.
         if (fenster->windowModality() != Qt::NonModal) {
             fenster->setWindowModality(Qt::NonModal);
-            QWidget* besitzer = fenster->parentWidget() ? fenster->parentWidget()->window() : vorderstes(fenster);
-            if (!fenster->parentWidget())
-                transientFuer(fenster, besitzer);
-            Frage frage{fenster, besitzer, besitzer && besitzer->isEnabled()};
-            if (frage.gesperrt)
-                besitzer->setEnabled(false);
-            m_fragen.append(frage);
+            sperren(fenster);
         }
         // In front once it is mapped, asking for attention.
         QTimer::singleShot(0, fenster, [fenster] {
             fenster->raise();
             QApplication::alert(fenster);
         });
+    }
+
+    void sperren(QWidget* frage)
+    {
+        QWidget* besitzer = frage->parentWidget() ? frage->parentWidget()->window() : vorderstes(frage);
+        if (!frage->parentWidget())
+            transientFuer(frage, besitzer);
+        const Frage f{frage, besitzer, besitzer && besitzer->isEnabled()};
+        if (f.gesperrt) {
+            const bool frei = frage->isEnabled();
+            besitzer->setEnabled(false);
+            // The question is a window of its own: it stays enabled whatever its parent is.
+            if (frei && !frage->isEnabled())
+                frage->setEnabled(true);
+        }
+        m_fragen.append(f);
     }
 
     void verborgen(QWidget* fenster)

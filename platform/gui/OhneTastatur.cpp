@@ -13,6 +13,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+// Xlib's names of event types would hide Qt's.
+#undef KeyPress
+#undef KeyRelease
 #endif
 
 namespace platform::gui {
@@ -101,7 +104,22 @@ public:
 protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override
     {
-        if (!objekt->isWidgetType() || !static_cast<QWidget*>(objekt)->isWindow())
+        if (!objekt->isWidgetType())
+            return false;
+        if (istEingabe(ereignis->type())) {
+            // A disabled window still passes its input to the event filters of its
+            // widgets: the input for a blocked window goes nowhere, as for a modal
+            // question, and a click brings its question forward.
+            QWidget* frage = frageVor(static_cast<QWidget*>(objekt)->window());
+            if (!frage)
+                return false;
+            if (ereignis->type() == QEvent::MouseButtonPress)
+                nachVorne(frage);
+            if (ereignis->type() == QEvent::ShortcutOverride)
+                ereignis->accept();
+            return true;
+        }
+        if (!static_cast<QWidget*>(objekt)->isWindow())
             return false;
         auto* fenster = static_cast<QWidget*>(objekt);
         switch (ereignis->type()) {
@@ -123,6 +141,40 @@ protected:
 
 private:
     static bool istDialog(const QWidget* w) { return w->windowType() == Qt::Dialog; }
+    static bool istEingabe(QEvent::Type typ)
+    {
+        switch (typ) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+    // The newest open question that blocks the window.
+    QWidget* frageVor(const QWidget* fenster) const
+    {
+        for (auto it = m_fragen.crbegin(); it != m_fragen.crend(); ++it) {
+            if (it->besitzer == fenster && it->frage && it->frage->isVisible())
+                return it->frage;
+        }
+        return nullptr;
+    }
+    static void nachVorne(QWidget* frage)
+    {
+        frage->raise();
+        frage->activateWindow();
+    }
     bool istFrage(const QWidget* w) const
     {
         return std::any_of(m_fragen.cbegin(), m_fragen.cend(), [w](const Frage& f) { return f.frage == w; });
@@ -184,13 +236,8 @@ private:
     // keyboard, as a modal one would.
     void aktiviert(QWidget* fenster)
     {
-        for (auto it = m_fragen.crbegin(); it != m_fragen.crend(); ++it) {
-            if (it->besitzer == fenster && it->frage && it->frage->isVisible()) {
-                it->frage->raise();
-                it->frage->activateWindow();
-                return;
-            }
-        }
+        if (QWidget* frage = frageVor(fenster))
+            nachVorne(frage);
     }
 
     QList<Frage> m_fragen;

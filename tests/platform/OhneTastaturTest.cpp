@@ -37,6 +37,27 @@ void sobaldGezeigt(const QString& titel, std::function<void(QDialog*)> aktion)
     });
 }
 
+// Counts the clicks and keys that reach a widget's event filter.
+class EingabeZaehler : public QObject {
+public:
+    int eingaben = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* ereignis) override
+    {
+        switch (ereignis->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+            ++eingaben;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 class OhneTastaturTest : public DorvexTest {};
@@ -46,6 +67,9 @@ TEST_F(OhneTastaturTest, AQuestionOfTheRunBlocksItsOwnWindowWithoutBeingActivate
     const OhneTastatur politik(true);
     QWidget lauf;
     lauf.setWindowTitle("Lauf");
+    auto& text = *new QWidget(&lauf);
+    EingabeZaehler zaehler;
+    text.installEventFilter(&zaehler);
     lauf.show();
     // A question as a child of the window, and one without a parent, which belongs to
     // the newest window of the run.
@@ -60,6 +84,11 @@ TEST_F(OhneTastaturTest, AQuestionOfTheRunBlocksItsOwnWindowWithoutBeingActivate
             EXPECT_EQ(transientBesitzer(d), &lauf);
             EXPECT_FALSE(lauf.isEnabled());
             EXPECT_TRUE(d->isEnabled());
+            // Input for the window goes nowhere, also past the event filters of its
+            // widgets, which a disabled widget does not stop.
+            QTest::mouseDClick(&text, Qt::LeftButton);
+            QTest::keyClick(&text, Qt::Key_Escape);
+            EXPECT_EQ(zaehler.eingaben, 0);
             // A click into the blocked window hands the keyboard to the question.
             lauf.activateWindow();
             EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 5000))

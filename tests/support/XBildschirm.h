@@ -34,6 +34,8 @@ public:
     // Runs a tool of the X server's; its output, trimmed.
     QString werkzeug(const QString& name, const QStringList& argumente, int millisekunden = 10000) const;
     // The id of the window of that exact title on the screen, "" while there is none.
+    // The title is a pattern, matched against bytes: a letter beyond ASCII is matched
+    // only by "[^ ]*".
     QString fenster(const QString& titel) const;
     QString aktivesFenster() const;
     // The titles of the windows on the screen, for a test's message.

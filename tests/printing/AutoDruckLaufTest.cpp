@@ -37,6 +37,18 @@ protected:
         printing::Drucken::AutoDruckGestartet = false;
         printing::DruckenBlatt::AutoDruckErledigt = 0;
     }
+    // A new program run with "/autoprint", its window loaded and shown; the test runs
+    // the timer routine that starts the printout.
+    kalvomir::Main& autoDruckLaden()
+    {
+        zuruecksetzen();
+        platform::gui::druckerNeuStarten();
+        platform::setBefehlsArgumente(QStringList{"/autoprint"});
+        fenster = std::make_unique<kalvomir::Main>();
+        fenster->Form_Load();
+        fenster->show();
+        return *fenster;
+    }
 };
 
 TEST_F(AutoDruckLaufTest, GarbagePrintOptionsStillEndTheRunByItselfWithItsPdf)
@@ -55,14 +67,7 @@ TEST_F(AutoDruckLaufTest, GarbagePrintOptionsStillEndTheRunByItselfWithItsPdf)
     for (const auto& fall : faelle) {
         setze("Lieblingsausdruck", fall.lieblingsausdruck);
         setze("AutoPrintZuletzt", "01.12.2026");
-        zuruecksetzen();
-        platform::gui::druckerNeuStarten();
-        // Loaded and shown; the test runs the timer routine that starts the run.
-        platform::setBefehlsArgumente(QStringList{"/autoprint"});
-        fenster = std::make_unique<kalvomir::Main>();
-        fenster->Form_Load();
-        fenster->show();
-        kalvomir::Main& w = *fenster;
+        kalvomir::Main& w = autoDruckLaden();
         const qsizetype vorher = dialoge->gezeigt.size();
 
         EXPECT_PROGRAMM_ENDE(w.Zeit_Timer());
@@ -105,13 +110,8 @@ TEST_F(AutoDruckLaufTest, TheListAsFavouriteConfirmsItsOptionsWithoutStoredOnes)
             datei.write(*fall.zedeRod);
         }
         setze("AutoPrintZuletzt", "01.12.2026");
-        zuruecksetzen();
-        platform::gui::druckerNeuStarten();
         auftraege->clear();
-        platform::setBefehlsArgumente(QStringList{"/autoprint"});
-        fenster = std::make_unique<kalvomir::Main>();
-        fenster->Form_Load();
-        fenster->show();
+        autoDruckLaden();
         const qsizetype vorher = dialoge->gezeigt.size();
         // Options still waiting after some seconds would wait for ever: they are
         // cancelled, and so is the print dialog that then stays.
@@ -168,15 +168,10 @@ TEST_F(AutoDruckLaufTest, AStoredValueThatItsControlCannotTakeIsItsDefault)
         schreibeDatei(iniPfad(), {"[Dorvex]", "DirData=" + dataDir(), "AutoTip=0",
                                   QString("Lieblingsausdruck=") + fall.lieblingsausdruck,
                                   QString(fall.schluessel) + "=" + fall.wert, "[Allgemein]", "LänderHinweis=0"});
-        zuruecksetzen();
-        platform::gui::druckerNeuStarten();
-        platform::setBefehlsArgumente(QStringList{"/autoprint"});
-        fenster = std::make_unique<kalvomir::Main>();
-        fenster->Form_Load();
-        fenster->show();
+        kalvomir::Main& w = autoDruckLaden();
         const qsizetype vorher = dialoge->gezeigt.size();
 
-        EXPECT_PROGRAMM_ENDE(fenster->Zeit_Timer());
+        EXPECT_PROGRAMM_ENDE(w.Zeit_Timer());
 
         const QString datei = dataDir() + "/" + fall.pdf;
         EXPECT_TRUE(pdf::text(datei).contains("Zahnarzt"));

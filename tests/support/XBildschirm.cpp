@@ -166,3 +166,18 @@ QString XBildschirm::tippen(const std::function<bool()>& laeuft, const std::func
     }
     return getippt;
 }
+
+void XBildschirmTest::SetUp()
+{
+    DorvexTest::SetUp();
+    if (const QString fehlt = XBildschirm::fehlendesWerkzeug(); !fehlt.isEmpty())
+        GTEST_SKIP() << fehlt.toStdString() << " fehlt: der Test braucht einen X-Server mit Fenstermanager";
+    const QString fehler = x.starten();
+    ASSERT_TRUE(fehler.isEmpty()) << fehler.toStdString();
+}
+
+void XBildschirmTest::TearDown()
+{
+    x.beenden();
+    DorvexTest::TearDown();
+}

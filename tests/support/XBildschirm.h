@@ -3,6 +3,8 @@
 // keyboard: Xvfb on a display number it finds free, openbox on it, and the window the
 // user types in (a text field that records into a file).
 
+#include "tests/support/DorvexTest.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -64,4 +66,14 @@ private:
     QList<QProcess*> m_programme;
     QString m_display;
     QString m_eingabeDatei, m_eingabeFenster;
+};
+
+// The base of a test under the real X server: skipped where the machine lacks its
+// tools, with the server and the window manager running from SetUp to TearDown.
+class XBildschirmTest : public DorvexTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    XBildschirm x;
 };

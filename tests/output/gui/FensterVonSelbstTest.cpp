@@ -22,24 +22,17 @@
 #include <ostream>
 #include <vector>
 
-class FensterVonSelbstTest : public DorvexTest {
+class FensterVonSelbstTest : public XBildschirmTest {
 protected:
     void SetUp() override
     {
-        DorvexTest::SetUp();
-        if (const QString fehlt = XBildschirm::fehlendesWerkzeug(); !fehlt.isEmpty())
-            GTEST_SKIP() << fehlt.toStdString() << " fehlt: der Test braucht einen X-Server mit Fenstermanager";
         if (!QPrinterInfo::availablePrinters().isEmpty())
             GTEST_SKIP() << "a printer is installed: the printout would go to paper";
-        const QString fehler = x.starten();
-        ASSERT_TRUE(fehler.isEmpty()) << fehler.toStdString();
+        XBildschirmTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         einstellungen({});
         termine({"Zahnarzt"});
-    }
-    void TearDown() override
-    {
-        x.beenden();
-        DorvexTest::TearDown();
     }
 
     // The programs run on the real clock.
@@ -94,7 +87,6 @@ protected:
     QString lauftext() const { return x.titel().join(" | "); }
 
     std::vector<std::unique_ptr<QProcess>> m_programme;
-    XBildschirm x;
     static inline const QString kAusgabe = QStringLiteral("Dorvex - Terminausgabe");
     static inline const QString kKalvomir = QStringLiteral("Kalvomir - Termineingabe");
     static inline const QString kHinweis = QStringLiteral("Drucken");

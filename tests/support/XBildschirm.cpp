@@ -122,9 +122,22 @@ QString XBildschirm::eingabeStarten(const QString& datei)
     QString id;
     if (!warteBis([&] { return !(id = fenster("Eingabe des Benutzers")).isEmpty(); }, 10000))
         return {};
-    werkzeug("xdotool", {"windowactivate", "--sync", id});
-    m_eingabeFenster = warteBis([&] { return aktivesFenster() == id; }, 5000) ? id : QString();
+    m_eingabeFenster = aktivieren(id) ? id : QString();
     return m_eingabeFenster;
+}
+
+bool XBildschirm::aktivieren(const QString& id) const
+{
+    // A request that comes before the window manager has taken the window in is lost:
+    // it is asked again until the window is active.
+    return warteBis(
+        [&] {
+            if (aktivesFenster() == id)
+                return true;
+            werkzeug("xdotool", {"windowactivate", id});
+            return aktivesFenster() == id;
+        },
+        20000);
 }
 
 ::testing::AssertionResult XBildschirm::allesEingegeben(const QString& getippt) const

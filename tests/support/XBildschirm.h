@@ -40,6 +40,8 @@ public:
     // only by "[^ ]*".
     QString fenster(const QString& titel) const;
     QString aktivesFenster() const;
+    // Activates the window as a click on it would; false when it did not become active.
+    bool aktivieren(const QString& id) const;
     // The titles of the windows on the screen, for a test's message.
     QStringList titel() const;
     // True when the window `oben` is above the window `unten` in the window manager's

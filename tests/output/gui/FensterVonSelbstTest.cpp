@@ -81,7 +81,6 @@ protected:
         return warteBis([&] { return x.aktivesFenster() == id; }, 10000);
     }
     void tasten(const QStringList& tasten) const { x.werkzeug("xdotool", QStringList{"key", "--delay", "80"} + tasten); }
-    void aktivieren(const QString& id) const { x.werkzeug("xdotool", {"windowactivate", "--sync", id}); }
 
     QString eingabeDatei() const { return root() + "/eingabe.txt"; }
     QString lauftext() const { return x.titel().join(" | "); }
@@ -120,7 +119,7 @@ TEST_F(FensterVonSelbstTest, AClickIntoTheOutputLeavesItsQuestionAboveAndTheWind
 
     // The question answered "Nein" from the keyboard, after those clicks: the output
     // that did nothing meanwhile goes on.
-    aktivieren(frage);
+    EXPECT_TRUE(x.aktivieren(frage));
     tasten({"Tab", "space"});
     EXPECT_TRUE(warteBis([&] { return x.fenster("Dorvex Programmstart").isEmpty(); }, 10000));
     EXPECT_TRUE(XBildschirm::laeuft(ausgabe)) << "the output ended";
@@ -152,9 +151,9 @@ TEST_F(FensterVonSelbstTest, TheAutomaticRunFromItsStartUpQuestionToItsNoticeTak
     ASSERT_EQ(x.fenster(titel), frage) << "Die Frage wurde beantwortet";
 
     // The user answers "OK" and goes back to typing while the read-only run prints.
-    aktivieren(frage);
+    EXPECT_TRUE(x.aktivieren(frage));
     tasten({"Return"});
-    aktivieren(eingabe);
+    EXPECT_TRUE(x.aktivieren(eingabe));
     QString hinweis;
     getippt += x.tippen([&] { return XBildschirm::laeuft(druck); },
                         [&] { return !(hinweis = x.fenster(kHinweis)).isEmpty(); }, 40000);
@@ -164,7 +163,7 @@ TEST_F(FensterVonSelbstTest, TheAutomaticRunFromItsStartUpQuestionToItsNoticeTak
     EXPECT_TRUE(x.ueber(hinweis, eingabe)) << x.stapel().toStdString();
 
     // Once the user closes the notice, the run ends.
-    aktivieren(hinweis);
+    EXPECT_TRUE(x.aktivieren(hinweis));
     tasten({"Escape"});
     EXPECT_TRUE(druck.waitForFinished(20000)) << "the run still waits";
 }
@@ -239,7 +238,7 @@ TEST_P(DruckVonHandTest, TheNoticeOfEveryPrintoutHasTheKeyboardAndEscapeClosesOn
 
     for (int mal = 1; mal <= druck.mal; ++mal) {
         SCOPED_TRACE(mal);
-        aktivieren(bleibt);
+        ASSERT_TRUE(x.aktivieren(bleibt));
         ASSERT_FALSE(schritte(druck.drucken, programm).isEmpty()) << lauftext().toStdString();
         tasten({"Return"});
         const QString hinweis = warteAufFenster(kHinweis, 20000);
@@ -304,7 +303,7 @@ TEST_F(FensterVonSelbstTest, TheAutomaticRunBesideAnOpenKalvomirPrintsBeforeTheD
 
     // The notice goes with the user's Escape, and with it the run; the open Kalvomir
     // keeps the file's reservation, which the run beside it never took.
-    aktivieren(hinweis);
+    EXPECT_TRUE(x.aktivieren(hinweis));
     tasten({"Escape"});
     EXPECT_TRUE(warteBis([&] { return x.fenster(kHinweis).isEmpty(); }, 10000));
     EXPECT_TRUE(warteBis([&] { return !QFile::exists(winDir() + "/.kalvomir-autoprint.instanz.lock"); }, 10000));

@@ -120,7 +120,7 @@ QString XBildschirm::eingabeStarten(const QString& datei)
     m_eingabe.setProcessEnvironment(systemUmgebung());
     m_eingabe.start(DORVEX_EINGABEFENSTER, {datei});
     QString id;
-    if (!warteBis([&] { return !(id = fenster("Eingabe des Benutzers")).isEmpty(); }, 10000))
+    if (!warteBis([&] { return !(id = fenster("Eingabe des Benutzers")).isEmpty(); }, 30000))
         return {};
     m_eingabeFenster = aktivieren(id) ? id : QString();
     return m_eingabeFenster;

@@ -1,7 +1,7 @@
 #pragma once
-// A panel of a keyed status bar. A text wider than the panel ends in "…" (or is cut
-// in its middle, where its end matters, as a file's name at the end of a path) and
-// shows in full as the panel's tooltip, so that a long help text stays readable.
+// A panel of a keyed status bar. A text wider than the panel ends in "…", or, where
+// its end matters (a path that ends in a file's name), loses its middle; it shows in
+// full as the panel's tooltip, so that a long help text stays readable.
 
 #include <QLabel>
 
@@ -13,7 +13,8 @@ public:
 
     // The text as the panel shows it: whole, or cut with "…" to the panel's width.
     QString sichtbarerText() const;
-    // Where a text too wide is cut: at its end (the default) or in its middle.
+    // Where a text too wide is cut: at its end (the default), or in its middle, where
+    // the part after its last "/" stays whole as far as the panel holds it.
     void setAuslassung(Qt::TextElideMode auslassung);
 
 protected:

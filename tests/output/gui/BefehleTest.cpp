@@ -155,11 +155,13 @@ TEST_F(BefehleTest, AtTheDefaultWidthALongSavedPathKeepsItsFileNameInView)
     const auto* status = f.StatusBar->findChild<platform::gui::StatusPanelLabel*>("Status");
     ASSERT_NE(status, nullptr);
     ASSERT_EQ(status->text(), "Meldungen gespeichert in " + ordner + "/Meldungen-Montag.txt");
-    // Too long for the panel: its middle gives way.
+    // Too long for the panel: its middle gives way, the file's name stays whole.
     const QString sichtbar = status->sichtbarerText();
     EXPECT_NE(sichtbar, status->text());
-    EXPECT_TRUE(sichtbar.startsWith("Meldungen ")) << sichtbar.toStdString();
-    EXPECT_TRUE(sichtbar.endsWith("Meldungen-Montag.txt")) << sichtbar.toStdString();
+    EXPECT_TRUE(sichtbar.startsWith("Meldungen")) << sichtbar.toStdString();
+    EXPECT_TRUE(sichtbar.endsWith("/Meldungen-Montag.txt")) << sichtbar.toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(sichtbar),
+              status->contentsRect().width() - 2 * status->margin() - 2 * status->indent());
 
     // Other texts are cut at their end as before.
     f.panelSetzen("Status", "Terminausgabe läuft... " + ordner);

@@ -6,6 +6,7 @@
 #include "output/gui/Main.h"
 #include "platform/Folders.h"
 #include "platform/gui/Gui.h"
+#include "platform/gui/OhneTastatur.h"
 
 int main(int argc, char** argv)
 {

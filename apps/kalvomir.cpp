@@ -9,6 +9,7 @@
 #include "mainwin/Main.h"
 #include "platform/Folders.h"
 #include "platform/gui/Gui.h"
+#include "platform/gui/OhneTastatur.h"
 #include "printing/Eintragen.h"
 
 int main(int argc, char** argv)
@@ -21,6 +22,9 @@ int main(int argc, char** argv)
     library::VersionText();
     dialogs::FensterEintragen(kalvomir::fenster());
     printing::FensterEintragen(kalvomir::fenster());
+    // A run started by itself (the automatic printout) takes no key, from the splash and
+    // the start-up's questions to its last notice.
+    const platform::gui::OhneTastatur ohneTastatur;
 
     // The splash opens the main window, whose making runs the start-up.
     auto* titel = new dialogs::Titel([] {

@@ -13,6 +13,7 @@
 #include "platform/Keys.h"
 #include "platform/Runtime.h"
 #include "platform/gui/Gui.h"
+#include "platform/gui/OhneTastatur.h"
 
 #include <QApplication>
 #include <QFile>

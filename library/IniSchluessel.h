@@ -25,6 +25,10 @@ QString IniLesen(const IniSchluessel& schluessel);
 // The key with the caller's default, for the readers that differ.
 QString IniLesen(const IniSchluessel& schluessel, const IniArg& vorgabe);
 QString IniSchreiben(const IniSchluessel& schluessel, const IniArg& wert);
+// A number read from the key for a control that takes only `von` to `bis`: itself
+// when it lies there; else, in an automatic run, which nobody answers, the key's own
+// default; else it is refused as the control refuses it (error 380).
+int WertFuerSteuerelement(int wert, int von, int bis, const IniSchluessel& schluessel, bool automatisch);
 
 }  // namespace library
 

@@ -29,16 +29,19 @@ struct Wache {
 QMutex g_mutex;
 std::unique_ptr<Wache> g_wache;
 
-QString sperrPfad()
+// The lock of the program's copies in a role ("" the copy the user works in,
+// "autoprint" the automatic print run).
+QString sperrPfad(const QString& rolle = {})
 {
     return WindowsOrdner() + QStringLiteral("/.") + platform::programmDatei(platform::appName())
-           + QStringLiteral(".instanz.lock");
+           + (rolle.isEmpty() ? QString() : QLatin1Char('-') + rolle) + QStringLiteral(".instanz.lock");
 }
 
-// One name per user and program: the lock file's path stands for both.
-QString serverName()
+// One name per user, program and role: the lock file's path stands for them.
+QString serverName(const QString& rolle)
 {
-    const QByteArray schluessel = QCryptographicHash::hash(sperrPfad().toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QByteArray schluessel =
+        QCryptographicHash::hash(sperrPfad(rolle).toUtf8(), QCryptographicHash::Sha1).toHex();
     return QStringLiteral("dorvex-") + QString::fromLatin1(schluessel.left(20));
 }
 
@@ -48,11 +51,11 @@ void hervorholen()
         Fehlerfalle::still(aktion);
 }
 
-std::unique_ptr<QLocalServer> serverStarten()
+std::unique_ptr<QLocalServer> serverStarten(const QString& rolle)
 {
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString name = serverName();
+    const QString name = serverName(rolle);
     QLocalServer::removeServer(name);  // left over by a copy that crashed; the lock is ours
     if (!server->listen(name))
         return server;
@@ -73,10 +76,10 @@ std::unique_ptr<QLocalServer> serverStarten()
     return server;
 }
 
-void laufendeKopieRufen()
+void laufendeKopieRufen(const QString& rolle)
 {
     QLocalSocket s;
-    s.connectToServer(serverName());
+    s.connectToServer(serverName(rolle));
     if (!s.waitForConnected(2000))
         return;
     s.write(kBitte);
@@ -86,9 +89,8 @@ void laufendeKopieRufen()
         s.waitForDisconnected(2000);
 }
 
-}  // namespace
-
-void InstanzPruefen()
+// NoInstanceWatch = 1 in Lormask.ini switches the guard off.
+bool wacheAus()
 {
     const QString lormask = ProgrammOrdner() + QStringLiteral("/Lormask.ini");
     QString wert = QStringLiteral("0");
@@ -96,15 +98,19 @@ void InstanzPruefen()
         wert = IniLesen(lormask, "Allgemein", "NoInstanceWatch", "0");
         IniSchreiben(lormask, "Allgemein", "NoInstanceWatch", wert);
     });
-    if (platform::Val(wert) == 1)
-        return;
+    return platform::Val(wert) == 1;
+}
 
-    auto sperre = std::make_unique<QLockFile>(sperrPfad());
+// The guard of the copies in the role: the first holds it for its whole run; a later
+// one calls it to the front and ends.
+void pruefen(const QString& rolle)
+{
+    auto sperre = std::make_unique<QLockFile>(sperrPfad(rolle));
     sperre->setStaleLockTime(0);  // held for the whole run: only a dead holder frees it
     if (sperre->tryLock(0)) {
         auto wache = std::make_unique<Wache>();
         wache->sperre = std::move(sperre);
-        Fehlerfalle::still([&] { wache->server = serverStarten(); });
+        Fehlerfalle::still([&] { wache->server = serverStarten(rolle); });
         if (QCoreApplication::instance())
             QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { InstanzFreigeben(); });
         QMutexLocker lock(&g_mutex);
@@ -114,8 +120,28 @@ void InstanzPruefen()
     // A folder where no lock can be made leaves the guard off.
     if (sperre->error() != QLockFile::LockFailedError)
         return;
-    Fehlerfalle::still(laufendeKopieRufen);
+    Fehlerfalle::still([&] { laufendeKopieRufen(rolle); });
     platform::End(0);
+}
+
+}  // namespace
+
+void InstanzPruefen()
+{
+    if (!wacheAus())
+        pruefen({});
+}
+
+bool AutoDruckInstanzPruefen()
+{
+    if (wacheAus())
+        return false;
+    pruefen(QStringLiteral("autoprint"));
+    QLockFile kopie(sperrPfad());
+    kopie.setStaleLockTime(0);
+    if (kopie.tryLock(0))
+        return false;
+    return kopie.error() == QLockFile::LockFailedError;
 }
 
 void InstanzFreigeben()

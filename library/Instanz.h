@@ -10,6 +10,11 @@ namespace library {
 // Ends the program when another copy of it runs for this user, after asking that copy
 // to show its window. Switched off by NoInstanceWatch = 1 in Lormask.ini.
 void InstanzPruefen();
+// The same for the automatic print run, a copy of its own: it ends only when another
+// automatic print run is going, which prints for it, and otherwise prints beside a
+// copy that the user has open. True when such a copy is open: that copy keeps the
+// file and its reservation.
+bool AutoDruckInstanzPruefen();
 
 // What the running copy does when a second copy asks for it (the main window brings
 // itself to the front).

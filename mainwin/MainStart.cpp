@@ -40,7 +40,13 @@ void Main::Form_Load()
 {
     Fehlerfalle::still([] { library::LaenderEinstellungPruefen(1); });
     Fehlerfalle::still([] { library::KonfigurationAnpassen(); });
-    Fehlerfalle::still([] { library::InstanzPruefen(); });
+    // The automatic printout prints even beside a copy that the user has open; the file
+    // and its reservation stay that copy's, the run only reads.
+    bool nebenOffenerKopie = false;
+    if (platform::schalterGesetzt(QStringLiteral("/autoprint")))
+        Fehlerfalle::still([&] { nebenOffenerKopie = library::AutoDruckInstanzPruefen(); });
+    else
+        Fehlerfalle::still([] { library::InstanzPruefen(); });
     std::optional<platform::SanduhrWache> sanduhr(std::in_place);
     Fehlerfalle::still([] {
         const QString fehlt = store::DatenPfadeSetzen();
@@ -48,6 +54,8 @@ void Main::Form_Load()
             platform::MsgBox(fehlt, platform::vbExclamation | platform::vbOKOnly, store::KeinDatenOrdnerTitel);
     });
     Fehlerfalle::still([] { library::NurLesenPruefen(); });
+    if (nebenOffenerKopie)
+        library::NurLesenSetzen(true);
     Fehlerfalle::still([] { library::NetzReservierung(1, QString()); });
     Fehlerfalle::still([] { library::StartStatistik(); });
     Fehlerfalle::still([this] { HilfeDatei = library::ProgrammOrdner() + QLatin1Char('/') + library::hilfe::Datei; });

@@ -71,8 +71,7 @@ bool AutoDruckPruefen(const std::function<void(const QString&)>& status)
         if (status)
             status(QStringLiteral("Auto-Print läuft..."));
     });
-    // Written before the start, so that a failed start does not try again today.
-    Fehlerfalle::still([&] { library::IniSchreiben(library::ini::AutoPrintZuletzt, datumText(heute)); });
+    // The day is noted by the printout once it has printed, never before.
     Fehlerfalle::still([] { QCoreApplication::processEvents(); });
     // Started by itself: the printout's windows leave the keyboard with the user.
     Fehlerfalle::still([] {

@@ -18,10 +18,10 @@ QString AutoDruckTagText(const QDate& tag);
 bool AutoDruckTag(const QString& liste, const QDate& tag);
 
 // On a print day on which AutoPrintZuletzt is not yet today: shows "Auto-Print
-// läuft..." through `status`, writes today into AutoPrintZuletzt and only then starts
-// kalvomir "/autoprint" from the program folder. True when it came to the start
-// (whether or not the start succeeded), so that the caller gives it its time.
-// Failing steps are skipped silently.
+// läuft..." through `status` and starts kalvomir "/autoprint" from the program folder,
+// whose printout writes today into AutoPrintZuletzt once it has printed. True when it
+// came to the start (whether or not the start succeeded), so that the caller gives it
+// its time. Failing steps are skipped silently.
 bool AutoDruckPruefen(const std::function<void(const QString&)>& status = {});
 
 }  // namespace dorvex

@@ -95,7 +95,12 @@ void startUmgebungEinrichten(QProcessEnvironment& umgebung, const ProgrammStart&
 
 bool vonSelbstGestartet()
 {
-    static const bool vonSelbst = qEnvironmentVariable(qPrintable(kVonSelbst)) == QLatin1String("1");
+    static const bool vonSelbst = [] {
+        const QByteArray name = kVonSelbst.toLatin1();
+        const bool gesetzt = qgetenv(name.constData()) == "1";
+        qunsetenv(name.constData());
+        return gesetzt;
+    }();
     return vonSelbst;
 }
 

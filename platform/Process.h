@@ -29,15 +29,17 @@ struct ProgrammStart {
     QString programm;
     QStringList argumente;
     QString ordner;
-    // Started by a schedule or a timer, not by the user's command: a program of the
-    // family then brings its window up without taking the keyboard.
+    // The start mark: started by a schedule or a timer, not by the user's command. A
+    // program of the family so started shows its windows without taking the keyboard.
     bool vonSelbst = false;
 };
 bool programmStarten(const ProgrammStart& start);
-// Marks in the environment of the started program whether it was started by itself;
-// the mark never passes on to the starts of a program started by the user.
+// Puts the start mark into the environment of the started program, or takes it out.
 void startUmgebungEinrichten(QProcessEnvironment& umgebung, const ProgrammStart& start);
-// True when this program was started by itself (the mark in its environment).
+// True when this program bears the start mark. The first call reads the mark and
+// takes it out of the program's environment, so that nothing the program starts or
+// opens (another program, the browser, the help viewer) inherits it; each program
+// calls it at its start.
 bool vonSelbstGestartet();
 void setStarter(std::function<bool(const ProgrammStart&)> starter);
 // Splits a command text into program and arguments, honouring double quotes.

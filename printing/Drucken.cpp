@@ -18,6 +18,7 @@
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Runtime.h"
+#include "platform/gui/Drucker.h"
 #include "printing/DruckListe.h"
 #include "store/DatumIntervall.h"
 
@@ -83,14 +84,13 @@ QScrollBar* schieber(QWidget* eltern, const QString& name, int von, int bis)
     return s;
 }
 
-// A stored number as the scroll bar's value; one outside its range is refused, as the
-// control refused it.
-void schieberSetzen(QScrollBar* s, const QString& text)
+// The key's number as the scroll bar's value; one outside its range is refused, as
+// the control refused it, or in an automatic run taken as the key's default.
+void schieberSetzen(QScrollBar* s, const library::IniSchluessel& schluessel)
 {
-    const int wert = platform::CInt(platform::Val(text));
-    if (wert < s->minimum() || wert > s->maximum())
-        platform::fehler(platform::ErrEigenschaftswert, QString::number(wert));
-    s->setValue(wert);
+    const int wert = platform::CInt(platform::Val(IniLesen(schluessel)));
+    s->setValue(library::WertFuerSteuerelement(wert, s->minimum(), s->maximum(), schluessel,
+                                               platform::gui::automatischerLauf()));
 }
 
 }  // namespace
@@ -228,12 +228,12 @@ void Drucken::Form_Load()
     Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
     falle.schritt([this] { library::DialogPlatzieren(this, &m_haupt); });
     falle.schritt([this] { startTagSetzen(datumText(platform::heute())); });
-    falle.schritt([this] { schieberSetzen(TDruckenMaxSeiten, IniLesen(library::ini::DruckenMaxSeiten)); });
+    falle.schritt([this] { schieberSetzen(TDruckenMaxSeiten, library::ini::DruckenMaxSeiten); });
     falle.schritt([this] {
         // Any value but 0 is a ticked box, also the greyed state "2" of a box.
         ODruckenAlleTage->setChecked(platform::Val(IniLesen(library::ini::DruckenAlleTage)) != 0);
     });
-    falle.schritt([this] { schieberSetzen(TDruckenLeerzeilen, IniLesen(library::ini::DruckenLeerzeilen)); });
+    falle.schritt([this] { schieberSetzen(TDruckenLeerzeilen, library::ini::DruckenLeerzeilen); });
     falle.schritt([this] {
         KDruckenBis->clear();
         KDruckenBis->addItems({QStringLiteral("1W"), QStringLiteral("2W"), QStringLiteral("3W"), QStringLiteral("4W"),
@@ -351,7 +351,7 @@ void Drucken::befOk_Click()
     // The automatic run waits for nobody.
     library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_Terminliste"));
     if (!library::DruckOptionenErfragen(lauf, windowTitle(),
-                                        {.vonSelbst = platform::schalterGesetzt(QStringLiteral("/autoprint"))}))
+                                        {.automatisch = platform::schalterGesetzt(QStringLiteral("/autoprint"))}))
         return;
     BefOk->setText(QStringLiteral("Moment..."));
     BefOk->repaint();

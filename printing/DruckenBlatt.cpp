@@ -211,6 +211,7 @@ QGroupBox* DruckenBlatt::bereichRahmenAnlegen()
 void DruckenBlatt::Form_Load()
 {
     Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
+    const bool automatisch = platform::gui::automatischerLauf();
     falle.schritt([this] {
         adjustSize();
         library::DialogPlatzieren(this, &m_haupt);
@@ -226,21 +227,19 @@ void DruckenBlatt::Form_Load()
         kombiAdresse->addItems(platform::alphabetischSortiert(teile.stringList()));
         kombiAdresse->setEditText(IniLesen(library::ini::KalenderBlattFuer));
     });
-    falle.schritt([this] {
+    falle.schritt([this, automatisch] {
         kombiMonBltNochRestTg->clear();
         kombiMonBltNochRestTg->addItems({QStringLiteral("[---]"), QStringLiteral("Tage pro Monat"),
                                          QStringLiteral("Tage pro Jahr"), QStringLiteral("Arbeitstage pro Monat"),
                                          QStringLiteral("Arbeitstage pro Jahr")});
-        const qint64 position = platform::Mod(platform::Val(IniLesen(library::ini::KalenderBltNochRestTg)), 5);
-        if (position < -1)
-            platform::fehler(platform::ErrEigenschaftswert, QString::number(position));
-        kombiMonBltNochRestTg->setCurrentIndex(int(position));
+        const auto position = int(platform::Mod(platform::Val(IniLesen(library::ini::KalenderBltNochRestTg)), 5));
+        kombiMonBltNochRestTg->setCurrentIndex(
+            library::WertFuerSteuerelement(position, -1, 4, library::ini::KalenderBltNochRestTg, automatisch));
     });
-    falle.schritt([this] {
+    falle.schritt([this, automatisch] {
         const int zustand = platform::CInt(platform::Val(IniLesen(library::ini::KalenderBlattSW)));
-        if (zustand < 0 || zustand > 2)
-            platform::fehler(platform::ErrEigenschaftswert, QString::number(zustand));
-        strgPrnSW->setCheckState(Qt::CheckState(zustand));
+        strgPrnSW->setCheckState(
+            Qt::CheckState(library::WertFuerSteuerelement(zustand, 0, 2, library::ini::KalenderBlattSW, automatisch)));
     });
     falle.schritt([this] {
         strgPrnGrenzMon->setChecked(platform::Val(IniLesen(library::ini::KalenderBltGrenzMon)) != 0);
@@ -248,16 +247,18 @@ void DruckenBlatt::Form_Load()
     falle.schritt([this] { FntSzDatum = platform::CInt(platform::Val(IniLesen(library::ini::DruckenMonFntSz1))); });
     falle.schritt([this] { FntSzText = platform::CInt(platform::Val(IniLesen(library::ini::DruckenMonFntSz2))); });
     for (int i = 0; i < 2; ++i) {
-        falle.schritt([this, i] {
+        falle.schritt([this, i, automatisch] {
             QComboBox* liste = kombiFontSize[size_t(i)];
             liste->clear();
             for (int g = kKleinsteGroesse; g < kKleinsteGroesse + kGroessen; ++g)
                 liste->addItem(QString::number(g));
             liste->setCurrentIndex(2);
-            const int position = (i == 0 ? FntSzDatum : FntSzText) - kKleinsteGroesse;
-            if (position < 0 || position >= kGroessen)
-                platform::fehler(platform::ErrEigenschaftswert, QString::number(position + kKleinsteGroesse));
-            liste->setCurrentIndex(position);
+            int& groesse = i == 0 ? FntSzDatum : FntSzText;
+            groesse = library::WertFuerSteuerelement(groesse, kKleinsteGroesse, kKleinsteGroesse + kGroessen - 1,
+                                                     i == 0 ? library::ini::DruckenMonFntSz1
+                                                            : library::ini::DruckenMonFntSz2,
+                                                     automatisch);
+            liste->setCurrentIndex(groesse - kKleinsteGroesse);
         });
     }
     strgNoData->setChecked(false);
@@ -314,7 +315,7 @@ void DruckenBlatt::befOk_Click()
     // The automatic run waits for nobody.
     library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_Terminblatt"));
     if (!library::DruckOptionenErfragen(lauf, windowTitle(),
-                                        {.vonSelbst = platform::schalterGesetzt(QStringLiteral("/autoprint"))}))
+                                        {.automatisch = platform::schalterGesetzt(QStringLiteral("/autoprint"))}))
         return;
 
     ProgressBar->setValue(0);

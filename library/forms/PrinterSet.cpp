@@ -506,7 +506,7 @@ std::optional<DruckOptionen> DruckOptionenErfragen(QWidget* besitzer, const QStr
                           + (fenster.isEmpty() ? QString() : QStringLiteral(", ") + fenster));
     if (anfrage.markierung)
         dialog.optBereich[1]->setEnabled(true);
-    if (anfrage.vonSelbst)
+    if (anfrage.automatisch)
         dialog.TimerAutoJob->start();
     dialog.exec();
     QCoreApplication::processEvents();

@@ -32,7 +32,7 @@ struct DruckAnfrage {
     // "&Markierung" may be chosen: a part of the text is marked.
     bool markierung = false;
     // The dialog confirms itself, unless Shift is held: an automatic run.
-    bool vonSelbst = false;
+    bool automatisch = false;
 };
 
 // Lets pending events run, shows the print options of the job over `besitzer` with

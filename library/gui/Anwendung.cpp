@@ -2,6 +2,7 @@
 
 #include "library/FehlerMelden.h"
 #include "library/Fehlerfalle.h"
+#include "platform/Process.h"
 #include "platform/gui/QtTexte.h"
 
 namespace library::gui {
@@ -10,6 +11,8 @@ Anwendung::Anwendung(int& argc, char** argv) : QApplication(argc, argv)
 {
     // The programs are German programs: Qt's own dialogs and menus speak German too.
     platform::gui::qtTexteLaden();
+    // The start mark is this program's alone: read before anything is started or opened.
+    platform::vonSelbstGestartet();
 }
 
 bool Anwendung::notify(QObject* empfaenger, QEvent* ereignis)

@@ -1,7 +1,7 @@
 #pragma once
 // The application object of the four programs: no failure crosses Qt's event
 // dispatch; one that no trap caught is reported and the event loop goes on. It
-// loads Qt's German texts at its making.
+// loads Qt's German texts at its making and reads the start mark.
 
 #include <QApplication>
 

@@ -8,7 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/TextFile.h"
 #include "platform/gui/Drucker.h"
-#include "platform/gui/Gui.h"
+#include "platform/gui/OhneTastatur.h"
 
 #include <QApplication>
 #include <QWidget>

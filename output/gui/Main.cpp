@@ -194,9 +194,9 @@ QString Main::panel(const QString& schluessel) const
     return platform::gui::panelText(StatusBar, schluessel);
 }
 
-void Main::panelSetzen(const QString& schluessel, const QString& text)
+void Main::panelSetzen(const QString& schluessel, const QString& text, Qt::TextElideMode auslassung)
 {
-    platform::gui::panelTextSetzen(StatusBar, schluessel, text);
+    platform::gui::panelTextSetzen(StatusBar, schluessel, text, auslassung);
 }
 
 QString Main::BezSonneText() const
@@ -359,9 +359,6 @@ void Main::Zeit_Timer()
         return;
 
     if (!AusgabeErledigt) {
-        // The output run of a start by itself asks its questions beside the user's work.
-        platform::gui::fensterOhneFokus(platform::vonSelbstGestartet());
-        const auto ohneFokusEnde = qScopeGuard([] { platform::gui::fensterOhneFokus(false); });
         Fehlerfalle::still([this] { MondphaseBerechnen(); });
         Fehlerfalle::still([this] {
             panelSetzen(QStringLiteral("Status"), QStringLiteral("Terminausgabe läuft..."));
@@ -376,6 +373,8 @@ void Main::Zeit_Timer()
             if (SchalterGesetzt(Befehlszeile, QStringLiteral("/p")))
                 PulDrucken_Click();
         });
+        // The run's own work is done: what the user opens from here on takes the keyboard.
+        m_ohneTastatur.reset();
     }
     Fehlerfalle::still([this] { MondphaseBerechnen(); });
     Fehlerfalle::still([this] {

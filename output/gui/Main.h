@@ -6,11 +6,13 @@
 
 #include "output/AusgabeTeile.h"
 #include "output/Terminausgabe.h"
+#include "platform/gui/OhneTastatur.h"
 
 #include <QDateTime>
 #include <QMainWindow>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -76,7 +78,8 @@ public:
 
     // The text of a status panel ("Status", "Datum", "Zeit").
     QString panel(const QString& schluessel) const;
-    void panelSetzen(const QString& schluessel, const QString& text);
+    void panelSetzen(const QString& schluessel, const QString& text,
+                     Qt::TextElideMode auslassung = Qt::ElideRight);
     // The caption of BezSonne with its line breaks as CR LF.
     QString BezSonneText() const;
 
@@ -155,6 +158,9 @@ private:
     QString ganzerText() const;
     QString auswahlText() const;
 
+    // The window policy of this run, from the window's making to the end of the output
+    // run: a start by itself takes no key until then.
+    std::optional<platform::gui::OhneTastatur> m_ohneTastatur{std::in_place};
     QWidget* m_flaeche = nullptr;
     bool m_imTick = false;
     // The status text of the last save, which the clock tick leaves standing.

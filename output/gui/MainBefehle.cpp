@@ -63,7 +63,8 @@ void Main::PulSpeichern_Click()
     });
     if (gespeichert) {
         m_speicherHinweis = QStringLiteral("Meldungen gespeichert in ") + pfad;
-        panelSetzen(QStringLiteral("Status"), m_speicherHinweis);
+        // A path too long for the panel loses its middle: the file's name stays in view.
+        panelSetzen(QStringLiteral("Status"), m_speicherHinweis, Qt::ElideMiddle);
     }
 }
 

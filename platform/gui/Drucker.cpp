@@ -671,9 +671,6 @@ void setPdfOrdnerQuelle(std::function<QString()> quelle)
 void setAutomatischerLauf(bool automatisch)
 {
     g_automatisch = automatisch;
-    // The run's dialogs confirm themselves: where nobody started it, none takes the
-    // keyboard from the window the user is typing in.
-    fensterOhneFokus(automatisch && vonSelbstGestartet());
 }
 
 bool automatischerLauf()

@@ -5,6 +5,7 @@
 #include "platform/Keys.h"
 #include "platform/Process.h"
 #include "platform/Sound.h"
+#include "platform/gui/OhneTastatur.h"
 #include "platform/gui/SchriftFarbDialog.h"
 #include "platform/gui/StatusPanel.h"
 #include "platform/gui/WaveSpieler.h"
@@ -43,9 +44,6 @@ namespace platform::gui {
 
 namespace {
 
-// The property of a window's handle that has it shown without being activated.
-const char* const ohneAktivieren = "_q_showWithoutActivating";
-
 QMessageBox::Icon symbol(int stil)
 {
     switch (symbolVon(stil)) {
@@ -70,12 +68,29 @@ void titelPlatzSchaffen(QMessageBox& box)
                         raster->columnCount());
 }
 
+// The window of the widget, or the first of its owners that is on the screen.
+QWidget* sichtbaresFenster(QWidget* w)
+{
+    w = w ? w->window() : nullptr;
+    while (w && !w->isVisible())
+        w = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    return w;
+}
+
+// The window a dialog of the program opens over: the one with the keyboard, else the
+// newest window of a run that takes no key.
+QWidget* dialogBesitzer()
+{
+    QWidget* w = QApplication::activeWindow();
+    return w ? w : OhneTastatur::vorderstesFenster();
+}
+
 int meldungZeigen(const DialogAnfrage& a)
 {
     // Texts break lines with CR LF, a lone CR or LF; the label knows only LF.
     QString text = a.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(symbol(a.stil), a.titel, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(symbol(a.stil), a.titel, text, QMessageBox::NoButton, dialogBesitzer());
     struct Knopf {
         int antwort;
         const char* text;
@@ -116,9 +131,10 @@ int meldungZeigen(const DialogAnfrage& a)
     return antworten.value(box.clickedButton(), satz == 4 ? vbNo : vbCancel);
 }
 
-// Keeps a notice in front of the window it belongs to. When that window goes (a
-// dialog ends before the notice is read), the notice passes to the window that owned
-// it, rather than go with it or drop behind the main window.
+// Keeps a notice above the window it belongs to. The notice is a window of its own,
+// not that window's child: when that window goes (a dialog ends before the notice is
+// read), the notice passes to the window that owned it and stays on the screen as it
+// is, where taking it down and showing it again could leave it unmapped.
 class HinweisBegleiter : public QObject {
 public:
     HinweisBegleiter(QMessageBox* hinweis, QWidget* fenster) : QObject(hinweis), m_hinweis(hinweis)
@@ -130,33 +146,20 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override
     {
         if (objekt == m_fenster && ereignis->type() == QEvent::Hide && !ereignis->spontaneous()) {
-            QWidget* besitzer = sichtbaresFenster(m_fenster->parentWidget());
             m_fenster->removeEventFilter(this);
-            const QPoint ort = m_hinweis->pos();
-            m_hinweis->setParent(besitzer, m_hinweis->windowFlags());
-            m_hinweis->move(ort);
-            folgen(besitzer);
-            nachVorneOhneFokus(m_hinweis);
+            folgen(sichtbaresFenster(m_fenster->parentWidget()));
         }
         return false;
-    }
-
-public:
-    // The window of the widget, or the first of its owners that is on the screen.
-    static QWidget* sichtbaresFenster(QWidget* w)
-    {
-        w = w ? w->window() : nullptr;
-        while (w && !w->isVisible())
-            w = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-        return w;
     }
 
 private:
     void folgen(QWidget* fenster)
     {
         m_fenster = fenster;
-        if (fenster)
-            fenster->installEventFilter(this);
+        if (!fenster)
+            return;
+        transientFuer(m_hinweis, fenster);
+        fenster->installEventFilter(this);
     }
 
     QMessageBox* m_hinweis;
@@ -168,19 +171,26 @@ void hinweisZeigen(const DialogAnfrage& a)
     QString text = a.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // A notice behind an open modal dialog could be neither read nor closed.
-    QWidget* eltern = qobject_cast<QWidget*>(a.fenster.data());
-    if (!eltern)
-        eltern = QApplication::activeModalWidget();
-    eltern = HinweisBegleiter::sichtbaresFenster(eltern);
-    auto* box = new QMessageBox(symbol(a.stil), a.titel, text, QMessageBox::NoButton, eltern);
+    QWidget* besitzer = qobject_cast<QWidget*>(a.fenster.data());
+    if (!besitzer)
+        besitzer = QApplication::activeModalWidget();
+    if (!besitzer)
+        besitzer = dialogBesitzer();
+    auto* box = new QMessageBox(symbol(a.stil), a.titel, text, QMessageBox::NoButton);
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     titelPlatzSchaffen(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
-    if (eltern)
-        new HinweisBegleiter(box, eltern);
-    // The printout may have taken long enough for the user to work in another program.
-    nachVorneOhneFokus(box);
+    new HinweisBegleiter(box, sichtbaresFenster(besitzer));
+    // A run that takes no key leaves it with the window the user types in; after the
+    // user's own command the notice has it, so that Escape closes the notice.
+    if (OhneTastatur::gilt()) {
+        nachVorneOhneFokus(box);
+    } else {
+        box->show();
+        box->raise();
+        box->activateWindow();
+    }
 }
 
 // Under the choice "Programme" a file chooser lists the folders and the executable
@@ -238,7 +248,7 @@ DialogAntwort zeigen(const DialogAnfrage& a)
             QApplication::restoreOverrideCursor();
     });
     DialogAntwort r;
-    QWidget* eltern = QApplication::activeWindow();
+    QWidget* eltern = dialogBesitzer();
     switch (a.art) {
     case DialogAnfrage::Meldung:
         r.knopf = meldungZeigen(a);
@@ -324,46 +334,6 @@ TastenZustand tasten()
     return z;
 }
 
-// Asks the window manager not to give the window the keyboard when it is mapped next
-// (a user time of 0 on a window mapped anew, in the normal state); only an X11
-// desktop knows this.
-void nichtFokussierenBeimAbbilden(QWidget* fenster)
-{
-#ifdef DORVEX_HAVE_X11
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    Display* d = x11 ? x11->display() : nullptr;
-    if (!d)
-        return;
-    Window ziel = fenster->winId();
-    // The time may stand on a window of its own that the window names.
-    const Atom zeitFenster = XInternAtom(d, "_NET_WM_USER_TIME_WINDOW", False);
-    Atom typ = 0;
-    int format = 0;
-    unsigned long anzahl = 0, rest = 0;
-    unsigned char* daten = nullptr;
-    if (XGetWindowProperty(d, ziel, zeitFenster, 0, 1, False, XA_WINDOW, &typ, &format, &anzahl, &rest, &daten)
-            == Success
-        && daten) {
-        if (typ == XA_WINDOW && format == 32 && anzahl == 1)
-            ziel = *reinterpret_cast<Window*>(daten);
-        XFree(daten);
-    }
-    const long null = 0;
-    XChangeProperty(d, ziel, XInternAtom(d, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&null), 1);
-    // Mapped as a normal window, not as an icon, which it would restore and activate.
-    if (XWMHints* hinweise = XGetWMHints(d, fenster->winId())) {
-        hinweise->flags |= StateHint;
-        hinweise->initial_state = NormalState;
-        XSetWMHints(d, fenster->winId(), hinweise);
-        XFree(hinweise);
-    }
-    XFlush(d);
-#else
-    Q_UNUSED(fenster);
-#endif
-}
-
 }  // namespace
 
 void setWaveSpieler(WaveSpieler* spieler)
@@ -403,100 +373,18 @@ void installieren()
     });
 }
 
-void nachVorneOhneFokus(QWidget* fenster)
-{
-    if (!fenster)
-        return;
-    // An X11 window manager activates a window that it restores from the minimised
-    // state, but leaves a window that is mapped anew without the keyboard when asked
-    // so: there the minimised window is withdrawn first and then mapped again. Not a
-    // dialog, which hiding would end.
-    if (fenster->isMinimized() && !qobject_cast<QDialog*>(fenster)
-        && QGuiApplication::platformName() == QLatin1String("xcb")) {
-        fenster->hide();
-        nichtFokussierenBeimAbbilden(fenster);
-    }
-    // Shown without being activated (Qt's attribute counts when the window is made,
-    // the property of its handle at each showing).
-    const bool vorher = fenster->testAttribute(Qt::WA_ShowWithoutActivating);
-    fenster->setAttribute(Qt::WA_ShowWithoutActivating, true);
-    QWindow* handle = fenster->windowHandle();
-    const QVariant handleVorher = handle ? handle->property(ohneAktivieren) : QVariant();
-    if (handle)
-        handle->setProperty(ohneAktivieren, true);
-    fenster->setWindowState(fenster->windowState() & ~(Qt::WindowMinimized | Qt::WindowActive));
-    fenster->show();
-    fenster->raise();
-    QApplication::alert(fenster);
-    // A window shown for the first time got its handle only now.
-    if (QWindow* neu = fenster->windowHandle())
-        neu->setProperty(ohneAktivieren, handleVorher);
-    fenster->setAttribute(Qt::WA_ShowWithoutActivating, vorher);
-}
-
-namespace {
-
-// Marks each window just before it is mapped: Qt sends the show event first, the
-// handle's property counts at the mapping.
-class OhneFokusFilter : public QObject {
-protected:
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override
-    {
-        if (ereignis->type() == QEvent::Show && objekt->isWidgetType()) {
-            auto* fenster = static_cast<QWidget*>(objekt);
-            if (fenster->isWindow()) {
-                fenster->setAttribute(Qt::WA_ShowWithoutActivating, true);
-                if (QWindow* handle = fenster->windowHandle())
-                    handle->setProperty(ohneAktivieren, true);
-                // Qt asks the window manager to activate a modal window at its mapping,
-                // however it is marked: a dialog of such a run blocks no other window.
-                if (fenster->windowModality() != Qt::NonModal)
-                    fenster->setWindowModality(Qt::NonModal);
-                // In front once it is mapped, asking for attention.
-                QTimer::singleShot(0, fenster, [fenster] {
-                    fenster->raise();
-                    QApplication::alert(fenster);
-                });
-            }
-        }
-        return false;
-    }
-};
-
-QPointer<OhneFokusFilter> g_ohneFokus;
-
-}  // namespace
-
-void fensterOhneFokus(bool an)
-{
-    if (!qApp || an == !g_ohneFokus.isNull())
-        return;
-    if (an) {
-        g_ohneFokus = new OhneFokusFilter;
-        g_ohneFokus->setParent(qApp);
-        qApp->installEventFilter(g_ohneFokus);
-    } else {
-        delete g_ohneFokus.data();
-    }
-}
-
-void hauptfensterZeigen(QWidget* fenster)
-{
-    if (vonSelbstGestartet())
-        nachVorneOhneFokus(fenster);
-    else
-        fenster->show();
-}
-
 QString panelText(const QStatusBar* leiste, const QString& schluessel)
 {
     const auto* p = leiste->findChild<QLabel*>(schluessel);
     return p ? p->text() : QString();
 }
 
-void panelTextSetzen(QStatusBar* leiste, const QString& schluessel, const QString& text)
+void panelTextSetzen(QStatusBar* leiste, const QString& schluessel, const QString& text,
+                     Qt::TextElideMode auslassung)
 {
     auto* p = leiste->findChild<QLabel*>(schluessel);
+    if (auto* panel = dynamic_cast<StatusPanelLabel*>(p))
+        panel->setAuslassung(auslassung);
     if (p && p->text() != text)
         p->setText(text);
 }

@@ -29,21 +29,10 @@ QStatusBar* statusLeisteAnlegen(QMainWindow* fenster, std::initializer_list<Stat
 void statusPanelsAnlegen(QStatusBar* leiste, std::initializer_list<StatusPanel> panels);
 // The text of the panel of that key; "" when the bar has none.
 QString panelText(const QStatusBar* leiste, const QString& schluessel);
-// Gives the panel of that key the text; a key the bar lacks is passed over.
-void panelTextSetzen(QStatusBar* leiste, const QString& schluessel, const QString& text);
-
-// Brings a window that comes forward by itself (an alarm, a timer, a second start)
-// out of the minimised state, or shows it for the first time, above the others and
-// asks the window manager for attention; the keyboard focus stays with the window the
-// user is typing in.
-void nachVorneOhneFokus(QWidget* fenster);
-// Shows a program's first window (its splash, its main window) at its start: that of a
-// program started by itself (a schedule, a timer) comes forward as above, one the user
-// started takes the focus.
-void hauptfensterZeigen(QWidget* fenster);
-// While it is on, every window that the program shows on its own (a dialog, a message)
-// comes up without taking the keyboard: for a run that nobody asked for or watches.
-void fensterOhneFokus(bool an);
+// Gives the panel of that key the text, cut where it is too wide as `auslassung`
+// says; a key the bar lacks is passed over.
+void panelTextSetzen(QStatusBar* leiste, const QString& schluessel, const QString& text,
+                     Qt::TextElideMode auslassung = Qt::ElideRight);
 
 // Positions and sizes in twips (15 twips are one pixel at 96 dpi).
 int twips(int twipsWert);

@@ -64,14 +64,14 @@ TEST_F(DruckHinweisTest, TheNoticeComesUpInFrontOfTheDialogThatPrinted)
             f.drucken(d);
             box = hinweis();
             ASSERT_FALSE(box.isNull());
-            EXPECT_EQ(box->parentWidget(), d);
+            EXPECT_EQ(transientBesitzer(box), d);
             EXPECT_TRUE(box->isVisible());
             d->close();
         });
         f.zeigen();
         // The dialog has gone; the notice stays in front of the main window.
         ASSERT_FALSE(box.isNull());
-        EXPECT_EQ(box->parentWidget(), &w);
+        EXPECT_EQ(transientBesitzer(box), &w);
         EXPECT_TRUE(box->isVisible());
         box->close();
         QCoreApplication::processEvents();

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QThread>
 
@@ -97,6 +98,31 @@ TEST_F(InstanzTest, EachProgramAndEachUserHasItsOwnGuard)
     // Another user: another Windows folder.
     umgebung.setzen("DORVEX_WINDIR", QFile::encodeName(root() + "/windows2"));
     EXPECT_NO_THROW(InstanzPruefen());
+}
+
+// The automatic print run is a copy of its own: beside a copy the user has open it
+// runs and learns of it; a second automatic run calls the first and ends.
+TEST_F(InstanzTest, TheAutomaticRunPrintsBesideAnOpenCopyAndOnlyOnce)
+{
+    EXPECT_FALSE(AutoDruckInstanzPruefen());
+    InstanzFreigeben();
+
+    // A copy the user works in, as another process holds its lock.
+    QLockFile offen(winDir() + "/.kalvomir.instanz.lock");
+    ASSERT_TRUE(offen.tryLock(0));
+    EXPECT_TRUE(AutoDruckInstanzPruefen());
+    EXPECT_EQ(gerufen, 0) << "the open copy is not called to the front";
+    EXPECT_TRUE(offen.isLocked());
+
+    // A second automatic run while the first goes on.
+    EXPECT_PROGRAMM_ENDE(AutoDruckInstanzPruefen());
+    EXPECT_TRUE(gerufenWorden(1));
+
+    // Without the guard the run learns of no copy.
+    InstanzFreigeben();
+    platform::profilSchreiben(appDir() + "/Lormask.ini", "Allgemein", "NoInstanceWatch", "1");
+    EXPECT_FALSE(AutoDruckInstanzPruefen());
+    EXPECT_NO_THROW(AutoDruckInstanzPruefen());
 }
 
 TEST_F(InstanzTest, ACopyInAnotherProcessCallsTheRunningOne)

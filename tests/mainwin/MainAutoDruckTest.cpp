@@ -103,7 +103,8 @@ TEST_F(MainAutoDruckTest, TheEndLeavesOnlyThePrintoutsNoticeUntilItIsClosed)
 {
     setze("Lieblingsausdruck", "0");
     auto& w = laden({"/autoprint"});
-    const QString sperre = winDir() + "/.kalvomir.instanz.lock";
+    // The automatic run's own guard, which a later automatic run would call.
+    const QString sperre = winDir() + "/.kalvomir-autoprint.instanz.lock";
     ASSERT_TRUE(QFile::exists(sperre));
     // The printout leaves its notice of where the PDF lies, as the program shows one.
     QPointer<QMessageBox> hinweis;
@@ -123,7 +124,7 @@ TEST_F(MainAutoDruckTest, TheEndLeavesOnlyThePrintoutsNoticeUntilItIsClosed)
     };
     EXPECT_PROGRAMM_ENDE(w.Zeit_Timer());
     EXPECT_TRUE(hinweis.isNull() || !hinweis->isVisible());
-    // Meanwhile nothing else waited: the window had gone and another copy could start.
+    // Meanwhile nothing else waited: the window had gone and the next automatic run could start.
     EXPECT_TRUE(fensterWeg);
     EXPECT_TRUE(freigegeben);
 }

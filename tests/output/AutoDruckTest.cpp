@@ -48,28 +48,34 @@ TEST_F(AutoDruckTest, PrintDays)
         EXPECT_EQ(AutoDruckTag(f.liste, f.tag), f.druck) << f.liste.toStdString() << " " << f.tag.toString(Qt::ISODate).toStdString();
 }
 
-TEST_F(AutoDruckTest, StartsTheMainProgramOnceADay)
+TEST_F(AutoDruckTest, StartsTheMainProgramUntilItsPrintoutNotedTheDay)
 {
     // Monday, 14.12.2026.
     setze("TerminAutoPrint2", "Mo");
     QStringList status;
     EXPECT_TRUE(AutoDruckPruefen([&](const QString& s) { status << s; }));
     EXPECT_EQ(status, QStringList({"Auto-Print läuft..."}));
-    EXPECT_EQ(ini("AutoPrintZuletzt"), "14.12.2026");
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts[0].programm, appDir() + "/kalvomir");
     EXPECT_EQ(starts[0].argumente, QStringList({"/autoprint"}));
     EXPECT_EQ(starts[0].ordner, appDir());
     // Nobody asked for it: its windows leave the keyboard with the user.
     EXPECT_TRUE(starts[0].vonSelbst);
+    // Nothing is printed yet: the printout notes the day once it has printed.
+    EXPECT_EQ(ini("AutoPrintZuletzt"), "<fehlt>");
 
+    // A later start of the day before the printout noted it tries again.
+    EXPECT_TRUE(AutoDruckPruefen());
+    EXPECT_EQ(starts.size(), 2);
+    setze("AutoPrintZuletzt", "14.12.2026");
     EXPECT_FALSE(AutoDruckPruefen());
-    EXPECT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts.size(), 2);
 
     // Not a print day.
     setze("AutoPrintZuletzt", "01.01.2000");
     setze("TerminAutoPrint2", "Di");
     EXPECT_FALSE(AutoDruckPruefen());
+    EXPECT_EQ(starts.size(), 2);
     EXPECT_EQ(ini("AutoPrintZuletzt"), "01.01.2000");
 }
 
@@ -87,14 +93,19 @@ TEST_F(AutoDruckTest, StoredDateDecides)
             setze("AutoPrintZuletzt", f.zuletzt);
         EXPECT_EQ(AutoDruckPruefen(), f.druck) << f.zuletzt.toStdString();
         EXPECT_EQ(starts.size(), f.druck ? 1 : 0);
-        EXPECT_EQ(ini("AutoPrintZuletzt"), f.druck ? "14.12.2026" : f.zuletzt);
+        EXPECT_EQ(ini("AutoPrintZuletzt"), f.zuletzt);
     }
 }
 
-TEST_F(AutoDruckTest, FailedStartStillUsesUpTheDay)
+TEST_F(AutoDruckTest, AFailedStartLeavesTheDayToTheNextStart)
 {
     setze("TerminAutoPrint2", "Montag");
-    platform::setStarter([](const platform::ProgrammStart&) { return false; });
+    platform::setStarter([this](const platform::ProgrammStart& s) {
+        starts.append(s);
+        return false;
+    });
     EXPECT_TRUE(AutoDruckPruefen());
-    EXPECT_EQ(ini("AutoPrintZuletzt"), "14.12.2026");
+    EXPECT_EQ(ini("AutoPrintZuletzt"), "<fehlt>");
+    EXPECT_TRUE(AutoDruckPruefen());
+    EXPECT_EQ(starts.size(), 2);
 }

@@ -11,6 +11,27 @@
 #include <QTest>
 #include <QTimer>
 
+namespace {
+
+// Counts how often a window is taken off the screen.
+class VerbergenZaehler : public QObject {
+public:
+    VerbergenZaehler(QWidget* fenster, int& anzahl) : m_anzahl(anzahl) { fenster->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* ereignis) override
+    {
+        if (ereignis->type() == QEvent::Hide)
+            ++m_anzahl;
+        return false;
+    }
+
+private:
+    int& m_anzahl;
+};
+
+}  // namespace
+
 class MeldungTest : public DorvexTest {
 protected:
     // The width of the title in the bold font of a title bar, with room for its icon
@@ -79,15 +100,19 @@ TEST_F(MeldungTest, ANoticeStandsInFrontOfItsWindowAndPassesToItsOwnerWhenThatCl
         platform::Hinweis(f.text, platform::vbInformation, "Drucken", f.fenster);
         QMessageBox* box = hinweis(f.text);
         ASSERT_NE(box, nullptr) << f.text;
-        EXPECT_EQ(box->parentWidget(), dialog) << f.text;
+        EXPECT_EQ(transientBesitzer(box), dialog) << f.text;
         EXPECT_TRUE(box->isVisible()) << f.text;
     }
-    // The dialog ends: the notices stay on the screen in front of the main window.
+    // The dialog ends: the notices stay on the screen in front of the main window, as
+    // they are: taken down and shown again, a window may never come back.
     QPointer<QMessageBox> bleibt = hinweis("Ohne Fenster.");
+    int verborgen = 0;
+    VerbergenZaehler zaehler(bleibt, verborgen);
     delete dialog;
     ASSERT_FALSE(bleibt.isNull());
-    EXPECT_EQ(bleibt->parentWidget(), &haupt);
+    EXPECT_EQ(transientBesitzer(bleibt), &haupt);
     EXPECT_TRUE(bleibt->isVisible());
+    EXPECT_EQ(verborgen, 0);
     bleibt->close();
     if (QMessageBox* rest = hinweis("Fenster zu."))
         rest->close();

@@ -34,3 +34,31 @@ TEST(StatusPanelTest, LongTextIsCutVisiblyAndShownWholeAsTooltip)
     EXPECT_EQ(status->sichtbarerText(), "Bereit");
     EXPECT_EQ(status->toolTip(), "Allgemeiner Hinweis");
 }
+
+// A path cut in its middle keeps the file's name whole as long as the panel holds it,
+// then at least the name's end.
+TEST(StatusPanelTest, APathCutInItsMiddleKeepsItsFileName)
+{
+    StatusPanelLabel panel;
+    panel.setAuslassung(Qt::ElideMiddle);
+    const QString pfad = "Meldungen gespeichert in /home/anna/Eigene Dateien/Terminplanung/Dezember/Meldungen.txt";
+    panel.setText(pfad);
+    const QFontMetrics masse = panel.fontMetrics();
+    const int name = masse.horizontalAdvance("/Meldungen.txt");
+    const struct {
+        int breite;
+        const char* anfang;
+        const char* ende;
+    } faelle[] = {
+        {masse.horizontalAdvance(pfad) + 10, "Meldungen gespeichert in /home", "/Meldungen.txt"},
+        {name + masse.horizontalAdvance("Meldungen…Dezember"), "Meld", "/Meldungen.txt"},
+        {name / 2, "…", "txt"},
+    };
+    for (const auto& fall : faelle) {
+        panel.resize(fall.breite, 20);
+        const QString sichtbar = panel.sichtbarerText();
+        EXPECT_TRUE(sichtbar.startsWith(QString::fromUtf8(fall.anfang))) << sichtbar.toStdString();
+        EXPECT_TRUE(sichtbar.endsWith(QString::fromUtf8(fall.ende))) << sichtbar.toStdString();
+        EXPECT_LE(masse.horizontalAdvance(sichtbar), fall.breite) << sichtbar.toStdString();
+    }
+}

@@ -37,6 +37,18 @@ protected:
         printing::Drucken::AutoDruckGestartet = false;
         printing::DruckenBlatt::AutoDruckErledigt = 0;
     }
+    // A new program run with "/autoprint", its window loaded and shown; the test runs
+    // the timer routine that starts the printout.
+    kalvomir::Main& autoDruckLaden()
+    {
+        zuruecksetzen();
+        platform::gui::druckerNeuStarten();
+        platform::setBefehlsArgumente(QStringList{"/autoprint"});
+        fenster = std::make_unique<kalvomir::Main>();
+        fenster->Form_Load();
+        fenster->show();
+        return *fenster;
+    }
 };
 
 TEST_F(AutoDruckLaufTest, GarbagePrintOptionsStillEndTheRunByItselfWithItsPdf)
@@ -55,14 +67,7 @@ TEST_F(AutoDruckLaufTest, GarbagePrintOptionsStillEndTheRunByItselfWithItsPdf)
     for (const auto& fall : faelle) {
         setze("Lieblingsausdruck", fall.lieblingsausdruck);
         setze("AutoPrintZuletzt", "01.12.2026");
-        zuruecksetzen();
-        platform::gui::druckerNeuStarten();
-        // Loaded and shown; the test runs the timer routine that starts the run.
-        platform::setBefehlsArgumente(QStringList{"/autoprint"});
-        fenster = std::make_unique<kalvomir::Main>();
-        fenster->Form_Load();
-        fenster->show();
-        kalvomir::Main& w = *fenster;
+        kalvomir::Main& w = autoDruckLaden();
         const qsizetype vorher = dialoge->gezeigt.size();
 
         EXPECT_PROGRAMM_ENDE(w.Zeit_Timer());
@@ -105,13 +110,8 @@ TEST_F(AutoDruckLaufTest, TheListAsFavouriteConfirmsItsOptionsWithoutStoredOnes)
             datei.write(*fall.zedeRod);
         }
         setze("AutoPrintZuletzt", "01.12.2026");
-        zuruecksetzen();
-        platform::gui::druckerNeuStarten();
         auftraege->clear();
-        platform::setBefehlsArgumente(QStringList{"/autoprint"});
-        fenster = std::make_unique<kalvomir::Main>();
-        fenster->Form_Load();
-        fenster->show();
+        autoDruckLaden();
         const qsizetype vorher = dialoge->gezeigt.size();
         // Options still waiting after some seconds would wait for ever: they are
         // cancelled, and so is the print dialog that then stays.
@@ -137,6 +137,50 @@ TEST_F(AutoDruckLaufTest, TheListAsFavouriteConfirmsItsOptionsWithoutStoredOnes)
         EXPECT_EQ(dialoge->unbeantwortet, 0);
         ASSERT_EQ(dialoge->gezeigt.size(), vorher + 1) << dialoge->meldungen().join("|").toStdString();
         EXPECT_EQ(dialoge->gezeigt.last().art, platform::DialogAnfrage::Hinweis);
+
+        QFile::remove(datei);
+        fenster.reset();
+        library::InstanzFreigeben();
+    }
+}
+
+// A stored value that its control cannot take stops a run started by hand with the
+// error report; the automatic run, which nobody answers, takes the key's default.
+TEST_F(AutoDruckLaufTest, AStoredValueThatItsControlCannotTakeIsItsDefault)
+{
+    termineSchreiben({satz("15.12.2026", "Zahnarzt")});
+    const struct {
+        const char* lieblingsausdruck;
+        const char* schluessel;
+        const char* wert;
+        const char* pdf;
+    } faelle[] = {
+        {"0", "DruckenMaxSeiten", "9", "Dorvex_Terminliste.pdf"},
+        {"0", "DruckenLeerzeilen", "9", "Dorvex_Terminliste.pdf"},
+        {"0", "DruckenLeerzeilen", "-1", "Dorvex_Terminliste.pdf"},
+        {"1", "DruckenMonFntSz1", "99", "Dorvex_Terminblatt.pdf"},
+        {"1", "DruckenMonFntSz2", "2", "Dorvex_Terminblatt.pdf"},
+        {"1", "KalenderBlattSW", "7", "Dorvex_Terminblatt.pdf"},
+        {"1", "KalenderBltNochRestTg", "-3", "Dorvex_Terminblatt.pdf"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.schluessel) + "=" + fall.wert);
+        schreibeDatei(iniPfad(), {"[Dorvex]", "DirData=" + dataDir(), "AutoTip=0",
+                                  QString("Lieblingsausdruck=") + fall.lieblingsausdruck,
+                                  QString(fall.schluessel) + "=" + fall.wert, "[Allgemein]", "LänderHinweis=0"});
+        kalvomir::Main& w = autoDruckLaden();
+        const qsizetype vorher = dialoge->gezeigt.size();
+
+        EXPECT_PROGRAMM_ENDE(w.Zeit_Timer());
+
+        const QString datei = dataDir() + "/" + fall.pdf;
+        EXPECT_TRUE(pdf::text(datei).contains("Zahnarzt"));
+        // Nothing was asked: all that was shown is where the PDF lies.
+        ASSERT_EQ(dialoge->gezeigt.size(), vorher + 1) << dialoge->meldungen().join("|").toStdString();
+        EXPECT_EQ(dialoge->gezeigt.last().art, platform::DialogAnfrage::Hinweis);
+        EXPECT_EQ(ini("AutoPrintZuletzt"), "14.12.2026");
+        // The stored value stays for the user to see when printing by hand.
+        EXPECT_EQ(ini(fall.schluessel), fall.wert);
 
         QFile::remove(datei);
         fenster.reset();

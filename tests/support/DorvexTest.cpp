@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <QWidget>
+#include <QWindow>
+#include <QApplication>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -202,4 +205,17 @@ bool warteBis(const std::function<bool()>& bedingung, int millisekunden)
         QThread::msleep(50);
     }
     return true;
+}
+
+QWidget* transientBesitzer(const QWidget* fenster)
+{
+    const QWindow* handle = fenster ? fenster->windowHandle() : nullptr;
+    const QWindow* besitzer = handle ? handle->transientParent() : nullptr;
+    if (!besitzer)
+        return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->windowHandle() == besitzer)
+            return w;
+    }
+    return nullptr;
 }

@@ -132,6 +132,11 @@ private:
 // test's event loop (for programs the test started); false when the time ran out.
 bool warteBis(const std::function<bool()>& bedingung, int millisekunden);
 
+// The window that the window manager keeps `fenster` above: the window of the
+// program whose handle is its transient parent; nullptr when there is none.
+class QWidget;
+QWidget* transientBesitzer(const QWidget* fenster);
+
 // Runs the code and expects it to end the program through platform::End.
 #define EXPECT_PROGRAMM_ENDE(code)                                          \
     EXPECT_THROW({ code; }, platform::ProgrammEnde)

@@ -141,25 +141,35 @@ QString XBildschirm::eingabeStarten(const QString& datei)
     // the keyboard.
     QString id;
     int ungesehen = 0;
-    const bool aktiv = warteBis(
+    const bool gesehen = warteBis(
         [&] {
             if (id.isEmpty())
                 id = werkzeug("xdotool", {"search", "--name", "^" + titel + "$"}).section('\n', 0, 0);
             if (id.isEmpty())
                 return false;
-            if (fenster(titel) != id) {
-                if (++ungesehen % 10 == 0)
-                    werkzeug("xdotool", {"windowmap", id});
-                return false;
-            }
+            if (fenster(titel) == id)
+                return true;
+            if (++ungesehen % 10 == 0)
+                werkzeug("xdotool", {"windowmap", id});
+            return false;
+        },
+        30000);
+    m_eingabeFenster = gesehen && aktivieren(id) ? id : QString();
+    return m_eingabeFenster;
+}
+
+bool XBildschirm::aktivieren(const QString& id) const
+{
+    // A request that comes before the window manager has taken the window in is lost:
+    // it is asked again until the window is active.
+    return warteBis(
+        [&] {
             if (aktivesFenster() == id)
                 return true;
             werkzeug("xdotool", {"windowactivate", "--sync", id}, 2000);
             return aktivesFenster() == id;
         },
         30000);
-    m_eingabeFenster = aktiv ? id : QString();
-    return m_eingabeFenster;
 }
 
 ::testing::AssertionResult XBildschirm::allesEingegeben(const QString& getippt) const
@@ -200,4 +210,19 @@ QString XBildschirm::tippen(const std::function<bool()>& laeuft, const std::func
             bisSchluss.setRemainingTime(nachlauf);
     }
     return getippt;
+}
+
+void XBildschirmTest::SetUp()
+{
+    DorvexTest::SetUp();
+    if (const QString fehlt = XBildschirm::fehlendesWerkzeug(); !fehlt.isEmpty())
+        GTEST_SKIP() << fehlt.toStdString() << " fehlt: der Test braucht einen X-Server mit Fenstermanager";
+    const QString fehler = x.starten();
+    ASSERT_TRUE(fehler.isEmpty()) << fehler.toStdString();
+}
+
+void XBildschirmTest::TearDown()
+{
+    x.beenden();
+    DorvexTest::TearDown();
 }

@@ -3,6 +3,8 @@
 // keyboard: Xvfb on a display number it finds free, openbox on it, and the window the
 // user types in (a text field that records into a file).
 
+#include "tests/support/DorvexTest.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -34,8 +36,12 @@ public:
     // Runs a tool of the X server's; its output, trimmed.
     QString werkzeug(const QString& name, const QStringList& argumente, int millisekunden = 10000) const;
     // The id of the window of that exact title on the screen, "" while there is none.
+    // The title is a pattern, matched against bytes: a letter beyond ASCII is matched
+    // only by "[^ ]*".
     QString fenster(const QString& titel) const;
     QString aktivesFenster() const;
+    // Activates the window as a click on it would; false when it did not become active.
+    bool aktivieren(const QString& id) const;
     // The titles of the windows on the screen, for a test's message.
     QStringList titel() const;
     // True when the window `oben` is above the window `unten` in the window manager's
@@ -62,4 +68,14 @@ private:
     QList<QProcess*> m_programme;
     QString m_display;
     QString m_eingabeDatei, m_eingabeFenster;
+};
+
+// The base of a test under the real X server: skipped where the machine lacks its
+// tools, with the server and the window manager running from SetUp to TearDown.
+class XBildschirmTest : public DorvexTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    XBildschirm x;
 };

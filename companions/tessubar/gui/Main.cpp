@@ -18,6 +18,7 @@
 #include "platform/Process.h"
 #include "platform/Runtime.h"
 #include "platform/gui/Gui.h"
+#include "platform/gui/OhneTastatur.h"
 #include "store/DatenPfade.h"
 
 #include <QAction>

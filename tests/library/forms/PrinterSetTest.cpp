@@ -500,7 +500,7 @@ TEST_F(PrinterSetTest, AnAutomaticRunConfirmsByItselfUnlessShiftIsHeld)
     job({"Ausrichtung=1", "Anzahl=1"});
     {
         BeimZeigen zeigen([](PrinterSet& d) { EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.isVisible(); }, 5000)); });
-        const auto o = DruckOptionenErfragen(nullptr, kJob, {}, {.vonSelbst = true});
+        const auto o = DruckOptionenErfragen(nullptr, kJob, {}, {.automatisch = true});
         ASSERT_TRUE(o.has_value());
         EXPECT_EQ(o->exemplare, 2);
         EXPECT_EQ(o->ausrichtung, 2);
@@ -512,7 +512,7 @@ TEST_F(PrinterSetTest, AnAutomaticRunConfirmsByItselfUnlessShiftIsHeld)
         offen = d.isVisible();
         d.befAbbrechen->click();
     });
-    EXPECT_FALSE(DruckOptionenErfragen(nullptr, kJob, {}, {.vonSelbst = true}).has_value());
+    EXPECT_FALSE(DruckOptionenErfragen(nullptr, kJob, {}, {.automatisch = true}).has_value());
     EXPECT_TRUE(offen);
 }
 
@@ -531,7 +531,7 @@ TEST_F(PrinterSetTest, AShiftHeldForAnotherWindowLeavesTheAutomaticRunRunning)
         EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.isVisible(); }, 5000));
         anderes.hide();
     });
-    const auto o = DruckOptionenErfragen(nullptr, kJob, {}, {.vonSelbst = true});
+    const auto o = DruckOptionenErfragen(nullptr, kJob, {}, {.automatisch = true});
     ASSERT_TRUE(o.has_value());
     EXPECT_EQ(o->exemplare, 2);
 }

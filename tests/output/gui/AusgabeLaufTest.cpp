@@ -153,7 +153,8 @@ TEST_F(AusgabeLaufTest, SavedAppointmentsBecomeTheDaysOutput)
     EXPECT_EQ(starts[0].argumente, QStringList({"/backup"}));
     EXPECT_EQ(starts[1].programm, appDir() + "/kalvomir");
     EXPECT_EQ(starts[1].argumente, QStringList({"/autoprint"}));
-    EXPECT_EQ(ini("AutoPrintZuletzt"), "21.12.2026");
+    // The printout notes the day once it has printed, not the output program.
+    EXPECT_EQ(ini("AutoPrintZuletzt"), "<fehlt>");
     EXPECT_EQ(f->panel("Status"), "Bereit");
     EXPECT_EQ(klaenge->count("wave:" + m_wave), 1);
 

@@ -13,6 +13,7 @@
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/TextFile.h"
+#include "platform/gui/StatusPanel.h"
 
 #include "tests/support/DorvexTest.h"
 
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
@@ -139,6 +141,31 @@ TEST_F(BefehleTest, TheSavedFilesPathStaysInTheStatusBarWhileTheClockTicks)
     for (int tick = 0; tick < 3; ++tick)
         f.Zeit_Timer();
     EXPECT_EQ(f.panel("Status"), "Meldungen gespeichert in " + dataDir() + "/Dorvex-20261214.txt");
+}
+
+TEST_F(BefehleTest, AtTheDefaultWidthALongSavedPathKeepsItsFileNameInView)
+{
+    Main& f = *fenster;
+    f.show();
+    const QString ordner = root() + "/Eigene Dateien/Terminplanung/Ausgaben des Jahres 2026/Dezember";
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    dialoge->eingabe(ordner + "/Meldungen-Montag.txt");
+    f.PulSpeichern_Click();
+    QCoreApplication::processEvents();
+    const auto* status = f.StatusBar->findChild<platform::gui::StatusPanelLabel*>("Status");
+    ASSERT_NE(status, nullptr);
+    ASSERT_EQ(status->text(), "Meldungen gespeichert in " + ordner + "/Meldungen-Montag.txt");
+    // Too long for the panel: its middle gives way, the file's name stays whole.
+    const QString sichtbar = status->sichtbarerText();
+    EXPECT_NE(sichtbar, status->text());
+    EXPECT_TRUE(sichtbar.startsWith("Meldungen")) << sichtbar.toStdString();
+    EXPECT_TRUE(sichtbar.endsWith("/Meldungen-Montag.txt")) << sichtbar.toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(sichtbar),
+              status->contentsRect().width() - 2 * status->margin() - 2 * status->indent());
+
+    // Other texts are cut at their end as before.
+    f.panelSetzen("Status", "Terminausgabe läuft... " + ordner);
+    EXPECT_TRUE(status->sichtbarerText().startsWith("Terminausgabe läuft... ")) << status->sichtbarerText().toStdString();
 }
 
 TEST_F(BefehleTest, ASaveThatCannotBeCreatedIsReportedAndTheOutputStays)

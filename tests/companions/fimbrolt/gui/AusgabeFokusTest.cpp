@@ -14,24 +14,17 @@
 #include <QProcess>
 
 
-class AusgabeFokusTest : public DorvexTest {
+class AusgabeFokusTest : public XBildschirmTest {
 protected:
     void SetUp() override
     {
-        DorvexTest::SetUp();
-        if (const QString fehlt = XBildschirm::fehlendesWerkzeug(); !fehlt.isEmpty())
-            GTEST_SKIP() << fehlt.toStdString() << " fehlt: der Test braucht einen X-Server mit Fenstermanager";
+        XBildschirmTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         library::IniSchreiben("", "Allgemein", "LänderHinweis", "0");
         library::IniSchreiben("", "Dorvex", "Dir", DORVEX_PROGRAM_DIR);
         termine({"Zahnarzt"});
-        const QString fehler = x.starten();
-        ASSERT_TRUE(fehler.isEmpty()) << fehler.toStdString();
         x.beiEndeBeenden(&m_ausgabe);
-    }
-    void TearDown() override
-    {
-        x.beenden();
-        DorvexTest::TearDown();
     }
 
     // Today's appointments with these messages.
@@ -66,7 +59,6 @@ protected:
     bool ausgabeLaeuft() { return XBildschirm::laeuft(m_ausgabe); }
 
     QProcess m_ausgabe;
-    XBildschirm x;
     static inline const QString kAusgabeTitel = QStringLiteral("Dorvex - Terminausgabe");
 };
 

@@ -1,0 +1,339 @@
+#include "platform/gui/OhneTastatur.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#ifdef DORVEX_HAVE_X11
+#include <QtGui/qguiapplication_platform.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// Xlib's names of event types would hide Qt's.
+#undef KeyPress
+#undef KeyRelease
+#endif
+
+namespace platform::gui {
+
+namespace {
+
+// The property of a window's handle that has it shown without being activated.
+const char* const ohneAktivieren = "_q_showWithoutActivating";
+
+#ifdef DORVEX_HAVE_X11
+Display* xDisplay()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+#endif
+
+// Asks the window manager not to give the window the keyboard when it is mapped next
+// (a user time of 0 on a window mapped anew, in the normal state); only an X11
+// desktop knows this.
+void nichtFokussierenBeimAbbilden(QWidget* fenster)
+{
+#ifdef DORVEX_HAVE_X11
+    Display* d = xDisplay();
+    if (!d)
+        return;
+    Window ziel = fenster->winId();
+    // The time may stand on a window of its own that the window names.
+    const Atom zeitFenster = XInternAtom(d, "_NET_WM_USER_TIME_WINDOW", False);
+    Atom typ = 0;
+    int format = 0;
+    unsigned long anzahl = 0, rest = 0;
+    unsigned char* daten = nullptr;
+    if (XGetWindowProperty(d, ziel, zeitFenster, 0, 1, False, XA_WINDOW, &typ, &format, &anzahl, &rest, &daten)
+            == Success
+        && daten) {
+        if (typ == XA_WINDOW && format == 32 && anzahl == 1)
+            ziel = *reinterpret_cast<Window*>(daten);
+        XFree(daten);
+    }
+    const long null = 0;
+    XChangeProperty(d, ziel, XInternAtom(d, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&null), 1);
+    // Mapped as a normal window, not as an icon, which it would restore and activate.
+    if (XWMHints* hinweise = XGetWMHints(d, fenster->winId())) {
+        hinweise->flags |= StateHint;
+        hinweise->initial_state = NormalState;
+        XSetWMHints(d, fenster->winId(), hinweise);
+        XFree(hinweise);
+    }
+    XFlush(d);
+#else
+    Q_UNUSED(fenster);
+#endif
+}
+
+// A question of the run and the window it blocks; `gesperrt` when the policy
+// disabled that window for it.
+struct Frage {
+    QPointer<QWidget> frage;
+    QPointer<QWidget> besitzer;
+    bool gesperrt = false;
+};
+
+// The policy at work: marks each window just before it is mapped (Qt sends the show
+// event first, the handle's property counts at the mapping), and keeps the questions
+// with their windows.
+class Politik : public QObject {
+public:
+    ~Politik() override
+    {
+        for (const Frage& f : std::as_const(m_fragen))
+            freigeben(f);
+    }
+
+    QWidget* vorderstes(const QWidget* ausser = nullptr) const
+    {
+        for (auto it = m_fenster.crbegin(); it != m_fenster.crend(); ++it) {
+            QWidget* w = it->data();
+            if (w && w != ausser && w->isVisible() && (!istDialog(w) || istFrage(w)))
+                return w;
+        }
+        return nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override
+    {
+        if (!objekt->isWidgetType())
+            return false;
+        if (istEingabe(ereignis->type())) {
+            // A disabled window still passes its input to the event filters of its
+            // widgets: the input for a blocked window goes nowhere, as for a modal
+            // question, and a click brings its question forward.
+            QWidget* frage = frageVor(static_cast<QWidget*>(objekt)->window());
+            if (!frage)
+                return false;
+            if (ereignis->type() == QEvent::MouseButtonPress)
+                nachVorne(frage);
+            if (ereignis->type() == QEvent::ShortcutOverride)
+                ereignis->accept();
+            return true;
+        }
+        if (!static_cast<QWidget*>(objekt)->isWindow())
+            return false;
+        auto* fenster = static_cast<QWidget*>(objekt);
+        switch (ereignis->type()) {
+        case QEvent::Show:
+            gezeigt(fenster);
+            break;
+        case QEvent::Hide:
+            if (!ereignis->spontaneous())
+                verborgen(fenster);
+            break;
+        case QEvent::WindowActivate:
+            aktiviert(fenster);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static bool istDialog(const QWidget* w) { return w->windowType() == Qt::Dialog; }
+    static bool istEingabe(QEvent::Type typ)
+    {
+        switch (typ) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+    // The newest open question that blocks the window.
+    QWidget* frageVor(const QWidget* fenster) const
+    {
+        for (auto it = m_fragen.crbegin(); it != m_fragen.crend(); ++it) {
+            if (it->besitzer == fenster && it->frage && it->frage->isVisible())
+                return it->frage;
+        }
+        return nullptr;
+    }
+    static void nachVorne(QWidget* frage)
+    {
+        frage->raise();
+        frage->activateWindow();
+    }
+    bool istFrage(const QWidget* w) const
+    {
+        return std::any_of(m_fragen.cbegin(), m_fragen.cend(), [w](const Frage& f) { return f.frage == w; });
+    }
+    static void freigeben(const Frage& f)
+    {
+        if (f.gesperrt && f.besitzer)
+            f.besitzer->setEnabled(true);
+    }
+
+    void gezeigt(QWidget* fenster)
+    {
+        fenster->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        if (QWindow* handle = fenster->windowHandle())
+            handle->setProperty(ohneAktivieren, true);
+        m_fenster.removeIf([fenster](const QPointer<QWidget>& w) { return w.isNull() || w == fenster; });
+        m_fenster.append(fenster);
+        // Qt asks the window manager to activate a modal window at its mapping, however
+        // it is marked: the question is shown as a window of its own that blocks the
+        // window it belongs to itself.
+        if (fenster->windowModality() != Qt::NonModal) {
+            fenster->setWindowModality(Qt::NonModal);
+            sperren(fenster);
+        }
+        // In front once it is mapped, asking for attention.
+        QTimer::singleShot(0, fenster, [fenster] {
+            fenster->raise();
+            QApplication::alert(fenster);
+        });
+    }
+
+    void sperren(QWidget* frage)
+    {
+        QWidget* besitzer = frage->parentWidget() ? frage->parentWidget()->window() : vorderstes(frage);
+        if (!frage->parentWidget())
+            transientFuer(frage, besitzer);
+        const Frage f{frage, besitzer, besitzer && besitzer->isEnabled()};
+        if (f.gesperrt) {
+            const bool frei = frage->isEnabled();
+            besitzer->setEnabled(false);
+            // The question is a window of its own: it stays enabled whatever its parent is.
+            if (frei && !frage->isEnabled())
+                frage->setEnabled(true);
+        }
+        m_fragen.append(f);
+    }
+
+    void verborgen(QWidget* fenster)
+    {
+        m_fragen.removeIf([fenster](const Frage& f) {
+            if (f.frage && f.frage != fenster)
+                return false;
+            freigeben(f);
+            return true;
+        });
+    }
+
+    // The user clicked into a window that a question blocks: the question takes the
+    // keyboard, as a modal one would.
+    void aktiviert(QWidget* fenster)
+    {
+        if (QWidget* frage = frageVor(fenster))
+            nachVorne(frage);
+    }
+
+    QList<Frage> m_fragen;
+    // The windows in the order they came up, the newest last.
+    QList<QPointer<QWidget>> m_fenster;
+};
+
+int g_an = 0;
+QPointer<Politik> g_politik;
+
+}  // namespace
+
+void nachVorneOhneFokus(QWidget* fenster)
+{
+    if (!fenster)
+        return;
+    // An X11 window manager activates a window that it restores from the minimised
+    // state, but leaves a window that is mapped anew without the keyboard when asked
+    // so: there the minimised window is withdrawn first and then mapped again. Not a
+    // dialog, which hiding would end.
+    if (fenster->isMinimized() && !qobject_cast<QDialog*>(fenster)
+        && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        fenster->hide();
+        nichtFokussierenBeimAbbilden(fenster);
+    }
+    // Shown without being activated (Qt's attribute counts when the window is made,
+    // the property of its handle at each showing).
+    const bool vorher = fenster->testAttribute(Qt::WA_ShowWithoutActivating);
+    fenster->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    QWindow* handle = fenster->windowHandle();
+    const QVariant handleVorher = handle ? handle->property(ohneAktivieren) : QVariant();
+    if (handle)
+        handle->setProperty(ohneAktivieren, true);
+    fenster->setWindowState(fenster->windowState() & ~(Qt::WindowMinimized | Qt::WindowActive));
+    fenster->show();
+    fenster->raise();
+    QApplication::alert(fenster);
+    // A window shown for the first time got its handle only now.
+    if (QWindow* neu = fenster->windowHandle())
+        neu->setProperty(ohneAktivieren, handleVorher);
+    fenster->setAttribute(Qt::WA_ShowWithoutActivating, vorher);
+}
+
+OhneTastatur::OhneTastatur(bool an) : m_an(an && qApp)
+{
+    if (m_an && g_an++ == 0) {
+        g_politik = new Politik;
+        g_politik->setParent(qApp);
+        qApp->installEventFilter(g_politik);
+    }
+}
+
+OhneTastatur::~OhneTastatur()
+{
+    if (m_an && --g_an == 0)
+        delete g_politik.data();
+}
+
+bool OhneTastatur::gilt()
+{
+    return !g_politik.isNull();
+}
+
+QWidget* OhneTastatur::vorderstesFenster()
+{
+    return g_politik ? g_politik->vorderstes() : nullptr;
+}
+
+void hauptfensterZeigen(QWidget* fenster)
+{
+    if (OhneTastatur::gilt())
+        nachVorneOhneFokus(fenster);
+    else
+        fenster->show();
+}
+
+void transientFuer(QWidget* fenster, QWidget* besitzer)
+{
+    if (!fenster || !besitzer || fenster == besitzer)
+        return;
+    fenster->winId();
+    besitzer->winId();
+    QWindow* handle = fenster->windowHandle();
+    QWindow* ziel = besitzer->windowHandle();
+    if (!handle || !ziel || handle->transientParent() == ziel)
+        return;
+    handle->setTransientParent(ziel);
+#ifdef DORVEX_HAVE_X11
+    // Qt names the transient parent to the window manager only when it maps the window.
+    if (fenster->isVisible()) {
+        if (Display* d = xDisplay()) {
+            XSetTransientForHint(d, fenster->winId(), besitzer->winId());
+            XFlush(d);
+        }
+    }
+#endif
+}
+
+}  // namespace platform::gui

@@ -1,0 +1,54 @@
+#pragma once
+// Windows that come up without taking the keyboard from the window the user is typing
+// in: one that comes forward by itself (an alarm, a second start), and every window of
+// a run that nobody asked for (a program started by itself), from its first window to
+// its last.
+
+#include "platform/Process.h"
+
+class QWidget;
+
+namespace platform::gui {
+
+// Brings a window that comes forward by itself (an alarm, a timer, a second start)
+// out of the minimised state, or shows it for the first time, above the others and
+// asks the window manager for attention; the keyboard focus stays with the window the
+// user is typing in.
+void nachVorneOhneFokus(QWidget* fenster);
+
+// The window policy of a run. While a guard that is on lives, every window that the
+// program shows comes up in front without taking the keyboard, and a question (a
+// dialog shown modally) still blocks the window it belongs to: that window is disabled
+// while the question waits, and the question stays above it. A click into the blocked
+// window hands the keyboard to its question, as it does for a program started by hand.
+// A guard that is off changes nothing. Guards may nest; the policy holds while one that
+// is on lives.
+class OhneTastatur {
+public:
+    // The one decision for a run: on for a program that bears the start mark, off for
+    // one that the user started.
+    explicit OhneTastatur(bool an = vonSelbstGestartet());
+    ~OhneTastatur();
+    OhneTastatur(const OhneTastatur&) = delete;
+    OhneTastatur& operator=(const OhneTastatur&) = delete;
+
+    // True while the policy holds.
+    static bool gilt();
+    // The window a new question of the run belongs to: the newest of its open
+    // questions and windows on the screen (dialogs that block nothing, such as notices,
+    // left out); nullptr while the policy does not hold or nothing shows.
+    static QWidget* vorderstesFenster();
+
+private:
+    bool m_an;
+};
+
+// Shows a program's first window (its splash, its main window) at its start: under the
+// policy without the keyboard, as above, otherwise taking the focus.
+void hauptfensterZeigen(QWidget* fenster);
+
+// Makes `fenster`, a window of its own, the window manager's transient of `besitzer`:
+// kept above it, also when it is already on the screen. nullptr leaves it as it is.
+void transientFuer(QWidget* fenster, QWidget* besitzer);
+
+}  // namespace platform::gui

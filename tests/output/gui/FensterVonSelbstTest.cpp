@@ -1,0 +1,339 @@
+// Under a real X server and window manager, as a user meets them: the windows of a
+// run that came up by itself take no key, from its start-up question to its last
+// notice, and its questions still block their own window; the notice of a printout
+// started by hand has the keyboard, and Escape closes only it; the automatic printout
+// beside an open Kalvomir prints before the day counts as printed; and the start mark
+// reaches no program that such a run opens.
+
+#include "platform/Profile.h"
+#include "store/TerminSatz.h"
+#include "tests/support/DorvexTest.h"
+#include "tests/support/XBildschirm.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+class FensterVonSelbstTest : public XBildschirmTest {
+protected:
+    void SetUp() override
+    {
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            GTEST_SKIP() << "a printer is installed: the printout would go to paper";
+        XBildschirmTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        einstellungen({});
+        termine({"Zahnarzt"});
+    }
+
+    // The programs run on the real clock.
+    static QString heute() { return QDate::currentDate().toString("dd.MM.yyyy"); }
+    void termine(const QStringList& meldungen) const
+    {
+        QStringList zeilen = {"..Kalvomir 99.090388"};
+        for (const QString& meldung : meldungen)
+            zeilen << store::TerminSatzBilden({heute(), "-", "-", "-", "-", "Alle", meldung});
+        schreibeDatei(dataDir() + "/Dorvex.DzD", zeilen);
+    }
+    // Revuviv.ini with these keys of section Dorvex besides the usual ones.
+    void einstellungen(const QStringList& dazu) const
+    {
+        schreibeDatei(iniPfad(), QStringList{"[Dorvex]", "DirData=" + dataDir(), "AutoTip=0"} + dazu
+                                     + QStringList{"[Allgemein]", "LänderHinweis=0"});
+    }
+    QString ini(const QString& schluessel) const
+    {
+        const QStringList zeilen = leseDatei(iniPfad()).filter(QRegularExpression("^" + schluessel + "="));
+        return zeilen.isEmpty() ? QString() : zeilen.first().section('=', 1);
+    }
+
+    // Starts a program of the family on the display, by hand or by itself; the test's
+    // end ends it.
+    QProcess& starten(const QString& name, const QStringList& argumente, bool vonSelbst,
+                      const QProcessEnvironment& dazu = {})
+    {
+        QProcess& programm = *m_programme.emplace_back(std::make_unique<QProcess>());
+        QProcessEnvironment umgebung = x.umgebung();
+        umgebung.insert(dazu);
+        startAusfuehren(programm, {name, argumente, curDir(), vonSelbst}, umgebung);
+        x.beiEndeBeenden(&programm);
+        return programm;
+    }
+    // The window of that title (a pattern) once it is on the screen; "" when it did
+    // not come.
+    QString warteAufFenster(const QString& titel, int millisekunden = 40000) const
+    {
+        QString id;
+        warteBis([&] { return !(id = x.fenster(titel)).isEmpty(); }, millisekunden);
+        return id;
+    }
+    bool wirdAktiv(const QString& id) const
+    {
+        return warteBis([&] { return x.aktivesFenster() == id; }, 10000);
+    }
+    void tasten(const QStringList& tasten) const { x.werkzeug("xdotool", QStringList{"key", "--delay", "80"} + tasten); }
+
+    QString eingabeDatei() const { return root() + "/eingabe.txt"; }
+    QString lauftext() const { return x.titel().join(" | "); }
+
+    std::vector<std::unique_ptr<QProcess>> m_programme;
+    static inline const QString kAusgabe = QStringLiteral("Dorvex - Terminausgabe");
+    static inline const QString kKalvomir = QStringLiteral("Kalvomir - Termineingabe");
+    static inline const QString kHinweis = QStringLiteral("Drucken");
+};
+
+// The scheduled output asks before it starts a program: a click into its window puts
+// the question neither behind it nor lets the window act, the keyboard goes to the
+// question, and the output goes on once it is answered.
+TEST_F(FensterVonSelbstTest, AClickIntoTheOutputLeavesItsQuestionAboveAndTheWindowDoesNothing)
+{
+    const QString beruehrt = root() + "/beruehrt";
+    termine({"Zahnarzt", "@Jetzt sichern?@/usr/bin/touch " + beruehrt, "Nach der Frage"});
+    const QString eingabe = x.eingabeStarten(eingabeDatei());
+    ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
+    QProcess& ausgabe = starten("dorvex", {"/n"}, true);
+    ASSERT_TRUE(ausgabe.waitForStarted(5000));
+
+    const QString frage = warteAufFenster("Dorvex Programmstart");
+    ASSERT_FALSE(frage.isEmpty()) << lauftext().toStdString();
+    const QString fenster = x.fenster(kAusgabe);
+    ASSERT_FALSE(fenster.isEmpty());
+    EXPECT_EQ(x.aktivesFenster(), eingabe) << "the question took the keyboard";
+
+    // A click and a double click into the output's text, which would start the
+    // appointment entry at that line and end the output.
+    x.werkzeug("xdotool", {"mousemove", "--window", fenster, "320", "400", "click", "1"});
+    EXPECT_TRUE(wirdAktiv(frage)) << "active: " << x.aktivesFenster().toStdString();
+    EXPECT_TRUE(x.ueber(frage, fenster)) << x.stapel().toStdString();
+    x.werkzeug("xdotool", {"click", "--repeat", "2", "--delay", "60", "1"});
+    EXPECT_TRUE(x.ueber(frage, fenster)) << x.stapel().toStdString();
+
+    // The question answered "Nein" from the keyboard, after those clicks: the output
+    // that did nothing meanwhile goes on.
+    EXPECT_TRUE(x.aktivieren(frage));
+    tasten({"Tab", "space"});
+    EXPECT_TRUE(warteBis([&] { return x.fenster("Dorvex Programmstart").isEmpty(); }, 10000));
+    EXPECT_TRUE(XBildschirm::laeuft(ausgabe)) << "the output ended";
+    EXPECT_EQ(x.fenster(kAusgabe), fenster);
+    EXPECT_TRUE(warteBis([&] { return !ini("letzte_Ausgabe").isEmpty(); }, 20000));
+    EXPECT_FALSE(QFile::exists(beruehrt));
+    EXPECT_TRUE(x.fenster(kKalvomir).isEmpty()) << "the appointment entry was started";
+}
+
+// On two stations sharing the program folder, the automatic printout finds the file
+// reserved: its question and every window after it leave the keyboard where the user
+// types, and the run answered "OK" prints read-only and shows its notice.
+TEST_F(FensterVonSelbstTest, TheAutomaticRunFromItsStartUpQuestionToItsNoticeTakesNoKey)
+{
+    schreibeDatei(appDir() + "/Lormask.ini", {"[UserJetzt_]", "User=Fremder",
+                                              "Seit=" + QDateTime::currentDateTime().toString("dd.MM.yyyy hh:mm:ss")});
+    einstellungen({"Lieblingsausdruck=1"});
+    const QString eingabe = x.eingabeStarten(eingabeDatei());
+    ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
+    QProcess& druck = starten("kalvomir", {"/autoprint"}, true);
+    ASSERT_TRUE(druck.waitForStarted(5000));
+
+    const QString titel = QStringLiteral("Dorvex Datei-Reservierung");
+    QString frage;
+    QString getippt = x.tippen([&] { return XBildschirm::laeuft(druck); },
+                               [&] { return !(frage = x.fenster(titel)).isEmpty(); }, 40000);
+    EXPECT_TRUE(x.allesEingegeben(getippt));
+    ASSERT_FALSE(frage.isEmpty()) << "Die Frage ist nicht erschienen: " << lauftext().toStdString();
+    ASSERT_EQ(x.fenster(titel), frage) << "Die Frage wurde beantwortet";
+
+    // The user answers "OK" and goes back to typing while the read-only run prints.
+    EXPECT_TRUE(x.aktivieren(frage));
+    tasten({"Return"});
+    EXPECT_TRUE(x.aktivieren(eingabe));
+    QString hinweis;
+    getippt += x.tippen([&] { return XBildschirm::laeuft(druck); },
+                        [&] { return !(hinweis = x.fenster(kHinweis)).isEmpty(); }, 40000);
+    EXPECT_TRUE(x.allesEingegeben(getippt));
+    ASSERT_FALSE(hinweis.isEmpty()) << "Der Hinweis ist nicht erschienen: " << lauftext().toStdString();
+    EXPECT_TRUE(QFile::exists(dataDir() + "/Dorvex_Terminblatt.pdf"));
+    EXPECT_TRUE(x.ueber(hinweis, eingabe)) << x.stapel().toStdString();
+
+    // Once the user closes the notice, the run ends.
+    EXPECT_TRUE(x.aktivieren(hinweis));
+    tasten({"Escape"});
+    EXPECT_TRUE(druck.waitForFinished(20000)) << "the run still waits";
+}
+
+namespace {
+
+// A printout started by hand: the program, its window, how the window is brought to
+// print (its keys, one window to wait for after each), and the window that stays.
+struct DruckVonHand {
+    const char* name;
+    const char* programm;
+    QStringList argumente;
+    const char* fenster;
+    QList<std::pair<QStringList, QString>> oeffnen;
+    QList<std::pair<QStringList, QString>> drucken;
+    const char* bleibt;
+    int mal;
+};
+
+void PrintTo(const DruckVonHand& druck, std::ostream* os)
+{
+    *os << druck.name;
+}
+
+}  // namespace
+
+class DruckVonHandTest : public FensterVonSelbstTest, public ::testing::WithParamInterface<DruckVonHand> {
+protected:
+    // Presses the keys of each step in the active window, then waits for the step's
+    // window to have the keyboard; a step without a title waits for one more window
+    // of the program (a menu that opened).
+    // How many windows of the program are on the screen.
+    qsizetype fensterDes(const QProcess& programm) const
+    {
+        return x.werkzeug("xdotool", {"search", "--onlyvisible", "--pid", QString::number(programm.processId())})
+            .split('\n', Qt::SkipEmptyParts)
+            .size();
+    }
+    QString schritte(const QList<std::pair<QStringList, QString>>& liste, const QProcess& programm)
+    {
+        QString id;
+        for (const auto& [keys, titel] : liste) {
+            const qsizetype vorher = fensterDes(programm);
+            tasten(keys);
+            if (titel.isEmpty()) {
+                if (!warteBis([&] { return fensterDes(programm) > vorher; }, 20000))
+                    return {};
+                continue;
+            }
+            id = warteAufFenster(titel, 20000);
+            if (id.isEmpty() || !wirdAktiv(id))
+                return {};
+        }
+        return id;
+    }
+};
+
+TEST_P(DruckVonHandTest, TheNoticeOfEveryPrintoutHasTheKeyboardAndEscapeClosesOnlyIt)
+{
+    const DruckVonHand& druck = GetParam();
+    QProcess& programm = starten(druck.programm, druck.argumente, false);
+    ASSERT_TRUE(programm.waitForStarted(5000));
+    const QString fenster = warteAufFenster(druck.fenster);
+    ASSERT_FALSE(fenster.isEmpty()) << lauftext().toStdString();
+    ASSERT_TRUE(wirdAktiv(fenster));
+    // The title screen has gone.
+    ASSERT_TRUE(warteBis([&] { return fensterDes(programm) == 1; }, 20000)) << lauftext().toStdString();
+    if (!druck.oeffnen.isEmpty())
+        ASSERT_FALSE(schritte(druck.oeffnen, programm).isEmpty()) << lauftext().toStdString();
+    const QString bleibt = warteAufFenster(druck.bleibt);
+    ASSERT_FALSE(bleibt.isEmpty()) << lauftext().toStdString();
+
+    for (int mal = 1; mal <= druck.mal; ++mal) {
+        SCOPED_TRACE(mal);
+        ASSERT_TRUE(x.aktivieren(bleibt));
+        ASSERT_FALSE(schritte(druck.drucken, programm).isEmpty()) << lauftext().toStdString();
+        tasten({"Return"});
+        const QString hinweis = warteAufFenster(kHinweis, 20000);
+        ASSERT_FALSE(hinweis.isEmpty()) << "Der Hinweis ist nicht erschienen: " << lauftext().toStdString();
+        EXPECT_TRUE(wirdAktiv(hinweis)) << "the notice has no keyboard";
+        tasten({"Escape"});
+        EXPECT_TRUE(warteBis([&] { return x.fenster(kHinweis).isEmpty(); }, 10000)) << "the notice stayed";
+        ASSERT_TRUE(XBildschirm::laeuft(programm)) << "Escape ended the program";
+        ASSERT_EQ(x.fenster(druck.bleibt), bleibt) << "Escape closed " << druck.bleibt;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ausdrucke, DruckVonHandTest,
+    ::testing::Values(
+        DruckVonHand{"Ausgabe", "dorvex", {"/n"}, "Dorvex - Terminausgabe", {},
+                     {{{"ctrl+p"}, "Drucken - .*"}}, "Dorvex - Terminausgabe", 3},
+        DruckVonHand{"Kalenderblatt", "kalvomir", {}, "Kalvomir - Termineingabe", {},
+                     {{{"ctrl+p"}, "Kalenderblatt drucken"}, {{"Return"}, "Drucken - .*"}},
+                     "Kalvomir - Termineingabe", 5},
+        DruckVonHand{"TageZaehlen", "kalvomir", {}, "Kalvomir - Termineingabe",
+                     {{{"alt+w"}, ""}, {{"h"}, "Tage z[^ ]*hlen"}, {{"Return"}, "Tage z[^ ]*hlen: .*"}},
+                     {{{"alt+d"}, "Drucken - .*"}}, "Tage z[^ ]*hlen: .*", 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// On a print day with Kalvomir open, the output starts the automatic printout: it is
+// printed, the day counts as printed only once the PDF is there, and the open
+// Kalvomir stays where it was, behind the window the user types in.
+TEST_F(FensterVonSelbstTest, TheAutomaticRunBesideAnOpenKalvomirPrintsBeforeTheDayIsNoted)
+{
+    // The output starts the automatic printout from its program folder.
+    ASSERT_TRUE(QFile::link(DORVEX_PROGRAM_DIR "/kalvomir", appDir() + "/kalvomir"));
+    einstellungen({"Lieblingsausdruck=1", "TerminAutoPrint2=" + QString::number(QDate::currentDate().day())});
+    QProcess& offen = starten("kalvomir", {}, false);
+    ASSERT_TRUE(offen.waitForStarted(5000));
+    const QString kalvomir = warteAufFenster(kKalvomir);
+    ASSERT_FALSE(kalvomir.isEmpty()) << lauftext().toStdString();
+    ASSERT_TRUE(wirdAktiv(kalvomir));
+    const QString eingabe = x.eingabeStarten(eingabeDatei());
+    ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
+
+    QProcess& ausgabe = starten("dorvex", {"/n"}, true);
+    ASSERT_TRUE(ausgabe.waitForStarted(5000));
+    const QString pdf = dataDir() + "/Dorvex_Terminblatt.pdf";
+    bool vorDemDruckNotiert = false;
+    QString hinweis;
+    const QString getippt = x.tippen([&] { return XBildschirm::laeuft(ausgabe); },
+                                     [&] {
+                                         if (ini("AutoPrintZuletzt") == heute() && !QFile::exists(pdf))
+                                             vorDemDruckNotiert = true;
+                                         return !(hinweis = x.fenster(kHinweis)).isEmpty();
+                                     },
+                                     60000);
+
+    EXPECT_TRUE(x.allesEingegeben(getippt));
+    EXPECT_FALSE(vorDemDruckNotiert) << "the day counted as printed before its PDF was there";
+    ASSERT_FALSE(hinweis.isEmpty()) << "Der Hinweis ist nicht erschienen: " << lauftext().toStdString();
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(ini("AutoPrintZuletzt"), heute());
+    EXPECT_TRUE(XBildschirm::laeuft(offen));
+    EXPECT_TRUE(x.ueber(eingabe, kalvomir)) << "the open Kalvomir came to the front: " << x.stapel().toStdString();
+
+    // The notice goes with the user's Escape, and with it the run; the open Kalvomir
+    // keeps the file's reservation, which the run beside it never took.
+    EXPECT_TRUE(x.aktivieren(hinweis));
+    tasten({"Escape"});
+    EXPECT_TRUE(warteBis([&] { return x.fenster(kHinweis).isEmpty(); }, 10000));
+    EXPECT_TRUE(warteBis([&] { return !QFile::exists(winDir() + "/.kalvomir-autoprint.instanz.lock"); }, 10000));
+    EXPECT_FALSE(platform::profilLesen(appDir() + "/Lormask.ini", "UserJetzt_", "User", "").isEmpty());
+}
+
+// The output started by itself shows its HTML export in the desktop's browser: the
+// browser, like every program the run opens, does not bear the start mark.
+TEST_F(FensterVonSelbstTest, TheStartMarkReachesNoProgramThatTheRunOpens)
+{
+    const QString bin = root() + "/bin";
+    const QString protokoll = root() + "/geoeffnet.txt";
+    ASSERT_TRUE(QDir().mkpath(bin));
+    QFile oeffner(bin + "/xdg-open");
+    ASSERT_TRUE(oeffner.open(QIODevice::WriteOnly));
+    oeffner.write("#!/bin/sh\nprintf 'Marke=%s %s\\n' \"$DORVEX_VON_SELBST\" \"$1\" > \"" + protokoll.toUtf8()
+                  + ".neu\" && mv \"" + protokoll.toUtf8() + ".neu\" \"" + protokoll.toUtf8() + "\"\n");
+    oeffner.close();
+    QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(QDir().mkpath(appDir() + "/Ausgabe"));
+    schreibeDatei(appDir() + "/Ausgabe/Ausgabe.ini", {"[Allgemein]", "Aktiviert=1", "ZeigeExport=1"});
+    schreibeDatei(appDir() + "/Ausgabe/Vorlage.htm", {"<html>{MeldungenHeute}</html>"});
+
+    QProcessEnvironment pfad;
+    pfad.insert("PATH", bin + ":" + qEnvironmentVariable("PATH"));
+    pfad.insert("XDG_CURRENT_DESKTOP", "");
+    QProcess& ausgabe = starten("dorvex", {"/n"}, true, pfad);
+    ASSERT_TRUE(ausgabe.waitForStarted(5000));
+    ASSERT_TRUE(warteBis([&] { return QFile::exists(protokoll); }, 40000)) << "the browser was not opened";
+    const QString zeile = leseDatei(protokoll).value(0);
+    EXPECT_TRUE(zeile.startsWith("Marke= file://")) << zeile.toStdString();
+    EXPECT_TRUE(zeile.endsWith("/Ausgabe/Ausgabe.htm")) << zeile.toStdString();
+}

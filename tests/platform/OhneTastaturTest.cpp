@@ -1,0 +1,158 @@
+// The window policy of a run that nobody asked for, offscreen: its questions come up
+// without being activated, yet block their own window and stay its transients; a
+// guard that is off changes nothing.
+
+#include "platform/gui/OhneTastatur.h"
+#include "tests/support/DorvexTest.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+using platform::gui::OhneTastatur;
+
+namespace {
+
+// Runs the action on the dialog of that title once it is on the screen; a dialog that
+// never comes leaves a failure, and the test goes on.
+void sobaldGezeigt(const QString& titel, std::function<void(QDialog*)> aktion)
+{
+    QTimer::singleShot(0, [titel, aktion] {
+        QDialog* dialog = nullptr;
+        const bool gezeigt = QTest::qWaitFor(
+            [&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle() == titel)
+                        dialog = d;
+                }
+                return dialog != nullptr;
+            },
+            5000);
+        if (gezeigt)
+            aktion(dialog);
+        else
+            ADD_FAILURE() << "not shown: " << titel.toStdString();
+    });
+}
+
+// Counts the clicks and keys that reach a widget's event filter.
+class EingabeZaehler : public QObject {
+public:
+    int eingaben = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* ereignis) override
+    {
+        switch (ereignis->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+            ++eingaben;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+class OhneTastaturTest : public DorvexTest {};
+
+TEST_F(OhneTastaturTest, AQuestionOfTheRunBlocksItsOwnWindowWithoutBeingActivated)
+{
+    const OhneTastatur politik(true);
+    QWidget lauf;
+    lauf.setWindowTitle("Lauf");
+    auto& text = *new QWidget(&lauf);
+    EingabeZaehler zaehler;
+    text.installEventFilter(&zaehler);
+    lauf.show();
+    // A question as a child of the window, and one without a parent, which belongs to
+    // the newest window of the run.
+    for (const bool kind : {true, false}) {
+        SCOPED_TRACE(kind ? "child" : "without parent");
+        QDialog frage(kind ? &lauf : nullptr);
+        frage.setWindowTitle("Frage");
+        bool geprueft = false;
+        sobaldGezeigt("Frage", [&](QDialog* d) {
+            EXPECT_TRUE(d->testAttribute(Qt::WA_ShowWithoutActivating));
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a modal window is activated at its mapping";
+            EXPECT_EQ(transientBesitzer(d), &lauf);
+            EXPECT_FALSE(lauf.isEnabled());
+            EXPECT_TRUE(d->isEnabled());
+            // Input for the window goes nowhere, also past the event filters of its
+            // widgets, which a disabled widget does not stop.
+            QTest::mouseDClick(&text, Qt::LeftButton);
+            QTest::keyClick(&text, Qt::Key_Escape);
+            EXPECT_EQ(zaehler.eingaben, 0);
+            // A click into the blocked window hands the keyboard to the question.
+            lauf.activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 5000))
+                << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+            geprueft = true;
+            d->accept();
+        });
+        EXPECT_EQ(frage.exec(), QDialog::Accepted);
+        EXPECT_TRUE(geprueft);
+        EXPECT_TRUE(lauf.isEnabled());
+    }
+}
+
+TEST_F(OhneTastaturTest, ANestedQuestionBlocksTheQuestionItBelongsTo)
+{
+    const OhneTastatur politik(true);
+    QWidget lauf;
+    lauf.show();
+    QDialog erste(&lauf);
+    erste.setWindowTitle("Erste");
+    sobaldGezeigt("Erste", [&](QDialog* d) {
+        QDialog zweite(d);
+        zweite.setWindowTitle("Zweite");
+        sobaldGezeigt("Zweite", [&](QDialog* z) {
+            EXPECT_FALSE(lauf.isEnabled());
+            EXPECT_FALSE(d->isEnabled());
+            EXPECT_TRUE(z->isEnabled());
+            z->accept();
+        });
+        zweite.exec();
+        EXPECT_TRUE(d->isEnabled());
+        EXPECT_FALSE(lauf.isEnabled());
+        d->accept();
+    });
+    erste.exec();
+    EXPECT_TRUE(lauf.isEnabled());
+}
+
+TEST_F(OhneTastaturTest, OnlyAGuardThatIsOnHoldsThePolicyUntilTheLastOneEnds)
+{
+    EXPECT_FALSE(OhneTastatur::gilt());
+    {
+        // The test program bears no start mark: its own decision is off.
+        const OhneTastatur entschieden;
+        const OhneTastatur aus(false);
+        EXPECT_FALSE(OhneTastatur::gilt());
+        const OhneTastatur an(true);
+        {
+            const OhneTastatur innen(true);
+        }
+        EXPECT_TRUE(OhneTastatur::gilt());
+    }
+    EXPECT_FALSE(OhneTastatur::gilt());
+
+    // Without the policy a question is modal as ever and leaves its window enabled.
+    QWidget fenster;
+    fenster.show();
+    QDialog frage(&fenster);
+    frage.setWindowTitle("Frage");
+    sobaldGezeigt("Frage", [&](QDialog* d) {
+        EXPECT_EQ(QApplication::activeModalWidget(), d);
+        EXPECT_FALSE(d->testAttribute(Qt::WA_ShowWithoutActivating));
+        EXPECT_TRUE(fenster.isEnabled());
+        d->accept();
+    });
+    frage.exec();
+}

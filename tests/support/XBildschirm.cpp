@@ -62,12 +62,20 @@ QString XBildschirm::starten()
     m_display = ":" + QString::fromLatin1(nummer.trimmed());
     m_openbox.setProcessEnvironment(systemUmgebung());
     m_openbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_openbox.start("openbox", {"--sm-disable"});
-    if (!m_openbox.waitForStarted(30000))
-        return "openbox startet nicht";
-    if (!warteBis([&] { return werkzeug("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
-                  30000))
-        return "openbox läuft nicht";
+    // On a busy machine the window manager may take long to take the screen, or give up
+    // at its start: it is started again until it has taken the screen.
+    const bool laeuft = warteBis(
+        [&] {
+            m_openbox.waitForFinished(0);
+            if (m_openbox.state() == QProcess::NotRunning) {
+                m_openbox.start("openbox", {"--sm-disable"});
+                m_openbox.waitForStarted(30000);
+            }
+            return werkzeug("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+        },
+        90000);
+    if (!laeuft)
+        return m_openbox.state() == QProcess::NotRunning ? "openbox startet nicht" : "openbox läuft nicht";
     return {};
 }
 

@@ -231,12 +231,13 @@ void Notizen::NotizenSpeichern()
             const QString datei = store::NotizDatei();
             const platform::DateiSperre sperre(datei);
             // What this window added and deleted goes into the notes as they are now, with
-            // those that another station saved since this window loaded them. Written even
-            // when empty: notes that the user deleted stay deleted.
+            // those that another station saved since this window loaded them; a note that
+            // both added is there once. Written even when empty: notes that the user
+            // deleted stay deleted.
             const QStringList jetzt =
                 QFileInfo::exists(platform::vorhandeneDatei(datei)) ? platform::dateiZeilenLesen(datei) : QStringList();
-            const QStringList zeilen = platform::alphabetischSortiert(
-                ohne(jetzt, ohne(m_dateiGeladen, meine)) + ohne(meine, m_dateiGeladen));
+            const QStringList hinzu = ohne(ohne(meine, m_dateiGeladen), ohne(jetzt, m_dateiGeladen));
+            const QStringList zeilen = platform::alphabetischSortiert(ohne(jetzt, ohne(m_dateiGeladen, meine)) + hinzu);
             platform::dateiZeilenSchreiben(datei, zeilen);
             m_dateiGeladen = zeilen;
             m_listeGeladen = meine;

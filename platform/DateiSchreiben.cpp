@@ -31,7 +31,7 @@ namespace {
 QMutex g_hakenMutex;
 std::function<int(const QString&)> g_simulation;
 std::function<int(Umschreibschritt, const QString&)> g_umschreibHaken;
-std::function<void(const QString&)> g_wiederhergestelltMelden;
+std::function<void(const QString&, bool)> g_wiederhergestelltMelden;
 
 void simulierterFehler(const QString& pfad)
 {
@@ -204,17 +204,6 @@ Ort ortVon(const QString& pfad)
     const QFileInfo ziel(verknuepfungsZiel(vorhanden));
     return {vorhanden, QFile::encodeName(ziel.absoluteFilePath()), QFile::encodeName(ziel.absolutePath()),
             QFile::encodeName(ziel.fileName())};
-}
-
-// True when this writer may replace or remove the file in its folder: in a folder with
-// the sticky bit, only the file's owner, the folder's owner and root may.
-bool darfErsetzen(const QByteArray& ordner, const struct stat& datei)
-{
-    struct stat o {};
-    if (::stat(ordner.constData(), &o) != 0 || !(o.st_mode & S_ISVTX))
-        return true;
-    const uid_t ich = ::geteuid();
-    return ich == 0 || ich == datei.st_uid || ich == o.st_uid;
 }
 
 // The temporary file of a write, in the folder of the file it becomes. Without a name
@@ -499,6 +488,39 @@ void imOrtSchreiben(const Ort& ort, const QByteArray& bytes, const Schreibauftra
     rettungskopieEntfernen(ort, kopie, sperre);
 }
 
+// The old content from the copy that the journal `vermerk` names, where it is one to
+// trust: a plain file beside the data file, of a name the rewrite gives, made by a user
+// who may write the data file. Nothing else is read: a name or a link put in its place
+// by somebody else, or a pipe that would never answer.
+std::optional<QByteArray> kopieLesen(const Ort& ort, const QByteArray& vermerk)
+{
+    if (!istZwischenName(vermerk, ort.name, kRettungEndung))
+        return std::nullopt;
+    const QByteArray kopie = ort.ordner + "/" + vermerk;
+    const Deskriptor quelle(::open(kopie.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (quelle.fd() < 0 || ::fstat(quelle.fd(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    const std::optional<Dateirechte> datei = rechteLesen(ort.voll);
+    if (!datei || !darfSchreiben(st.st_uid, *datei))
+        return std::nullopt;
+    QByteArray alt;
+    if (inhaltLesen(quelle.fd(), alt) != 0)
+        return std::nullopt;
+    return alt;
+}
+
+void melden(const QString& datei, bool wiederhergestellt)
+{
+    std::function<void(const QString&, bool)> haken;
+    {
+        QMutexLocker lock(&g_hakenMutex);
+        haken = g_wiederhergestelltMelden;
+    }
+    if (haken)
+        haken(datei, wiederhergestellt);
+}
+
 void schreiben(const QString& pfad, const QByteArray& bytes, const Schreibauftrag& auftrag)
 {
     unterbrochenesSchreibenBeheben(pfad);
@@ -562,7 +584,7 @@ void setUmschreibHaken(std::function<int(Umschreibschritt, const QString&)> hake
     g_umschreibHaken = std::move(haken);
 }
 
-void setWiederhergestelltMelden(std::function<void(const QString&)> melden)
+void setWiederhergestelltMelden(std::function<void(const QString&, bool)> melden)
 {
     QMutexLocker lock(&g_hakenMutex);
     g_wiederhergestelltMelden = std::move(melden);
@@ -581,54 +603,43 @@ QString verknuepfungsZiel(const QString& pfad)
     return ziel;
 }
 
-QString unterbrochenesSchreibenBeheben(const QString& pfad)
+std::optional<QByteArray> unterbrochenesSchreibenBeheben(const QString& pfad)
 {
     // Nothing to do, at the cost of a look at the lock file's size, where no rewrite in
     // place of the file is going on or died.
-    const QString sperrDatei = DateiSperre::sperrDatei(pfad);
     struct stat st {};
-    if (::stat(QFile::encodeName(sperrDatei).constData(), &st) != 0 || st.st_size == 0)
-        return pfad;
+    if (::lstat(QFile::encodeName(DateiSperre::sperrDatei(pfad)).constData(), &st) != 0 || !S_ISREG(st.st_mode)
+        || st.st_size == 0)
+        return std::nullopt;
     const Ort ort = ortVon(pfad);
-    // The journal names a copy of the old content beside the file, nothing else.
-    const auto kopieAus = [&ort](const QByteArray& vermerk) -> QByteArray {
-        return istZwischenName(vermerk, ort.name, kRettungEndung) ? ort.ordner + "/" + vermerk : QByteArray();
-    };
     // A writer that is still at work holds the lock; one that died holds it no more.
     std::optional<DateiSperre> sperre;
     try {
         sperre.emplace(QFile::decodeName(ort.voll));
     } catch (const LaufzeitFehler&) {
         // For a reader that may not take the lock: the old content, whole.
-        const QByteArray kopie = kopieAus(DateiSperre::vermerkOhneSperre(pfad));
-        return !kopie.isEmpty() && QFileInfo::exists(QFile::decodeName(kopie)) ? QFile::decodeName(kopie) : pfad;
+        return kopieLesen(ort, DateiSperre::vermerkOhneSperre(pfad));
     }
     const QByteArray vermerk = sperre->vermerk();
     if (vermerk.isEmpty())
-        return pfad;
-    const QByteArray kopie = kopieAus(vermerk);
-    QByteArray alt;
-    {
-        const Deskriptor quelle(kopie.isEmpty() ? -1 : ::open(kopie.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (quelle.fd() < 0 || inhaltLesen(quelle.fd(), alt) != 0) {
-            // A journal without its copy cannot be undone: it is given up.
-            sperre->vermerkLoeschen();
-            return pfad;
+        return std::nullopt;
+    const std::optional<QByteArray> alt = kopieLesen(ort, vermerk);
+    if (!alt) {
+        // A journal without a copy to trust cannot be undone: it is given up, and the
+        // user hears that the file may be incomplete.
+        if (sperre->vermerkLoeschen()) {
+            sperre.reset();
+            melden(ort.pfad, false);
         }
+        return std::nullopt;
     }
     const Deskriptor datei(::open(ort.voll.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-    if (datei.fd() < 0 || zurueckholen(datei.fd(), alt, ort.pfad) != 0)
-        return QFile::decodeName(kopie);
-    rettungskopieEntfernen(ort, kopie, *sperre);
+    if (datei.fd() < 0 || zurueckholen(datei.fd(), *alt, ort.pfad) != 0)
+        return alt;
+    rettungskopieEntfernen(ort, ort.ordner + "/" + vermerk, *sperre);
     sperre.reset();
-    std::function<void(const QString&)> melden;
-    {
-        QMutexLocker lock(&g_hakenMutex);
-        melden = g_wiederhergestelltMelden;
-    }
-    if (melden)
-        melden(ort.pfad);
-    return pfad;
+    melden(ort.pfad, true);
+    return std::nullopt;
 }
 
 void ordnerSyncen(const QString& ordner)

@@ -244,6 +244,38 @@ std::optional<Dateirechte> rechteLesen(const QByteArray& pfad)
     return r;
 }
 
+bool darfSchreiben(uid_t wer, const Dateirechte& datei)
+{
+    if (wer == 0)
+        return true;
+    const QList<Eintrag> e = eintraege(datei);
+    const quint16 maske = hat(e, kMaske, kOhneId) ? rechteVon(e, kMaske) : quint16(7);
+    if (wer == datei.besitzer)
+        return rechteVon(e, kBesitzer) & 2;
+    if (hat(e, kBenutzer, quint32(wer)))
+        return rechteVon(e, kBenutzer, quint32(wer)) & maske & 2;
+    // The groups the user is in: their entries together, else what everybody else may.
+    bool inGruppe = false;
+    quint16 rechte = 0;
+    for (const Eintrag& x : e) {
+        const gid_t gruppe = x.art == kEigeneGruppe ? datei.gruppe : gid_t(x.id);
+        if ((x.art == kEigeneGruppe || x.art == kGruppe) && istMitglied(wer, gruppe)) {
+            inGruppe = true;
+            rechte |= x.rechte & maske;
+        }
+    }
+    return (inGruppe ? rechte : rechteVon(e, kAndere)) & 2;
+}
+
+bool darfErsetzen(const QByteArray& ordner, const struct stat& datei)
+{
+    struct stat o {};
+    if (::stat(ordner.constData(), &o) != 0 || !(o.st_mode & S_ISVTX))
+        return true;
+    const uid_t ich = ::geteuid();
+    return ich == 0 || ich == datei.st_uid || ich == o.st_uid;
+}
+
 bool gleicheRechte(const Dateirechte& datei, const Dateirechte& vorlage)
 {
     return datei.gruppe == vorlage.gruppe && datei.modus == vorlage.modus && datei.acl == vorlage.acl;

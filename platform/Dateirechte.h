@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace platform {
@@ -39,6 +40,13 @@ bool rechteGewaehren(int fd, const Dateirechte& vorlage);
 
 // True when the file has the rights of `vorlage` as rechteUebernehmen gives them.
 bool gleicheRechte(const Dateirechte& datei, const Dateirechte& vorlage);
+
+// True when the user may write the file, as its rights and the user database say.
+bool darfSchreiben(uid_t wer, const Dateirechte& datei);
+
+// True when this program may replace or remove the file in its folder: in a folder with
+// the sticky bit, only the file's owner, the folder's owner and root may.
+bool darfErsetzen(const QByteArray& ordner, const struct stat& datei);
 
 // The rights that a new file in the folder takes: those of the file that `rechteVon`
 // names, else of the file that setRechteImOrdner names for the folder; with `ausOrdner`,

@@ -73,50 +73,103 @@ std::optional<Dateirechte> rechteDerSperre(const QString& geschuetzt)
     return rechteFuerNeueDatei(QFile::encodeName(QFileInfo(geschuetzt).absolutePath()), true);
 }
 
-// Opens the lock file, making it for a write where it is missing; a lock file of this
-// writer's own gets the rights of the guarded file where it has others (as an earlier
-// version made it): everybody who may write that file may then take its lock. A lock file
-// that may be read only is locked all the same, as a file system that keeps its locks
-// itself allows. -1 with errno set when it cannot be opened.
-int oeffnen(const QByteArray& pfad, const QString& geschuetzt, DateiSperre::Art art)
-{
-    int fd = -1;
-    for (;;) {
-        fd = ::open(pfad.constData(), (art == DateiSperre::Schreiben ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-        if (fd < 0 && errno == EACCES && art == DateiSperre::Schreiben)
-            fd = ::open(pfad.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0 || errno != ENOENT || art == DateiSperre::Lesen)
-            break;
-        fd = ::open(pfad.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            break;
-    }
-    if (fd >= 0 && art == DateiSperre::Schreiben) {
-        const auto vorlage = rechteDerSperre(geschuetzt);
-        const auto sperre = rechteLesen(fd);
-        if (vorlage && sperre && sperre->besitzer == ::geteuid() && !gleicheRechte(*sperre, *vorlage))
-            rechteGewaehren(fd, *vorlage);
-    }
-    return fd;
-}
-
-[[noreturn]] void nichtGesperrt(int e, const QString& sperrDatei, const QString& geschuetzt)
-{
-    const QString warum = e == EWOULDBLOCK
-                              ? QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, hält seit einer Minute "
-                                               "ein anderes Programm oder eine andere Station. Ohne sie wird »")
-                              : QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, kann nicht genommen "
-                                               "werden. Ohne sie wird »");
-    fehler(e == EWOULDBLOCK ? int(ErrZugriffVerweigert) : systemFehlerNummer(e),
-           QStringLiteral("Die Sperre »") + sperrDatei + warum + geschuetzt + QStringLiteral("« nicht geschrieben."));
-}
-
 QByteArray vermerkLesen(int fd)
 {
     QByteArray text(256, Qt::Uninitialized);
     const ssize_t n = ::pread(fd, text.data(), size_t(text.size()), 0);
     text.truncate(n > 0 ? n : 0);
     return text;
+}
+
+// Opens the lock file itself, never what a symbolic link in its place names, nor a file
+// that is no plain file (a pipe would never answer). -1 with errno set when it cannot.
+int oeffnenOhneLink(const QByteArray& pfad, int art)
+{
+    const int fd = ::open(pfad.constData(), art | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// Opens the lock file, making it for a write where it is missing. A lock file that may be
+// read only is locked all the same, as a file system that keeps its locks itself allows.
+// -1 with errno set when it cannot be opened.
+int oeffnen(const QByteArray& pfad, DateiSperre::Art art)
+{
+    for (;;) {
+        int fd = oeffnenOhneLink(pfad, art == DateiSperre::Schreiben ? O_RDWR : O_RDONLY);
+        if (fd < 0 && errno == EACCES && art == DateiSperre::Schreiben)
+            fd = oeffnenOhneLink(pfad, O_RDONLY);
+        if (fd >= 0 || errno != ENOENT || art == DateiSperre::Lesen)
+            return fd;
+        fd = oeffnenOhneLink(pfad, O_RDWR | O_CREAT | O_EXCL);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+}
+
+// True when the lock file that `fd` holds is still the one its name leads to: another
+// program may have put one with other rights in its place meanwhile.
+bool nochDieSperre(int fd, const QByteArray& pfad)
+{
+    struct stat offen {}, benannt {};
+    return ::fstat(fd, &offen) == 0 && ::lstat(pfad.constData(), &benannt) == 0 && offen.st_dev == benannt.st_dev
+           && offen.st_ino == benannt.st_ino;
+}
+
+// A lock file that an earlier version made with the rights of its maker gets those of the
+// guarded file: everybody who may write that file may then take the lock and write the
+// journal of a rewrite in place. Its owner changes them; another writer, who holds it
+// alone, puts a new lock file with the journal in its place where the folder allows it.
+// Returns the descriptor of the lock file now held.
+int rechteAngleichen(int fd, const QByteArray& pfad, const QString& geschuetzt)
+{
+    const auto vorlage = rechteDerSperre(geschuetzt);
+    const auto sperre = rechteLesen(fd);
+    if (!vorlage || !sperre || gleicheRechte(*sperre, *vorlage))
+        return fd;
+    if (sperre->besitzer == ::geteuid()) {
+        rechteGewaehren(fd, *vorlage);
+        return fd;
+    }
+    struct stat st {};
+    const QByteArray ordner = QFile::encodeName(QFileInfo(QFile::decodeName(pfad)).absolutePath());
+    if ((::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY || ::fstat(fd, &st) != 0 || !darfErsetzen(ordner, st))
+        return fd;
+    const QByteArray neuPfad = pfad + ".neu";
+    ::unlink(neuPfad.constData());
+    const int neu = oeffnenOhneLink(neuPfad, O_RDWR | O_CREAT | O_EXCL);
+    if (neu < 0)
+        return fd;
+    const QByteArray vermerk = vermerkLesen(fd);
+    rechteGewaehren(neu, *vorlage);
+    if (::flock(neu, LOCK_EX | LOCK_NB) != 0
+        || ::pwrite(neu, vermerk.constData(), size_t(vermerk.size()), 0) != ssize_t(vermerk.size()) || ::fsync(neu) != 0
+        || ::rename(neuPfad.constData(), pfad.constData()) != 0) {
+        ::unlink(neuPfad.constData());
+        ::close(neu);
+        return fd;
+    }
+    ::close(fd);
+    return neu;
+}
+
+[[noreturn]] void nichtGesperrt(int e, const QString& sperrDatei, const QString& geschuetzt)
+{
+    const QString warum =
+        e == EWOULDBLOCK ? QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, hält seit einer Minute ein "
+                                          "anderes Programm oder eine andere Station. Ohne sie wird »")
+        : e == ELOOP || e == EINVAL
+            ? QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, ist keine gewöhnliche Datei, sondern "
+                             "eine Verknüpfung oder ein Gerät, und wird nicht geöffnet. Ohne sie wird »")
+            : QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, kann nicht genommen werden. Ohne sie "
+                             "wird »");
+    fehler(e == EWOULDBLOCK ? int(ErrZugriffVerweigert) : systemFehlerNummer(e),
+           QStringLiteral("Die Sperre »") + sperrDatei + warum + geschuetzt + QStringLiteral("« nicht geschrieben."));
 }
 
 }  // namespace
@@ -129,7 +182,7 @@ QString DateiSperre::sperrDatei(const QString& geschuetzteDatei)
 
 QByteArray DateiSperre::vermerkOhneSperre(const QString& geschuetzteDatei)
 {
-    const int fd = ::open(QFile::encodeName(sperrDatei(geschuetzteDatei)).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = oeffnenOhneLink(QFile::encodeName(sperrDatei(geschuetzteDatei)), O_RDONLY);
     if (fd < 0)
         return {};
     const QByteArray text = vermerkLesen(fd);
@@ -150,38 +203,47 @@ void DateiSperre::setWarteHaken(std::function<void()> haken)
 DateiSperre::DateiSperre(const QString& geschuetzteDatei, Art art) : m_sperrDatei(sperrDatei(geschuetzteDatei))
 {
     const QString geschuetzt = verknuepfungsZiel(vorhandeneDatei(geschuetzteDatei));
-    const int fd = oeffnen(QFile::encodeName(m_sperrDatei), geschuetzt, art);
-    if (fd < 0) {
-        if (art == Schreiben)
-            nichtGesperrt(errno, m_sperrDatei, geschuetzt);
-        return;
-    }
-    const auto schluessel = knoten(fd);
-    {
-        QMutexLocker lock(&g_mutex);
-        auto it = g_gehalten.find(schluessel);
-        if (it != g_gehalten.end() && it->thread == QThread::currentThreadId()) {
-            ::close(fd);
-            // A read's lock that a write of the same thread needs alone is made one.
-            if (art == Schreiben && !it->allein) {
-                sperren(it->fd, LOCK_EX);
-                it->allein = true;
-            }
-            ++it->anzahl;
-            m_fd = it->fd;
-            m_verschachtelt = true;
+    const QByteArray pfad = QFile::encodeName(m_sperrDatei);
+    for (;;) {
+        int fd = oeffnen(pfad, art);
+        if (fd < 0) {
+            if (art == Schreiben)
+                nichtGesperrt(errno, m_sperrDatei, geschuetzt);
             return;
         }
-    }
-    if (const int e = sperren(fd, art == Schreiben ? LOCK_EX : LOCK_SH)) {
-        ::close(fd);
+        {
+            QMutexLocker lock(&g_mutex);
+            auto it = g_gehalten.find(knoten(fd));
+            if (it != g_gehalten.end() && it->thread == QThread::currentThreadId()) {
+                ::close(fd);
+                // A read's lock that a write of the same thread needs alone is made one.
+                if (art == Schreiben && !it->allein) {
+                    sperren(it->fd, LOCK_EX);
+                    it->allein = true;
+                }
+                ++it->anzahl;
+                m_fd = it->fd;
+                m_verschachtelt = true;
+                return;
+            }
+        }
+        if (const int e = sperren(fd, art == Schreiben ? LOCK_EX : LOCK_SH)) {
+            ::close(fd);
+            if (art == Schreiben)
+                nichtGesperrt(e, m_sperrDatei, geschuetzt);
+            return;
+        }
+        if (!nochDieSperre(fd, pfad)) {
+            ::close(fd);
+            continue;
+        }
         if (art == Schreiben)
-            nichtGesperrt(e, m_sperrDatei, geschuetzt);
+            fd = rechteAngleichen(fd, pfad, geschuetzt);
+        m_fd = fd;
+        QMutexLocker lock(&g_mutex);
+        g_gehalten.insert(knoten(m_fd), Gehalten{m_fd, QThread::currentThreadId(), 1, art == Schreiben});
         return;
     }
-    m_fd = fd;
-    QMutexLocker lock(&g_mutex);
-    g_gehalten.insert(schluessel, Gehalten{m_fd, QThread::currentThreadId(), 1, art == Schreiben});
 }
 
 DateiSperre::~DateiSperre()

@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,51 +37,50 @@ QString vorhandeneDatei(const QString& pfad)
 
 namespace {
 
-void zumLesenOeffnen(QFile& datei, const QString& pfad)
-{
-    if (!datei.exists())
-        fehler(ErrDateiNichtGefunden, pfad);
-    if (!datei.open(QIODevice::ReadOnly))
-        fehler(datei.error() == QFileDevice::PermissionsError ? ErrZugriffVerweigert : ErrPfadZugriff, pfad);
-}
-
 // A read of a file, under the readers' lock: a rewrite in place by another program is
 // waited for, never read half. A journal in the lock that a reader finds was left by a
 // writer that died (no writer holds the lock then): the old content comes back first, or
-// where this reader may not put it back, the reader reads its copy.
+// where this reader may not put it back, the reader reads the old content from its copy.
 class Lesezugriff {
 public:
     explicit Lesezugriff(const QString& pfad) : m_datei(vorhandeneDatei(pfad))
     {
-        for (int versuch = 0;; ++versuch) {
+        for (int versuch = 0; versuch < 3; ++versuch) {
             m_sperre.emplace(m_datei, DateiSperre::Lesen);
             const QByteArray vermerk =
                 m_sperre->gesperrt() ? m_sperre->vermerk() : DateiSperre::vermerkOhneSperre(m_datei);
             if (vermerk.isEmpty())
-                return;
+                break;
             m_sperre.reset();
-            const QString lesbar = unterbrochenesSchreibenBeheben(m_datei);
-            if (lesbar != m_datei || versuch == 2) {
-                m_datei = lesbar;
+            if (std::optional<QByteArray> alt = unterbrochenesSchreibenBeheben(m_datei)) {
+                m_alt.setData(*alt);
+                m_alt.open(QIODevice::ReadOnly);
                 return;
             }
         }
+        m_file.setFileName(m_datei);
+        if (!m_file.exists())
+            fehler(ErrDateiNichtGefunden, pfad);
+        if (!m_file.open(QIODevice::ReadOnly))
+            fehler(m_file.error() == QFileDevice::PermissionsError ? ErrZugriffVerweigert : ErrPfadZugriff, pfad);
     }
-    const QString& datei() const { return m_datei; }
+
+    // The open content to read.
+    QIODevice& inhalt() { return m_alt.isOpen() ? static_cast<QIODevice&>(m_alt) : m_file; }
 
 private:
     QString m_datei;
     std::optional<DateiSperre> m_sperre;
+    QFile m_file;
+    QBuffer m_alt;
 };
 
 }  // namespace
 
 QByteArray dateiBytesLesen(const QString& pfad)
 {
-    const Lesezugriff zugriff(pfad);
-    QFile datei(zugriff.datei());
-    zumLesenOeffnen(datei, pfad);
-    return datei.readAll();
+    Lesezugriff zugriff(pfad);
+    return zugriff.inhalt().readAll();
 }
 
 void dateiZeilenDurchgehen(const QString& pfad, const std::function<void(QByteArrayView)>& zeile)
@@ -100,9 +100,8 @@ qsizetype zeilenPufferHoechststand()
 void dateiZeilenDurchgehen(const QString& pfad, qsizetype hoechstens, const std::function<void(QByteArrayView)>& zeile,
                            const std::function<void()>& zuLang)
 {
-    const Lesezugriff zugriff(pfad);
-    QFile datei(zugriff.datei());
-    zumLesenOeffnen(datei, pfad);
+    Lesezugriff zugriff(pfad);
+    QIODevice& datei = zugriff.inhalt();
     // Block by block through one buffer, so that a large file costs no buffer of its
     // size; the bytes of a line that a block cuts stay at the buffer's start, unless
     // the line is too long already: then they are dropped up to its end.

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -83,11 +84,13 @@ void dateiKopieren(const QString& quelle, const QString& ziel);
 // A write that rewrote the file in place and died left the synced copy of its old
 // content beside it: the old content goes back into the file, under the file's lock, and
 // the hook set with setWiederhergestelltMelden is told. Every read of the system's own
-// files does this first. Returns the file to read: the file itself, or the copy where the
-// content could not go back (the reader may not write the file).
-QString unterbrochenesSchreibenBeheben(const QString& pfad);
-// The hook that tells the user of a file whose old content came back from its copy.
-void setWiederhergestelltMelden(std::function<void(const QString& datei)> melden);
+// files does this first. Returns the old content where it could not go back (the reader
+// may not write the file): the reader reads that in place of the file.
+std::optional<QByteArray> unterbrochenesSchreibenBeheben(const QString& pfad);
+// The hook that tells the user of a file whose write was killed: its old content came
+// back from its copy, or, `wiederhergestellt` false, there was no copy to trust and the
+// file may be incomplete.
+void setWiederhergestelltMelden(std::function<void(const QString& datei, bool wiederhergestellt)> melden);
 
 // Appends lines (each followed by CR LF), creating the file when it is missing. The
 // lines are synced; a failure leaves the file as it was.

@@ -59,7 +59,8 @@ void identitaetLesen(const QString& pfad, TerminDateiStand& stand)
 TerminDateiStand TerminDateiStandLesen(const QString& pfad, const TerminDateiStand* bekannt)
 {
     TerminDateiStand stand;
-    const QString vorhanden = platform::unterbrochenesSchreibenBeheben(platform::vorhandeneDatei(pfad));
+    const QString vorhanden = platform::vorhandeneDatei(pfad);
+    platform::unterbrochenesSchreibenBeheben(vorhanden);
     const QFileInfo info(vorhanden);
     if (!info.exists())
         return stand;

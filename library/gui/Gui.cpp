@@ -27,16 +27,24 @@ void fensterHervorholen()
     }
 }
 
-// A write that rewrote the file in place was killed in the middle; the reader that
-// found it put the old content back.
-void wiederhergestelltMelden(const QString& datei)
+// A write that rewrote the file in place was killed in the middle; the program that found
+// it put the old content back, or found no copy of it to put back.
+void wiederhergestelltMelden(const QString& datei, bool wiederhergestellt)
 {
+    if (wiederhergestellt) {
+        platform::MsgBox(QStringLiteral("Die Datei »") + datei
+                             + QStringLiteral("« wurde beim Speichern unterbrochen: ein Programm, das sie gerade "
+                                              "umschrieb, wurde mittendrin beendet. Ihr Inhalt vor diesem Speichern "
+                                              "ist wiederhergestellt, die Datei ist vollständig; die Änderung, die "
+                                              "dabei gespeichert werden sollte, fehlt darin."),
+                         platform::vbInformation | platform::vbOKOnly, QStringLiteral("Datei wiederhergestellt"));
+        return;
+    }
     platform::MsgBox(QStringLiteral("Die Datei »") + datei
-                         + QStringLiteral("« wurde beim Speichern unterbrochen: ein Programm, das sie gerade "
-                                          "umschrieb, wurde mittendrin beendet. Ihr Inhalt vor diesem Speichern ist "
-                                          "wiederhergestellt, die Datei ist vollständig; die Änderung, die dabei "
-                                          "gespeichert werden sollte, fehlt darin."),
-                     platform::vbInformation | platform::vbOKOnly, QStringLiteral("Datei wiederhergestellt"));
+                         + QStringLiteral("« wurde beim Speichern unterbrochen, und die Kopie ihres vorigen Inhalts "
+                                          "fehlt. Die Datei kann unvollständig sein: Bitte prüfen Sie ihren Inhalt "
+                                          "und holen Sie fehlende Einträge aus der Sicherungskopie zurück."),
+                     platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Datei unvollständig"));
 }
 
 }  // namespace

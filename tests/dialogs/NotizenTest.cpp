@@ -317,4 +317,13 @@ TEST_F(NotizenTest, AnotherStationsNotesSavedMeanwhileStay)
         n.BefAbbruch_Click();
     }
     EXPECT_EQ(leseDatei(notizen()), (QStringList{"Bank", "Brot", "Zahnarzt anrufen"}));
+    {
+        // Both stations add the same note: it is there once.
+        Notizen n;
+        n.Text->setText("Post");
+        n.BefAufnehmen_Click();
+        schreibeDatei(notizen(), {"Bank", "Brot", "Post", "Zahnarzt anrufen"});
+        n.BefAbbruch_Click();
+    }
+    EXPECT_EQ(leseDatei(notizen()), (QStringList{"Bank", "Brot", "Post", "Zahnarzt anrufen"}));
 }

@@ -9,7 +9,10 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <functional>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -115,8 +118,9 @@ TEST_F(UmschreibenTest, AReaderWhoMayNotWriteReadsTheCopyOfTheOldContent)
 {
     ASSERT_EQ(fremdSchreiben(mit("FREMDER_SCHREIBER_HALT", QString::number(int(Schritt::Kuerzen)))).code, -1);
     ASSERT_FALSE(rettung().isEmpty());
+    // Only the owner may write the file now; the copy is his, as one he made would be.
     ASSERT_EQ(::chmod(QFile::encodeName(datei()).constData(), 0664), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(rettung()).constData(), 0664), 0);
+    besitzUndRechte(rettung(), kErster.uid, kErster.gid, 0664);
     const Ergebnis gelesen = als(kMitglied, {"lesen", datei()});
     EXPECT_EQ(gelesen.code, 0);
     EXPECT_EQ(gelesen.ausgabe, kAlt);
@@ -293,4 +297,104 @@ TEST_F(UmschreibenTest, ALockMadeBeforeItsFileExistsIsSharedAsTheFolder)
     EXPECT_EQ(dateiStand(sperre).st_gid, kGruppe);
     EXPECT_EQ(als(kZweites, {"zugriff", sperre}).ausgabe, "rw\n");
     EXPECT_EQ(als(kZweites, {"sperren", archiv}).code, 0);
+}
+
+// A lock file that somebody put in place as a link to another file, or as a pipe: no
+// program writes into what it names, changes its rights or waits on it. A save writes
+// nothing and says why; a read reads the file.
+TEST_F(UmschreibenTest, ALockThatIsNoPlainFileIsNeverOpened)
+{
+    const QString ordner = root() + "/gruppe";
+    const QString termine = ordnerMitDatei(ordner, kGruppe, 0770, kGruppe, 0660, kAlt);
+    const QByteArray sperre = QFile::encodeName(ordner + "/.Dorvex.DzD.lock");
+    // A file of the owner's that only he may read and write, which the link names.
+    const QString opfer = root() + "/opfer";
+    {
+        QFile f(opfer);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("geheim\n");
+    }
+    besitzUndRechte(opfer, kErster.uid, kErster.gid, 0600);
+    const QByteArray ziel = QFile::encodeName(opfer);
+    for (const bool verknuepfung : {true, false}) {
+        SCOPED_TRACE(verknuepfung ? "Verknüpfung" : "Pipe");
+        ASSERT_EQ(verknuepfung ? ::symlink(ziel.constData(), sperre.constData()) : ::mkfifo(sperre.constData(), 0666), 0);
+        const Ergebnis e = als(kErster, {"speichern", termine, "neu"});
+        EXPECT_EQ(e.code, 3);
+        EXPECT_TRUE(QString::fromUtf8(e.ausgabe).contains("ist keine gewöhnliche Datei")) << e.ausgabe.toStdString();
+        EXPECT_EQ(als(kMitglied, {"lesen", termine}).ausgabe, kAlt);
+        EXPECT_EQ(leseBytes(termine), kAlt);
+        EXPECT_EQ(leseBytes(opfer), "geheim\n");
+        EXPECT_EQ(dateiStand(opfer).st_mode & 07777, 0600u);
+        ASSERT_EQ(::unlink(sperre.constData()), 0);
+    }
+}
+
+// A journal whose copy of the old content cannot be trusted: missing, a link, a pipe, or a
+// file of somebody who may not write the data file. Nothing of it goes into the file or
+// is read as its content; the journal ends, and the user hears that the file may be
+// incomplete, once.
+TEST_F(UmschreibenTest, AJournalWithoutACopyToTrustRestoresNothing)
+{
+    const QString ordner = root() + "/gruppe";
+    // Members may read the file, only its owner may write it.
+    const QString termine = ordnerMitDatei(ordner, kGruppe, 0770, kGruppe, 0640, kAlt);
+    const QString sperre = ordner + "/.Dorvex.DzD.lock";
+    const QByteArray kopieName = ".Dorvex.DzD.abcdEFGH.rettung";
+    const QString kopie = ordner + "/" + QString::fromLatin1(kopieName);
+    const QString geheim = root() + "/geheim";
+    {
+        QFile f(geheim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("geheim\r\n");
+    }
+    besitzUndRechte(geheim, kErster.uid, kErster.gid, 0600);
+    const auto inhaltAnlegen = [&](const QByteArray& inhalt, uid_t besitzer) {
+        QFile f(kopie);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+        f.close();
+        besitzUndRechte(kopie, besitzer, kGruppe, 0660);
+    };
+    struct Fall {
+        const char* name;
+        std::function<void()> anlegen;
+    } const faelle[] = {
+        {"fehlt", [] {}},
+        {"Verknüpfung", [&] { ASSERT_TRUE(QFile::link(geheim, kopie)); }},
+        {"Pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(kopie).constData(), 0666), 0); }},
+        {"von einem, der die Datei nicht schreiben darf", [&] { inhaltAnlegen("untergeschoben\r\n", kMitglied.uid); }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        {
+            QFile s(sperre);
+            ASSERT_TRUE(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            s.write(kopieName);
+        }
+        besitzUndRechte(sperre, kErster.uid, kGruppe, 0640);
+        f.anlegen();
+        EXPECT_EQ(als(kErster, {"lesen", termine}).ausgabe, "(unvollstaendig)" + kAlt);
+        EXPECT_EQ(leseBytes(termine), kAlt);
+        EXPECT_EQ(leseBytes(sperre), "");
+        EXPECT_EQ(als(kErster, {"lesen", termine}).ausgabe, kAlt);
+        QFile::remove(kopie);
+    }
+
+    // A reader who cannot take the lock, while it is held: he reads the copy only where
+    // it is one to trust.
+    {
+        QFile s(sperre);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        s.write(kopieName);
+    }
+    QFile gehalten(sperre);
+    ASSERT_TRUE(gehalten.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(gehalten.handle(), LOCK_EX), 0);
+    const QProcessEnvironment sofort = mit("FREMDER_SCHREIBER_WARTEZEIT", "0");
+    ASSERT_TRUE(QFile::link(geheim, kopie));
+    EXPECT_EQ(als(kErster, {"lesen", termine}, sofort).ausgabe, kAlt);
+    QFile::remove(kopie);
+    inhaltAnlegen("alt und ganz\r\n", kErster.uid);
+    EXPECT_EQ(als(kMitglied, {"lesen", termine}, sofort).ausgabe, "alt und ganz\r\n");
 }

@@ -94,7 +94,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Benutzerwechsel verweigert: %s\n", std::strerror(errno));
         return 2;
     }
-    platform::setWiederhergestelltMelden([](const QString&) { std::printf("(wiederhergestellt)"); });
+    platform::setWiederhergestelltMelden([](const QString&, bool wiederhergestellt) {
+        std::printf(wiederhergestellt ? "(wiederhergestellt)" : "(unvollstaendig)");
+    });
     if (const QByteArray maske = umgebung("FREMDER_SCHREIBER_UMASK"); !maske.isEmpty())
         ::umask(mode_t(maske.toUInt(nullptr, 8)));
     if (const QByteArray wartezeit = umgebung("FREMDER_SCHREIBER_WARTEZEIT"); !wartezeit.isEmpty())

@@ -398,3 +398,33 @@ TEST_F(UmschreibenTest, AJournalWithoutACopyToTrustRestoresNothing)
     inhaltAnlegen("alt und ganz\r\n", kErster.uid);
     EXPECT_EQ(als(kMitglied, {"lesen", termine}, sofort).ausgabe, "alt und ganz\r\n");
 }
+
+// A lock that an earlier version made as its maker's own file (0644 under umask 022):
+// the next member who saves puts one with the file's rights in its place and saves. Where
+// the sticky bit keeps him from replacing it, a save that needs its journal writes
+// nothing and says why.
+TEST_F(UmschreibenTest, ALockOfAnEarlierVersionIsSharedAgain)
+{
+    for (const mode_t ordnerModus : {mode_t(0770), mode_t(01770)}) {
+        SCOPED_TRACE(ordnerModus);
+        const QString ordner = root() + "/gruppe" + QString::number(ordnerModus, 8);
+        const QString termine = ordnerMitDatei(ordner, kGruppe, ordnerModus, kGruppe, 0660, kAlt);
+        const QString sperre = ordner + "/.Dorvex.DzD.lock";
+        QFile(sperre).open(QIODevice::WriteOnly);
+        besitzUndRechte(sperre, kMitglied.uid, kMitglied.gid, 0644);
+
+        const Ergebnis e = als(kZweites, {"speichern", termine, "vom zweiten Mitglied"});
+        if (ordnerModus & S_ISVTX) {
+            EXPECT_EQ(e.code, 3);
+            EXPECT_TRUE(QString::fromUtf8(e.ausgabe).contains("In die Sperre »" + sperre + "« kann nicht geschrieben"))
+                << e.ausgabe.toStdString();
+            EXPECT_EQ(leseBytes(termine), kAlt);
+            continue;
+        }
+        EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+        EXPECT_TRUE(leseBytes(termine).contains("vom zweiten Mitglied\r\n"));
+        EXPECT_EQ(dateiStand(sperre).st_gid, kGruppe);
+        EXPECT_EQ(als(kErster, {"zugriff", sperre}).ausgabe, "rw\n");
+        EXPECT_EQ(als(kMitglied, {"speichern", termine, "vom Mitglied"}).code, 0);
+    }
+}

@@ -47,8 +47,8 @@ public:
     {
         for (int versuch = 0; versuch < 3; ++versuch) {
             m_sperre.emplace(m_datei, DateiSperre::Lesen);
-            const QByteArray vermerk =
-                m_sperre->gesperrt() ? m_sperre->vermerk() : DateiSperre::vermerkOhneSperre(m_datei);
+            const bool gesperrt = m_sperre->gesperrt();
+            const QByteArray vermerk = gesperrt ? m_sperre->vermerk() : DateiSperre::vermerkOhneSperre(m_datei);
             if (vermerk.isEmpty())
                 break;
             m_sperre.reset();
@@ -57,6 +57,9 @@ public:
                 m_alt.open(QIODevice::ReadOnly);
                 return;
             }
+            // A lock that a writer held all along is not waited for again.
+            if (!gesperrt)
+                break;
         }
         m_file.setFileName(m_datei);
         if (!m_file.exists())

@@ -232,12 +232,13 @@ void Notizen::NotizenSpeichern()
             const platform::DateiSperre sperre(datei);
             // What this window added and deleted goes into the notes as they are now, with
             // those that another station saved since this window loaded them; a note that
-            // both added is there once. Written even when empty: notes that the user
-            // deleted stay deleted.
+            // both added, or both deleted, counts once. Written even when empty: notes
+            // that the user deleted stay deleted.
             const QStringList jetzt =
                 QFileInfo::exists(platform::vorhandeneDatei(datei)) ? platform::dateiZeilenLesen(datei) : QStringList();
             const QStringList hinzu = ohne(ohne(meine, m_dateiGeladen), ohne(jetzt, m_dateiGeladen));
-            const QStringList zeilen = platform::alphabetischSortiert(ohne(jetzt, ohne(m_dateiGeladen, meine)) + hinzu);
+            const QStringList weg = ohne(ohne(m_dateiGeladen, meine), ohne(m_dateiGeladen, jetzt));
+            const QStringList zeilen = platform::alphabetischSortiert(ohne(jetzt, weg) + hinzu);
             platform::dateiZeilenSchreiben(datei, zeilen);
             m_dateiGeladen = zeilen;
             m_listeGeladen = meine;

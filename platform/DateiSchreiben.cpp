@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -489,9 +490,9 @@ void imOrtSchreiben(const Ort& ort, const QByteArray& bytes, const Schreibauftra
 }
 
 // The old content from the copy that the journal `vermerk` names, where it is one to
-// trust: a plain file beside the data file, of a name the rewrite gives, made by a user
-// who may write the data file. Nothing else is read: a name or a link put in its place
-// by somebody else, or a pipe that would never answer.
+// trust: a plain file of its own beside the data file, of a name the rewrite gives, made
+// by a user who may write the data file. Nothing else is read: a link or a second name of
+// another file put in its place by somebody else, or a pipe that would never answer.
 std::optional<QByteArray> kopieLesen(const Ort& ort, const QByteArray& vermerk)
 {
     if (!istZwischenName(vermerk, ort.name, kRettungEndung))
@@ -499,7 +500,7 @@ std::optional<QByteArray> kopieLesen(const Ort& ort, const QByteArray& vermerk)
     const QByteArray kopie = ort.ordner + "/" + vermerk;
     const Deskriptor quelle(::open(kopie.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (quelle.fd() < 0 || ::fstat(quelle.fd(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (quelle.fd() < 0 || ::fstat(quelle.fd(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)
         return std::nullopt;
     const std::optional<Dateirechte> datei = rechteLesen(ort.voll);
     if (!datei || !darfSchreiben(st.st_uid, *datei))
@@ -510,6 +511,7 @@ std::optional<QByteArray> kopieLesen(const Ort& ort, const QByteArray& vermerk)
     return alt;
 }
 
+// Tells the user, once this program holds no lock any more.
 void melden(const QString& datei, bool wiederhergestellt)
 {
     std::function<void(const QString&, bool)> haken;
@@ -518,7 +520,23 @@ void melden(const QString& datei, bool wiederhergestellt)
         haken = g_wiederhergestelltMelden;
     }
     if (haken)
-        haken(datei, wiederhergestellt);
+        DateiSperre::wennFrei([haken, datei, wiederhergestellt] { haken(datei, wiederhergestellt); });
+}
+
+// Tells the user of a journal that this program can neither undo nor end: once in its
+// run for each journal, not at every read.
+void unvollstaendigMelden(const Ort& ort, const QByteArray& vermerk)
+{
+    static QMutex mutex;
+    static QSet<QByteArray> gemeldet;
+    {
+        QMutexLocker lock(&mutex);
+        const QByteArray schluessel = ort.voll + '\n' + vermerk;
+        if (gemeldet.contains(schluessel))
+            return;
+        gemeldet.insert(schluessel);
+    }
+    melden(ort.pfad, false);
 }
 
 void schreiben(const QString& pfad, const QByteArray& bytes, const Schreibauftrag& auftrag)
@@ -618,7 +636,11 @@ std::optional<QByteArray> unterbrochenesSchreibenBeheben(const QString& pfad)
         sperre.emplace(QFile::decodeName(ort.voll));
     } catch (const LaufzeitFehler&) {
         // For a reader that may not take the lock: the old content, whole.
-        return kopieLesen(ort, DateiSperre::vermerkOhneSperre(pfad));
+        const QByteArray vermerk = DateiSperre::vermerkOhneSperre(pfad);
+        std::optional<QByteArray> alt = kopieLesen(ort, vermerk);
+        if (!alt && !vermerk.isEmpty())
+            unvollstaendigMelden(ort, vermerk);
+        return alt;
     }
     const QByteArray vermerk = sperre->vermerk();
     if (vermerk.isEmpty())
@@ -626,11 +648,12 @@ std::optional<QByteArray> unterbrochenesSchreibenBeheben(const QString& pfad)
     const std::optional<QByteArray> alt = kopieLesen(ort, vermerk);
     if (!alt) {
         // A journal without a copy to trust cannot be undone: it is given up, and the
-        // user hears that the file may be incomplete.
-        if (sperre->vermerkLoeschen()) {
-            sperre.reset();
+        // user hears that the file may be incomplete; where this program may not end
+        // it, once in its run.
+        if (sperre->vermerkLoeschen())
             melden(ort.pfad, false);
-        }
+        else
+            unvollstaendigMelden(ort, vermerk);
         return std::nullopt;
     }
     const Deskriptor datei(::open(ort.voll.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));

@@ -11,9 +11,12 @@
 #include <QMutex>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <utility>
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +41,16 @@ QHash<QPair<dev_t, ino_t>, Gehalten> g_gehalten;
 constexpr int kWartezeitVorgabe = 60 * 1000;
 std::atomic<int> g_wartezeit{kWartezeitVorgabe};
 std::function<void()> g_warteHaken;  // set before any guard, by tests only
+
+// What is to run once this thread holds no lock any more.
+thread_local QList<std::function<void()>> t_nachFreigabe;
+
+bool dieserThreadHaelt()
+{
+    QMutexLocker lock(&g_mutex);
+    const Qt::HANDLE ich = QThread::currentThreadId();
+    return std::any_of(g_gehalten.cbegin(), g_gehalten.cend(), [ich](const Gehalten& g) { return g.thread == ich; });
+}
 
 QPair<dev_t, ino_t> knoten(int fd)
 {
@@ -82,12 +95,13 @@ QByteArray vermerkLesen(int fd)
 }
 
 // Opens the lock file itself, never what a symbolic link in its place names, nor a file
-// that is no plain file (a pipe would never answer). -1 with errno set when it cannot.
+// that is no plain file of its own (a pipe would never answer; a second name of another
+// file would have its content taken for a journal). -1 with errno set when it cannot.
 int oeffnenOhneLink(const QByteArray& pfad, int art)
 {
     const int fd = ::open(pfad.constData(), art | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
         ::close(fd);
         errno = EINVAL;
         return -1;
@@ -95,14 +109,15 @@ int oeffnenOhneLink(const QByteArray& pfad, int art)
     return fd;
 }
 
-// Opens the lock file, making it for a write where it is missing. A lock file that may be
-// read only is locked all the same, as a file system that keeps its locks itself allows.
-// -1 with errno set when it cannot be opened.
+// Opens the lock file, making it for a write where it is missing. A reader opens it for
+// writing too where it may, so that a write of the same thread inside the read can keep
+// its journal. A lock file that may be read only is locked all the same, as a file
+// system that keeps its locks itself allows. -1 with errno set when it cannot be opened.
 int oeffnen(const QByteArray& pfad, DateiSperre::Art art)
 {
     for (;;) {
-        int fd = oeffnenOhneLink(pfad, art == DateiSperre::Schreiben ? O_RDWR : O_RDONLY);
-        if (fd < 0 && errno == EACCES && art == DateiSperre::Schreiben)
+        int fd = oeffnenOhneLink(pfad, O_RDWR);
+        if (fd < 0 && (errno == EACCES || errno == EROFS))
             fd = oeffnenOhneLink(pfad, O_RDONLY);
         if (fd >= 0 || errno != ENOENT || art == DateiSperre::Lesen)
             return fd;
@@ -158,14 +173,26 @@ int rechteAngleichen(int fd, const QByteArray& pfad, const QString& geschuetzt)
     return neu;
 }
 
+// The login name of a user, else the number.
+QString benutzerName(uid_t uid)
+{
+    struct passwd eintrag {};
+    struct passwd* gefunden = nullptr;
+    QByteArray puffer(1 << 14, Qt::Uninitialized);
+    if (::getpwuid_r(uid, &eintrag, puffer.data(), size_t(puffer.size()), &gefunden) == 0 && gefunden)
+        return QString::fromLocal8Bit(eintrag.pw_name);
+    return QString::number(uid);
+}
+
 [[noreturn]] void nichtGesperrt(int e, const QString& sperrDatei, const QString& geschuetzt)
 {
     const QString warum =
         e == EWOULDBLOCK ? QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, hält seit einer Minute ein "
                                           "anderes Programm oder eine andere Station. Ohne sie wird »")
         : e == ELOOP || e == EINVAL
-            ? QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, ist keine gewöhnliche Datei, sondern "
-                             "eine Verknüpfung oder ein Gerät, und wird nicht geöffnet. Ohne sie wird »")
+            ? QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, ist keine eigene Datei, sondern eine "
+                             "Verknüpfung, ein zweiter Name einer anderen Datei oder ein Gerät, und wird nicht "
+                             "geöffnet. Ohne sie wird »")
             : QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, kann nicht genommen werden. Ohne sie "
                              "wird »");
     fehler(e == EWOULDBLOCK ? int(ErrZugriffVerweigert) : systemFehlerNummer(e),
@@ -264,6 +291,23 @@ DateiSperre::~DateiSperre()
     }
     ::flock(m_fd, LOCK_UN);
     ::close(m_fd);
+    if (!t_nachFreigabe.isEmpty() && !dieserThreadHaelt()) {
+        for (const auto& tun : std::exchange(t_nachFreigabe, {})) {
+            // A notice that fails must not end the program while it gives back its lock.
+            try {
+                tun();
+            } catch (...) {
+            }
+        }
+    }
+}
+
+void DateiSperre::wennFrei(std::function<void()> tun)
+{
+    if (dieserThreadHaelt())
+        t_nachFreigabe.append(std::move(tun));
+    else
+        tun();
 }
 
 QByteArray DateiSperre::vermerk() const
@@ -277,11 +321,18 @@ void DateiSperre::vermerken(const QByteArray& text)
     if (!e && (::pwrite(m_fd, text.constData(), size_t(text.size()), 0) != ssize_t(text.size())
                || ::ftruncate(m_fd, off_t(text.size())) != 0 || ::fsync(m_fd) != 0))
         e = errno;
-    if (e)
-        fehler(systemFehlerNummer(e == EBADF ? EACCES : e),
-               QStringLiteral("In die Sperre »") + m_sperrDatei
-                   + QStringLiteral("« kann nicht geschrieben werden; ohne diesen Vermerk wird die Datei nicht an "
-                                    "ihrem Ort umgeschrieben."));
+    if (!e)
+        return;
+    QString meldung = QStringLiteral("In die Sperre »") + m_sperrDatei
+                    + QStringLiteral("« kann nicht geschrieben werden; ohne diesen Vermerk wird die Datei nicht an "
+                                     "ihrem Ort umgeschrieben.");
+    // A lock of an earlier version that this writer may only read, and not replace: its
+    // owner gives it the rights of the file at his next save.
+    struct stat st {};
+    if (e == EBADF && m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_uid != ::geteuid())
+        meldung += QStringLiteral(" Die Sperre gehört dem Benutzer »") + benutzerName(st.st_uid)
+                 + QStringLiteral("«; sobald er einmal speichert, dürfen alle wieder hineinschreiben.");
+    fehler(systemFehlerNummer(e == EBADF ? EACCES : e), meldung);
 }
 
 bool DateiSperre::vermerkLoeschen()

@@ -46,6 +46,10 @@ public:
     // Removes the note; false where it cannot be removed.
     bool vermerkLoeschen();
 
+    // Runs `tun` once this thread holds no lock any more: now where it holds none. A
+    // notice to the user waits so, and keeps no other station from its save meanwhile.
+    static void wennFrei(std::function<void()> tun);
+
     static QString sperrDatei(const QString& geschuetzteDatei);
     // The note in the lock file of the file, read without taking the lock ("" for none).
     static QByteArray vermerkOhneSperre(const QString& geschuetzteDatei);

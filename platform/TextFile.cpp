@@ -45,12 +45,16 @@ class Lesezugriff {
 public:
     explicit Lesezugriff(const QString& pfad) : m_datei(vorhandeneDatei(pfad))
     {
+        QByteArray voriger;
         for (int versuch = 0; versuch < 3; ++versuch) {
             m_sperre.emplace(m_datei, DateiSperre::Lesen);
             const bool gesperrt = m_sperre->gesperrt();
             const QByteArray vermerk = gesperrt ? m_sperre->vermerk() : DateiSperre::vermerkOhneSperre(m_datei);
-            if (vermerk.isEmpty())
+            // Read on where no journal is left, or where the one that could not be undone
+            // is still there.
+            if (vermerk.isEmpty() || vermerk == voriger)
                 break;
+            voriger = vermerk;
             m_sperre.reset();
             if (std::optional<QByteArray> alt = unterbrochenesSchreibenBeheben(m_datei)) {
                 m_alt.setData(*alt);

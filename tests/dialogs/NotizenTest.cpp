@@ -326,4 +326,14 @@ TEST_F(NotizenTest, AnotherStationsNotesSavedMeanwhileStay)
         n.BefAbbruch_Click();
     }
     EXPECT_EQ(leseDatei(notizen()), (QStringList{"Bank", "Brot", "Post", "Zahnarzt anrufen"}));
+    {
+        // Of a note that stands twice, both delete one: one stays.
+        schreibeDatei(notizen(), {"Bäcker", "Bäcker", "Milch"});
+        Notizen n;
+        n.Liste->setCurrentRow(zeilen(n.Liste).indexOf("Bäcker"));
+        n.BefLoeschen_Click();
+        schreibeDatei(notizen(), {"Bäcker", "Milch"});
+        n.BefAbbruch_Click();
+    }
+    EXPECT_EQ(leseDatei(notizen()), (QStringList{"Bäcker", "Milch"}));
 }

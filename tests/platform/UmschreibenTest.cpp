@@ -2,11 +2,13 @@
 // its steps: the file is never left half written for the next program, and nothing
 // piles up. Two stations that save at once take one lock: neither loses the other's save.
 
+#include "platform/FileLock.h"
 #include "platform/TextFile.h"
 #include "tests/support/GeteilterOrdner.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <functional>
@@ -299,9 +301,9 @@ TEST_F(UmschreibenTest, ALockMadeBeforeItsFileExistsIsSharedAsTheFolder)
     EXPECT_EQ(als(kZweites, {"sperren", archiv}).code, 0);
 }
 
-// A lock file that somebody put in place as a link to another file, or as a pipe: no
-// program writes into what it names, changes its rights or waits on it. A save writes
-// nothing and says why; a read reads the file.
+// A lock file that somebody put in place as a link to another file, as a second name of
+// one, or as a pipe: no program writes into what it names, changes its rights or waits
+// on it. A save writes nothing and says why; a read reads the file.
 TEST_F(UmschreibenTest, ALockThatIsNoPlainFileIsNeverOpened)
 {
     const QString ordner = root() + "/gruppe";
@@ -316,12 +318,17 @@ TEST_F(UmschreibenTest, ALockThatIsNoPlainFileIsNeverOpened)
     }
     besitzUndRechte(opfer, kErster.uid, kErster.gid, 0600);
     const QByteArray ziel = QFile::encodeName(opfer);
-    for (const bool verknuepfung : {true, false}) {
-        SCOPED_TRACE(verknuepfung ? "Verknüpfung" : "Pipe");
-        ASSERT_EQ(verknuepfung ? ::symlink(ziel.constData(), sperre.constData()) : ::mkfifo(sperre.constData(), 0666), 0);
+    const std::pair<const char*, std::function<int()>> faelle[] = {
+        {"Verknüpfung", [&] { return ::symlink(ziel.constData(), sperre.constData()); }},
+        {"zweiter Name", [&] { return ::link(ziel.constData(), sperre.constData()); }},
+        {"Pipe", [&] { return ::mkfifo(sperre.constData(), 0666); }},
+    };
+    for (const auto& [name, anlegen] : faelle) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(anlegen(), 0);
         const Ergebnis e = als(kErster, {"speichern", termine, "neu"});
         EXPECT_EQ(e.code, 3);
-        EXPECT_TRUE(QString::fromUtf8(e.ausgabe).contains("ist keine gewöhnliche Datei")) << e.ausgabe.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(e.ausgabe).contains("ist keine eigene Datei")) << e.ausgabe.toStdString();
         EXPECT_EQ(als(kMitglied, {"lesen", termine}).ausgabe, kAlt);
         EXPECT_EQ(leseBytes(termine), kAlt);
         EXPECT_EQ(leseBytes(opfer), "geheim\n");
@@ -330,8 +337,8 @@ TEST_F(UmschreibenTest, ALockThatIsNoPlainFileIsNeverOpened)
     }
 }
 
-// A journal whose copy of the old content cannot be trusted: missing, a link, a pipe, or a
-// file of somebody who may not write the data file. Nothing of it goes into the file or
+// A journal whose copy of the old content cannot be trusted: missing, a link, a second
+// name of another file, a pipe, or a file of somebody who may not write the data file. Nothing of it goes into the file or
 // is read as its content; the journal ends, and the user hears that the file may be
 // incomplete, once.
 TEST_F(UmschreibenTest, AJournalWithoutACopyToTrustRestoresNothing)
@@ -362,6 +369,7 @@ TEST_F(UmschreibenTest, AJournalWithoutACopyToTrustRestoresNothing)
     } const faelle[] = {
         {"fehlt", [] {}},
         {"Verknüpfung", [&] { ASSERT_TRUE(QFile::link(geheim, kopie)); }},
+        {"zweiter Name", [&] { ASSERT_TRUE(::link(QFile::encodeName(geheim).constData(), QFile::encodeName(kopie).constData()) == 0); }},
         {"Pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(kopie).constData(), 0666), 0); }},
         {"von einem, der die Datei nicht schreiben darf", [&] { inhaltAnlegen("untergeschoben\r\n", kMitglied.uid); }},
     };
@@ -381,8 +389,18 @@ TEST_F(UmschreibenTest, AJournalWithoutACopyToTrustRestoresNothing)
         QFile::remove(kopie);
     }
 
+    // A reader who may neither write the file nor end the journal is told all the same.
+    {
+        QFile s(sperre);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        s.write(kopieName);
+    }
+    besitzUndRechte(sperre, kErster.uid, kGruppe, 0640);
+    EXPECT_EQ(als(kMitglied, {"lesen", termine}).ausgabe, "(unvollstaendig)" + kAlt);
+    EXPECT_EQ(leseBytes(sperre), kopieName);
+
     // A reader who cannot take the lock, while it is held: he reads the copy only where
-    // it is one to trust.
+    // it is one to trust, and else is told.
     {
         QFile s(sperre);
         ASSERT_TRUE(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -393,7 +411,7 @@ TEST_F(UmschreibenTest, AJournalWithoutACopyToTrustRestoresNothing)
     ASSERT_EQ(::flock(gehalten.handle(), LOCK_EX), 0);
     const QProcessEnvironment sofort = mit("FREMDER_SCHREIBER_WARTEZEIT", "0");
     ASSERT_TRUE(QFile::link(geheim, kopie));
-    EXPECT_EQ(als(kErster, {"lesen", termine}, sofort).ausgabe, kAlt);
+    EXPECT_EQ(als(kErster, {"lesen", termine}, sofort).ausgabe, "(unvollstaendig)" + kAlt);
     QFile::remove(kopie);
     inhaltAnlegen("alt und ganz\r\n", kErster.uid);
     EXPECT_EQ(als(kMitglied, {"lesen", termine}, sofort).ausgabe, "alt und ganz\r\n");
@@ -427,4 +445,29 @@ TEST_F(UmschreibenTest, ALockOfAnEarlierVersionIsSharedAgain)
         EXPECT_EQ(als(kErster, {"zugriff", sperre}).ausgabe, "rw\n");
         EXPECT_EQ(als(kMitglied, {"speichern", termine, "vom Mitglied"}).code, 0);
     }
+}
+
+// A read inside a read of the same program (a list read under its lock): the old content
+// comes back and the journal ends, and the user is told once, after the outer lock is
+// given back.
+TEST_F(UmschreibenTest, ARestoreInsideAHeldReadEndsTheJournalAndTellsOnceAfterwards)
+{
+    ASSERT_EQ(fremdSchreiben(mit("FREMDER_SCHREIBER_HALT", QString::number(int(Schritt::Kuerzen)))).code, -1);
+    ASSERT_FALSE(rettung().isEmpty());
+    QStringList gemeldet;
+    platform::setWiederhergestelltMelden([&gemeldet](const QString& datei, bool wiederhergestellt) {
+        gemeldet.append(datei + (wiederhergestellt ? " ganz" : " unvollständig"));
+    });
+    const auto zurueck = qScopeGuard([] { platform::setWiederhergestelltMelden({}); });
+    {
+        const platform::DateiSperre aussen(datei(), platform::DateiSperre::Lesen);
+        ASSERT_TRUE(aussen.gesperrt());
+        EXPECT_EQ(platform::dateiBytesLesen(datei()), kAlt);
+        EXPECT_EQ(platform::dateiBytesLesen(datei()), kAlt);
+        EXPECT_EQ(leseBytes(root() + "/geteilt/.Dorvex.DzD.lock"), "");
+        EXPECT_TRUE(gemeldet.isEmpty());
+    }
+    EXPECT_EQ(gemeldet, QStringList{datei() + " ganz"});
+    EXPECT_TRUE(rettung().isEmpty());
+    EXPECT_EQ(leseBytes(datei()), kAlt);
 }

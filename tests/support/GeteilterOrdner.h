@@ -74,9 +74,16 @@ protected:
                                           "id %1 >/dev/null 2>&1 || useradd -M -N -u %1 -g %1 -s /usr/sbin/nologin u%1;")
                                .arg(b.uid);
                 pruefen += QStringLiteral(" && id %1 >/dev/null 2>&1").arg(b.uid);
+                // A user outside the group is outside it in the database too (another
+                // tool may have made him a member).
                 if (QByteArray(b.gruppen).contains(QByteArray::number(kGruppe))) {
                     befehle += QStringLiteral("id -G %2 | grep -qw %1 || usermod -aG %1 $(id -nu %2);").arg(kGruppe).arg(b.uid);
                     pruefen += QStringLiteral(" && id -G %2 | grep -qw %1").arg(kGruppe).arg(b.uid);
+                } else {
+                    befehle += QStringLiteral("id -G %2 | grep -qw %1 && gpasswd -d $(id -nu %2) $(getent group %1 | cut -d: -f1);")
+                                   .arg(kGruppe)
+                                   .arg(b.uid);
+                    pruefen += QStringLiteral(" && ! id -G %2 | grep -qw %1").arg(kGruppe).arg(b.uid);
                 }
             }
             const auto sh = [](const QString& befehl) {

@@ -497,10 +497,9 @@ std::optional<QByteArray> kopieLesen(const Ort& ort, const QByteArray& vermerk)
 {
     if (!istZwischenName(vermerk, ort.name, kRettungEndung))
         return std::nullopt;
-    const QByteArray kopie = ort.ordner + "/" + vermerk;
-    const Deskriptor quelle(::open(kopie.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const Deskriptor quelle(eigeneDateiOeffnen(ort.ordner + "/" + vermerk, O_RDONLY));
     struct stat st {};
-    if (quelle.fd() < 0 || ::fstat(quelle.fd(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)
+    if (quelle.fd() < 0 || ::fstat(quelle.fd(), &st) != 0)
         return std::nullopt;
     const std::optional<Dateirechte> datei = rechteLesen(ort.voll);
     if (!datei || !darfSchreiben(st.st_uid, *datei))
@@ -543,10 +542,10 @@ void schreiben(const QString& pfad, const QByteArray& bytes, const Schreibauftra
 {
     unterbrochenesSchreibenBeheben(pfad);
     const Ort ort = ortVon(pfad);
-    if (QFileInfo(QFile::decodeName(ort.voll)).isDir())
-        fehler(ErrPfadZugriff, ort.pfad);
     struct stat alt {};
     const bool gibtEs = ::stat(ort.voll.constData(), &alt) == 0;
+    if (gibtEs && S_ISDIR(alt.st_mode))
+        fehler(ErrPfadZugriff, ort.pfad);
     const int schreibrecht = !gibtEs || ::access(ort.voll.constData(), W_OK) == 0 ? 0 : errno;
     const bool schreibbar = schreibrecht == 0;
     // A file that may not be written is not replaced, although its folder would allow it.

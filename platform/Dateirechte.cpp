@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -93,11 +94,17 @@ bool hat(const QList<Eintrag>& e, quint16 art, quint32 id)
     return std::any_of(e.begin(), e.end(), [&](const Eintrag& x) { return x.art == art && x.id == id; });
 }
 
+// What the ACL's mask leaves to named users and to groups.
+quint16 maskeVon(const QList<Eintrag>& e)
+{
+    return hat(e, kMaske, kOhneId) ? rechteVon(e, kMaske) : quint16(7);
+}
+
 // What a user or a group, as named in an ACL entry of `art`, may do with the file: read
 // and write only. A user who is not named counts as one of everybody else.
 quint16 zugriff(const Dateirechte& r, const QList<Eintrag>& e, quint16 art, quint32 id)
 {
-    const quint16 maske = hat(e, kMaske, kOhneId) ? rechteVon(e, kMaske) : quint16(7);
+    const quint16 maske = maskeVon(e);
     quint16 z = rechteVon(e, kAndere);
     if (art == kBesitzer || (art == kBenutzer && id == r.besitzer))
         z = rechteVon(e, kBesitzer);
@@ -190,20 +197,34 @@ Dateirechte ausStand(const struct stat& st)
     return Dateirechte{.besitzer = st.st_uid, .gruppe = st.st_gid, .modus = mode_t(st.st_mode & 07777), .acl = {}};
 }
 
-// True when the user is a member of the group, as the system's user database says; false
-// where it does not know the user.
-bool istMitglied(uid_t uid, gid_t gid)
+// A user as the system's user database knows him: his login name and first group.
+struct Benutzer {
+    QByteArray name;
+    gid_t gruppe = 0;
+};
+
+std::optional<Benutzer> benutzerLesen(uid_t uid)
 {
     struct passwd eintrag {};
     struct passwd* gefunden = nullptr;
     QByteArray puffer(1 << 14, Qt::Uninitialized);
     if (::getpwuid_r(uid, &eintrag, puffer.data(), size_t(puffer.size()), &gefunden) != 0 || !gefunden)
+        return std::nullopt;
+    return Benutzer{eintrag.pw_name, eintrag.pw_gid};
+}
+
+// True when the user is a member of the group, as the system's user database says; false
+// where it does not know the user.
+bool istMitglied(uid_t uid, gid_t gid)
+{
+    const std::optional<Benutzer> b = benutzerLesen(uid);
+    if (!b)
         return false;
-    if (eintrag.pw_gid == gid)
+    if (b->gruppe == gid)
         return true;
     int anzahl = 64;
     QList<gid_t> gruppen(anzahl);
-    while (::getgrouplist(eintrag.pw_name, eintrag.pw_gid, gruppen.data(), &anzahl) < 0)
+    while (::getgrouplist(b->name.constData(), b->gruppe, gruppen.data(), &anzahl) < 0)
         gruppen.resize(anzahl);
     return std::find(gruppen.begin(), gruppen.begin() + anzahl, gid) != gruppen.begin() + anzahl;
 }
@@ -249,12 +270,10 @@ bool darfSchreiben(uid_t wer, const Dateirechte& datei)
     if (wer == 0)
         return true;
     const QList<Eintrag> e = eintraege(datei);
-    const quint16 maske = hat(e, kMaske, kOhneId) ? rechteVon(e, kMaske) : quint16(7);
-    if (wer == datei.besitzer)
-        return rechteVon(e, kBesitzer) & 2;
-    if (hat(e, kBenutzer, quint32(wer)))
-        return rechteVon(e, kBenutzer, quint32(wer)) & maske & 2;
+    if (wer == datei.besitzer || hat(e, kBenutzer, quint32(wer)))
+        return zugriff(datei, e, kBenutzer, quint32(wer)) & 2;
     // The groups the user is in: their entries together, else what everybody else may.
+    const quint16 maske = maskeVon(e);
     bool inGruppe = false;
     quint16 rechte = 0;
     for (const Eintrag& x : e) {
@@ -265,6 +284,24 @@ bool darfSchreiben(uid_t wer, const Dateirechte& datei)
         }
     }
     return (inGruppe ? rechte : rechteVon(e, kAndere)) & 2;
+}
+
+QString benutzerName(uid_t uid)
+{
+    const std::optional<Benutzer> b = benutzerLesen(uid);
+    return b ? QString::fromLocal8Bit(b->name) : QString::number(uid);
+}
+
+int eigeneDateiOeffnen(const QByteArray& pfad, int art)
+{
+    const int fd = ::open(pfad.constData(), art | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
 }
 
 bool darfErsetzen(const QByteArray& ordner, const struct stat& datei)
@@ -331,7 +368,7 @@ std::optional<Dateirechte> rechteFuerNeueDatei(const QByteArray& ordner, bool au
             vorlage = g_geteilteVorlage;
     }
     if (!vorlage.isEmpty()) {
-        if (auto r = rechteLesen(QFile::encodeName(verknuepfungsZiel(vorhandeneDatei(vorlage)))))
+        if (auto r = rechteLesen(QFile::encodeName(vorhandeneDatei(vorlage))))
             return r;
     }
     if (!ausOrdner)

@@ -44,6 +44,15 @@ bool gleicheRechte(const Dateirechte& datei, const Dateirechte& vorlage);
 // True when the user may write the file, as its rights and the user database say.
 bool darfSchreiben(uid_t wer, const Dateirechte& datei);
 
+// The login name of a user, else the number.
+QString benutzerName(uid_t uid);
+
+// Opens the file itself, never what a symbolic link in its place names, and only a plain
+// file with no second name: a pipe would never answer, and a second name of another file
+// would pass that file's content off as this one's. `art` are the flags of open(2).
+// -1 with errno set (EINVAL for a file of another kind) when it cannot.
+int eigeneDateiOeffnen(const QByteArray& pfad, int art);
+
 // True when this program may replace or remove the file in its folder: in a folder with
 // the sticky bit, only the file's owner, the folder's owner and root may.
 bool darfErsetzen(const QByteArray& ordner, const struct stat& datei);

@@ -16,7 +16,6 @@
 #include <utility>
 #include <cerrno>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,34 +93,20 @@ QByteArray vermerkLesen(int fd)
     return text;
 }
 
-// Opens the lock file itself, never what a symbolic link in its place names, nor a file
-// that is no plain file of its own (a pipe would never answer; a second name of another
-// file would have its content taken for a journal). -1 with errno set when it cannot.
-int oeffnenOhneLink(const QByteArray& pfad, int art)
-{
-    const int fd = ::open(pfad.constData(), art | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
-        ::close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    return fd;
-}
-
-// Opens the lock file, making it for a write where it is missing. A reader opens it for
-// writing too where it may, so that a write of the same thread inside the read can keep
-// its journal. A lock file that may be read only is locked all the same, as a file
-// system that keeps its locks itself allows. -1 with errno set when it cannot be opened.
+// Opens the lock file itself, never what a link in its place names, making it for a
+// write where it is missing. A reader opens it for writing too where it may, so that a
+// write of the same thread inside the read can keep its journal. A lock file that may be
+// read only is locked all the same, as a file system that keeps its locks itself allows.
+// -1 with errno set when it cannot be opened.
 int oeffnen(const QByteArray& pfad, DateiSperre::Art art)
 {
     for (;;) {
-        int fd = oeffnenOhneLink(pfad, O_RDWR);
+        int fd = eigeneDateiOeffnen(pfad, O_RDWR);
         if (fd < 0 && (errno == EACCES || errno == EROFS))
-            fd = oeffnenOhneLink(pfad, O_RDONLY);
+            fd = eigeneDateiOeffnen(pfad, O_RDONLY);
         if (fd >= 0 || errno != ENOENT || art == DateiSperre::Lesen)
             return fd;
-        fd = oeffnenOhneLink(pfad, O_RDWR | O_CREAT | O_EXCL);
+        fd = eigeneDateiOeffnen(pfad, O_RDWR | O_CREAT | O_EXCL);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -157,7 +142,7 @@ int rechteAngleichen(int fd, const QByteArray& pfad, const QString& geschuetzt)
         return fd;
     const QByteArray neuPfad = pfad + ".neu";
     ::unlink(neuPfad.constData());
-    const int neu = oeffnenOhneLink(neuPfad, O_RDWR | O_CREAT | O_EXCL);
+    const int neu = eigeneDateiOeffnen(neuPfad, O_RDWR | O_CREAT | O_EXCL);
     if (neu < 0)
         return fd;
     const QByteArray vermerk = vermerkLesen(fd);
@@ -171,17 +156,6 @@ int rechteAngleichen(int fd, const QByteArray& pfad, const QString& geschuetzt)
     }
     ::close(fd);
     return neu;
-}
-
-// The login name of a user, else the number.
-QString benutzerName(uid_t uid)
-{
-    struct passwd eintrag {};
-    struct passwd* gefunden = nullptr;
-    QByteArray puffer(1 << 14, Qt::Uninitialized);
-    if (::getpwuid_r(uid, &eintrag, puffer.data(), size_t(puffer.size()), &gefunden) == 0 && gefunden)
-        return QString::fromLocal8Bit(eintrag.pw_name);
-    return QString::number(uid);
 }
 
 [[noreturn]] void nichtGesperrt(int e, const QString& sperrDatei, const QString& geschuetzt)
@@ -199,17 +173,28 @@ QString benutzerName(uid_t uid)
            QStringLiteral("Die Sperre »") + sperrDatei + warum + geschuetzt + QStringLiteral("« nicht geschrieben."));
 }
 
+// The file a guard of `geschuetzteDatei` guards: the target of its links.
+QString geschuetztesZiel(const QString& geschuetzteDatei)
+{
+    return verknuepfungsZiel(vorhandeneDatei(geschuetzteDatei));
+}
+
+QString sperrDateiNeben(const QString& ziel)
+{
+    const QFileInfo info(ziel);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
+}
+
 }  // namespace
 
 QString DateiSperre::sperrDatei(const QString& geschuetzteDatei)
 {
-    const QFileInfo info(verknuepfungsZiel(vorhandeneDatei(geschuetzteDatei)));
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
+    return sperrDateiNeben(geschuetztesZiel(geschuetzteDatei));
 }
 
 QByteArray DateiSperre::vermerkOhneSperre(const QString& geschuetzteDatei)
 {
-    const int fd = oeffnenOhneLink(QFile::encodeName(sperrDatei(geschuetzteDatei)), O_RDONLY);
+    const int fd = eigeneDateiOeffnen(QFile::encodeName(sperrDatei(geschuetzteDatei)), O_RDONLY);
     if (fd < 0)
         return {};
     const QByteArray text = vermerkLesen(fd);
@@ -227,9 +212,10 @@ void DateiSperre::setWarteHaken(std::function<void()> haken)
     g_warteHaken = std::move(haken);
 }
 
-DateiSperre::DateiSperre(const QString& geschuetzteDatei, Art art) : m_sperrDatei(sperrDatei(geschuetzteDatei))
+DateiSperre::DateiSperre(const QString& geschuetzteDatei, Art art)
 {
-    const QString geschuetzt = verknuepfungsZiel(vorhandeneDatei(geschuetzteDatei));
+    const QString geschuetzt = geschuetztesZiel(geschuetzteDatei);
+    m_sperrDatei = sperrDateiNeben(geschuetzt);
     const QByteArray pfad = QFile::encodeName(m_sperrDatei);
     for (;;) {
         int fd = oeffnen(pfad, art);

@@ -10,6 +10,7 @@
 #include "store/AltesFormat.h"
 #include "store/TerminSatz.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,17 +42,21 @@ bool gleicheIdentitaet(const TerminDateiStand& a, const TerminDateiStand& b)
            && a.groesse == b.groesse && a.aenderungNs == b.aenderungNs && a.statusNs == b.statusNs;
 }
 
-// The identity of the file a path names, through its links.
-void identitaetLesen(const QString& pfad, TerminDateiStand& stand)
+// Fills in the identity and time of the file a path names, through its links; returns
+// its kind (the S_IFMT bits of its mode), 0 where there is none.
+mode_t identitaetLesen(const QString& pfad, TerminDateiStand& stand)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(pfad).constData(), &st) != 0)
-        return;
+        return 0;
+    stand.vorhanden = true;
     stand.geraet = quint64(st.st_dev);
     stand.knoten = quint64(st.st_ino);
     stand.groesse = qint64(st.st_size);
     stand.aenderungNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     stand.statusNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    stand.geaendert = QDateTime::fromMSecsSinceEpoch(stand.aenderungNs / 1000000);
+    return st.st_mode & S_IFMT;
 }
 
 }  // namespace
@@ -61,18 +66,13 @@ TerminDateiStand TerminDateiStandLesen(const QString& pfad, const TerminDateiSta
     TerminDateiStand stand;
     const QString vorhanden = platform::vorhandeneDatei(pfad);
     platform::unterbrochenesSchreibenBeheben(vorhanden);
-    const QFileInfo info(vorhanden);
-    if (!info.exists())
-        return stand;
-    stand.vorhanden = true;
     // Identity and time before the content: a write in between makes the stand older,
     // which can only cause a question too many, never one too few.
-    identitaetLesen(vorhanden, stand);
-    stand.geaendert = info.lastModified();
-    if (bekannt && gleicheIdentitaet(*bekannt, stand))
+    const mode_t art = identitaetLesen(vorhanden, stand);
+    if (!stand.vorhanden || (bekannt && gleicheIdentitaet(*bekannt, stand)))
         return stand;
     QFile datei(vorhanden);
-    if (info.isFile() && datei.open(QIODevice::ReadOnly)) {
+    if (art == S_IFREG && datei.open(QIODevice::ReadOnly)) {
         const QByteArray inhalt = datei.readAll();
         if (datei.error() == QFileDevice::NoError) {
             stand.gelesen = true;
@@ -221,11 +221,9 @@ TerminDateiStand schreiben(const QString& pfad, const QStringList& saetze, const
                                   {.sicherung = library::SicherungsDatei(vorhanden), .pruefen = pruefen});
 
     TerminDateiStand stand;
+    identitaetLesen(vorhanden, stand);
     stand.vorhanden = true;
     stand.gelesen = true;
-    identitaetLesen(vorhanden, stand);
-    stand.groesse = bytes.size();
-    stand.geaendert = QFileInfo(vorhanden).lastModified();
     stand.pruefsumme = pruefsumme(bytes);
     return stand;
 }

@@ -101,13 +101,28 @@ bool wacheAus()
     return platform::Val(wert) == 1;
 }
 
+// One try of the lock of the copies in the role. It is held for a whole run: only a dead
+// holder frees it.
+std::unique_ptr<QLockFile> sperreVersuchen(const QString& rolle)
+{
+    auto sperre = std::make_unique<QLockFile>(sperrPfad(rolle));
+    sperre->setStaleLockTime(0);
+    sperre->tryLock(0);
+    return sperre;
+}
+
+// True when another copy holds the lock: not one that could not be made at all.
+bool belegt(const QLockFile& sperre)
+{
+    return !sperre.isLocked() && sperre.error() == QLockFile::LockFailedError;
+}
+
 // The guard of the copies in the role: the first holds it for its whole run; a later
 // one calls it to the front and ends.
 void pruefen(const QString& rolle)
 {
-    auto sperre = std::make_unique<QLockFile>(sperrPfad(rolle));
-    sperre->setStaleLockTime(0);  // held for the whole run: only a dead holder frees it
-    if (sperre->tryLock(0)) {
+    auto sperre = sperreVersuchen(rolle);
+    if (sperre->isLocked()) {
         auto wache = std::make_unique<Wache>();
         wache->sperre = std::move(sperre);
         Fehlerfalle::still([&] { wache->server = serverStarten(rolle); });
@@ -118,7 +133,7 @@ void pruefen(const QString& rolle)
         return;
     }
     // A folder where no lock can be made leaves the guard off.
-    if (sperre->error() != QLockFile::LockFailedError)
+    if (!belegt(*sperre))
         return;
     Fehlerfalle::still([&] { laufendeKopieRufen(rolle); });
     platform::End(0);
@@ -137,11 +152,7 @@ bool AutoDruckInstanzPruefen()
     if (wacheAus())
         return false;
     pruefen(QStringLiteral("autoprint"));
-    QLockFile kopie(sperrPfad());
-    kopie.setStaleLockTime(0);
-    if (kopie.tryLock(0))
-        return false;
-    return kopie.error() == QLockFile::LockFailedError;
+    return belegt(*sperreVersuchen({}));
 }
 
 void InstanzFreigeben()

@@ -290,8 +290,7 @@ void Main::mnuTaustauschLoad_Click()
         // A large file takes a while: the hourglass, and how far it is in the status bar.
         const platform::SanduhrWache sanduhr;
         const auto fortschritt = [this](int prozent) {
-            panelSetzen(QStringLiteral("Status"), QStringLiteral("Termine laden... %1 %").arg(prozent));
-            StatusBar->repaint();
+            Liste->haken.panelSetzen(QStringLiteral("Status"), QStringLiteral("Termine laden... %1 %").arg(prozent));
         };
         inhalt = store::AustauschDateiLesen(name, store::MaxTermine + 1 - ListeTermine().size(), fortschritt);
         panelSetzen(QStringLiteral("Status"), QStringLiteral("Bereit"));

@@ -142,20 +142,20 @@ void ListeDrucken(const QAbstractItemModel* liste, const QString& ueberschrift, 
     // item that does not fit even then goes on, indented, on the lines below.
     double breite = 0;
     double einzug = 0;
+    QStringList alle;
+    for (int i = 0; i < liste->rowCount(); ++i)
+        alle << eintrag(liste, i);
     Fehlerfalle::still([&] {
         breite = p.ScaleLeft() + p.ScaleWidth() - links;
-        QStringList alle;
-        for (int i = 0; i < liste->rowCount(); ++i)
-            alle << eintrag(liste, i);
-        schrift = p.passendeSchrift(schrift, alle << kopfZeile(liste->rowCount()), breite);
+        schrift = p.passendeSchrift(schrift, QStringList(alle) << kopfZeile(liste->rowCount()), breite);
         einzug = std::min(kEinzug, breite / 2);
     });
-    for (int i = 0; i < liste->rowCount(); ++i) {
+    for (const QString& zeile : std::as_const(alle)) {
         // Each item is laid out when it comes to be printed.
         QList<Drucker::Zeilenteil> teile;
         Fehlerfalle::still([&] {
             p.setFont(schrift);
-            teile = p.eingerueckt(eintrag(liste, i), breite, einzug);
+            teile = p.eingerueckt(zeile, breite, einzug);
         });
         for (const Drucker::Zeilenteil& teil : std::as_const(teile)) {
             bool neueSeite = seite == 0;

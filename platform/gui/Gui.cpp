@@ -29,15 +29,10 @@
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
-#include <QTimer>
 #include <QUrl>
-#include <QWindow>
 
 #ifdef DORVEX_HAVE_X11
-#include <QtGui/qguiapplication_platform.h>
 #include <X11/XKBlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
 #endif
 
 namespace platform::gui {
@@ -85,12 +80,12 @@ QWidget* dialogBesitzer()
     return w ? w : OhneTastatur::vorderstesFenster();
 }
 
-int meldungZeigen(const DialogAnfrage& a)
+int meldungZeigen(const DialogAnfrage& a, QWidget* eltern)
 {
     // Texts break lines with CR LF, a lone CR or LF; the label knows only LF.
     QString text = a.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(symbol(a.stil), a.titel, text, QMessageBox::NoButton, dialogBesitzer());
+    QMessageBox box(symbol(a.stil), a.titel, text, QMessageBox::NoButton, eltern);
     struct Knopf {
         int antwort;
         const char* text;
@@ -251,7 +246,7 @@ DialogAntwort zeigen(const DialogAnfrage& a)
     QWidget* eltern = dialogBesitzer();
     switch (a.art) {
     case DialogAnfrage::Meldung:
-        r.knopf = meldungZeigen(a);
+        r.knopf = meldungZeigen(a, eltern);
         break;
     case DialogAnfrage::Hinweis:
         hinweisZeigen(a);

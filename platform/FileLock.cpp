@@ -39,7 +39,19 @@ QHash<QPair<dev_t, ino_t>, Gehalten> g_gehalten;
 
 constexpr int kWartezeitVorgabe = 60 * 1000;
 std::atomic<int> g_wartezeit{kWartezeitVorgabe};
-std::function<void()> g_warteHaken;  // set before any guard, by tests only
+QMutex g_warteMutex;
+std::function<void(const QString&, bool)> g_warteMelden;
+
+void warteMelden(const QString& sperrDatei, bool wartet)
+{
+    std::function<void(const QString&, bool)> melden;
+    {
+        QMutexLocker lock(&g_warteMutex);
+        melden = g_warteMelden;
+    }
+    if (melden)
+        melden(sperrDatei, wartet);
+}
 
 // What is to run once this thread holds no lock any more.
 thread_local QList<std::function<void()>> t_nachFreigabe;
@@ -60,18 +72,26 @@ QPair<dev_t, ino_t> knoten(int fd)
 
 // Takes the lock, waiting for another program that holds it no longer than the wait;
 // 0, else the errno (EWOULDBLOCK when the wait ran out).
-int sperren(int fd, int art)
+int sperren(int fd, int art, const QString& sperrDatei)
 {
     const QDeadlineTimer frist(g_wartezeit.load());
-    for (bool gewartet = false;; gewartet = true) {
+    bool gewartet = false;
+    const auto ende = [&](int e) {
+        if (gewartet)
+            warteMelden(sperrDatei, false);
+        return e;
+    };
+    for (;;) {
         if (::flock(fd, art | LOCK_NB) == 0)
-            return 0;
+            return ende(0);
         if (errno != EINTR && errno != EWOULDBLOCK)
-            return errno;
+            return ende(errno);
         if (frist.hasExpired())
-            return EWOULDBLOCK;
-        if (!gewartet && g_warteHaken)
-            g_warteHaken();
+            return ende(EWOULDBLOCK);
+        if (!gewartet) {
+            gewartet = true;
+            warteMelden(sperrDatei, true);
+        }
         QThread::msleep(20);
     }
 }
@@ -207,9 +227,10 @@ void DateiSperre::setWartezeit(int millisekunden)
     g_wartezeit = millisekunden < 0 ? kWartezeitVorgabe : millisekunden;
 }
 
-void DateiSperre::setWarteHaken(std::function<void()> haken)
+void DateiSperre::setWarteMelden(std::function<void(const QString&, bool)> melden)
 {
-    g_warteHaken = std::move(haken);
+    QMutexLocker lock(&g_warteMutex);
+    g_warteMelden = std::move(melden);
 }
 
 DateiSperre::DateiSperre(const QString& geschuetzteDatei, Art art)
@@ -231,7 +252,7 @@ DateiSperre::DateiSperre(const QString& geschuetzteDatei, Art art)
                 ::close(fd);
                 // A read's lock that a write of the same thread needs alone is made one.
                 if (art == Schreiben && !it->allein) {
-                    sperren(it->fd, LOCK_EX);
+                    sperren(it->fd, LOCK_EX, m_sperrDatei);
                     it->allein = true;
                 }
                 ++it->anzahl;
@@ -240,7 +261,7 @@ DateiSperre::DateiSperre(const QString& geschuetzteDatei, Art art)
                 return;
             }
         }
-        if (const int e = sperren(fd, art == Schreiben ? LOCK_EX : LOCK_SH)) {
+        if (const int e = sperren(fd, art == Schreiben ? LOCK_EX : LOCK_SH, m_sperrDatei)) {
             ::close(fd);
             if (art == Schreiben)
                 nichtGesperrt(e, m_sperrDatei, geschuetzt);

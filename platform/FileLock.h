@@ -56,8 +56,10 @@ public:
     // Test seam: how long a guard waits for a lock that another program holds before it
     // gives up, in milliseconds (a minute unless set; a negative value: the minute).
     static void setWartezeit(int millisekunden);
-    // Test seam: called once each time a guard begins to wait for a lock held elsewhere.
-    static void setWarteHaken(std::function<void()> haken);
+    // Told when a guard begins to wait for a lock that another program holds (`wartet`
+    // true) and when that wait ends, with the lock file's name: a window says meanwhile
+    // what it waits for.
+    static void setWarteMelden(std::function<void(const QString& sperrDatei, bool wartet)> melden);
 
 private:
     int m_fd = -1;

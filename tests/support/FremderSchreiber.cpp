@@ -126,7 +126,10 @@ int main(int argc, char** argv)
             store::TerminDateiInhalt inhalt = store::TerminDateiLesen(datei);
             if (!warten.isEmpty()) {
                 zeigenUndWarten(warten + ".geladen", warten + ".los");
-                platform::DateiSperre::setWarteHaken([warten] { QFile(warten + ".wartet").open(QIODevice::WriteOnly); });
+                platform::DateiSperre::setWarteMelden([warten](const QString&, bool wartet) {
+                    if (wartet)
+                        QFile(warten + ".wartet").open(QIODevice::WriteOnly);
+                });
                 platform::setSchreibFehler([warten](const QString&) {
                     zeigenUndWarten(warten + ".bereit", warten + ".weiter");
                     return 0;

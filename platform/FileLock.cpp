@@ -181,8 +181,8 @@ int rechteAngleichen(int fd, const QByteArray& pfad, const QString& geschuetzt)
 [[noreturn]] void nichtGesperrt(int e, const QString& sperrDatei, const QString& geschuetzt)
 {
     const QString warum =
-        e == EWOULDBLOCK ? QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, hält seit einer Minute ein "
-                                          "anderes Programm oder eine andere Station. Ohne sie wird »")
+        e == EWOULDBLOCK ? QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, ") + SperreAnderswoGehalten
+                               + QStringLiteral(". Ohne sie wird »")
         : e == ELOOP || e == EINVAL
             ? QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, ist keine eigene Datei, sondern eine "
                              "Verknüpfung, ein zweiter Name einer anderen Datei oder ein Gerät, und wird nicht "

@@ -4,6 +4,7 @@
 
 #include "bench/BenchUmgebung.h"
 #include "dialogs/Altes.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "store/DatenPfade.h"
 

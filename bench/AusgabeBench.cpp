@@ -13,6 +13,7 @@
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/Runtime.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "store/DatenPfade.h"
 #include "store/MeldungFormeln.h"

@@ -9,6 +9,7 @@
 #include "library/gui/Gui.h"
 #include "mainwin/Main.h"
 #include "platform/Runtime.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "platform/gui/Drucker.h"
 #include "printing/DruckListe.h"

@@ -15,6 +15,7 @@
 #include "platform/Folders.h"
 #include "platform/Runtime.h"
 #include "platform/Sound.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "store/TerminDatei.h"
 #include "store/TerminSatz.h"

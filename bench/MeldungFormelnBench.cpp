@@ -5,6 +5,7 @@
 // long message of calculations.
 
 #include "bench/BenchUmgebung.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "store/DatenPfade.h"
 #include "store/MeldungFormeln.h"

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "platform/Runtime.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "store/Austauschdatei.h"
 #include "store/DatenPfade.h"

@@ -16,6 +16,7 @@
 #include "platform/Errors.h"
 #include "platform/Hilfsfunktionen.h"
 #include "platform/Sortierung.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "platform/gui/Gui.h"
 #include "store/Adressen.h"

@@ -3,6 +3,7 @@
 #include "library/Ini.h"
 #include "platform/Bildschirm.h"
 #include "platform/Errors.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 
 #include <QDir>

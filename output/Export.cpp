@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/Process.h"
 #include "platform/Runtime.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 
 #include <QDir>

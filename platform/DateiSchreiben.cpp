@@ -1,19 +1,16 @@
-// The writes of the system's files: replaced whole through a synced temporary file and
-// a rename, or, where a new file could not have the old one's rights, rewritten in place
-// with a synced copy of the old content beside them until the rewrite is on disk.
-
-#include "platform/TextFile.h"
+#include "platform/DateiSchreiben.h"
 
 #include "platform/Codepage.h"
+#include "platform/Dateiort.h"
 #include "platform/Dateirechte.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
+#include "platform/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
-#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +19,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,8 +29,6 @@ namespace {
 
 QMutex g_hakenMutex;
 std::function<int(const QString&)> g_simulation;
-std::function<int(Umschreibschritt, const QString&)> g_umschreibHaken;
-std::function<void(const QString&, bool)> g_wiederhergestelltMelden;
 
 void simulierterFehler(const QString& pfad)
 {
@@ -41,17 +37,6 @@ void simulierterFehler(const QString& pfad)
         if (const int nummer = g_simulation(pfad))
             fehler(nummer, pfad);
     }
-}
-
-// 0, else the errno that the step of a rewrite in place is to fail with.
-int schrittBeginnen(Umschreibschritt schritt, const QString& datei)
-{
-    std::function<int(Umschreibschritt, const QString&)> haken;
-    {
-        QMutexLocker lock(&g_hakenMutex);
-        haken = g_umschreibHaken;
-    }
-    return haken ? haken(schritt, datei) : 0;
 }
 
 QByteArray zeilenBytes(const QStringList& zeilen)
@@ -64,124 +49,56 @@ QByteArray zeilenBytes(const QStringList& zeilen)
     return bytes;
 }
 
-// Writes all bytes; 0, else the errno of the failure. No buffer stands between the
-// bytes and the file, so a full disk shows here and not at a close nobody checks.
-int allesSchreiben(int fd, const char* daten, qint64 anzahl)
-{
-    while (anzahl > 0) {
-        const ssize_t n = ::write(fd, daten, size_t(std::min<qint64>(anzahl, qint64(1) << 30)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return ENOSPC;
-        daten += n;
-        anzahl -= n;
-    }
-    return 0;
-}
+// The new content of a write: bytes, or the content of an open file.
+struct Inhalt {
+    QByteArrayView bytes;
+    int fd = -1;
+    off_t laenge = 0;
 
-int syncen(int fd)
-{
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR)
-            return errno;
-    }
-    return 0;
-}
-
-void ordnerSyncen(const QByteArray& ordner)
-{
-    const int fd = ::open(ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// The whole content of an open file; 0, else the errno.
-int inhaltLesen(int fd, QByteArray& inhalt)
-{
-    inhalt.clear();
-    QByteArray puffer(qsizetype(1) << 16, Qt::Uninitialized);
-    for (off_t stelle = 0;;) {
-        const ssize_t n = ::pread(fd, puffer.data(), size_t(puffer.size()), stelle);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return 0;
-        inhalt.append(puffer.constData(), n);
-        stelle += n;
-    }
-}
-
-class Deskriptor {
-public:
-    explicit Deskriptor(int fd) : m_fd(fd) {}
-    ~Deskriptor()
+    off_t groesse() const { return fd >= 0 ? laenge : off_t(bytes.size()); }
+    // Writes it from the start of the file `ziel`; 0, else the errno.
+    int schreiben(int ziel) const
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        return fd >= 0 ? kopieren(fd, 0, ziel, 0, laenge) : allesSchreiben(ziel, bytes.data(), bytes.size(), 0);
     }
-    Deskriptor(const Deskriptor&) = delete;
-    Deskriptor& operator=(const Deskriptor&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
 };
 
-// The hidden names beside a file `NAME`: ".NAME.xxxxxxxx.neu" for new content on its way
-// (a replacing write's, or a backup's hard link), ".NAME.xxxxxxxx.rettung" for the copy of
-// the old content that a rewrite in place keeps until it is done.
+// The temporaries beside a file `NAME` are ".NAME.xxxxxxxx.neu": new content on its way,
+// a replacing write's or a backup's hard link.
 const char kZufallsZeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr qsizetype kZufallsLaenge = 8;
-const QByteArray kNeuEndung = QByteArrayLiteral(".neu");
-const QByteArray kRettungEndung = QByteArrayLiteral(".rettung");
+const QByteArray kNeuMuster = QByteArrayLiteral(".xxxxxxxx.neu");
 
-QByteArray zufallsName(const QByteArray& ordner, const QByteArray& name, const QByteArray& endung = kNeuEndung)
+QByteArray zufallsName(const Ort& ort)
 {
-    QByteArray teil(kZufallsLaenge, '0');
-    for (char& c : teil)
-        c = kZufallsZeichen[QRandomGenerator::global()->bounded(int(sizeof(kZufallsZeichen) - 1))];
-    return ordner + "/." + name + "." + teil + endung;
+    QByteArray name = beiname(ort, kNeuMuster);
+    char* teil = name.data() + name.size() - kNeuMuster.size() + 1;
+    for (qsizetype i = 0; i < kZufallsLaenge; ++i)
+        teil[i] = kZufallsZeichen[QRandomGenerator::global()->bounded(int(sizeof(kZufallsZeichen) - 1))];
+    return name;
 }
 
 // A temporary of a killed write is removed once it has not changed for this long: far
 // longer than the fsync and the backup between a write's last byte and its rename.
 constexpr time_t kVerwaistNachSekunden = 10 * 60;
 
-bool istZwischenName(QByteArrayView eintrag, const QByteArray& name, const QByteArray& endung)
+// Removes the temporaries that killed writes of the file left in its folder: only names
+// of this writer's pattern for that file, plain files unchanged for longer than any write
+// takes. Their age is measured against `jetzt`, the time of a file just made in the same
+// folder, so that the clock of a file server counts and not that of this station.
+void verwaisteEntfernen(const Ort& ort, const timespec& jetzt)
 {
-    const qsizetype laenge = 1 + name.size() + 1 + kZufallsLaenge + endung.size();
-    if (eintrag.size() != laenge || !eintrag.startsWith('.') || !eintrag.sliced(1).startsWith(name)
-        || eintrag.at(1 + name.size()) != '.' || !eintrag.endsWith(endung))
-        return false;
-    const QByteArrayView teil = eintrag.sliced(2 + name.size(), kZufallsLaenge);
-    return std::all_of(teil.begin(), teil.end(),
-                       [](char c) { return std::strchr(kZufallsZeichen, c) != nullptr && c != '\0'; });
-}
-
-// Removes what killed writes of the file `name` left in its folder: temporaries, and
-// copies of an old content that no rewrite in place names any more. Only names of this
-// writer's patterns for that file, unchanged for longer than any write takes. Their age is
-// measured against `jetzt`, the time of a file just made in the same folder, so that the
-// clock of a file server counts and not that of this station.
-void verwaisteEntfernen(const QByteArray& ordner, const QByteArray& name, const timespec& jetzt)
-{
-    DIR* d = ::opendir(ordner.constData());
+    const QByteArray muster = beiname(ort, kNeuMuster);
+    const QByteArray vorn = muster.mid(ort.ordner.size() + 1, muster.size() - ort.ordner.size() - 1 - kNeuMuster.size() + 1);
+    DIR* d = ::opendir(ort.ordner.constData());
     if (!d)
         return;
-    const QByteArray vermerkt = DateiSperre::vermerkOhneSperre(QFile::decodeName(ordner + "/" + name));
     while (const dirent* e = ::readdir(d)) {
         const QByteArrayView eintrag(e->d_name);
-        if (!istZwischenName(eintrag, name, kNeuEndung)
-            && (!istZwischenName(eintrag, name, kRettungEndung) || eintrag == QByteArrayView(vermerkt)))
+        if (eintrag.size() != vorn.size() + kZufallsLaenge + 4 || !eintrag.startsWith(vorn) || !eintrag.endsWith(".neu"))
+            continue;
+        const QByteArrayView teil = eintrag.sliced(vorn.size(), kZufallsLaenge);
+        if (!std::all_of(teil.begin(), teil.end(), [](char c) { return c && std::strchr(kZufallsZeichen, c); }))
             continue;
         struct stat st {};
         if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
@@ -191,39 +108,21 @@ void verwaisteEntfernen(const QByteArray& ordner, const QByteArray& name, const 
     ::closedir(d);
 }
 
-// A file that a write changes: the target of the named path's symbolic links.
-struct Ort {
-    QString pfad;       // as the caller named it (in the letter case found), for messages
-    QByteArray voll;    // the target's absolute path
-    QByteArray ordner;  // its folder
-    QByteArray name;    // its file name
-};
-
-Ort ortVon(const QString& pfad)
-{
-    const QString vorhanden = vorhandeneDatei(pfad);
-    const QFileInfo ziel(verknuepfungsZiel(vorhanden));
-    return {vorhanden, QFile::encodeName(ziel.absoluteFilePath()), QFile::encodeName(ziel.absolutePath()),
-            QFile::encodeName(ziel.fileName())};
-}
-
 // The temporary file of a write, in the folder of the file it becomes. Without a name
 // while it is written where the system allows it, so that a write that is killed leaves
 // nothing behind; it gets a name only for the rename.
 class Zwischendatei {
 public:
-    Zwischendatei(const QByteArray& ordner, const QByteArray& name) : m_ordner(ordner), m_name(name) {}
+    explicit Zwischendatei(const Ort& ort) : m_ort(ort) {}
     ~Zwischendatei() { verwerfen(); }
     Zwischendatei(const Zwischendatei&) = delete;
     Zwischendatei& operator=(const Zwischendatei&) = delete;
 
-    int fd() const { return m_fd; }
+    int fd() const { return m_fd.fd(); }
 
     void verwerfen()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
+        m_fd.setzen(-1);
         if (!m_pfad.isEmpty())
             ::unlink(m_pfad.constData());
         m_pfad.clear();
@@ -235,16 +134,16 @@ public:
         // An unnamed file is named later through /proc.
         static const bool procDa = ::access("/proc/self/fd", X_OK) == 0;
         if (procDa) {
-            m_fd = ::open(m_ordner.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-            if (m_fd >= 0)
+            m_fd.setzen(::open(m_ort.ordner.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+            if (fd() >= 0)
                 return 0;
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
                 return errno;
         }
         for (;;) {
-            const QByteArray pfad = zufallsName(m_ordner, m_name);
-            m_fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_fd >= 0) {
+            const QByteArray pfad = zufallsName(m_ort);
+            m_fd.setzen(::open(pfad.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+            if (fd() >= 0) {
                 m_pfad = pfad;
                 return 0;
             }
@@ -254,11 +153,11 @@ public:
     }
 
     // Writes and syncs the content; 0, else the errno.
-    int fuellen(const QByteArray& bytes)
+    int fuellen(const Inhalt& inhalt)
     {
-        if (const int e = allesSchreiben(m_fd, bytes.constData(), bytes.size()))
+        if (const int e = inhalt.schreiben(fd()))
             return e;
-        return syncen(m_fd);
+        return syncen(fd());
     }
 
     // Gives the file its name `ziel` in place of whatever had it, and puts the name on
@@ -266,9 +165,9 @@ public:
     int umbenennen(const QByteArray& ziel)
     {
         if (m_pfad.isEmpty()) {
-            const QByteArray eigen = "/proc/self/fd/" + QByteArray::number(m_fd);
+            const QByteArray eigen = "/proc/self/fd/" + QByteArray::number(fd());
             for (;;) {
-                const QByteArray pfad = zufallsName(m_ordner, m_name);
+                const QByteArray pfad = zufallsName(m_ort);
                 if (::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, pfad.constData(), AT_SYMLINK_FOLLOW) == 0) {
                     m_pfad = pfad;
                     break;
@@ -280,58 +179,48 @@ public:
         if (::rename(m_pfad.constData(), ziel.constData()) != 0)
             return errno;
         m_pfad.clear();
-        ordnerSyncen(m_ordner);
+        ordnerSyncen(m_ort.ordner);
         return 0;
     }
 
 private:
-    QByteArray m_ordner;
-    QByteArray m_name;
+    Ort m_ort;
     QByteArray m_pfad;
-    int m_fd = -1;
+    Deskriptor m_fd;
 };
 
-// Removes the temporaries of killed writes of the file and of its backup.
-void resteEntfernen(const Ort& ort, const Schreibauftrag& auftrag, int neu)
+// Runs a step of a rewrite in place that must not leave anything changed when it fails:
+// `rueckgaengig` undoes what the earlier steps did.
+template <typename Schritt, typename Rueckgaengig>
+void schritt(Umschreibschritt welcher, const QString& pfad, Schritt tun, Rueckgaengig rueckgaengig)
 {
-    struct stat st {};
-    if (::fstat(neu, &st) != 0)
-        return;
-    verwaisteEntfernen(ort.ordner, ort.name, st.st_mtim);
-    if (!auftrag.sicherung.isEmpty()) {
-        const Ort sicherung = ortVon(auftrag.sicherung);
-        verwaisteEntfernen(sicherung.ordner, sicherung.name, st.st_mtim);
+    try {
+        if (const int e = umschreibSchritt(welcher, pfad))
+            systemFehler(e, pfad);
+        tun();
+    } catch (...) {
+        rueckgaengig();
+        throw;
     }
 }
 
 // Writes the content over that of the open file from its start, cuts the file to its
-// length and syncs it, with `schritte` each step through the test seam; 0, else the errno.
-int inhaltSetzen(int fd, const QByteArray& bytes, const QString& pfad, bool schritte = true)
+// length and syncs it, each step through the test seam; 0, else the errno.
+int inhaltSetzen(int fd, const Inhalt& inhalt, const QString& pfad)
 {
-    const auto beginnen = [&](Umschreibschritt s) { return schritte ? schrittBeginnen(s, pfad) : 0; };
-    int e = beginnen(Umschreibschritt::Schreiben);
-    if (!e && ::lseek(fd, 0, SEEK_SET) < 0)
+    int e = umschreibSchritt(Umschreibschritt::Schreiben, pfad);
+    if (!e)
+        e = inhalt.schreiben(fd);
+    if (!e)
+        e = umschreibSchritt(Umschreibschritt::Kuerzen, pfad);
+    if (!e && ::ftruncate(fd, inhalt.groesse()) != 0)
         e = errno;
     if (!e)
-        e = allesSchreiben(fd, bytes.constData(), bytes.size());
-    if (!e)
-        e = beginnen(Umschreibschritt::Kuerzen);
-    if (!e && ::ftruncate(fd, off_t(bytes.size())) != 0)
-        e = errno;
-    if (!e)
-        e = beginnen(Umschreibschritt::Syncen);
+        e = umschreibSchritt(Umschreibschritt::Syncen, pfad);
     return e ? e : syncen(fd);
 }
 
-// Puts the old content back into the open file; 0, else the errno.
-int zurueckholen(int fd, const QByteArray& alt, const QString& pfad)
-{
-    if (const int e = schrittBeginnen(Umschreibschritt::Zurueckholen, pfad))
-        return e;
-    return inhaltSetzen(fd, alt, pfad, false);
-}
-
-void schreiben(const QString& pfad, const QByteArray& bytes, const Schreibauftrag& auftrag);
+void schreiben(const QString& pfad, const Inhalt& inhalt, const Schreibauftrag& auftrag);
 
 // A backup may be the old file's own inode under a second name only where nothing
 // rewrites that inode later (a plain file with no other name) and where the sticky bit
@@ -341,24 +230,34 @@ bool verlinkbar(const struct stat& alt, const Ort& sicherung)
     if (!S_ISREG(alt.st_mode) || alt.st_nlink != 1 || !darfErsetzen(sicherung.ordner, alt))
         return false;
     struct stat vorige {};
-    return ::stat(sicherung.voll.constData(), &vorige) != 0 || darfErsetzen(sicherung.ordner, vorige);
+    return ::lstat(sicherung.voll.constData(), &vorige) != 0
+           || (!S_ISDIR(vorige.st_mode) && darfErsetzen(sicherung.ordner, vorige));
 }
 
 // Copies the file to its backup, with the file's rights: as a hard link where it may be
-// one, else byte by byte, from `inhalt` where it is given (the file is rewritten in place
-// and must not be linked).
-void sichern(const Ort& ort, const QString& ziel, const QByteArray* inhalt)
+// one, else byte by byte, from the open file `quelle` where it is given (the file is
+// rewritten in place and must not be linked).
+void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
 {
     simulierterFehler(ziel);
-    // A backup that a killed write left half rewritten is whole again before a link
-    // replaces it, so that no copy of its old content outlives it.
+    // A backup that a killed write left half rewritten is whole again before it is
+    // replaced, so that its crash record restores nothing later.
     unterbrochenesSchreibenBeheben(ziel);
     const Ort sicherung = ortVon(ziel);
+    Deskriptor offen;
+    if (quelle < 0) {
+        offen.setzen(::open(ort.voll.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (offen.fd() < 0 && ::lstat(ort.voll.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            fehler(ErrPfadZugriff, fremderEintrag(ort, st) + QStringLiteral(" und wird nicht kopiert."));
+        if (offen.fd() < 0)
+            systemFehler(errno, ort.pfad);
+    }
     struct stat alt {};
-    if (::stat(ort.voll.constData(), &alt) != 0)
+    if (::fstat(quelle < 0 ? offen.fd() : quelle, &alt) != 0)
         systemFehler(errno, ort.pfad);
-    if (!inhalt && verlinkbar(alt, sicherung)) {
-        const QByteArray zwischen = zufallsName(sicherung.ordner, sicherung.name);
+    if (quelle < 0 && verlinkbar(alt, sicherung)) {
+        const QByteArray zwischen = zufallsName(sicherung);
         if (::link(ort.voll.constData(), zwischen.constData()) == 0) {
             if (::rename(zwischen.constData(), sicherung.voll.constData()) == 0) {
                 ordnerSyncen(sicherung.ordner);
@@ -367,93 +266,39 @@ void sichern(const Ort& ort, const QString& ziel, const QByteArray* inhalt)
             ::unlink(zwischen.constData());
         }
     }
-    QByteArray gelesen;
-    if (!inhalt) {
-        const Deskriptor datei(::open(ort.voll.constData(), O_RDONLY | O_CLOEXEC));
-        const int e = datei.fd() < 0 ? errno : inhaltLesen(datei.fd(), gelesen);
-        if (e)
-            systemFehler(e, ort.pfad);
-    }
-    schreiben(ziel, inhalt ? *inhalt : gelesen,
+    schreiben(ziel, Inhalt{.fd = quelle < 0 ? offen.fd() : quelle, .laenge = alt.st_size},
               Schreibauftrag{.rechteVon = QFile::decodeName(ort.voll), .auchOhneSchreibrecht = true});
 }
 
-// Makes the synced copy of the old content beside the file, with the file's rights, and
-// names it in the lock's journal once it is whole; returns its name.
-QByteArray rettungskopieAnlegen(const Ort& ort, const QByteArray& alt, const Dateirechte& rechte, DateiSperre& sperre)
-{
-    Zwischendatei kopie(ort.ordner, ort.name);
-    int e = kopie.oeffnen();
-    if (!e) {
-        rechteGewaehren(kopie.fd(), rechte);
-        e = kopie.fuellen(alt);
-    }
-    const QByteArray name = zufallsName(ort.ordner, ort.name, kRettungEndung);
-    if (!e)
-        e = kopie.umbenennen(name);
-    if (e)
-        systemFehler(e, ort.pfad);
-    try {
-        sperre.vermerken(name.mid(ort.ordner.size() + 1));
-    } catch (...) {
-        ::unlink(name.constData());
-        throw;
-    }
-    return name;
-}
-
-// The journal goes first, then the copy: a copy that no journal names is left over, and
-// goes with the file's next write once it is old, also where the sticky bit of the
-// folder keeps this program from removing it now.
-void rettungskopieEntfernen(const Ort& ort, const QByteArray& kopie, DateiSperre& sperre)
-{
-    if (schrittBeginnen(Umschreibschritt::Aufraeumen, ort.pfad) != 0 || !sperre.vermerkLoeschen())
-        return;
-    if (::unlink(kopie.constData()) == 0)
-        ordnerSyncen(ort.ordner);
-}
-
-// Runs a step of a rewrite in place that must not leave anything changed when it fails:
-// `rueckgaengig` undoes what the earlier steps did.
-template <typename Schritt, typename Rueckgaengig>
-void schritt(Umschreibschritt welcher, const QString& pfad, Schritt tun, Rueckgaengig rueckgaengig)
-{
-    try {
-        if (const int e = schrittBeginnen(welcher, pfad))
-            systemFehler(e, pfad);
-        tun();
-    } catch (...) {
-        rueckgaengig();
-        throw;
-    }
-}
-
 // Rewrites the file itself, where a new file could not have its rights or replace it:
-// owner, group, mode, ACL and further names stay. Under the file's lock, in steps:
-// the new content's space is reserved, so that a full disk shows before anything
-// changes; the write's check runs; a synced copy of the old content is made beside the
-// file (".NAME.rettung"), then the backup; the new content is written, cut to length
-// and synced; the copy goes. A failed rewrite is undone from the old content; a rewrite
-// that is killed is undone by the next program that reads or writes the file.
-void imOrtSchreiben(const Ort& ort, const QByteArray& bytes, const Schreibauftrag& auftrag)
+// owner, group, mode, ACL and further names stay. Under the file's lock, in steps: the
+// write's check runs; the new content's space is reserved, so that a full disk shows
+// before anything changes; the crash record with the old content is made, then the
+// backup; the new content is written, cut to length and synced, while no reader reads
+// the file; the record ends. A failed rewrite is undone from the record; one that is
+// killed is undone by the next program that reads or writes the file.
+void imOrtSchreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& auftrag)
 {
-    DateiSperre sperre(QFile::decodeName(ort.voll));
-    const Deskriptor datei(::open(ort.voll.constData(), O_RDWR | O_CLOEXEC));
-    if (datei.fd() < 0)
+    const DateiSperre sperre(ort.pfad);
+    const Deskriptor datei(::open(ort.voll.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    const std::optional<Dateirechte> rechte = datei.fd() < 0 ? std::nullopt : rechteLesen(datei.fd());
+    if (!rechte)
         systemFehler(errno, ort.pfad);
-    const std::optional<Dateirechte> rechte = rechteLesen(datei.fd());
-    QByteArray alt;
-    if (const int e = !rechte ? errno : inhaltLesen(datei.fd(), alt))
-        systemFehler(e, ort.pfad);
+    struct stat alt {};
+    ::fstat(datei.fd(), &alt);
 
-    const off_t neuGroesse = off_t(bytes.size());
+    const off_t neuGroesse = inhalt.groesse();
     bool reserviert = false;
     // The space reserved past the old end is given back when the rewrite does not happen.
     const auto freigeben = [&] {
-        if (reserviert && neuGroesse > off_t(alt.size()))
-            ::fallocate(datei.fd(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(alt.size()),
-                        neuGroesse - off_t(alt.size()));
+        if (reserviert && neuGroesse > alt.st_size)
+            ::fallocate(datei.fd(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, alt.st_size, neuGroesse - alt.st_size);
     };
+    schritt(Umschreibschritt::Pruefen, ort.pfad, [&] {
+        simulierterFehler(ort.pfad);
+        if (auftrag.pruefen)
+            auftrag.pruefen();
+    }, [] {});
     schritt(Umschreibschritt::Reservieren, ort.pfad, [&] {
         if (neuGroesse == 0)
             return;
@@ -463,128 +308,112 @@ void imOrtSchreiben(const Ort& ort, const QByteArray& bytes, const Schreibauftra
             systemFehler(errno, ort.pfad);
         // A file system that reserves nothing ahead is written without: a failure is undone.
     }, [] {});
-    schritt(Umschreibschritt::Pruefen, ort.pfad, [&] {
-        simulierterFehler(ort.pfad);
-        if (auftrag.pruefen)
-            auftrag.pruefen();
-    }, freigeben);
-    QByteArray kopie;
-    schritt(Umschreibschritt::Rettungskopie, ort.pfad, [&] { kopie = rettungskopieAnlegen(ort, alt, *rechte, sperre); },
+    std::optional<Rettungskopie> kopie;
+    schritt(Umschreibschritt::Rettungskopie, ort.pfad, [&] { kopie.emplace(ort, datei.fd(), alt.st_size, *rechte); },
             freigeben);
+    const auto aufgeben = [&] {
+        if (kopie->beenden())
+            freigeben();
+    };
     schritt(Umschreibschritt::Sicherung, ort.pfad, [&] {
         if (!auftrag.sicherung.isEmpty())
-            sichern(ort, auftrag.sicherung, &alt);
-    }, [&] {
-        rettungskopieEntfernen(ort, kopie, sperre);
-        freigeben();
-    });
-    if (const int e = inhaltSetzen(datei.fd(), bytes, ort.pfad)) {
-        // Where even the old content cannot go back, its copy stays for the next program.
-        if (zurueckholen(datei.fd(), alt, ort.pfad) == 0) {
-            rettungskopieEntfernen(ort, kopie, sperre);
-            freigeben();
-        }
+            sichern(ort, auftrag.sicherung, datei.fd());
+    }, aufgeben);
+    if (const int e = inhaltSperren(datei.fd(), LOCK_EX, ort.pfad)) {
+        aufgeben();
+        fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad
+                                         + QStringLiteral("« wird seit einer Minute von einem anderen Programm gelesen "
+                                                          "und deshalb nicht an seinem Ort umgeschrieben (")
+                                         + QString::fromLocal8Bit(std::strerror(e)) + QStringLiteral(")."));
+    }
+    if (const int e = inhaltSetzen(datei.fd(), inhalt, ort.pfad)) {
+        // Where even the old content cannot go back, the record stays for the next program.
+        if (kopie->zurueckholen(datei.fd()) == 0)
+            aufgeben();
         systemFehler(e, ort.pfad);
     }
-    rettungskopieEntfernen(ort, kopie, sperre);
+    // A record that cannot end would put the old content back at the next read: the
+    // write counts as failed.
+    if (!kopie->beenden())
+        systemFehler(EIO, ort.pfad);
 }
 
-// The old content from the copy that the journal `vermerk` names, where it is one to
-// trust: a plain file of its own beside the data file, of a name the rewrite gives, made
-// by a user who may write the data file. Nothing else is read: a link or a second name of
-// another file put in its place by somebody else, or a pipe that would never answer.
-std::optional<QByteArray> kopieLesen(const Ort& ort, const QByteArray& vermerk)
+// The words for a name that is not a file of its own and that this program may not
+// replace: nothing is written.
+[[noreturn]] void nichtErsetzbar(const Ort& ort, const struct stat& st)
 {
-    if (!istZwischenName(vermerk, ort.name, kRettungEndung))
-        return std::nullopt;
-    const Deskriptor quelle(eigeneDateiOeffnen(ort.ordner + "/" + vermerk, O_RDONLY));
-    struct stat st {};
-    if (quelle.fd() < 0 || ::fstat(quelle.fd(), &st) != 0)
-        return std::nullopt;
-    const std::optional<Dateirechte> datei = rechteLesen(ort.voll);
-    if (!datei || !darfSchreiben(st.st_uid, *datei))
-        return std::nullopt;
-    QByteArray alt;
-    if (inhaltLesen(quelle.fd(), alt) != 0)
-        return std::nullopt;
-    return alt;
+    fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad + QStringLiteral("« wird nicht geschrieben: ")
+                                     + fremderEintrag(ort, st)
+                                     + QStringLiteral(", und an diese Stelle darf dieses Programm nichts setzen. "
+                                                      "Entfernen kann den Eintrag ")
+                                     + werEntfernenKann(ort.ordner, st.st_uid) + QStringLiteral("."));
 }
 
-// Tells the user, once this program holds no lock any more.
-void melden(const QString& datei, bool wiederhergestellt)
-{
-    std::function<void(const QString&, bool)> haken;
-    {
-        QMutexLocker lock(&g_hakenMutex);
-        haken = g_wiederhergestelltMelden;
-    }
-    if (haken)
-        DateiSperre::wennFrei([haken, datei, wiederhergestellt] { haken(datei, wiederhergestellt); });
-}
-
-// Tells the user of a journal that this program can neither undo nor end: once in its
-// run for each journal, not at every read.
-void unvollstaendigMelden(const Ort& ort, const QByteArray& vermerk)
-{
-    static QMutex mutex;
-    static QSet<QByteArray> gemeldet;
-    {
-        QMutexLocker lock(&mutex);
-        const QByteArray schluessel = ort.voll + '\n' + vermerk;
-        if (gemeldet.contains(schluessel))
-            return;
-        gemeldet.insert(schluessel);
-    }
-    melden(ort.pfad, false);
-}
-
-void schreiben(const QString& pfad, const QByteArray& bytes, const Schreibauftrag& auftrag)
+void schreiben(const QString& pfad, const Inhalt& inhalt, const Schreibauftrag& auftrag)
 {
     unterbrochenesSchreibenBeheben(pfad);
     const Ort ort = ortVon(pfad);
     struct stat alt {};
-    const bool gibtEs = ::stat(ort.voll.constData(), &alt) == 0;
+    const bool gibtEs = ::lstat(ort.voll.constData(), &alt) == 0;
     if (gibtEs && S_ISDIR(alt.st_mode))
         fehler(ErrPfadZugriff, ort.pfad);
-    const int schreibrecht = !gibtEs || ::access(ort.voll.constData(), W_OK) == 0 ? 0 : errno;
-    const bool schreibbar = schreibrecht == 0;
+    const bool eigen = gibtEs && eigeneDatei(ort, alt);
+    const int schreibrecht = !eigen || ::access(ort.voll.constData(), W_OK) == 0 ? 0 : errno;
     // A file that may not be written is not replaced, although its folder would allow it.
-    if (!schreibbar && !auftrag.auchOhneSchreibrecht)
+    if (schreibrecht && !auftrag.auchOhneSchreibrecht)
         systemFehler(schreibrecht, ort.pfad);
-    Zwischendatei zwischen(ort.ordner, ort.name);
+    Zwischendatei zwischen(ort);
     if (const int e = zwischen.oeffnen())
         systemFehler(e, ort.pfad);
-    resteEntfernen(ort, auftrag, zwischen.fd());
+    if (struct stat neu {}; ::fstat(zwischen.fd(), &neu) == 0) {
+        verwaisteEntfernen(ort, neu.st_mtim);
+        if (!auftrag.sicherung.isEmpty())
+            verwaisteEntfernen(ortVon(auftrag.sicherung), neu.st_mtim);
+    }
 
     // The new file takes the rights of the old one, or of the file it belongs to. Where
     // it cannot have them, or may not replace the old one, the old file is rewritten in
     // place rather than change who may read it.
     std::optional<Dateirechte> vorlage;
-    if (!auftrag.rechteVon.isEmpty() || !gibtEs)
+    if (!auftrag.rechteVon.isEmpty() || !eigen)
         vorlage = rechteFuerNeueDatei(ort.ordner, false, auftrag.rechteVon);
-    if (!vorlage && gibtEs)
+    if (!vorlage && eigen)
         vorlage = rechteLesen(ort.voll);
     const bool gleich = !vorlage || rechteUebernehmen(zwischen.fd(), *vorlage);
     const bool ersetzbar = !gibtEs || darfErsetzen(ort.ordner, alt);
-    if (gibtEs && S_ISREG(alt.st_mode) && schreibbar && (!gleich || !ersetzbar)) {
-        zwischen.verwerfen();
-        imOrtSchreiben(ort, bytes, auftrag);
-        return;
+    if (eigen && !schreibrecht && (!gleich || !ersetzbar)) {
+        try {
+            imOrtSchreiben(ort, inhalt, auftrag);
+            return;
+        } catch (const RettungBlockiert&) {
+            // Without its crash record a file is not rewritten in place; it is replaced,
+            // with rights as close to its own as they may be, where that is allowed.
+            if (!ersetzbar)
+                throw;
+        }
     }
-    if (!ersetzbar)
+    if (!ersetzbar) {
+        if (!eigen)
+            nichtErsetzbar(ort, alt);
         systemFehler(EACCES, ort.pfad);
+    }
     // A new file, or one that nobody but its owner could write: as close as it may be.
     if (!gleich)
         rechteGewaehren(zwischen.fd(), *vorlage);
-    if (const int e = zwischen.fuellen(bytes))
+    if (const int e = zwischen.fuellen(inhalt))
         systemFehler(e, ort.pfad);
     simulierterFehler(ort.pfad);
     if (auftrag.pruefen)
         auftrag.pruefen();
-    if (gibtEs && !auftrag.sicherung.isEmpty())
-        sichern(ort, auftrag.sicherung, nullptr);
-    if (const int e = zwischen.umbenennen(ort.voll))
+    if (eigen && !auftrag.sicherung.isEmpty())
+        sichern(ort, auftrag.sicherung);
+    if (const int e = zwischen.umbenennen(ort.voll)) {
+        if (e == EISDIR || e == ENOTEMPTY || e == EPERM || e == EACCES) {
+            if (struct stat jetzt {}; ::lstat(ort.voll.constData(), &jetzt) == 0 && !eigeneDatei(ort, jetzt))
+                nichtErsetzbar(ort, jetzt);
+        }
         systemFehler(e, ort.pfad);
+    }
 }
 
 }  // namespace
@@ -593,75 +422,6 @@ void setSchreibFehler(std::function<int(const QString&)> simulation)
 {
     QMutexLocker lock(&g_hakenMutex);
     g_simulation = std::move(simulation);
-}
-
-void setUmschreibHaken(std::function<int(Umschreibschritt, const QString&)> haken)
-{
-    QMutexLocker lock(&g_hakenMutex);
-    g_umschreibHaken = std::move(haken);
-}
-
-void setWiederhergestelltMelden(std::function<void(const QString&, bool)> melden)
-{
-    QMutexLocker lock(&g_hakenMutex);
-    g_wiederhergestelltMelden = std::move(melden);
-}
-
-QString verknuepfungsZiel(const QString& pfad)
-{
-    QString ziel = pfad;
-    for (int tiefe = 0; tiefe < 40; ++tiefe) {
-        const QFileInfo info(ziel);
-        if (!info.isSymLink())
-            return ziel;
-        // A relative target counts from the link's folder; symLinkTarget resolves it.
-        ziel = info.symLinkTarget();
-    }
-    return ziel;
-}
-
-std::optional<QByteArray> unterbrochenesSchreibenBeheben(const QString& pfad)
-{
-    // Nothing to do, at the cost of a look at the lock file's size, where no rewrite in
-    // place of the file is going on or died.
-    struct stat st {};
-    if (::lstat(QFile::encodeName(DateiSperre::sperrDatei(pfad)).constData(), &st) != 0 || !S_ISREG(st.st_mode)
-        || st.st_size == 0)
-        return std::nullopt;
-    const Ort ort = ortVon(pfad);
-    // A writer that is still at work holds the lock; one that died holds it no more.
-    std::optional<DateiSperre> sperre;
-    try {
-        sperre.emplace(QFile::decodeName(ort.voll));
-    } catch (const LaufzeitFehler&) {
-        // For a reader that may not take the lock: the old content, whole.
-        const QByteArray vermerk = DateiSperre::vermerkOhneSperre(pfad);
-        std::optional<QByteArray> alt = kopieLesen(ort, vermerk);
-        if (!alt && !vermerk.isEmpty())
-            unvollstaendigMelden(ort, vermerk);
-        return alt;
-    }
-    const QByteArray vermerk = sperre->vermerk();
-    if (vermerk.isEmpty())
-        return std::nullopt;
-    const std::optional<QByteArray> alt = kopieLesen(ort, vermerk);
-    if (!alt) {
-        // A journal without a copy to trust cannot be undone: it is given up, and the
-        // user hears that the file may be incomplete; where this program may not end
-        // it, once in its run.
-        if (sperre->vermerkLoeschen())
-            melden(ort.pfad, false);
-        else
-            unvollstaendigMelden(ort, vermerk);
-        return std::nullopt;
-    }
-    const Deskriptor datei(::open(ort.voll.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-    if (datei.fd() < 0 || zurueckholen(datei.fd(), *alt, ort.pfad) != 0)
-        return alt;
-    rettungskopieEntfernen(ort, ort.ordner + "/" + vermerk, *sperre);
-    sperre.reset();
-    melden(ort.pfad, true);
-    return std::nullopt;
 }
 
 void ordnerSyncen(const QString& ordner)
@@ -681,62 +441,78 @@ void dateiLoeschen(const QString& pfad)
 
 void dateiBytesSchreiben(const QString& pfad, const QByteArray& bytes, const Schreibauftrag& auftrag)
 {
-    schreiben(pfad, bytes, auftrag);
+    schreiben(pfad, Inhalt{.bytes = bytes}, auftrag);
 }
 
 void dateiKopieren(const QString& quelle, const QString& ziel)
 {
-    sichern(ortVon(quelle), ziel, nullptr);
+    sichern(ortVon(quelle, true), ziel);
 }
 
 void dateiZeilenSchreiben(const QString& pfad, const QStringList& zeilen, const Schreibauftrag& auftrag)
 {
-    schreiben(pfad, zeilenBytes(zeilen), auftrag);
+    dateiBytesSchreiben(pfad, zeilenBytes(zeilen), auftrag);
 }
 
 void dateiTextSchreiben(const QString& pfad, const QString& text, const Schreibauftrag& auftrag)
 {
-    schreiben(pfad, nachCp1252(text), auftrag);
+    dateiBytesSchreiben(pfad, nachCp1252(text), auftrag);
 }
 
 void dateiZeilenAnhaengen(const QString& pfad, const QStringList& zeilen)
 {
     simulierterFehler(pfad);
-    const QString ziel = vorhandeneDatei(pfad);
-    if (QFileInfo(ziel).isDir())
-        fehler(ErrPfadZugriff, ziel);
-    const QByteArray name = QFile::encodeName(ziel);
-    bool neu = false;
-    int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        neu = fd >= 0;
-        // A symbolic link whose target is missing: the target is made, as by a write.
-        if (fd < 0 && errno == EEXIST)
-            fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    }
-    if (fd < 0)
-        systemFehler(errno, ziel);
-    if (neu) {
-        if (const auto vorlage = rechteFuerNeueDatei(QFile::encodeName(QFileInfo(ziel).absolutePath()), false))
-            rechteGewaehren(fd, *vorlage);
-    }
-    struct stat st {};
-    const off_t vorher = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+    unterbrochenesSchreibenBeheben(pfad);
+    const Ort ort = ortVon(pfad);
     const QByteArray bytes = zeilenBytes(zeilen);
-    int e = allesSchreiben(fd, bytes.constData(), bytes.size());
+    struct stat st {};
+    if (::lstat(ort.voll.constData(), &st) == 0 && !S_ISDIR(st.st_mode) && !eigeneDatei(ort, st)) {
+        // Not to be written into: a plain file (a second name, another user's) is written
+        // anew with its lines and the new ones; what a link or a pipe leads to is no
+        // content of this file.
+        QByteArray ganz;
+        if (S_ISREG(st.st_mode) && !ort.verknuepfung)
+            ganz = dateiBytesLesen(pfad);
+        if (!ganz.isEmpty() && !ganz.endsWith('\n') && !ganz.endsWith('\r'))
+            ganz += "\r\n";
+        schreiben(pfad, Inhalt{.bytes = ganz + bytes}, {});
+        return;
+    }
+    if (S_ISDIR(st.st_mode))
+        fehler(ErrPfadZugriff, ort.pfad);
+    bool neu = false;
+    Deskriptor datei(::open(ort.voll.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (datei.fd() < 0 && errno == ENOENT) {
+        datei.setzen(::open(ort.voll.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        neu = datei.fd() >= 0;
+        if (neu) {
+            if (const auto vorlage = rechteFuerNeueDatei(ort.ordner, false))
+                rechteGewaehren(datei.fd(), *vorlage);
+        } else if (errno == EEXIST) {
+            datei.setzen(::open(ort.voll.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        }
+    }
+    if (datei.fd() < 0)
+        systemFehler(errno, ort.pfad);
+    if (::fstat(datei.fd(), &st) != 0 || !eigeneDatei(ort, st))
+        fehler(ErrPfadZugriff, ort.pfad);
+    if (const int e = inhaltSperren(datei.fd(), LOCK_EX, ort.pfad))
+        systemFehler(e == EWOULDBLOCK ? EACCES : e, ort.pfad);
+    // The length once no other write appends any more: a failure cuts back to it.
+    const off_t vorher = ::fstat(datei.fd(), &st) == 0 ? st.st_size : 0;
+    int e = allesSchreiben(datei.fd(), bytes.constData(), bytes.size(), vorher);
     if (!e)
-        e = syncen(fd);
+        e = syncen(datei.fd());
     if (e) {
         // No half-written line stays behind, nor a file that this write made.
         if (neu)
-            ::unlink(name.constData());
-        else if (vorher >= 0 && ::ftruncate(fd, vorher) == 0)
-            ::fsync(fd);
+            ::unlink(ort.voll.constData());
+        else if (::ftruncate(datei.fd(), vorher) == 0)
+            ::fsync(datei.fd());
+        systemFehler(e, ort.pfad);
     }
-    ::close(fd);
-    if (e)
-        systemFehler(e, ziel);
+    if (neu)
+        ordnerSyncen(ort.ordner);
 }
 
 }  // namespace platform

@@ -4,17 +4,15 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QList>
 #include <QMutex>
-#include <QtEndian>
 
+#include <acl/libacl.h>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <sys/stat.h>
-#include <sys/xattr.h>
+#include <sys/acl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -22,98 +20,108 @@ namespace platform {
 namespace {
 
 QMutex g_ordnerMutex;
-QByteArray g_geteilterOrdner;  // canonical
-QString g_geteilteVorlage;
+QByteArray g_datenOrdner;  // canonical
+QString g_datenDatei;
 
-// The access ACL as Linux keeps it in an extended attribute: a version word, then one
-// entry of tag, rights and id (all little-endian) for each user or group it names.
-constexpr char kAclName[] = "system.posix_acl_access";
-constexpr quint32 kAclVersion = 2;
-constexpr quint32 kOhneId = 0xFFFFFFFFu;
-enum Art : quint16 {
-    kBesitzer = 0x01,
-    kBenutzer = 0x02,
-    kEigeneGruppe = 0x04,
-    kGruppe = 0x08,
-    kMaske = 0x10,
-    kAndere = 0x20,
-};
-
-struct Eintrag {
-    quint16 art;
-    quint16 rechte;
-    quint32 id;
-};
+constexpr quint32 kOhneId = 0;
 
 // The entries of the file's ACL; for a file without one, the three that its mode stands for.
-QList<Eintrag> eintraege(const Dateirechte& r)
+QList<AclEintrag> eintraege(const Dateirechte& r)
 {
-    QList<Eintrag> e;
-    const QByteArray& acl = r.acl;
-    if (acl.size() >= 4 && (acl.size() - 4) % 8 == 0 && qFromLittleEndian<quint32>(acl.constData()) == kAclVersion) {
-        for (qsizetype i = 4; i < acl.size(); i += 8) {
-            const char* p = acl.constData() + i;
-            e.append({qFromLittleEndian<quint16>(p), qFromLittleEndian<quint16>(p + 2), qFromLittleEndian<quint32>(p + 4)});
+    if (!r.acl.isEmpty())
+        return r.acl;
+    return {{ACL_USER_OBJ, kOhneId, int((r.modus >> 6) & 7)},
+            {ACL_GROUP_OBJ, kOhneId, int((r.modus >> 3) & 7)},
+            {ACL_OTHER, kOhneId, int(r.modus & 7)}};
+}
+
+// The entries of an ACL, which is freed.
+QList<AclEintrag> aclEintraege(acl_t acl)
+{
+    QList<AclEintrag> liste;
+    if (!acl)
+        return liste;
+    acl_entry_t eintrag;
+    for (int wo = ACL_FIRST_ENTRY; acl_get_entry(acl, wo, &eintrag) == 1; wo = ACL_NEXT_ENTRY) {
+        AclEintrag e;
+        acl_tag_t art;
+        acl_permset_t rechte;
+        acl_get_tag_type(eintrag, &art);
+        e.art = art;
+        if (art == ACL_USER || art == ACL_GROUP) {
+            void* id = acl_get_qualifier(eintrag);
+            e.id = id ? *static_cast<quint32*>(id) : kOhneId;
+            acl_free(id);
         }
-        return e;
+        acl_get_permset(eintrag, &rechte);
+        e.rechte = (acl_get_perm(rechte, ACL_READ) == 1 ? 4 : 0) | (acl_get_perm(rechte, ACL_WRITE) == 1 ? 2 : 0)
+                   | (acl_get_perm(rechte, ACL_EXECUTE) == 1 ? 1 : 0);
+        liste.append(e);
     }
-    e.append({kBesitzer, quint16((r.modus >> 6) & 7), kOhneId});
-    e.append({kEigeneGruppe, quint16((r.modus >> 3) & 7), kOhneId});
-    e.append({kAndere, quint16(r.modus & 7), kOhneId});
-    return e;
+    acl_free(acl);
+    return liste;
 }
 
-QByteArray aclBytes(QList<Eintrag> e)
+// Gives the file the ACL; `maskeRechnen`: its mask covers what its named entries and its
+// group may. False where the file system refuses it.
+bool aclSetzen(int fd, const QList<AclEintrag>& liste, bool maskeRechnen)
 {
-    std::sort(e.begin(), e.end(), [](const Eintrag& a, const Eintrag& b) {
-        return a.art != b.art ? a.art < b.art : a.id < b.id;
-    });
-    QByteArray bytes(4 + 8 * e.size(), Qt::Uninitialized);
-    qToLittleEndian<quint32>(kAclVersion, bytes.data());
-    char* p = bytes.data() + 4;
-    for (const Eintrag& x : e) {
-        qToLittleEndian<quint16>(x.art, p);
-        qToLittleEndian<quint16>(x.rechte, p + 2);
-        qToLittleEndian<quint32>(x.id, p + 4);
-        p += 8;
+    acl_t acl = acl_init(int(liste.size()));
+    if (!acl)
+        return false;
+    bool gut = true;
+    for (const AclEintrag& e : liste) {
+        acl_entry_t eintrag;
+        acl_permset_t rechte;
+        gut = gut && acl_create_entry(&acl, &eintrag) == 0 && acl_set_tag_type(eintrag, acl_tag_t(e.art)) == 0
+              && acl_get_permset(eintrag, &rechte) == 0 && acl_clear_perms(rechte) == 0;
+        if (gut && (e.art == ACL_USER || e.art == ACL_GROUP))
+            gut = acl_set_qualifier(eintrag, &e.id) == 0;
+        for (const auto& [bit, recht] : {std::pair{4, ACL_READ}, {2, ACL_WRITE}, {1, ACL_EXECUTE}}) {
+            if (gut && (e.rechte & bit))
+                gut = acl_add_perm(rechte, recht) == 0;
+        }
     }
-    return bytes;
+    gut = gut && (!maskeRechnen || acl_calc_mask(&acl) == 0) && acl_set_fd(fd, acl) == 0;
+    acl_free(acl);
+    return gut;
 }
 
-quint16 rechteVon(const QList<Eintrag>& e, quint16 art, quint32 id = kOhneId)
+int rechteVon(const QList<AclEintrag>& e, int art, quint32 id = kOhneId)
 {
-    for (const Eintrag& x : e) {
-        if (x.art == art && (id == kOhneId || x.id == id))
+    for (const AclEintrag& x : e) {
+        if (x.art == art && (x.id == id || (art != ACL_USER && art != ACL_GROUP)))
             return x.rechte;
     }
     return 0;
 }
 
-bool hat(const QList<Eintrag>& e, quint16 art, quint32 id)
+bool hat(const QList<AclEintrag>& e, int art, quint32 id)
 {
-    return std::any_of(e.begin(), e.end(), [&](const Eintrag& x) { return x.art == art && x.id == id; });
+    return std::any_of(e.begin(), e.end(), [&](const AclEintrag& x) { return x.art == art && x.id == id; });
 }
 
 // What the ACL's mask leaves to named users and to groups.
-quint16 maskeVon(const QList<Eintrag>& e)
+int maskeVon(const QList<AclEintrag>& e)
 {
-    return hat(e, kMaske, kOhneId) ? rechteVon(e, kMaske) : quint16(7);
+    return std::any_of(e.begin(), e.end(), [](const AclEintrag& x) { return x.art == ACL_MASK; }) ? rechteVon(e, ACL_MASK)
+                                                                                                   : 7;
 }
 
-// What a user or a group, as named in an ACL entry of `art`, may do with the file: read
+// What a user or a group, as named in an entry of kind `art`, may do with the file: read
 // and write only. A user who is not named counts as one of everybody else.
-quint16 zugriff(const Dateirechte& r, const QList<Eintrag>& e, quint16 art, quint32 id)
+int zugriff(const Dateirechte& r, const QList<AclEintrag>& e, int art, quint32 id)
 {
-    const quint16 maske = maskeVon(e);
-    quint16 z = rechteVon(e, kAndere);
-    if (art == kBesitzer || (art == kBenutzer && id == r.besitzer))
-        z = rechteVon(e, kBesitzer);
-    else if (art == kBenutzer && hat(e, kBenutzer, id))
-        z = rechteVon(e, kBenutzer, id) & maske;
-    else if ((art == kEigeneGruppe || art == kGruppe) && id == r.gruppe)
-        z = rechteVon(e, kEigeneGruppe) & maske;
-    else if (art == kGruppe && hat(e, kGruppe, id))
-        z = rechteVon(e, kGruppe, id) & maske;
+    const int maske = maskeVon(e);
+    int z = rechteVon(e, ACL_OTHER);
+    if (art == ACL_USER_OBJ || (art == ACL_USER && id == r.besitzer))
+        z = rechteVon(e, ACL_USER_OBJ);
+    else if (art == ACL_USER && hat(e, ACL_USER, id))
+        z = rechteVon(e, ACL_USER, id) & maske;
+    else if ((art == ACL_GROUP_OBJ || art == ACL_GROUP) && id == r.gruppe)
+        z = rechteVon(e, ACL_GROUP_OBJ) & maske;
+    else if (art == ACL_GROUP && hat(e, ACL_GROUP, id))
+        z = rechteVon(e, ACL_GROUP, id) & maske;
     return z & 6;
 }
 
@@ -121,28 +129,29 @@ quint16 zugriff(const Dateirechte& r, const QList<Eintrag>& e, quint16 art, quin
 // far as they could read and write `vorlage`.
 bool gewaehrtAlles(const Dateirechte& datei, const Dateirechte& vorlage)
 {
-    const QList<Eintrag> v = eintraege(vorlage);
-    const QList<Eintrag> d = eintraege(datei);
-    QList<Eintrag> wer{{kBenutzer, 0, quint32(vorlage.besitzer)}, {kGruppe, 0, quint32(vorlage.gruppe)}, {kAndere, 0, kOhneId}};
-    for (const Eintrag& x : v) {
-        if (x.art == kBenutzer || x.art == kGruppe)
+    const QList<AclEintrag> v = eintraege(vorlage);
+    const QList<AclEintrag> d = eintraege(datei);
+    QList<AclEintrag> wer{{ACL_USER, quint32(vorlage.besitzer), 0}, {ACL_GROUP, quint32(vorlage.gruppe), 0},
+                          {ACL_OTHER, kOhneId, 0}};
+    for (const AclEintrag& x : v) {
+        if (x.art == ACL_USER || x.art == ACL_GROUP)
             wer.append(x);
     }
-    return std::all_of(wer.begin(), wer.end(), [&](const Eintrag& w) {
-        const quint16 vorher = zugriff(vorlage, v, w.art, w.id);
+    return std::all_of(wer.begin(), wer.end(), [&](const AclEintrag& w) {
+        const int vorher = zugriff(vorlage, v, w.art, w.id);
         return (zugriff(datei, d, w.art, w.id) & vorher) == vorher;
     });
 }
 
 // An ACL for a file of another owner or group than `vorlage` that names the owner and group
-// of `vorlage` with the rights they had; the file's own group gets no more than everybody else.
-QByteArray uebersetzteAcl(const Dateirechte& datei, const Dateirechte& vorlage)
+// of `vorlage` with the rights they had; the file's own group gets no more than everybody
+// else. Its mask is left to the library.
+QList<AclEintrag> uebersetzteAcl(const Dateirechte& datei, const Dateirechte& vorlage)
 {
-    const QList<Eintrag> v = eintraege(vorlage);
-    const quint16 andere = rechteVon(v, kAndere);
-    QList<Eintrag> e;
-    const auto dazu = [&e](Eintrag neu) {
-        for (Eintrag& x : e) {
+    const QList<AclEintrag> v = eintraege(vorlage);
+    QList<AclEintrag> e;
+    const auto dazu = [&e](AclEintrag neu) {
+        for (AclEintrag& x : e) {
             if (x.art == neu.art && x.id == neu.id) {
                 x.rechte |= neu.rechte;
                 return;
@@ -150,46 +159,22 @@ QByteArray uebersetzteAcl(const Dateirechte& datei, const Dateirechte& vorlage)
         }
         e.append(neu);
     };
-    for (const Eintrag& x : v) {
-        if (x.art == kMaske)
+    for (const AclEintrag& x : v) {
+        if (x.art == ACL_MASK)
             continue;
-        if (x.art == kBesitzer && datei.besitzer != vorlage.besitzer)
-            dazu({kBenutzer, x.rechte, quint32(vorlage.besitzer)});
-        if (x.art == kEigeneGruppe && datei.gruppe != vorlage.gruppe) {
-            dazu({kGruppe, x.rechte, quint32(vorlage.gruppe)});
-            dazu({kEigeneGruppe, andere, kOhneId});
+        if (x.art == ACL_USER_OBJ && datei.besitzer != vorlage.besitzer)
+            dazu({ACL_USER, quint32(vorlage.besitzer), x.rechte});
+        if (x.art == ACL_GROUP_OBJ && datei.gruppe != vorlage.gruppe) {
+            dazu({ACL_GROUP, quint32(vorlage.gruppe), x.rechte});
+            dazu({ACL_GROUP_OBJ, kOhneId, rechteVon(v, ACL_OTHER)});
             continue;
         }
         // A named entry for the new owner would only repeat the owner's own.
-        if (x.art == kBenutzer && x.id == quint32(datei.besitzer))
+        if (x.art == ACL_USER && x.id == quint32(datei.besitzer))
             continue;
         dazu(x);
     }
-    quint16 maske = 0;
-    for (const Eintrag& x : e) {
-        if (x.art == kBenutzer || x.art == kGruppe || x.art == kEigeneGruppe)
-            maske |= x.rechte;
-    }
-    e.append({kMaske, maske, kOhneId});
-    return aclBytes(e);
-}
-
-QByteArray aclLesen(int fd, const QByteArray& pfad)
-{
-    for (;;) {
-        const ssize_t n = fd >= 0 ? ::fgetxattr(fd, kAclName, nullptr, 0) : ::getxattr(pfad.constData(), kAclName, nullptr, 0);
-        if (n <= 0)
-            return {};
-        QByteArray acl(n, Qt::Uninitialized);
-        const ssize_t m = fd >= 0 ? ::fgetxattr(fd, kAclName, acl.data(), size_t(n))
-                                  : ::getxattr(pfad.constData(), kAclName, acl.data(), size_t(n));
-        if (m >= 0) {
-            acl.truncate(m);
-            return acl;
-        }
-        if (errno != ERANGE)
-            return {};
-    }
+    return e;
 }
 
 Dateirechte ausStand(const struct stat& st)
@@ -235,12 +220,17 @@ bool besitzerBehaeltZugriff(const Dateirechte& datei, const Dateirechte& vorlage
 {
     if (datei.besitzer == vorlage.besitzer)
         return true;
-    const quint16 vorher = zugriff(vorlage, eintraege(vorlage), kBesitzer, kOhneId);
-    const QList<Eintrag> e = eintraege(datei);
-    quint16 jetzt = zugriff(datei, e, kBenutzer, quint32(vorlage.besitzer));
+    const int vorher = zugriff(vorlage, eintraege(vorlage), ACL_USER_OBJ, kOhneId);
+    const QList<AclEintrag> e = eintraege(datei);
+    int jetzt = zugriff(datei, e, ACL_USER, quint32(vorlage.besitzer));
     if (istMitglied(vorlage.besitzer, datei.gruppe))
-        jetzt |= zugriff(datei, e, kGruppe, quint32(datei.gruppe));
+        jetzt |= zugriff(datei, e, ACL_GROUP, quint32(datei.gruppe));
     return (jetzt & vorher) == vorher;
+}
+
+bool gleicheRechte(const Dateirechte& datei, const Dateirechte& vorlage)
+{
+    return datei.gruppe == vorlage.gruppe && datei.modus == vorlage.modus && datei.acl == vorlage.acl;
 }
 
 }  // namespace
@@ -251,7 +241,8 @@ std::optional<Dateirechte> rechteLesen(int fd)
     if (::fstat(fd, &st) != 0)
         return std::nullopt;
     Dateirechte r = ausStand(st);
-    r.acl = aclLesen(fd, {});
+    if (acl_extended_fd(fd) == 1)
+        r.acl = aclEintraege(acl_get_fd(fd));
     return r;
 }
 
@@ -261,7 +252,8 @@ std::optional<Dateirechte> rechteLesen(const QByteArray& pfad)
     if (::stat(pfad.constData(), &st) != 0)
         return std::nullopt;
     Dateirechte r = ausStand(st);
-    r.acl = aclLesen(-1, pfad);
+    if (acl_extended_file(pfad.constData()) == 1)
+        r.acl = aclEintraege(acl_get_file(pfad.constData(), ACL_TYPE_ACCESS));
     return r;
 }
 
@@ -269,21 +261,21 @@ bool darfSchreiben(uid_t wer, const Dateirechte& datei)
 {
     if (wer == 0)
         return true;
-    const QList<Eintrag> e = eintraege(datei);
-    if (wer == datei.besitzer || hat(e, kBenutzer, quint32(wer)))
-        return zugriff(datei, e, kBenutzer, quint32(wer)) & 2;
+    const QList<AclEintrag> e = eintraege(datei);
+    if (wer == datei.besitzer || hat(e, ACL_USER, quint32(wer)))
+        return zugriff(datei, e, ACL_USER, quint32(wer)) & 2;
     // The groups the user is in: their entries together, else what everybody else may.
-    const quint16 maske = maskeVon(e);
+    const int maske = maskeVon(e);
     bool inGruppe = false;
-    quint16 rechte = 0;
-    for (const Eintrag& x : e) {
-        const gid_t gruppe = x.art == kEigeneGruppe ? datei.gruppe : gid_t(x.id);
-        if ((x.art == kEigeneGruppe || x.art == kGruppe) && istMitglied(wer, gruppe)) {
+    int rechte = 0;
+    for (const AclEintrag& x : e) {
+        const gid_t gruppe = x.art == ACL_GROUP_OBJ ? datei.gruppe : gid_t(x.id);
+        if ((x.art == ACL_GROUP_OBJ || x.art == ACL_GROUP) && istMitglied(wer, gruppe)) {
             inGruppe = true;
             rechte |= x.rechte & maske;
         }
     }
-    return (inGruppe ? rechte : rechteVon(e, kAndere)) & 2;
+    return (inGruppe ? rechte : rechteVon(e, ACL_OTHER)) & 2;
 }
 
 QString benutzerName(uid_t uid)
@@ -304,18 +296,41 @@ int eigeneDateiOeffnen(const QByteArray& pfad, int art)
     return fd;
 }
 
-bool darfErsetzen(const QByteArray& ordner, const struct stat& datei)
+bool darfErsetzen(const QByteArray& ordner, const struct stat& eintrag)
 {
     struct stat o {};
     if (::stat(ordner.constData(), &o) != 0 || !(o.st_mode & S_ISVTX))
         return true;
     const uid_t ich = ::geteuid();
-    return ich == 0 || ich == datei.st_uid || ich == o.st_uid;
+    return ich == 0 || ich == eintrag.st_uid || ich == o.st_uid;
 }
 
-bool gleicheRechte(const Dateirechte& datei, const Dateirechte& vorlage)
+bool vertrauterBesitzer(uid_t besitzer, const QByteArray& ordner, const QByteArray& datei)
 {
-    return datei.gruppe == vorlage.gruppe && datei.modus == vorlage.modus && datei.acl == vorlage.acl;
+    struct stat o {};
+    if (besitzer == 0 || besitzer == ::geteuid() || (::stat(ordner.constData(), &o) == 0 && o.st_uid == besitzer))
+        return true;
+    std::optional<Dateirechte> rechte = rechteLesen(datei);
+    if (!rechte)
+        rechte = rechteFuerNeueDatei(ordner, true);
+    return rechte && darfSchreiben(besitzer, *rechte);
+}
+
+QString werEntfernenKann(const QByteArray& ordner, uid_t besitzer)
+{
+    struct stat o {};
+    if (::stat(ordner.constData(), &o) == 0 && !(o.st_mode & S_ISVTX))
+        return QStringLiteral("jeder, der in den Ordner »") + QFile::decodeName(ordner) + QStringLiteral("« schreiben darf");
+    return QStringLiteral("nur »") + benutzerName(besitzer) + QStringLiteral("« oder der Besitzer des Ordners, »")
+           + benutzerName(o.st_uid) + QStringLiteral("«");
+}
+
+void rechteGewaehren(int fd, const Dateirechte& vorlage)
+{
+    rechteUebernehmen(fd, vorlage);
+    const std::optional<Dateirechte> neu = rechteLesen(fd);
+    if (neu && !gewaehrtAlles(*neu, vorlage))
+        aclSetzen(fd, uebersetzteAcl(*neu, vorlage), true);
 }
 
 bool rechteUebernehmen(int fd, const Dateirechte& vorlage)
@@ -323,49 +338,45 @@ bool rechteUebernehmen(int fd, const Dateirechte& vorlage)
     if (::fchown(fd, vorlage.besitzer, vorlage.gruppe) != 0) {
         [[maybe_unused]] const int gruppe = ::fchown(fd, uid_t(-1), vorlage.gruppe);
     }
-    // An ACL that the folder's defaults gave the new file goes, where the old one had none.
-    if (vorlage.acl.isEmpty())
-        ::fremovexattr(fd, kAclName);
-    // After the owner: a change of owner clears the set-id bits. Before the ACL, which
-    // sets the mode's bits of its own.
+    // After the owner: a change of owner clears the set-id bits. The ACL, which sets the
+    // mode's bits of its own, goes after the mode; an ACL that the folder's defaults gave
+    // the new file goes where the old one had none, as the mode alone stands for it.
     ::fchmod(fd, vorlage.modus);
     if (!vorlage.acl.isEmpty())
-        ::fsetxattr(fd, kAclName, vorlage.acl.constData(), size_t(vorlage.acl.size()), 0);
-    const auto neu = rechteLesen(fd);
+        aclSetzen(fd, vorlage.acl, false);
+    else if (acl_extended_fd(fd) == 1)
+        aclSetzen(fd, eintraege(vorlage), false);
+    const std::optional<Dateirechte> neu = rechteLesen(fd);
     return neu && gleicheRechte(*neu, vorlage) && besitzerBehaeltZugriff(*neu, vorlage);
 }
 
-bool rechteGewaehren(int fd, const Dateirechte& vorlage)
-{
-    rechteUebernehmen(fd, vorlage);
-    auto neu = rechteLesen(fd);
-    if (!neu)
-        return false;
-    if (gewaehrtAlles(*neu, vorlage))
-        return true;
-    const QByteArray acl = uebersetzteAcl(*neu, vorlage);
-    if (::fsetxattr(fd, kAclName, acl.constData(), size_t(acl.size()), 0) != 0)
-        return false;
-    neu = rechteLesen(fd);
-    return neu && gewaehrtAlles(*neu, vorlage);
-}
-
-void setRechteImOrdner(const QString& ordner, const QString& vorlage)
+void setDatenOrdner(const QString& ordner, const QString& datenDatei)
 {
     const QString kanonisch = ordner.isEmpty() ? QString() : QFileInfo(ordner).canonicalFilePath();
     QMutexLocker lock(&g_ordnerMutex);
-    g_geteilterOrdner = QFile::encodeName(kanonisch);
-    g_geteilteVorlage = kanonisch.isEmpty() ? QString() : vorlage;
+    g_datenOrdner = QFile::encodeName(kanonisch);
+    g_datenDatei = kanonisch.isEmpty() ? QString() : datenDatei;
+}
+
+bool istDatenOrdner(const QByteArray& ordner)
+{
+    const QByteArray kanonisch = QFile::encodeName(QFileInfo(QFile::decodeName(ordner)).canonicalFilePath());
+    QMutexLocker lock(&g_ordnerMutex);
+    return !g_datenOrdner.isEmpty() && kanonisch == g_datenOrdner;
+}
+
+QByteArray datenDateiName()
+{
+    QMutexLocker lock(&g_ordnerMutex);
+    return g_datenDatei.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(g_datenDatei).fileName());
 }
 
 std::optional<Dateirechte> rechteFuerNeueDatei(const QByteArray& ordner, bool ausOrdner, const QString& rechteVon)
 {
     QString vorlage = rechteVon;
-    if (vorlage.isEmpty()) {
-        const QByteArray kanonisch = QFile::encodeName(QFileInfo(QFile::decodeName(ordner)).canonicalFilePath());
+    if (vorlage.isEmpty() && istDatenOrdner(ordner)) {
         QMutexLocker lock(&g_ordnerMutex);
-        if (!g_geteilterOrdner.isEmpty() && kanonisch == g_geteilterOrdner)
-            vorlage = g_geteilteVorlage;
+        vorlage = g_datenDatei;
     }
     if (!vorlage.isEmpty()) {
         if (auto r = rechteLesen(QFile::encodeName(vorhandeneDatei(vorlage))))

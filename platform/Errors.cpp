@@ -69,6 +69,8 @@ int systemFehlerNummer(int errnoWert)
         return ErrPfadNichtGefunden;
     case EIO:
         return ErrGeraetEinAusgabe;
+    case ENAMETOOLONG:
+        return ErrDateinameUngueltig;
     default:
         return ErrPfadZugriff;
     }
@@ -76,6 +78,10 @@ int systemFehlerNummer(int errnoWert)
 
 void systemFehler(int errnoWert, const QString& zusatz)
 {
+    if (errnoWert == ENAMETOOLONG)
+        fehler(ErrDateinameUngueltig, QStringLiteral("Der Name von »") + zusatz
+                                          + QStringLiteral("« ist zu lang: das Dateisystem erlaubt höchstens 255 Bytes "
+                                                           "je Datei- oder Ordnername."));
     fehler(systemFehlerNummer(errnoWert), zusatz);
 }
 

@@ -46,7 +46,8 @@ private:
 [[noreturn]] void fehler(int nummer, const QString& zusatz = {});
 
 // The runtime's number for a failed system call's errno: 61 for a full disk or quota,
-// 70 for missing rights, 76 for a missing folder, 57 for a device error, else 75.
+// 70 for missing rights, 76 for a missing folder, 57 for a device error, 64 for a name
+// too long, else 75. A name too long is told in words.
 int systemFehlerNummer(int errnoWert);
 [[noreturn]] void systemFehler(int errnoWert, const QString& zusatz);
 

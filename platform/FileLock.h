@@ -1,11 +1,16 @@
 #pragma once
-// An advisory lock that guards one file against the other programs of the family, on
-// this station and on the others that share its folder. It locks a hidden sibling
+// The lock that every program of the family takes before it writes a file, on this
+// station and on the others that share its folder: an advisory lock on a hidden sibling
 // ".<name>.lock" that is never replaced, since the guarded file itself is replaced by
-// renames; a file reached through symbolic links is guarded beside its target, so that
-// every station takes the same lock whatever path it uses. The lock file takes the
-// rights of the guarded file (of the file's folder while there is no such file yet), so
-// that everybody who may write that file may take it.
+// renames. A file reached through a symbolic link is guarded beside its target, so that
+// every station takes the same lock whatever path it uses. A new lock file takes the
+// rights of the guarded file (of its folder while there is no such file yet), so that
+// everybody who may write that file may take it.
+// A lock file counts only where one who keeps the guarded file made it (see
+// vertrauterBesitzer): a name that somebody else put in its place (a file, a link, a
+// pipe, a folder) is no station's lock, and every station locks the folder instead. A lock
+// file of a user that this user cannot open stops the write, with words that say whose it
+// is and who may remove it.
 // A thread that already holds the lock of a file may take it again (the INI write inside
 // a held lock): the inner guard shares it.
 
@@ -22,54 +27,37 @@ inline const QString SperreAnderswoGehalten = QStringLiteral("hält seit einer M
 
 class DateiSperre {
 public:
-    enum Art {
-        // Alone, for a write: makes the lock file where it is missing. A writer that can
-        // neither take the lock nor wait for it (a minute) must not write: the guard then
-        // throws a LaufzeitFehler that says why.
-        Schreiben,
-        // Beside other readers, for a read that must not see a file half rewritten in
-        // place: only where the lock file exists and may be opened, and for a minute at
-        // most; else the guard holds nothing and the read goes on without it.
-        Lesen,
-    };
-
-    explicit DateiSperre(const QString& geschuetzteDatei, Art art = Schreiben);
+    // Takes the lock, waiting a minute at most for another program that holds it; a
+    // writer that cannot take it must not write: the guard then throws a LaufzeitFehler
+    // that says why.
+    explicit DateiSperre(const QString& geschuetzteDatei);
     ~DateiSperre();
     DateiSperre(const DateiSperre&) = delete;
     DateiSperre& operator=(const DateiSperre&) = delete;
 
     bool gesperrt() const { return m_fd >= 0; }
-    // True when this thread held the lock already as the guard was made.
-    bool verschachtelt() const { return m_verschachtelt; }
-
-    // The lock file doubles as the journal of a rewrite in place: while the file is
-    // rewritten, it names the copy of the old content beside the file. A note that a
-    // reader finds under its lock was left by a writer that died. Writing the note fails
-    // with a LaufzeitFehler where the lock file may not be written.
-    QByteArray vermerk() const;
-    void vermerken(const QByteArray& text);
-    // Removes the note; false where it cannot be removed.
-    bool vermerkLoeschen();
 
     // Runs `tun` once this thread holds no lock any more: now where it holds none. A
     // notice to the user waits so, and keeps no other station from its save meanwhile.
     static void wennFrei(std::function<void()> tun);
 
     static QString sperrDatei(const QString& geschuetzteDatei);
-    // The note in the lock file of the file, read without taking the lock ("" for none).
-    static QByteArray vermerkOhneSperre(const QString& geschuetzteDatei);
-    // Test seam: how long a guard waits for a lock that another program holds before it
-    // gives up, in milliseconds (a minute unless set; a negative value: the minute).
+    // Test seam: how long a lock held elsewhere is waited for before giving up, in
+    // milliseconds (a minute unless set; a negative value: the minute).
     static void setWartezeit(int millisekunden);
-    // Told when a guard begins to wait for a lock that another program holds (`wartet`
-    // true) and when that wait ends, with the lock file's name: a window says meanwhile
-    // what it waits for.
+    // Told when a lock (this one, or that of a file's content, see inhaltSperren) is waited
+    // for because another program holds it (`wartet` true), and when that wait ends, with
+    // the name of what is locked: a window says meanwhile what it waits for.
     static void setWarteMelden(std::function<void(const QString& sperrDatei, bool wartet)> melden);
 
 private:
     int m_fd = -1;
-    bool m_verschachtelt = false;
-    QString m_sperrDatei;
 };
+
+// Locks the content of the open file `fd` (flock(2) with LOCK_SH or LOCK_EX) for a read or
+// for a write into the file itself, waiting as long as DateiSperre waits: no reader sees a
+// file half rewritten in place, nor a line half appended. 0, else the errno (EWOULDBLOCK
+// when the wait ran out). A file system without such locks has nothing to wait for.
+int inhaltSperren(int fd, int art, const QString& datei);
 
 }  // namespace platform

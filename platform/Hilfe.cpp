@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Process.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "platform/Codepage.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 
 #include <QFile>

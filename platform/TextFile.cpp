@@ -1,8 +1,10 @@
 #include "platform/TextFile.h"
 
 #include "platform/Codepage.h"
+#include "platform/Dateiort.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
+#include "platform/Rettung.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -14,6 +16,11 @@
 #include <limits>
 #include <optional>
 #include <utility>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -37,47 +44,50 @@ QString vorhandeneDatei(const QString& pfad)
 
 namespace {
 
-// A read of a file, under the readers' lock: a rewrite in place by another program is
-// waited for, never read half. A journal in the lock that a reader finds was left by a
-// writer that died (no writer holds the lock then): the old content comes back first, or
-// where this reader may not put it back, the reader reads the old content from its copy.
+// A read of a file, under the lock of its content: a rewrite in place or an append by
+// another program is waited for, never read half. A crash record that a reader finds was
+// left by a writer that died (no writer holds the lock then): the old content comes back
+// first, or where this reader may not put it back, the reader reads the old content from
+// the record. Links are followed only as Dateiort.h says.
 class Lesezugriff {
 public:
-    explicit Lesezugriff(const QString& pfad) : m_datei(vorhandeneDatei(pfad))
+    explicit Lesezugriff(const QString& pfad)
     {
-        QByteArray voriger;
-        for (int versuch = 0; versuch < 3; ++versuch) {
-            m_sperre.emplace(m_datei, DateiSperre::Lesen);
-            const bool gesperrt = m_sperre->gesperrt();
-            const QByteArray vermerk = gesperrt ? m_sperre->vermerk() : DateiSperre::vermerkOhneSperre(m_datei);
-            // Read on where no journal is left, or where the one that could not be undone
-            // is still there.
-            if (vermerk.isEmpty() || vermerk == voriger)
-                break;
-            voriger = vermerk;
-            m_sperre.reset();
-            if (std::optional<QByteArray> alt = unterbrochenesSchreibenBeheben(m_datei)) {
+        for (int versuch = 0;; ++versuch) {
+            const Ort ort = ortVon(pfad, true);
+            struct stat st {};
+            if (ort.verknuepfung && ::lstat(ort.voll.constData(), &st) == 0)
+                fehler(ErrPfadZugriff, fremderEintrag(ort, st) + QStringLiteral("; das Programm folgt ihr nicht."));
+            const int fd = ::open(ort.voll.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                if (errno == ENOENT || errno == ENOTDIR)
+                    fehler(ErrDateiNichtGefunden, pfad);
+                fehler(errno == EACCES || errno == EPERM ? ErrZugriffVerweigert : ErrPfadZugriff, pfad);
+            }
+            m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+            if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+                fehler(ErrPfadZugriff, pfad);
+            if (!eigeneDatei(ort, st, false))
+                fehler(ErrPfadZugriff, fremderEintrag(ort, st) + QStringLiteral(" und wird nicht gelesen."));
+            if (inhaltSperren(fd, LOCK_SH, ort.pfad) != 0)
+                fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad
+                                                 + QStringLiteral("« wird seit einer Minute von einem anderen "
+                                                                  "Programm umgeschrieben und nicht halb gelesen."));
+            if (versuch >= 2 || !rettungOffen(ort, fd))
+                return;
+            m_file.close();
+            if (std::optional<QByteArray> alt = unterbrochenesSchreibenBeheben(pfad)) {
                 m_alt.setData(*alt);
                 m_alt.open(QIODevice::ReadOnly);
                 return;
             }
-            // A lock that a writer held all along is not waited for again.
-            if (!gesperrt)
-                break;
         }
-        m_file.setFileName(m_datei);
-        if (!m_file.exists())
-            fehler(ErrDateiNichtGefunden, pfad);
-        if (!m_file.open(QIODevice::ReadOnly))
-            fehler(m_file.error() == QFileDevice::PermissionsError ? ErrZugriffVerweigert : ErrPfadZugriff, pfad);
     }
 
     // The open content to read.
     QIODevice& inhalt() { return m_alt.isOpen() ? static_cast<QIODevice&>(m_alt) : m_file; }
 
 private:
-    QString m_datei;
-    std::optional<DateiSperre> m_sperre;
     QFile m_file;
     QBuffer m_alt;
 };

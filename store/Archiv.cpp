@@ -4,6 +4,7 @@
 #include "platform/Codepage.h"
 #include "platform/FileLock.h"
 #include "platform/Sortierung.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "store/DatumIntervall.h"
 #include "store/TerminSatz.h"
@@ -70,8 +71,6 @@ bool leer(const QString& zeile)
 
 QStringList ArchivFiltern(const QString& archivDatei, const QString& filter, int hoechstens)
 {
-    // Read under the lock, so that no line that another program appends is seen half.
-    const platform::DateiSperre sperre(archivDatei, platform::DateiSperre::Lesen);
     const QString pfad = platform::vorhandeneDatei(archivDatei);
     if (!QFileInfo::exists(pfad))
         return {};

@@ -1,6 +1,7 @@
 #include "store/Austauschdatei.h"
 
 #include "platform/Codepage.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "store/TerminSatz.h"
 

@@ -3,6 +3,7 @@
 #include "library/IniSchluessel.h"
 #include "platform/Errors.h"
 #include "platform/Profile.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "store/DatenPfade.h"
 

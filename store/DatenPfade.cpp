@@ -3,6 +3,7 @@
 #include "library/FehlerProtokoll.h"
 #include "library/Fehlerfalle.h"
 #include "library/IniSchluessel.h"
+#include "platform/Dateirechte.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -100,8 +101,9 @@ QString DatenPfadeSetzen()
     }
     // The error protocol shows the data folder and puts a protocol without a printer there.
     library::setDatenOrdnerQuelle(&DatenOrdner);
-    // Whoever may read and write the appointment file may read and write what is made beside it.
-    platform::setRechteImOrdner(d, p.termine);
+    // Whoever may read and write the appointment file may read and write what is made
+    // beside it, and no link that somebody else put there leads a write astray.
+    platform::setDatenOrdner(d, p.termine);
     VerlegenResteEntfernen(d);
     umbenennen(d, QStringLiteral("Dorvex.Dat"), p.termine);
     umbenennen(d, QStringLiteral("Notizen.Txt"), p.notizen);

@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
 #include "platform/Runtime.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "store/AltesFormat.h"
 #include "store/TerminSatz.h"

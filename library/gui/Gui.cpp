@@ -6,6 +6,7 @@
 #include "library/Instanz.h"
 #include "library/gui/FehlerProtokollDruck.h"
 #include "platform/Dialogs.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "platform/gui/Drucker.h"
 #include "platform/gui/OhneTastatur.h"

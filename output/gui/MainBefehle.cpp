@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Process.h"
 #include "platform/Runtime.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "store/DatenPfade.h"
 

@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "platform/gui/Gui.h"
 

@@ -2,6 +2,7 @@
 
 #include "library/TageText.h"
 #include "library/forms/PrinterSet.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/Folders.h"
 #include "store/DatenPfade.h"
 

@@ -2,6 +2,7 @@
 
 #include "library/Ini.h"
 #include "platform/Errors.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "store/DatenOrdnerVerlegen.h"
 #include "store/DatenPfade.h"

@@ -1,5 +1,6 @@
 #include "dialogs/Notizen.h"
 
+#include "platform/DateiSchreiben.h"
 #include "store/DatenPfade.h"
 
 #include "tests/mainwin/MainFixture.h"

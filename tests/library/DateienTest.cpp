@@ -1,6 +1,7 @@
 #include "library/Dateien.h"
 #include "platform/Bildschirm.h"
 #include "platform/Errors.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "tests/support/DorvexTest.h"
 

@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "platform/Profile.h"
 #include "platform/Sound.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "tests/support/DorvexTest.h"
 

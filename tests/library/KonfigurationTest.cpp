@@ -2,6 +2,7 @@
 #include "library/Konfiguration.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "tests/support/DorvexTest.h"
 

@@ -1,6 +1,7 @@
 #include "tests/mainwin/MainFixture.h"
 
 #include "library/forms/Monatsblatt.h"
+#include "platform/DateiSchreiben.h"
 
 #include <QMenu>
 #include <QPlainTextEdit>

@@ -1,6 +1,7 @@
 #include "tests/mainwin/MainFixture.h"
 
 #include "library/forms/Tips.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/gui/Gui.h"
 
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "tests/mainwin/MainFixture.h"
 
+#include "platform/DateiSchreiben.h"
 #include "platform/Runtime.h"
 #include "store/TerminDatei.h"
 

@@ -1,7 +1,11 @@
 // A rewrite in place, by a writer outside the file's group, killed or failing at each of
 // its steps: the file is never left half written for the next program, and nothing
 // piles up. Two stations that save at once take one lock: neither loses the other's save.
+// And the neighbour who is not honest: a lock, a crash record or a link that another user
+// put beside the file decides nothing for the one who saves.
 
+#include "platform/DateiSchreiben.h"
+#include "platform/Errors.h"
 #include "platform/FileLock.h"
 #include "platform/TextFile.h"
 #include "tests/support/GeteilterOrdner.h"
@@ -33,6 +37,18 @@ QProcessEnvironment mit(const char* name, const QString& wert)
     return e;
 }
 
+QString nummer(Schritt s)
+{
+    return QString::number(int(s));
+}
+
+void dateiAnlegen(const QString& pfad, const QByteArray& inhalt)
+{
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << pfad.toStdString();
+    f.write(inhalt);
+}
+
 }  // namespace
 
 class UmschreibenTest : public GeteilterOrdnerTest {
@@ -42,21 +58,19 @@ protected:
     {
         if (m_datei.isEmpty()) {
             m_datei = ordnerMitDatei(root() + "/geteilt", 0, 0777, kErster.gid, 0666, kAlt);
-            QFile bak(sicherung());
-            EXPECT_TRUE(bak.open(QIODevice::WriteOnly));
-            bak.write("ältere Sicherung\r\n");
-            bak.close();
+            dateiAnlegen(sicherung(), "ältere Sicherung\r\n");
             besitzUndRechte(sicherung(), kErster.uid, kErster.gid, 0666);
         }
         return m_datei;
     }
     QString sicherung() const { return root() + "/geteilt/Dorvex.BAK"; }
-    // The copy of the old content that a rewrite in place keeps beside the file, "" for none.
-    QString rettung() const
+    // The crash record of a rewrite in place of the file, where it holds one; "" else.
+    static QString rettung(const QString& datei)
     {
-        const QStringList kopien = eintraege(root() + "/geteilt").filter(QRegularExpression("^\\.Dorvex\\.DzD\\..*\\.rettung$"));
-        return kopien.isEmpty() ? QString() : root() + "/geteilt/" + kopien.first();
+        const QString pfad = QFileInfo(datei).absolutePath() + "/." + QFileInfo(datei).fileName() + ".rettung";
+        return QFileInfo(pfad).size() > 0 ? pfad : QString();
     }
+    QString rettung() { return rettung(datei()); }
 
     Ergebnis fremdSchreiben(const QProcessEnvironment& umgebung)
     {
@@ -68,31 +82,29 @@ private:
 };
 
 // Killed at each step, then opened by the next program (as a member of the group, who
-// may write the file): it reads the old content whole, the copy is gone, and the next
-// save works. The copy of the old content was as readable and writable as the file.
+// may write the file): it reads the old content whole, the record is gone, and the next
+// save works. The record was as readable and writable as the file.
 TEST_F(UmschreibenTest, AKilledRewriteInPlaceIsUndoneByTheNextProgram)
 {
     struct Fall {
         Schritt schritt;
         bool inSicherung;  // killed in the rewrite of the backup, which the file's step "Sicherung" makes
-        bool kopieDa;      // the copy of the old content stands beside the file when the writer dies
+        bool kopieDa;      // the crash record stands beside the file when the writer dies
     } const faelle[] = {
-        {Schritt::Reservieren, false, false}, {Schritt::Pruefen, false, false}, {Schritt::Rettungskopie, false, false},
-        {Schritt::Sicherung, false, true},    {Schritt::Schreiben, false, true}, {Schritt::Kuerzen, false, true},
-        {Schritt::Syncen, false, true},       {Schritt::Aufraeumen, false, true}, {Schritt::Kuerzen, true, true},
+        {Schritt::Pruefen, false, false},  {Schritt::Reservieren, false, false}, {Schritt::Rettungskopie, false, false},
+        {Schritt::Sicherung, false, true}, {Schritt::Schreiben, false, true},    {Schritt::Kuerzen, false, true},
+        {Schritt::Syncen, false, true},    {Schritt::Aufraeumen, false, true},   {Schritt::Kuerzen, true, true},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::to_string(int(f.schritt)) + (f.inSicherung ? " der Sicherung" : ""));
         platform::dateiBytesSchreiben(datei(), kAlt);
         platform::dateiBytesSchreiben(sicherung(), "ältere Sicherung\r\n");
-        const Ergebnis e = fremdSchreiben(mit(f.inSicherung ? "FREMDER_SCHREIBER_HALT_SICHERUNG" : "FREMDER_SCHREIBER_HALT",
-                                              QString::number(int(f.schritt))));
+        const Ergebnis e = fremdSchreiben(
+            mit(f.inSicherung ? "FREMDER_SCHREIBER_HALT_SICHERUNG" : "FREMDER_SCHREIBER_HALT", nummer(f.schritt)));
         ASSERT_EQ(e.code, -1) << e.ausgabe.toStdString();
         ASSERT_EQ(!rettung().isEmpty(), f.kopieDa);
-        if (f.kopieDa) {
-            EXPECT_EQ(leseBytes(rettung()), kAlt);
+        if (f.kopieDa)
             EXPECT_EQ(als(kMitglied, {"zugriff", rettung(), datei()}).ausgabe, "rw\nrw\n");
-        }
 
         const Ergebnis gelesen = als(kMitglied, {"lesen", datei()});
         EXPECT_EQ(gelesen.code, 0);
@@ -115,12 +127,12 @@ TEST_F(UmschreibenTest, AKilledRewriteInPlaceIsUndoneByTheNextProgram)
 }
 
 // A reader that may not write the file, after a writer died: it reads the old content
-// from the copy and leaves the copy for one who may restore it.
+// from the record and leaves the record for one who may put it back.
 TEST_F(UmschreibenTest, AReaderWhoMayNotWriteReadsTheCopyOfTheOldContent)
 {
-    ASSERT_EQ(fremdSchreiben(mit("FREMDER_SCHREIBER_HALT", QString::number(int(Schritt::Kuerzen)))).code, -1);
+    ASSERT_EQ(fremdSchreiben(mit("FREMDER_SCHREIBER_HALT", nummer(Schritt::Kuerzen))).code, -1);
     ASSERT_FALSE(rettung().isEmpty());
-    // Only the owner may write the file now; the copy is his, as one he made would be.
+    // Only the owner may write the file now; the record is his, as one he made would be.
     ASSERT_EQ(::chmod(QFile::encodeName(datei()).constData(), 0664), 0);
     besitzUndRechte(rettung(), kErster.uid, kErster.gid, 0664);
     const Ergebnis gelesen = als(kMitglied, {"lesen", datei()});
@@ -132,23 +144,27 @@ TEST_F(UmschreibenTest, AReaderWhoMayNotWriteReadsTheCopyOfTheOldContent)
 }
 
 // A step that fails: the file keeps its old content and nothing is left beside it. Where
-// even putting the old content back fails, its copy stays, and the next program restores it.
+// even putting the old content back fails, its record stays, and the next program
+// restores it.
 TEST_F(UmschreibenTest, AFailingStepOfARewriteInPlaceLeavesTheFileAsItWas)
 {
+    const auto fehlerBei = [](Schritt s, int e) {
+        return mit("FREMDER_SCHREIBER_FEHLER", QStringLiteral("%1:%2").arg(int(s)).arg(e));
+    };
     struct Fall {
         const char* name;
         QProcessEnvironment umgebung;
         int nummer;
-        bool kopieBleibt;
     } const faelle[] = {
-        {"Platz", mit("FREMDER_SCHREIBER_FEHLER", QStringLiteral("%1:%2").arg(int(Schritt::Reservieren)).arg(ENOSPC)), 61, false},
-        {"Prüfung", mit("FREMDER_SCHREIBER_PRUEFEN_WIRFT", "1"), 75, false},
-        {"Kopie", mit("FREMDER_SCHREIBER_FEHLER", QStringLiteral("%1:%2").arg(int(Schritt::Rettungskopie)).arg(ENOSPC)), 61, false},
-        {"Sicherung", mit("FREMDER_SCHREIBER_FEHLER", QStringLiteral("%1:%2").arg(int(Schritt::Sicherung)).arg(EACCES)), 70, false},
-        {"Schreiben", mit("FREMDER_SCHREIBER_FEHLER", QStringLiteral("%1:%2").arg(int(Schritt::Schreiben)).arg(ENOSPC)), 61, false},
-        {"Kürzen", mit("FREMDER_SCHREIBER_FEHLER", QStringLiteral("%1:%2").arg(int(Schritt::Kuerzen)).arg(EIO)), 57, false},
-        {"Syncen", mit("FREMDER_SCHREIBER_FEHLER", QStringLiteral("%1:%2").arg(int(Schritt::Syncen)).arg(EIO)), 57, false},
-        {"Zurückholen", mit("FREMDER_SCHREIBER_FEHLER", QStringLiteral("%1:%2").arg(int(Schritt::Zurueckholen)).arg(EIO)), 0, false},
+        {"Prüfung", mit("FREMDER_SCHREIBER_PRUEFEN_WIRFT", "1"), 75},
+        {"Platz", fehlerBei(Schritt::Reservieren, ENOSPC), 61},
+        {"Kopie", fehlerBei(Schritt::Rettungskopie, ENOSPC), 61},
+        {"Sicherung", fehlerBei(Schritt::Sicherung, EACCES), 70},
+        {"Schreiben", fehlerBei(Schritt::Schreiben, ENOSPC), 61},
+        {"Kürzen", fehlerBei(Schritt::Kuerzen, EIO), 57},
+        {"Syncen", fehlerBei(Schritt::Syncen, EIO), 57},
+        {"Aufräumen", fehlerBei(Schritt::Aufraeumen, EIO), 57},
+        {"Zurückholen", fehlerBei(Schritt::Zurueckholen, EIO), 0},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -161,6 +177,9 @@ TEST_F(UmschreibenTest, AFailingStepOfARewriteInPlaceLeavesTheFileAsItWas)
         }
         EXPECT_EQ(e.code, 3);
         EXPECT_TRUE(e.ausgabe.startsWith(QByteArray::number(f.nummer) + "\t")) << e.ausgabe.toStdString();
+        // A record that could not end counts the write as failed: the next read puts
+        // the old content back, as after a crash.
+        EXPECT_EQ(als(kMitglied, {"lesen", datei()}).ausgabe.endsWith(kAlt), true);
         EXPECT_EQ(leseBytes(datei()), kAlt);
         EXPECT_EQ(eintraege(root() + "/geteilt").filter(QRegularExpression("^(?!.*\\.lock$)")),
                   (QStringList{"Dorvex.BAK", "Dorvex.DzD"}));
@@ -168,9 +187,8 @@ TEST_F(UmschreibenTest, AFailingStepOfARewriteInPlaceLeavesTheFileAsItWas)
 
     // The write fails after the file was cut, and the old content cannot go back.
     platform::dateiBytesSchreiben(datei(), kAlt);
-    QProcessEnvironment beide;
-    beide.insert("FREMDER_SCHREIBER_FEHLER", QStringLiteral("%1:%2").arg(int(Schritt::Syncen)).arg(EIO));
-    beide.insert("FREMDER_SCHREIBER_HALT", QString::number(int(Schritt::Zurueckholen)));
+    QProcessEnvironment beide = fehlerBei(Schritt::Syncen, EIO);
+    beide.insert("FREMDER_SCHREIBER_HALT", nummer(Schritt::Zurueckholen));
     EXPECT_EQ(fremdSchreiben(beide).code, -1);
     EXPECT_FALSE(rettung().isEmpty());
     EXPECT_EQ(leseBytes(datei()), kNeu);
@@ -219,7 +237,7 @@ TEST_F(UmschreibenTest, TwoStationsSavingAtOnceTakeOneLock)
 }
 
 // A lock that the saving station may not take: nothing is written, and the message says
-// which lock and why.
+// which lock, whose it is and who may remove it.
 TEST_F(UmschreibenTest, ASaveThatCannotTakeTheLockWritesNothingAndSaysWhy)
 {
     const QString ordner = root() + "/gruppe";
@@ -233,6 +251,9 @@ TEST_F(UmschreibenTest, ASaveThatCannotTakeTheLockWritesNothingAndSaysWhy)
     EXPECT_EQ(e.code, 3);
     const QString text = QString::fromUtf8(e.ausgabe);
     EXPECT_TRUE(text.startsWith("70\tZugriff verweigert: Die Sperre »" + sperre + "«")) << e.ausgabe.toStdString();
+    EXPECT_TRUE(text.contains("ist eine Datei von »" + platform::benutzerName(kErster.uid) + "«, die Sie nicht öffnen dürfen"))
+        << e.ausgabe.toStdString();
+    EXPECT_TRUE(text.contains("Entfernen kann sie jeder, der in den Ordner »" + ordner + "« schreiben darf"));
     EXPECT_TRUE(text.contains("nicht geschrieben"));
     EXPECT_EQ(leseBytes(termine), vorher);
     EXPECT_EQ(eintraege(ordner), (QStringList{".Dorvex.DzD.lock", "Dorvex.DzD"}));
@@ -244,46 +265,63 @@ TEST_F(UmschreibenTest, ASaveThatCannotTakeTheLockWritesNothingAndSaysWhy)
     ASSERT_EQ(::flock(gehalten.handle(), LOCK_EX), 0);
     const Ergebnis haengt = als(kMitglied, {"speichern", termine, "neu"}, mit("FREMDER_SCHREIBER_WARTEZEIT", "0"));
     EXPECT_EQ(haengt.code, 3);
-    EXPECT_TRUE(QString::fromUtf8(haengt.ausgabe).contains("hält seit einer Minute ein anderes Programm"))
-        << haengt.ausgabe.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(haengt.ausgabe).contains(platform::SperreAnderswoGehalten)) << haengt.ausgabe.toStdString();
     EXPECT_EQ(leseBytes(termine), vorher);
 }
 
-// In a folder with the sticky bit, the copy that a killed member left may be removed by
-// nobody but him: the member who restores the file ends its journal, so that the copy
-// undoes nothing later, and the next rewrites in place take copies of their own. The
-// copy goes with its owner's next write once it is old.
-TEST_F(UmschreibenTest, ACopyThatTheStickyBitKeepsUndoesNothingLater)
+// In a folder with the sticky bit, the record of a killed member stays after another
+// member put the old content back, as nobody but its maker may remove it. It ends there,
+// and nothing that anybody does to the folder afterwards makes it, or a copy of it, roll
+// the file back: every saved record stays.
+TEST_F(UmschreibenTest, AStaleCopyNeverRollsTheFileBack)
 {
-    const QString ordner = root() + "/klebrig";
-    const QString termine = ordnerMitDatei(ordner, kGruppe, 03770, kGruppe, 0660, kAlt);
-    const QRegularExpression kopieName("^\\.Dorvex\\.DzD\\..*\\.rettung$");
-    const QByteArray neu = "..Kalvomir 99.090388\r\nvom Besitzer\r\n";
-    const QByteArray neuer = "..Kalvomir 99.090388\r\nvom zweiten Mitglied\r\n";
+    const QString ordner = root() + "/offen";
+    const QString termine = ordnerMitDatei(ordner, 0, 01777, kGruppe, 0660, "..Kalvomir 99.090388\r\nerster\r\n");
+    // The outsider made the lock first, readable and writable for all.
+    const QString sperre = ordner + "/.Dorvex.DzD.lock";
+    dateiAnlegen(sperre, "");
+    besitzUndRechte(sperre, kFremder.uid, kFremder.gid, 0666);
 
-    ASSERT_EQ(als(kMitglied, {"schreiben", termine, QString::fromLatin1(kNeu)},
-                  mit("FREMDER_SCHREIBER_HALT", QString::number(int(Schritt::Kuerzen))))
+    ASSERT_EQ(als(kMitglied, {"speichern", termine, "Mitglied 1"}).code, 0);
+    const QByteArray gespeichert = leseBytes(termine);
+    ASSERT_EQ(als(kMitglied, {"schreiben", termine, "..Kalvomir 99.090388\r\nabgebrochen\r\n"},
+                  mit("FREMDER_SCHREIBER_HALT", nummer(Schritt::Kuerzen)))
                   .code,
               -1);
-    const QStringList kopien = eintraege(ordner).filter(kopieName);
-    ASSERT_EQ(kopien.size(), 1);
-    EXPECT_EQ(als(kZweites, {"lesen", termine}).ausgabe, "(wiederhergestellt)" + kAlt);
-    EXPECT_EQ(eintraege(ordner).filter(kopieName), kopien);
+    const QString kopie = rettung(termine);
+    ASSERT_FALSE(kopie.isEmpty());
+    const QString beiseite = root() + "/beiseite";
+    ASSERT_TRUE(QFile::copy(kopie, beiseite));
+    EXPECT_EQ(als(kZweites, {"lesen", termine}).ausgabe, "(wiederhergestellt)" + gespeichert);
+    // The record stays, as its maker's, but restores nothing any more.
+    EXPECT_TRUE(QFile::exists(kopie));
+    EXPECT_TRUE(rettung(termine).isEmpty());
 
-    EXPECT_EQ(als(kErster, {"schreiben", termine, QString::fromLatin1(neu)}).code, 0);
-    EXPECT_EQ(als(kZweites, {"lesen", termine}).ausgabe, neu);
-    const Ergebnis zweites = als(kZweites, {"schreiben", termine, QString::fromLatin1(neuer)});
-    EXPECT_EQ(zweites.code, 0) << zweites.ausgabe.toStdString();
-    EXPECT_EQ(als(kMitglied, {"lesen", termine}).ausgabe, neuer);
-    EXPECT_EQ(dateiStand(termine).st_uid, kErster.uid);
-    EXPECT_EQ(eintraege(ordner).filter(kopieName), kopien);
+    QStringList saetze{"erster", "Mitglied 1"};
+    for (const auto& [wer, satz] : {std::pair{kZweites, "Zweites 1"}, {kErster, "Erster 1"}, {kZweites, "Zweites 2"}}) {
+        ASSERT_EQ(als(wer, {"speichern", termine, satz}).code, 0) << satz;
+        saetze.append(satz);
+    }
+    const QByteArray zuletzt = leseBytes(termine);
+    // The outsider writes what he likes into the lock he made, and puts the old record
+    // back in the record's place, as his own file, once its maker removed it.
+    dateiAnlegen(sperre, QFile::encodeName(QFileInfo(kopie).fileName()));
+    ASSERT_TRUE(QFile::remove(kopie));
+    ASSERT_TRUE(QFile::copy(beiseite, kopie));
+    besitzUndRechte(kopie, kFremder.uid, kFremder.gid, 0666);
 
-    QProcess alt;
-    alt.start("touch", {"-d", "-11 minutes", ordner + "/" + kopien.first()});
-    ASSERT_TRUE(alt.waitForFinished(60000));
-    EXPECT_EQ(als(kMitglied, {"schreiben", termine, QString::fromLatin1(kNeu)}).code, 0);
-    EXPECT_TRUE(eintraege(ordner).filter(kopieName).isEmpty());
-    EXPECT_EQ(leseBytes(termine), kNeu);
+    const Ergebnis gelesen = als(kZweites, {"lesen", termine});
+    EXPECT_EQ(gelesen.ausgabe, zuletzt);
+    EXPECT_EQ(leseBytes(termine), zuletzt);
+    for (const QString& s : saetze)
+        EXPECT_TRUE(zuletzt.contains(s.toLatin1() + "\r\n")) << s.toStdString();
+    // The member who may only rewrite the file in place needs the record's place, which
+    // the outsider's file now takes: nothing is written, and the message says whose it is.
+    const Ergebnis blockiert = als(kMitglied, {"speichern", termine, "Mitglied 2"});
+    EXPECT_EQ(blockiert.code, 3);
+    EXPECT_TRUE(QString::fromUtf8(blockiert.ausgabe).contains("ist eine Datei von »" + platform::benutzerName(kFremder.uid)))
+        << blockiert.ausgabe.toStdString();
+    EXPECT_EQ(leseBytes(termine), zuletzt);
 }
 
 // A lock made before the file it guards exists (the archive's, at a first archiving)
@@ -301,127 +339,144 @@ TEST_F(UmschreibenTest, ALockMadeBeforeItsFileExistsIsSharedAsTheFolder)
     EXPECT_EQ(als(kZweites, {"sperren", archiv}).code, 0);
 }
 
-// A lock file that somebody put in place as a link to another file, as a second name of
-// one, or as a pipe: no program writes into what it names, changes its rights or waits
-// on it. A save writes nothing and says why; a read reads the file.
-TEST_F(UmschreibenTest, ALockThatIsNoPlainFileIsNeverOpened)
+// Whatever somebody put in the lock's place before any member saved, in a folder where
+// everybody may make files: a link to a member's private file, a second name of it, a
+// pipe, a folder, a file of his own. Made by the outsider, who may not write the file, it
+// is no station's lock: the members save all the same. Made by a member, it may be his
+// lock: the save writes nothing and says what blocks it, whose it is and who may remove
+// it. Nothing hangs, and the private file keeps its content and rights.
+TEST_F(UmschreibenTest, ASquattedLockBlocksNoSaveWithoutSayingWhose)
 {
-    const QString ordner = root() + "/gruppe";
-    const QString termine = ordnerMitDatei(ordner, kGruppe, 0770, kGruppe, 0660, kAlt);
-    const QByteArray sperre = QFile::encodeName(ordner + "/.Dorvex.DzD.lock");
-    // A file of the owner's that only he may read and write, which the link names.
-    const QString opfer = root() + "/opfer";
-    {
-        QFile f(opfer);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("geheim\n");
-    }
-    besitzUndRechte(opfer, kErster.uid, kErster.gid, 0600);
-    const QByteArray ziel = QFile::encodeName(opfer);
-    const std::pair<const char*, std::function<int()>> faelle[] = {
-        {"Verknüpfung", [&] { return ::symlink(ziel.constData(), sperre.constData()); }},
-        {"zweiter Name", [&] { return ::link(ziel.constData(), sperre.constData()); }},
-        {"Pipe", [&] { return ::mkfifo(sperre.constData(), 0666); }},
-    };
-    for (const auto& [name, anlegen] : faelle) {
-        SCOPED_TRACE(name);
-        ASSERT_EQ(anlegen(), 0);
-        const Ergebnis e = als(kErster, {"speichern", termine, "neu"});
-        EXPECT_EQ(e.code, 3);
-        EXPECT_TRUE(QString::fromUtf8(e.ausgabe).contains("ist keine eigene Datei")) << e.ausgabe.toStdString();
-        EXPECT_EQ(als(kMitglied, {"lesen", termine}).ausgabe, kAlt);
-        EXPECT_EQ(leseBytes(termine), kAlt);
-        EXPECT_EQ(leseBytes(opfer), "geheim\n");
-        EXPECT_EQ(dateiStand(opfer).st_mode & 07777, 0600u);
-        ASSERT_EQ(::unlink(sperre.constData()), 0);
-    }
-}
-
-// A journal whose copy of the old content cannot be trusted: missing, a link, a second
-// name of another file, a pipe, or a file of somebody who may not write the data file. Nothing of it goes into the file or
-// is read as its content; the journal ends, and the user hears that the file may be
-// incomplete, once.
-TEST_F(UmschreibenTest, AJournalWithoutACopyToTrustRestoresNothing)
-{
-    const QString ordner = root() + "/gruppe";
-    // Members may read the file, only its owner may write it.
-    const QString termine = ordnerMitDatei(ordner, kGruppe, 0770, kGruppe, 0640, kAlt);
+    const QString ordner = root() + "/offen";
+    const QByteArray anfang = "..Kalvomir 99.090388\r\nerster\r\n";
+    const QString termine = ordnerMitDatei(ordner, 0, 01777, kGruppe, 0660, anfang);
     const QString sperre = ordner + "/.Dorvex.DzD.lock";
-    const QByteArray kopieName = ".Dorvex.DzD.abcdEFGH.rettung";
-    const QString kopie = ordner + "/" + QString::fromLatin1(kopieName);
-    const QString geheim = root() + "/geheim";
-    {
-        QFile f(geheim);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("geheim\r\n");
-    }
-    besitzUndRechte(geheim, kErster.uid, kErster.gid, 0600);
-    const auto inhaltAnlegen = [&](const QByteArray& inhalt, uid_t besitzer) {
-        QFile f(kopie);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(inhalt);
-        f.close();
-        besitzUndRechte(kopie, besitzer, kGruppe, 0660);
+    const QByteArray s = QFile::encodeName(sperre);
+    const QString opfer = root() + "/privat";
+    dateiAnlegen(opfer, "geheim\n");
+    besitzUndRechte(opfer, kMitglied.uid, kMitglied.gid, 0600);
+    const QByteArray o = QFile::encodeName(opfer);
+    const auto datei = [&](mode_t modus) {
+        return [=] {
+            const int fd = ::open(s.constData(), O_CREAT | O_WRONLY, modus);
+            ::close(fd);
+            return ::chmod(s.constData(), modus);
+        };
     };
     struct Fall {
         const char* name;
-        std::function<void()> anlegen;
+        std::function<int()> anlegen;
+        Benutzer von;
+        const char* blockiert;  // the words of the message, "" where the save goes through
     } const faelle[] = {
-        {"fehlt", [] {}},
-        {"Verknüpfung", [&] { ASSERT_TRUE(QFile::link(geheim, kopie)); }},
-        {"zweiter Name", [&] { ASSERT_TRUE(::link(QFile::encodeName(geheim).constData(), QFile::encodeName(kopie).constData()) == 0); }},
-        {"Pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(kopie).constData(), 0666), 0); }},
-        {"von einem, der die Datei nicht schreiben darf", [&] { inhaltAnlegen("untergeschoben\r\n", kMitglied.uid); }},
+        {"Verknüpfung", [&] { return ::symlink(o.constData(), s.constData()); }, kFremder, ""},
+        {"Pipe", [&] { return ::mkfifo(s.constData(), 0666); }, kFremder, ""},
+        {"Ordner", [&] { return ::mkdir(s.constData(), 0700); }, kFremder, ""},
+        {"eigene Datei 0600", datei(0600), kFremder, ""},
+        {"eigene Datei 0644", datei(0644), kFremder, ""},
+        {"zweiter Name", [&] { return ::link(o.constData(), s.constData()); }, kMitglied, "ist ein zweiter Name einer anderen Datei"},
+        {"Pipe eines Mitglieds", [&] { return ::mkfifo(s.constData(), 0666); }, kMitglied, "ist eine Pipe"},
+        {"Datei eines Mitglieds, 0600", datei(0600), kMitglied, "die Sie nicht öffnen dürfen"},
+        {"Datei eines Mitglieds, 0644", datei(0644), kMitglied, ""},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        {
-            QFile s(sperre);
-            ASSERT_TRUE(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            s.write(kopieName);
+        dateiAnlegen(termine, anfang);
+        ASSERT_EQ(f.anlegen(), 0);
+        ASSERT_EQ(::lchown(s.constData(), f.von.uid, f.von.gid), 0);
+        const Ergebnis e = als(kZweites, {"speichern", termine, "gespeichert"});
+        if (QByteArray(f.blockiert).isEmpty()) {
+            EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+            EXPECT_TRUE(leseBytes(termine).contains("gespeichert\r\n"));
+        } else {
+            const QString text = QString::fromUtf8(e.ausgabe);
+            EXPECT_EQ(e.code, 3);
+            EXPECT_TRUE(text.contains("Die Sperre »" + sperre + "«")) << e.ausgabe.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(f.blockiert))) << e.ausgabe.toStdString();
+            EXPECT_TRUE(text.contains("Entfernen kann sie nur »" + platform::benutzerName(f.von.uid)
+                                      + "« oder der Besitzer des Ordners, »" + platform::benutzerName(0) + "«"))
+                << e.ausgabe.toStdString();
+            EXPECT_EQ(leseBytes(termine), anfang);
         }
-        besitzUndRechte(sperre, kErster.uid, kGruppe, 0640);
-        f.anlegen();
-        EXPECT_EQ(als(kErster, {"lesen", termine}).ausgabe, "(unvollstaendig)" + kAlt);
-        EXPECT_EQ(leseBytes(termine), kAlt);
-        EXPECT_EQ(leseBytes(sperre), "");
-        EXPECT_EQ(als(kErster, {"lesen", termine}).ausgabe, kAlt);
-        QFile::remove(kopie);
+        EXPECT_EQ(als(kZweites, {"lesen", termine}).code, 0);
+        EXPECT_EQ(leseBytes(opfer), "geheim\n");
+        EXPECT_EQ(dateiStand(opfer).st_mode & 07777, 0600u);
+        QProcess::execute("rm", {"-rf", sperre});
     }
-
-    // A reader who may neither write the file nor end the journal is told all the same.
-    {
-        QFile s(sperre);
-        ASSERT_TRUE(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        s.write(kopieName);
-    }
-    besitzUndRechte(sperre, kErster.uid, kGruppe, 0640);
-    EXPECT_EQ(als(kMitglied, {"lesen", termine}).ausgabe, "(unvollstaendig)" + kAlt);
-    EXPECT_EQ(leseBytes(sperre), kopieName);
-
-    // A reader who cannot take the lock, while it is held: he reads the copy only where
-    // it is one to trust, and else is told.
-    {
-        QFile s(sperre);
-        ASSERT_TRUE(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        s.write(kopieName);
-    }
-    QFile gehalten(sperre);
-    ASSERT_TRUE(gehalten.open(QIODevice::ReadWrite));
-    ASSERT_EQ(::flock(gehalten.handle(), LOCK_EX), 0);
-    const QProcessEnvironment sofort = mit("FREMDER_SCHREIBER_WARTEZEIT", "0");
-    ASSERT_TRUE(QFile::link(geheim, kopie));
-    EXPECT_EQ(als(kErster, {"lesen", termine}, sofort).ausgabe, "(unvollstaendig)" + kAlt);
-    QFile::remove(kopie);
-    inhaltAnlegen("alt und ganz\r\n", kErster.uid);
-    EXPECT_EQ(als(kMitglied, {"lesen", termine}, sofort).ausgabe, "alt und ganz\r\n");
 }
 
-// A lock that an earlier version made as its maker's own file (0644 under umask 022):
-// the next member who saves puts one with the file's rights in its place and saves. Where
-// the sticky bit keeps him from replacing it, a save that needs its journal writes
-// nothing and says why.
-TEST_F(UmschreibenTest, ALockOfAnEarlierVersionIsSharedAgain)
+// A crash record that is not the interrupted rewrite's own: made by one who may not write
+// the file, cut short, changed, of a file replaced since, or a link, a second name or a
+// pipe in its place. Nothing of it goes into the file or is read as its content, and
+// nothing hangs; the record that is the rewrite's own puts the old content back.
+TEST_F(UmschreibenTest, ACrashRecordThatIsNotTheRewritesOwnRestoresNothing)
+{
+    const QByteArray aktuell = "aktuell\r\n";
+    const QString geheim = root() + "/geheim";
+    const auto aendern = [](const QString& pfad, qint64 stelle) {
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(stelle);
+        char c = 0;
+        f.getChar(&c);
+        f.seek(stelle);
+        f.putChar(char(c ^ 1));
+    };
+    struct Fall {
+        const char* name;
+        std::function<void(const QString& kopie)> anlegen;
+        bool stelltHer;
+    } const faelle[] = {
+        {"die eigene", [](const QString&) {}, true},
+        {"von einem, der die Datei nicht schreiben darf",
+         [&](const QString&) { ASSERT_EQ(::chmod(QFile::encodeName(datei()).constData(), 0664), 0); }, false},
+        {"gekürzt", [](const QString& k) { ASSERT_TRUE(QFile::resize(k, QFileInfo(k).size() - 3)); }, false},
+        {"Kopf verändert", [&](const QString& k) { aendern(k, 24); }, false},
+        {"Datei seither ersetzt",
+         [&](const QString&) {
+             dateiAnlegen(datei() + ".neu", aktuell);
+             ASSERT_TRUE(QFile::remove(datei()));
+             ASSERT_TRUE(QFile::rename(datei() + ".neu", datei()));
+             besitzUndRechte(datei(), kErster.uid, kErster.gid, 0666);
+         },
+         false},
+        {"Verknüpfung", [&](const QString& k) { ASSERT_TRUE(QFile::rename(k, geheim) && QFile::link(geheim, k)); }, false},
+        {"zweiter Name",
+         [&](const QString& k) {
+             ASSERT_TRUE(QFile::rename(k, geheim));
+             ASSERT_EQ(::link(QFile::encodeName(geheim).constData(), QFile::encodeName(k).constData()), 0);
+         },
+         false},
+        {"Pipe", [&](const QString& k) { ASSERT_TRUE(QFile::remove(k)); ASSERT_EQ(::mkfifo(QFile::encodeName(k).constData(), 0666), 0); },
+         false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        platform::dateiBytesSchreiben(datei(), kAlt);
+        QFile::remove(geheim);
+        // Killed once its record is whole, before the file changed; the file changes
+        // in place afterwards, so that a record put back would show.
+        ASSERT_EQ(fremdSchreiben(mit("FREMDER_SCHREIBER_HALT", nummer(Schritt::Sicherung))).code, -1);
+        const QString kopie = rettung();
+        ASSERT_FALSE(kopie.isEmpty());
+        dateiAnlegen(datei(), aktuell);
+        f.anlegen(kopie);
+        const QByteArray vorher = QFile::exists(geheim) ? leseBytes(geheim) : QByteArray();
+
+        const Ergebnis gelesen = als(kErster, {"lesen", datei()});
+        EXPECT_EQ(gelesen.ausgabe, f.stelltHer ? "(wiederhergestellt)" + kAlt : aktuell);
+        EXPECT_EQ(leseBytes(datei()), f.stelltHer ? kAlt : aktuell);
+        if (QFile::exists(geheim))
+            EXPECT_EQ(leseBytes(geheim), vorher);
+        QProcess::execute("rm", {"-f", kopie, geheim});
+        ASSERT_EQ(::chmod(QFile::encodeName(datei()).constData(), 0666), 0);
+    }
+}
+
+// A lock of an earlier version, which made it as its maker's own file (0644 under umask
+// 022): every member takes it as it is, also in a folder with the sticky bit, where
+// nobody but its maker could change it; nothing converts it.
+TEST_F(UmschreibenTest, ALockOfAnEarlierVersionStillServesEveryMember)
 {
     for (const mode_t ordnerModus : {mode_t(0770), mode_t(01770)}) {
         SCOPED_TRACE(ordnerModus);
@@ -431,28 +486,22 @@ TEST_F(UmschreibenTest, ALockOfAnEarlierVersionIsSharedAgain)
         QFile(sperre).open(QIODevice::WriteOnly);
         besitzUndRechte(sperre, kMitglied.uid, kMitglied.gid, 0644);
 
-        const Ergebnis e = als(kZweites, {"speichern", termine, "vom zweiten Mitglied"});
-        if (ordnerModus & S_ISVTX) {
-            EXPECT_EQ(e.code, 3);
-            EXPECT_TRUE(QString::fromUtf8(e.ausgabe).contains("In die Sperre »" + sperre + "« kann nicht geschrieben"))
-                << e.ausgabe.toStdString();
-            EXPECT_EQ(leseBytes(termine), kAlt);
-            continue;
+        for (const auto& [wer, satz] : {std::pair{kZweites, "vom zweiten Mitglied"}, {kErster, "vom Besitzer"}}) {
+            const Ergebnis e = als(wer, {"speichern", termine, satz});
+            EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+            EXPECT_TRUE(leseBytes(termine).contains(QByteArray(satz) + "\r\n"));
         }
-        EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
-        EXPECT_TRUE(leseBytes(termine).contains("vom zweiten Mitglied\r\n"));
-        EXPECT_EQ(dateiStand(sperre).st_gid, kGruppe);
-        EXPECT_EQ(als(kErster, {"zugriff", sperre}).ausgabe, "rw\n");
-        EXPECT_EQ(als(kMitglied, {"speichern", termine, "vom Mitglied"}).code, 0);
+        EXPECT_EQ(dateiStand(sperre).st_uid, kMitglied.uid);
+        EXPECT_EQ(dateiStand(sperre).st_mode & 07777, 0644u);
     }
 }
 
-// A read inside a read of the same program (a list read under its lock): the old content
-// comes back and the journal ends, and the user is told once, after the outer lock is
-// given back.
-TEST_F(UmschreibenTest, ARestoreInsideAHeldReadEndsTheJournalAndTellsOnceAfterwards)
+// A read inside a held lock of the same program (the INI write reads the file it
+// writes): the old content comes back and the record ends, and the user is told once,
+// after the outer lock is given back.
+TEST_F(UmschreibenTest, ARestoreInsideAHeldLockEndsTheRecordAndTellsOnceAfterwards)
 {
-    ASSERT_EQ(fremdSchreiben(mit("FREMDER_SCHREIBER_HALT", QString::number(int(Schritt::Kuerzen)))).code, -1);
+    ASSERT_EQ(fremdSchreiben(mit("FREMDER_SCHREIBER_HALT", nummer(Schritt::Kuerzen))).code, -1);
     ASSERT_FALSE(rettung().isEmpty());
     QStringList gemeldet;
     platform::setWiederhergestelltMelden([&gemeldet](const QString& datei, bool wiederhergestellt) {
@@ -460,14 +509,172 @@ TEST_F(UmschreibenTest, ARestoreInsideAHeldReadEndsTheJournalAndTellsOnceAfterwa
     });
     const auto zurueck = qScopeGuard([] { platform::setWiederhergestelltMelden({}); });
     {
-        const platform::DateiSperre aussen(datei(), platform::DateiSperre::Lesen);
-        ASSERT_TRUE(aussen.gesperrt());
+        const platform::DateiSperre aussen(datei());
         EXPECT_EQ(platform::dateiBytesLesen(datei()), kAlt);
         EXPECT_EQ(platform::dateiBytesLesen(datei()), kAlt);
-        EXPECT_EQ(leseBytes(root() + "/geteilt/.Dorvex.DzD.lock"), "");
+        EXPECT_TRUE(rettung().isEmpty());
         EXPECT_TRUE(gemeldet.isEmpty());
     }
     EXPECT_EQ(gemeldet, QStringList{datei() + " ganz"});
-    EXPECT_TRUE(rettung().isEmpty());
     EXPECT_EQ(leseBytes(datei()), kAlt);
+}
+
+// A restore that cannot take the lock, or the file's content lock (another descriptor
+// holds it shared): it waits, gives up, and writes no byte; the reader reads the old
+// content from the record, which stays for the next program.
+TEST_F(UmschreibenTest, ARestoreThatCannotTakeItsLocksWritesNothing)
+{
+    for (const bool sperrdatei : {true, false}) {
+        SCOPED_TRACE(sperrdatei ? "die Sperre" : "der Inhalt");
+        platform::dateiBytesSchreiben(datei(), kAlt);
+        ASSERT_EQ(fremdSchreiben(mit("FREMDER_SCHREIBER_HALT", nummer(Schritt::Kuerzen))).code, -1);
+        const QByteArray halb = leseBytes(datei());
+        ASSERT_NE(halb, kAlt);
+        QFile gehalten(sperrdatei ? root() + "/geteilt/.Dorvex.DzD.lock" : datei());
+        ASSERT_TRUE(gehalten.open(QIODevice::ReadOnly));
+        ASSERT_EQ(::flock(gehalten.handle(), LOCK_SH), 0);
+
+        const Ergebnis gelesen = als(kMitglied, {"lesen", datei()}, mit("FREMDER_SCHREIBER_WARTEZEIT", "0"));
+        EXPECT_EQ(gelesen.ausgabe, kAlt);
+        EXPECT_EQ(leseBytes(datei()), halb);
+        EXPECT_FALSE(rettung().isEmpty());
+
+        gehalten.close();
+        EXPECT_EQ(als(kMitglied, {"lesen", datei()}).ausgabe, "(wiederhergestellt)" + kAlt);
+        EXPECT_TRUE(rettung().isEmpty());
+    }
+}
+
+// A rewrite in place in a folder where no program has taken a lock yet. A reader that is
+// still reading when the writer comes keeps the writer out until it is done (the test
+// reads, holding the file as a reader does); a reader that comes while the file is half
+// rewritten waits for it, and reads the new content whole.
+TEST_F(UmschreibenTest, NoReaderSeesAHalfRewrittenFileEvenBeforeAnyLockExists)
+{
+    const QString signale = root() + "/signale";
+    QDir().mkpath(signale);
+    besitzUndRechte(signale, 0, 0, 0777);
+    const QString schreiber = signale + "/schreiber", leser = signale + "/leser";
+    ASSERT_TRUE(eintraege(QFileInfo(datei()).absolutePath()).filter(".lock").isEmpty());
+
+    QFile lesend(datei());
+    ASSERT_TRUE(lesend.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(lesend.handle(), LOCK_SH), 0);
+    QProcessEnvironment halten = mit("FREMDER_SCHREIBER_WARTEN", schreiber);
+    halten.insert("FREMDER_SCHREIBER_HALTEN", nummer(Schritt::Kuerzen));
+    QProcess schreiben, lesen;
+    starten(schreiben, kFremder, {"schreiben", datei(), QString::fromLatin1(kNeu)}, halten);
+    ASSERT_TRUE(warteBis([&] { return QFile::exists(schreiber + ".wartet") || schreiben.state() == QProcess::NotRunning; },
+                         60000));
+    EXPECT_EQ(lesend.readAll(), kAlt);
+    EXPECT_EQ(leseBytes(datei()), kAlt);
+    lesend.close();
+
+    ASSERT_TRUE(warteBis([&] { return QFile::exists(schreiber + ".bereit"); }, 60000));
+    ASSERT_NE(leseBytes(datei()), kAlt);
+    starten(lesen, kMitglied, {"lesen", datei()}, mit("FREMDER_SCHREIBER_WARTEN", leser));
+    ASSERT_TRUE(warteBis([&] { return QFile::exists(leser + ".wartet") || lesen.state() == QProcess::NotRunning; },
+                         60000));
+    EXPECT_TRUE(QFile::exists(leser + ".wartet"));
+    QFile(schreiber + ".weiter").open(QIODevice::WriteOnly);
+    EXPECT_EQ(beenden(schreiben).code, 0);
+    EXPECT_EQ(beenden(lesen).ausgabe, kNeu);
+}
+
+// Links and second names that a member put beside the data file, into another member's
+// home: the backup's, the notes', the archive's, a copy's and the crash record's place.
+// The other member's writes replace them by files of their own, or where the sticky bit
+// forbids that, write nothing and name them; his home stays as it was. A read does not
+// follow such a link either.
+TEST_F(UmschreibenTest, PlantedLinksLeadNoWriteOutOfTheFolder)
+{
+    for (const mode_t ordnerModus : {mode_t(0770), mode_t(01770)}) {
+        SCOPED_TRACE(ordnerModus);
+        const bool klebrig = ordnerModus & S_ISVTX;
+        const QString ordner = root() + "/daten" + QString::number(ordnerModus, 8);
+        const QString termine = ordnerMitDatei(ordner, kGruppe, ordnerModus, kGruppe, 0660, kAlt);
+        const QString heim = root() + "/heim" + QString::number(ordnerModus, 8);
+        QDir().mkpath(heim);
+        const QString privat = heim + "/privat.txt";
+        dateiAnlegen(privat, "privat\n");
+        besitzUndRechte(privat, kMitglied.uid, kMitglied.gid, 0600);
+        besitzUndRechte(heim, kMitglied.uid, kMitglied.gid, 0711);
+        const auto pflanzen = [&](const QString& name, const QString& ziel, bool hart = false) {
+            const QByteArray p = QFile::encodeName(ordner + "/" + name);
+            ASSERT_EQ(hart ? ::link(QFile::encodeName(ziel).constData(), p.constData())
+                           : ::symlink(QFile::encodeName(ziel).constData(), p.constData()),
+                      0);
+            if (!hart)
+                ASSERT_EQ(::lchown(p.constData(), kZweites.uid, kZweites.gid), 0);
+        };
+        pflanzen("Dorvex.BAK", privat);
+        pflanzen("Dorvex.Txt", heim + "/.bashrc");
+        pflanzen("Dorvex.Old", heim + "/archiv");
+        pflanzen(".Dorvex.DzD.rettung", privat);
+        pflanzen("Dorvex.DzD.alt", privat, true);
+
+        const QProcessEnvironment daten = mit("FREMDER_SCHREIBER_DATEN", termine);
+        const auto schreibe = [&](const QStringList& argumente) { return als(kMitglied, argumente, daten); };
+        const Ergebnis gespeichert = schreibe({"schreiben", termine, QString::fromLatin1(kNeu), ordner + "/Dorvex.BAK"});
+        const Ergebnis notiz = schreibe({"schreiben", ordner + "/Dorvex.Txt", "Notiz\r\n"});
+        const Ergebnis archiv = schreibe({"anhaengen", ordner + "/Dorvex.Old", "archiviert"});
+        const Ergebnis kopie = schreibe({"schreiben", ordner + "/Dorvex.DzD.alt", "Kopie\r\n"});
+        if (klebrig) {
+            // The member who saves may not replace the links of another: the save, which
+            // needs its crash record, the notes and the archive are refused and say why.
+            for (const Ergebnis* e : {&gespeichert, &notiz, &archiv}) {
+                EXPECT_EQ(e->code, 3);
+                EXPECT_TRUE(QString::fromUtf8(e->ausgabe).contains("ist eine Verknüpfung auf »" + heim))
+                    << e->ausgabe.toStdString();
+            }
+            EXPECT_EQ(leseBytes(termine), kAlt);
+            const Ergebnis gelesen = schreibe({"lesen", ordner + "/Dorvex.Txt"});
+            EXPECT_EQ(gelesen.code, 3);
+            EXPECT_TRUE(QString::fromUtf8(gelesen.ausgabe).contains("das Programm folgt ihr nicht"));
+        } else {
+            for (const Ergebnis* e : {&gespeichert, &notiz, &archiv})
+                EXPECT_EQ(e->code, 0) << e->ausgabe.toStdString();
+            EXPECT_EQ(leseBytes(termine), kNeu);
+            EXPECT_EQ(leseBytes(ordner + "/Dorvex.BAK"), kAlt);
+            EXPECT_EQ(leseBytes(ordner + "/Dorvex.Txt"), "Notiz\r\n");
+            EXPECT_EQ(leseBytes(ordner + "/Dorvex.Old"), "archiviert\r\n");
+            for (const char* name : {"Dorvex.BAK", "Dorvex.Txt", "Dorvex.Old"})
+                EXPECT_FALSE(QFileInfo(ordner + "/" + name).isSymLink()) << name;
+        }
+        // The second name is the member's own file: he may replace it even so.
+        EXPECT_EQ(kopie.code, 0) << kopie.ausgabe.toStdString();
+        EXPECT_EQ(leseBytes(ordner + "/Dorvex.DzD.alt"), "Kopie\r\n");
+
+        EXPECT_EQ(eintraege(heim), QStringList{"privat.txt"});
+        EXPECT_EQ(leseBytes(privat), "privat\n");
+        EXPECT_EQ(dateiStand(privat).st_mode & 07777, 0600u);
+        EXPECT_EQ(dateiStand(privat).st_uid, kMitglied.uid);
+        EXPECT_EQ(dateiStand(privat).st_nlink, 1u);
+    }
+}
+
+// A file name near the 255 bytes that a name may have: the hidden names beside it are
+// cut to fit, so it is saved by rename and in place; a longer one is told as too long.
+TEST_F(UmschreibenTest, ALongNameIsSavedAndOneTooLongIsToldSo)
+{
+    const QString ordner = root() + "/lang";
+    ordnerMitDatei(ordner, 0, 0777, kErster.gid, 0666);
+    const QString lang = ordner + "/" + QString(246, QLatin1Char('a')) + ".DzD";
+    dateiAnlegen(lang, kAlt);
+    besitzUndRechte(lang, kErster.uid, kErster.gid, 0666);
+    const Ergebnis imOrt = als(kFremder, {"schreiben", lang, QString::fromLatin1(kNeu)});
+    EXPECT_EQ(imOrt.code, 0) << imOrt.ausgabe.toStdString();
+    EXPECT_EQ(leseBytes(lang), kNeu);
+    EXPECT_EQ(dateiStand(lang).st_uid, kErster.uid);
+    platform::dateiBytesSchreiben(lang, kAlt);
+    EXPECT_EQ(leseBytes(lang), kAlt);
+
+    const QString zuLang = ordner + "/" + QString(256, QLatin1Char('b')) + ".DzD";
+    try {
+        platform::dateiBytesSchreiben(zuLang, kNeu);
+        ADD_FAILURE() << "geschrieben";
+    } catch (const platform::LaufzeitFehler& f) {
+        EXPECT_EQ(f.nummer(), platform::ErrDateinameUngueltig);
+        EXPECT_TRUE(f.text().contains("ist zu lang")) << f.text().toStdString();
+    }
 }

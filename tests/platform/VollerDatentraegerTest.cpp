@@ -3,6 +3,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Profile.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "tests/support/DorvexTest.h"
 #include "tests/support/KleinerDatentraeger.h"

@@ -1,5 +1,6 @@
 #include "platform/Codepage.h"
 #include "platform/Errors.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "store/Archiv.h"
 #include "tests/support/DorvexTest.h"

@@ -1,5 +1,6 @@
 #include "platform/Errors.h"
 #include "platform/Runtime.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "store/Archiv.h"
 #include "store/DatenPfade.h"

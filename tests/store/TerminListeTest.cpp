@@ -3,6 +3,7 @@
 #include "platform/Codepage.h"
 #include "platform/Errors.h"
 #include "platform/Runtime.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "store/DatenPfade.h"
 #include "store/TerminListe.h"

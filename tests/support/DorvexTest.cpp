@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 #include "platform/Keys.h"
 #include "platform/Sound.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "tests/support/Pdf.h"
 

@@ -2,38 +2,47 @@
 // shared data folder would (started by tests that run as root):
 //   fremder_schreiber UID GID GRUPPEN schreiben DATEI INHALT [SICHERUNG]
 //   fremder_schreiber UID GID GRUPPEN lesen DATEI
+//   fremder_schreiber UID GID GRUPPEN anhaengen DATEI ZEILE
 //   fremder_schreiber UID GID GRUPPEN speichern DATEI SATZ
 //   fremder_schreiber UID GID GRUPPEN zugriff DATEI...
 //   fremder_schreiber UID GID GRUPPEN sperren DATEI
 // GRUPPEN are the supplementary groups, separated by commas ("-" for none). A write
 // with SICHERUNG copies the old file there just before it is replaced, as the save of
-// the appointment file makes its backup. "speichern" loads the appointment file as the
-// main window does, adds the record and saves it with its backup, replacing only the
-// file it loaded; it prints "ersetzt" or "nicht ersetzt". "zugriff" prints a line of "r"
-// and "w" for the rights the user has on each file, "-" for a right missing. "sperren"
-// takes the lock a write of the file takes, and gives it back. A read prints the content, and "(wiederhergestellt)"
-// first where the old content of a write that died came back.
+// the appointment file makes its backup. "anhaengen" appends a line. "speichern" loads
+// the appointment file as the main window does, adds the record and saves it with its
+// backup, replacing only the file it loaded, with the file's folder as the data folder;
+// it prints "ersetzt" or "nicht ersetzt". "zugriff" prints a line of "r" and "w" for the
+// rights the user has on each file, "-" for a right missing. "sperren" takes the lock a
+// write of the file takes, and gives it back. A read prints the content, and
+// "(wiederhergestellt)" first where the old content of a write that died came back.
 // Environment, for the tests of a write's steps:
 //   FREMDER_SCHREIBER_HALT=N          the process kills itself at step N of a rewrite in place
 //   FREMDER_SCHREIBER_HALT_SICHERUNG=N  the same in the rewrite in place of the backup
 //   FREMDER_SCHREIBER_FEHLER=N:E      step N of a rewrite in place fails with errno E
 //   FREMDER_SCHREIBER_PRUEFEN_WIRFT=1 the write's check throws
+//   FREMDER_SCHREIBER_HALTEN=N        with FREMDER_SCHREIBER_WARTEN=P: at step N of a rewrite in place
+//                                     it makes P.bereit and waits for P.weiter
+//   FREMDER_SCHREIBER_DATEN=D         D is the data file, its folder the data folder
 //   FREMDER_SCHREIBER_UMASK=M         the octal umask of the process
 //   FREMDER_SCHREIBER_WARTEZEIT=MS    how long a lock held elsewhere is waited for
 //   FREMDER_SCHREIBER_WARTEN=P        "speichern" makes P.geladen once it has loaded and
 //                                     waits for P.los; inside the write, under the lock,
-//                                     it makes P.bereit and waits for P.weiter; it makes
-//                                     P.wartet when it has to wait for a lock held elsewhere
+//                                     it makes P.bereit and waits for P.weiter; every
+//                                     command makes P.wartet when it has to wait for a
+//                                     lock held elsewhere
 // Exit code 0 when done, 2 when the change of user is refused, 3 when the file operation
 // fails (printing the error's number and text), 4 when "speichern" replaced nothing.
 
+#include "platform/Dateirechte.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "store/TerminDatei.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 #include <QThread>
@@ -62,15 +71,18 @@ void zeigenUndWarten(const QString& name, const QString& warten)
 }
 
 // The steps of a rewrite in place of `datei` and of its backup `sicherung`.
-void schritteEinrichten(const QString& datei, const QString& sicherung)
+void schritteEinrichten(const QString& datei, const QString& sicherung, const QString& warten)
 {
     const QByteArray halt = umgebung("FREMDER_SCHREIBER_HALT");
     const QByteArray haltSicherung = umgebung("FREMDER_SCHREIBER_HALT_SICHERUNG");
+    const QByteArray halten = umgebung("FREMDER_SCHREIBER_HALTEN");
     const QList<QByteArray> fehler = umgebung("FREMDER_SCHREIBER_FEHLER").split(':');
     platform::setUmschreibHaken([=](platform::Umschreibschritt s, const QString& pfad) {
         const QByteArray& stelle = pfad == datei ? halt : pfad == sicherung ? haltSicherung : QByteArray();
         if (!stelle.isEmpty() && int(s) == stelle.toInt())
             ::raise(SIGKILL);
+        if (pfad == datei && !halten.isEmpty() && int(s) == halten.toInt())
+            zeigenUndWarten(warten + ".bereit", warten + ".weiter");
         if (pfad == datei && fehler.size() == 2 && int(s) == fehler[0].toInt())
             return fehler[1].toInt();
         return 0;
@@ -104,6 +116,14 @@ int main(int argc, char** argv)
     const QString datei = QString::fromLocal8Bit(argv[5]);
     const QString warten = QString::fromLocal8Bit(umgebung("FREMDER_SCHREIBER_WARTEN"));
     const std::string befehl = argv[4];
+    if (const QString daten = QString::fromLocal8Bit(umgebung("FREMDER_SCHREIBER_DATEN")); !daten.isEmpty())
+        platform::setDatenOrdner(QFileInfo(daten).absolutePath(), daten);
+    if (!warten.isEmpty()) {
+        platform::DateiSperre::setWarteMelden([warten](const QString&, bool wartet) {
+            if (wartet)
+                QFile(warten + ".wartet").open(QIODevice::WriteOnly);
+        });
+    }
     try {
         if (befehl == "lesen") {
             const QByteArray inhalt = platform::dateiBytesLesen(datei);
@@ -122,14 +142,12 @@ int main(int argc, char** argv)
         if (argc < 7)
             return 1;
         if (befehl == "speichern") {
+            // As the main window does: the file's folder is the data folder.
+            platform::setDatenOrdner(QFileInfo(datei).absolutePath(), datei);
             const store::TerminDateiStand bekannt = store::TerminDateiStandLesen(datei);
             store::TerminDateiInhalt inhalt = store::TerminDateiLesen(datei);
             if (!warten.isEmpty()) {
                 zeigenUndWarten(warten + ".geladen", warten + ".los");
-                platform::DateiSperre::setWarteMelden([warten](const QString&, bool wartet) {
-                    if (wartet)
-                        QFile(warten + ".wartet").open(QIODevice::WriteOnly);
-                });
                 platform::setSchreibFehler([warten](const QString&) {
                     zeigenUndWarten(warten + ".bereit", warten + ".weiter");
                     return 0;
@@ -140,11 +158,15 @@ int main(int argc, char** argv)
             std::printf(ersetzt ? "ersetzt" : "nicht ersetzt");
             return ersetzt ? 0 : 4;
         }
+        if (befehl == "anhaengen") {
+            platform::dateiZeilenAnhaengen(datei, {QString::fromLocal8Bit(argv[6])});
+            return 0;
+        }
         if (befehl != "schreiben")
             return 1;
         const QByteArray inhalt(argv[6]);
         const QString sicherung = argc > 7 ? QString::fromLocal8Bit(argv[7]) : QString();
-        schritteEinrichten(datei, sicherung);
+        schritteEinrichten(datei, sicherung, warten);
         platform::Schreibauftrag auftrag{.sicherung = sicherung};
         if (!umgebung("FREMDER_SCHREIBER_PRUEFEN_WIRFT").isEmpty())
             auftrag.pruefen = [] { platform::fehler(platform::ErrPfadZugriff, QStringLiteral("Prüfung")); };

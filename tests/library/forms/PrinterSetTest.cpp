@@ -3,6 +3,7 @@
 #include "library/forms/PrinterSet.h"
 #include "platform/Keys.h"
 #include "platform/Profile.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "platform/gui/Drucker.h"
 #include "tests/support/DorvexTest.h"

@@ -1,6 +1,7 @@
 #include "library/Ini.h"
 #include "library/forms/Tips.h"
 #include "platform/Profile.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "tests/support/DorvexTest.h"
 

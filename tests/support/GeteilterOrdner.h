@@ -71,19 +71,20 @@ protected:
 
     // Whether a file's owner keeps the rights of a member depends on the user database:
     // the users and groups of these tests are their own (tests/support/testbenutzer.sh).
-    // Under CTest a fixture makes them before the tests and removes them afterwards. A
-    // test process run by hand hands the script a pipe that it holds until it ends: the
-    // script makes the users where they are missing and removes them once the process has
-    // ended, however it ended (at a normal end, before the process is gone).
+    // Under CTest a fixture makes them before the tests and removes them afterwards. Each
+    // test process holds them through the script, which reads a pipe the process keeps
+    // open until it ends: where they are missing (a run by hand) the script makes them, and
+    // removes them once the pipe is closed, however the process ended, and no other test
+    // process holds them. At a normal end the process waits for that.
     static void benutzerAnlegen()
     {
         struct Halter {
-            int pipe = -1;
+            int eingabe = -1;  // of the script
             pid_t skript = -1;
             ~Halter()
             {
                 if (skript > 0) {
-                    ::close(pipe);
+                    ::close(eingabe);
                     ::waitpid(skript, nullptr, 0);
                 }
             }
@@ -106,7 +107,7 @@ protected:
                 halter.skript = -1;
             posix_spawn_file_actions_destroy(&umleitung);
             posix_spawnattr_destroy(&eigeneSitzung);
-            halter.pipe = eingabe[1];
+            halter.eingabe = eingabe[1];
             ::close(eingabe[0]);
             ::close(ausgabe[1]);
             QByteArray zeile;

@@ -100,11 +100,11 @@ benutzen() {
   local gemacht=
   while sperren -s; [ "$(ist)" != "$(soll)" ]; do
     exec 9>&-
-    anlegen || exit 1
     gemacht=ja
+    anlegen || { entfernen; exit 1; }
   done
   echo bereit
-  exec >/dev/null 2>&1
+  exec >/dev/null
   cat
   exec 9>&-
   [ -z "$gemacht" ] || entfernen

@@ -5,9 +5,9 @@
 #   testbenutzer.sh anlegen    makes them, replacing what a killed run left half made
 #   testbenutzer.sh entfernen  removes them once no test process holds them
 #   testbenutzer.sh benutzen   for a test process, whose pipe is the input: makes them
-#                              where missing, prints "bereit", holds them until the input
-#                              ends (the process ended, however) and then removes them
-#                              if it made them
+#                              where missing, prints "bereit" and holds them until the
+#                              input ends (the process ended, however); if it made them,
+#                              it then removes them as "entfernen" does
 # Under CTest a fixture makes them before the tests and removes them afterwards, so no
 # test process makes any. A lock of their own keeps a removal waiting while they are held.
 set -u

@@ -52,6 +52,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <grp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,10 +103,16 @@ int main(int argc, char** argv)
         for (const QByteArray& g : QByteArray(argv[3]).split(','))
             gruppen.append(gid_t(g.toULong()));
     }
+    const pid_t test = ::getppid();
     if (::setgroups(size_t(gruppen.size()), gruppen.constData()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
         std::fprintf(stderr, "Benutzerwechsel verweigert: %s\n", std::strerror(errno));
         return 2;
     }
+    // It ends with the test that started it (a killed test would leave it waiting for
+    // its files, as a user the test's end removes); the change of user cleared this.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != test)
+        return 1;
     platform::setWiederhergestelltMelden([](const QString&, bool wiederhergestellt) {
         std::printf(wiederhergestellt ? "(wiederhergestellt)" : "(unvollstaendig)");
     });

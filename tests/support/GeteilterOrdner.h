@@ -10,7 +10,13 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 struct Benutzer {
@@ -20,14 +26,16 @@ struct Benutzer {
     const char* name;
 };
 
-// The first owner and the two members are in the folder's group 1002; the stranger is
-// in none of their groups, nor is the owner from outside, who owns a file of the group.
-inline const Benutzer kErster{1001, 1001, "1001,1002", "Besitzer"};
-inline const Benutzer kMitglied{1003, 1003, "1002,1003", "Mitglied"};
-inline const Benutzer kZweites{1006, 1006, "1002,1006", "zweites Mitglied"};
-inline const Benutzer kFremder{1004, 1004, "1004", "Fremder"};
-inline const Benutzer kAussenBesitzer{1007, 1007, "1007", "Besitzer außerhalb der Gruppe"};
-inline constexpr gid_t kGruppe = 1002;
+// The users of the tests, each with a group of his own (tests/support/testbenutzer.sh makes
+// them with these ids): the first owner and the two members are in the folder's group; the
+// stranger is in none of their groups, nor is the owner from outside, who owns a file of
+// the group.
+inline const Benutzer kErster{47001, 47001, "47001,47000", "Besitzer"};
+inline const Benutzer kMitglied{47002, 47002, "47000,47002", "Mitglied"};
+inline const Benutzer kZweites{47003, 47003, "47000,47003", "zweites Mitglied"};
+inline const Benutzer kFremder{47004, 47004, "47004", "Fremder"};
+inline const Benutzer kAussenBesitzer{47005, 47005, "47005", "Besitzer außerhalb der Gruppe"};
+inline constexpr gid_t kGruppe = 47000;
 
 struct Ergebnis {
     int code = -1;  // -1 when the helper did not end by itself (it was killed)
@@ -62,43 +70,77 @@ protected:
     }
 
     // Whether a file's owner keeps the rights of a member depends on the user database:
-    // the users and groups of these tests are made where they are missing. Tests that run
-    // at once may make them at once, so the making is tried again until they are there.
+    // the users and groups of these tests are their own (tests/support/testbenutzer.sh).
+    // Under CTest a fixture makes them before the tests and removes them afterwards. Each
+    // test process holds them through the script, which reads a pipe the process keeps
+    // open until it ends: where they are missing (a run by hand) the script makes them, and
+    // removes them once the pipe is closed, however the process ended, and no other test
+    // process holds them. At a normal end the process waits for that.
     static void benutzerAnlegen()
     {
-        static const bool angelegt = [] {
-            QString befehle = QStringLiteral("getent group %1 >/dev/null || groupadd -g %1 teilen;").arg(kGruppe);
-            QString pruefen = QStringLiteral("getent group %1 >/dev/null").arg(kGruppe);
-            for (const Benutzer& b : {kErster, kMitglied, kZweites, kFremder, kAussenBesitzer}) {
-                befehle += QStringLiteral("getent group %1 >/dev/null || groupadd -g %1 g%1;"
-                                          "id %1 >/dev/null 2>&1 || useradd -M -N -u %1 -g %1 -s /usr/sbin/nologin u%1;")
-                               .arg(b.uid);
-                pruefen += QStringLiteral(" && id %1 >/dev/null 2>&1").arg(b.uid);
-                // A user outside the group is outside it in the database too (another
-                // tool may have made him a member).
-                if (QByteArray(b.gruppen).contains(QByteArray::number(kGruppe))) {
-                    befehle += QStringLiteral("id -G %2 | grep -qw %1 || usermod -aG %1 $(id -nu %2);").arg(kGruppe).arg(b.uid);
-                    pruefen += QStringLiteral(" && id -G %2 | grep -qw %1").arg(kGruppe).arg(b.uid);
-                } else {
-                    befehle += QStringLiteral("id -G %2 | grep -qw %1 && gpasswd -d $(id -nu %2) $(getent group %1 | cut -d: -f1);")
-                                   .arg(kGruppe)
-                                   .arg(b.uid);
-                    pruefen += QStringLiteral(" && ! id -G %2 | grep -qw %1").arg(kGruppe).arg(b.uid);
+        struct Halter {
+            int eingabe = -1;  // of the script
+            pid_t skript = -1;
+            ~Halter()
+            {
+                if (skript > 0) {
+                    ::close(eingabe);
+                    ::waitpid(skript, nullptr, 0);
                 }
             }
-            const auto sh = [](const QString& befehl) {
-                QProcess p;
-                p.start(QStringLiteral("sh"), {QStringLiteral("-c"), befehl});
-                return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-            };
-            for (int versuch = 0; versuch < 20; ++versuch) {
-                sh(befehle);
-                if (sh(pruefen))
-                    return true;
-            }
-            return false;
+        };
+        static Halter halter;
+        static const bool angelegt = [] {
+            int eingabe[2], ausgabe[2];
+            if (::pipe2(eingabe, O_CLOEXEC) != 0 || ::pipe2(ausgabe, O_CLOEXEC) != 0)
+                return false;
+            posix_spawn_file_actions_t umleitung;
+            posix_spawn_file_actions_init(&umleitung);
+            posix_spawn_file_actions_adddup2(&umleitung, eingabe[0], 0);
+            posix_spawn_file_actions_adddup2(&umleitung, ausgabe[1], 1);
+            posix_spawnattr_t eigeneSitzung;  // an interrupt of the tests does not end it
+            posix_spawnattr_init(&eigeneSitzung);
+            posix_spawnattr_setflags(&eigeneSitzung, POSIX_SPAWN_SETSID);
+            char* argumente[] = {const_cast<char*>("bash"), const_cast<char*>(DORVEX_TESTBENUTZER),
+                                 const_cast<char*>("benutzen"), nullptr};
+            if (::posix_spawn(&halter.skript, "/bin/bash", &umleitung, &eigeneSitzung, argumente, environ) != 0)
+                halter.skript = -1;
+            posix_spawn_file_actions_destroy(&umleitung);
+            posix_spawnattr_destroy(&eigeneSitzung);
+            halter.eingabe = eingabe[1];
+            ::close(eingabe[0]);
+            ::close(ausgabe[1]);
+            QByteArray zeile;
+            char c;
+            while (!zeile.endsWith('\n') && ::read(ausgabe[0], &c, 1) == 1)
+                zeile += c;
+            ::close(ausgabe[0]);
+            return zeile == "bereit\n" && datenbankPasst();
         }();
         ASSERT_TRUE(angelegt) << "Die Benutzer der Tests können nicht angelegt werden.";
+    }
+
+    // The groups of each user in the database are those the helper gives him.
+    static bool datenbankPasst()
+    {
+        for (const Benutzer& b : {kErster, kMitglied, kZweites, kFremder, kAussenBesitzer}) {
+            const passwd* pw = ::getpwuid(b.uid);
+            if (!pw || pw->pw_gid != b.gid)
+                return false;
+            gid_t gruppen[64];
+            int anzahl = 64;
+            if (::getgrouplist(pw->pw_name, pw->pw_gid, gruppen, &anzahl) < 0)
+                return false;
+            QList<QByteArray> ist;
+            for (int i = 0; i < anzahl; ++i)
+                ist.append(QByteArray::number(gruppen[i]));
+            QList<QByteArray> soll = QByteArray(b.gruppen).split(',');
+            std::sort(ist.begin(), ist.end());
+            std::sort(soll.begin(), soll.end());
+            if (ist != soll)
+                return false;
+        }
+        return true;
     }
 
     // Starts the helper as the user; `umgebung` adds to its environment.

@@ -173,7 +173,7 @@ struct AndereFassung {
 };
 
 TerminDateiStand schreiben(const QString& pfad, const QStringList& saetze, const QString& altKopie,
-                           const TerminDateiStand* bekannt)
+                           const TerminDateiStand* bekannt, bool sicherungBewahren = false)
 {
     const platform::DateiSperre sperre(pfad);
     const auto pruefen = [&pfad, bekannt] {
@@ -216,9 +216,10 @@ TerminDateiStand schreiben(const QString& pfad, const QStringList& saetze, const
     for (const QString& s : saetze)
         zeile(s);
 
-    // Without a fresh backup the old file is not replaced.
-    platform::dateiBytesSchreiben(vorhanden, bytes,
-                                  {.sicherung = library::SicherungsDatei(vorhanden), .pruefen = pruefen});
+    // Without a fresh backup the old file is not replaced, unless the backup is to stay.
+    platform::dateiBytesSchreiben(
+        vorhanden, bytes,
+        {.sicherung = sicherungBewahren ? QString() : library::SicherungsDatei(vorhanden), .pruefen = pruefen});
 
     TerminDateiStand stand;
     identitaetLesen(vorhanden, stand);
@@ -236,10 +237,10 @@ TerminDateiStand TerminDateiSchreiben(const QString& pfad, const QStringList& sa
 }
 
 TerminDateiErsetzt TerminDateiErsetzen(const QString& pfad, const QStringList& saetze, const TerminDateiStand& bekannt,
-                                       const QString& altKopie)
+                                       const QString& altKopie, bool sicherungBewahren)
 {
     try {
-        return {.ersetzt = true, .stand = schreiben(pfad, saetze, altKopie, &bekannt)};
+        return {.ersetzt = true, .stand = schreiben(pfad, saetze, altKopie, &bekannt, sicherungBewahren)};
     } catch (AndereFassung& andere) {
         return {.ersetzt = false, .stand = std::move(andere.stand)};
     }

@@ -82,8 +82,9 @@ struct TerminDateiErsetzt {
 };
 // The same, but only while the file on disk is the one behind `bekannt` (see
 // TerminDateiFremdGeaendert): it is checked under the lock before anything is written
-// and again just before the new content replaces it.
+// and again just before the new content replaces it. With `sicherungBewahren` the
+// ".BAK" backup stays as it is: it holds appointments that the records do not.
 TerminDateiErsetzt TerminDateiErsetzen(const QString& pfad, const QStringList& saetze, const TerminDateiStand& bekannt,
-                                       const QString& altKopie = {});
+                                       const QString& altKopie = {}, bool sicherungBewahren = false);
 
 }  // namespace store

@@ -194,6 +194,45 @@ TEST_F(MainTermineTest, FailedSaveTellsWhyAndThatTheFileIsUnchanged)
     }
 }
 
+// The appointment file is missing, its backup is there: the start asks whether to load
+// the backup's appointments, which a copy keeps whatever the answer; the saves that
+// follow the answer keep them.
+TEST_F(MainTermineTest, AMissingFileBesideItsBackupAsksWhetherToLoadIt)
+{
+    const QString sicherung = dataDir() + "/Dorvex.BAK";
+    const QString kopie = sicherung + ".alt";
+    const QString zahnarzt = satz("05.01.2027", "Zahnarzt");
+    for (const int antwort : {platform::vbYes, platform::vbNo}) {
+        SCOPED_TRACE(antwort);
+        QFile::remove(datei());
+        QFile::remove(kopie);
+        schreibeDatei(sicherung, {kKopf, zahnarzt});
+        const QByteArray gesichert = leseBytes(sicherung);
+        const QDateTime stand = QFileInfo(sicherung).lastModified();
+        dialoge->leeren();
+        dialoge->knopf(antwort);
+        starten();
+        ASSERT_EQ(gezeigtMit("Sicherungskopie"), 1);
+        const auto& frage = dialoge->gezeigt[0];
+        EXPECT_EQ(frage.text, "Die Termindatei »" + datei() + "« fehlt, aber ihre Sicherungskopie »" + sicherung
+                                  + "« vom " + stand.toString("dd.MM.yyyy") + " um " + stand.toString("HH:mm")
+                                  + " Uhr ist da.\r\n\r\nSollen die Termine aus der Sicherungskopie geladen "
+                                    "werden?\r\n\r\nMit »Nein« beginnt die Terminliste leer; die Termine der "
+                                    "Sicherungskopie bleiben in »"
+                                  + kopie + "« erhalten.");
+        EXPECT_EQ(frage.titel, "Termine laden");
+        EXPECT_EQ(frage.stil, platform::vbYesNo | platform::vbQuestion);
+        EXPECT_EQ(leseBytes(kopie), gesichert);
+        const bool geladen = antwort == platform::vbYes;
+        EXPECT_EQ(f().ListeTermine(), geladen ? QStringList{zahnarzt} : QStringList{store::BeispielSatz});
+
+        ASSERT_TRUE(f().TermineSpeichern());
+        EXPECT_EQ(leseBytes(sicherung), gesichert);
+        EXPECT_EQ(leseDatei(datei()).contains(zahnarzt), geladen);
+        schliessen();
+    }
+}
+
 TEST_F(MainTermineTest, ListsOutOfStepAskAndCancelEndsTheProgram)
 {
     termineSchreiben({satz("05.01.2027", "a")});

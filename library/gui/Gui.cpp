@@ -80,7 +80,8 @@ void sperreWartenMelden(const QString& sperrDatei, bool wartet)
 {
     static QPointer<QStatusBar> leiste;
     static QString vorher;
-    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+    const QCoreApplication* anwendung = QCoreApplication::instance();
+    if (!anwendung || QThread::currentThread() != anwendung->thread())
         return;
     if (wartet) {
         leiste = statusLeiste();
@@ -90,8 +91,7 @@ void sperreWartenMelden(const QString& sperrDatei, bool wartet)
         platform::gui::panelTextSetzen(leiste, QStringLiteral("Status"),
                                        QStringLiteral("Warte auf die Sperre »") + sperrDatei
                                            + QStringLiteral("«, die ein anderes Programm oder eine andere Station "
-                                                            "hält ..."),
-                                       Qt::ElideMiddle);
+                                                            "hält ..."));
     } else {
         if (!leiste)
             return;

@@ -155,8 +155,11 @@ QString TerminDateiBeiseitelegen(const QString& pfad)
     const QByteArray inhalt = platform::dateiBytesLesen(quelle);
     for (int n = 1;; ++n) {
         const QString kopie = quelle + QStringLiteral(".alt") + (n > 1 ? QString::number(n) : QString());
-        if (QFileInfo::exists(kopie)) {
-            if (platform::dateiBytesLesen(kopie) != inhalt)
+        const QFileInfo info(kopie);
+        if (info.exists() || info.isSymLink()) {
+            // Only a plain file of the same content is the copy already; a link, a pipe or
+            // a folder that someone put there is passed over, never read or followed.
+            if (info.isSymLink() || !info.isFile() || platform::dateiBytesLesen(kopie) != inhalt)
                 continue;
             return kopie;
         }

@@ -324,17 +324,19 @@ LeseErgebnis TerminListe::TermineLesen()
     // A missing file is a new start: no report, the list starts with the sample record.
     // Its backup, though, may be the only copy of the appointments: it is kept aside
     // before the user chooses whether to load it, and until he has chosen, or where no
-    // copy could be made, no save replaces it.
+    // copy could be made, no save replaces it. A save leaves only a plain file there; a
+    // link in its place is no backup and is never followed.
     QString quelle = pfad;
-    if (const QString sicherung = library::SicherungsDatei(pfad);
-        !QFileInfo::exists(platform::vorhandeneDatei(pfad)) && QFileInfo(sicherung).isFile()) {
+    const QFileInfo sicherung(QFileInfo::exists(platform::vorhandeneDatei(pfad)) ? QString()
+                                                                                 : library::SicherungsDatei(pfad));
+    if (sicherung.isFile() && !sicherung.isSymLink()) {
         m_sicherungBewahren = true;
         QString kopie;
         if (!library::NurLesen())
-            library::Fehlerfalle::still([&] { kopie = TerminDateiBeiseitelegen(sicherung); });
+            library::Fehlerfalle::still([&] { kopie = TerminDateiBeiseitelegen(sicherung.filePath()); });
         if (haken.sicherungLaden) {
-            if (haken.sicherungLaden(sicherung, kopie))
-                quelle = sicherung;
+            if (haken.sicherungLaden(sicherung.filePath(), kopie))
+                quelle = sicherung.filePath();
             else
                 m_sicherungBewahren = kopie.isEmpty();
         }

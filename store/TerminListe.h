@@ -182,8 +182,9 @@ private:
     // The file on disk holds records that were not loaded: keep a copy before the
     // first save replaces it.
     bool m_altSichern = false;
-    // The backup holds appointments that the list does not, and nowhere else are they
-    // kept: the save leaves it as it is.
+    // The backup beside the file that was missing may hold appointments that the list
+    // does not, and the user has not chosen about them, or no copy keeps them: the save
+    // leaves it as it is.
     bool m_sicherungBewahren = false;
     // The file as this list loaded or last saved it, and whether it was a save.
     TerminDateiStand m_stand;

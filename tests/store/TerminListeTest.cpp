@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QMap>
 
 #include <optional>
@@ -200,7 +201,22 @@ TEST_F(TerminListeTest, ABackupWithoutItsFileStaysUntilTheUserChose)
         EXPECT_EQ(leseBytes(sicherung()), f.sicherungBleibt ? gesichert : erste);
         EXPECT_TRUE(leseDatei(datei()).contains(satz("20270301", "neu")));
     }
+    platform::setSchreibFehler({});
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+
+    // A link in the backup's place is none: nothing is offered, read or copied of what it names.
+    for (const QString& alt : {datei(), sicherung(), kopie})
+        QFile::remove(alt);
+    const QString privat = root() + "/privat";
+    schreibeDatei(privat, {kKopf, eins});
+    ASSERT_TRUE(QFile::link(privat, sicherung()));
+    neueListe();
+    bool gefragt = false;
+    liste->haken.sicherungLaden = [&](const QString&, const QString&) { return gefragt = true; };
+    laden();
+    EXPECT_FALSE(gefragt);
+    EXPECT_EQ(liste->ListeTermine(), QStringList{BeispielSatz});
+    EXPECT_FALSE(QFileInfo::exists(kopie));
 }
 
 TEST_F(TerminListeTest, FirstLineIsAlwaysTheHeader)

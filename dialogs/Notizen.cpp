@@ -193,7 +193,6 @@ void Notizen::NotizenLaden()
         });
     }
     zeilenSetzen(notizen);
-    m_listeGeladen = listenZeilen();
     if (Liste->count() > 0)
         Liste->setCurrentRow(0);
 }
@@ -223,8 +222,10 @@ void Notizen::NotizenSpeichern()
     if (library::NurLesen() || TelefonModus != 0 || m_nichtSpeichern)
         return;
     const QStringList meine = listenZeilen();
-    // A window that changed nothing writes nothing: another station's notes stay.
-    if (meine == m_listeGeladen)
+    // A window whose list is the file as loaded writes nothing: another station's notes
+    // stay. The notes seeded from the abbreviations are this window's own: without a
+    // notes file they are all it has to write.
+    if (meine == platform::alphabetischSortiert(m_dateiGeladen))
         return;
     for (;;) {
         try {
@@ -242,7 +243,6 @@ void Notizen::NotizenSpeichern()
             const QStringList zeilen = platform::alphabetischSortiert(ohne(jetzt, weg) + hinzu);
             platform::dateiZeilenSchreiben(datei, zeilen);
             m_dateiGeladen = zeilen;
-            m_listeGeladen = meine;
             return;
         } catch (const platform::LaufzeitFehler& f) {
             const int antwort = platform::MsgBox(

@@ -74,10 +74,10 @@ private:
 
     QString m_telefonOrdner;
     bool m_nichtSpeichern = false;  // the notes file could not be read
-    // The notes in the file and in the list when they were loaded: only what this window
-    // changed since is saved, over what another station may have saved meanwhile.
+    // The notes in the file when they were loaded (none without a file): what the list
+    // holds besides, or no more, is this window's change, saved over what another
+    // station may have saved meanwhile.
     QStringList m_dateiGeladen;
-    QStringList m_listeGeladen;
 };
 
 // The main window's command: inserts the line handed back at the caret of the message.

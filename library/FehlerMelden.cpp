@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/FileLock.h"
 #include "platform/Folders.h"
 
 #include <QMutex>
@@ -58,8 +59,12 @@ QString FehlerStandardText(int nummer)
     return text.isEmpty() ? QStringLiteral("Anwendungs- oder objektdefinierter Fehler") : text;
 }
 
-QString FehlerTip(int nummer)
+QString FehlerTip(int nummer, const QString& ursache)
 {
+    // Refused for the whole wait is a lock that another writer holds, not a missing right.
+    if (nummer == platform::ErrZugriffVerweigert && ursache.contains(platform::SperreAnderswoGehalten))
+        return QStringLiteral("Tip: Ein anderes Programm oder eine andere Station speichert die Datei gerade. "
+                              "Versuchen Sie es in einem Moment noch einmal.");
     switch (nummer) {
     case 482: return QStringLiteral("Tip: Ist der Drucker angeschaltet?");
     case 52:
@@ -74,16 +79,16 @@ QString FehlerTip(int nummer)
     }
 }
 
-QString FehlerMeldungText(int nummer, const QString& text)
+QString FehlerMeldungText(int nummer, const QString& text, const QString& ursache)
 {
-    QString tip = FehlerTip(nummer);
+    QString tip = FehlerTip(nummer, ursache);
     if (!tip.isEmpty())
         tip += QStringLiteral("~~");
     return QStringLiteral("Es ist ein Fehler im Programm ") + platform::appName() + QStringLiteral(" aufgetreten.~~")
            + (text.isEmpty() ? text : text + QStringLiteral("~~")) + fehlerZeile(nummer) + tip;
 }
 
-FehlerAntwort FehlerMelden(int nummer, const QString& text)
+FehlerAntwort FehlerMelden(int nummer, const QString& text, const QString& ursache)
 {
     if (nummer == 0 || g_imBericht)
         return FehlerAntwort::NichtsGemeldet;
@@ -97,7 +102,7 @@ FehlerAntwort FehlerMelden(int nummer, const QString& text)
         schritt(b.mauszeigerNormal);
 
     const QString programm = platform::appName();
-    const QString meldung = FehlerMeldungText(nummer, text);
+    const QString meldung = FehlerMeldungText(nummer, text, ursache);
     const QString abschnitt = QStringLiteral("Fehler");
     schritt([&] { IniSchreiben("", abschnitt, "Programm", programm); });
     schritt([&] { IniSchreiben("", abschnitt, "Wann", DatumZeitText(platform::jetzt())); });

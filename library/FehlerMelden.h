@@ -19,16 +19,17 @@ enum class FehlerAntwort {
 
 // Reports a failure: records it in section "Fehler" of Revuviv.ini, plays the error
 // sound and asks the user, offering the printed protocol. Answers NichtsGemeldet when
-// the number is 0, Weiter after Yes or No, Abbrechen after Cancel.
-FehlerAntwort FehlerMelden(int nummer, const QString& text);
+// the number is 0, Weiter after Yes or No, Abbrechen after Cancel. `ursache` is what the
+// failure itself said (the detail of the caught exception): it chooses the tip.
+FehlerAntwort FehlerMelden(int nummer, const QString& text, const QString& ursache = {});
 
 // The standard text of an error number; numbers without a text of their own get the
 // runtime's general one.
 QString FehlerStandardText(int nummer);
-// The tip for an error number ("" for none).
-QString FehlerTip(int nummer);
+// The tip for an error number and what the failure said ("" for none).
+QString FehlerTip(int nummer, const QString& ursache = {});
 // The message of the report before its question, "~" standing for a line break.
-QString FehlerMeldungText(int nummer, const QString& text);
+QString FehlerMeldungText(int nummer, const QString& text, const QString& ursache = {});
 
 // True only in a developer's run ($DORVEX_IDE set and not "0"): the traps are not set,
 // so that a failure surfaces where it happened. False in every shipped program.

@@ -16,6 +16,12 @@ int fehlerNummerVon(const std::exception& e)
     return platform::ErrUngueltigerAufruf;
 }
 
+QString fehlerZusatzVon(const std::exception& e)
+{
+    const auto* f = dynamic_cast<const platform::LaufzeitFehler*>(&e);
+    return f ? f->zusatz() : QString();
+}
+
 bool Fehlerfalle::schritt(const std::function<void()>& schritt)
 {
     if (m_abgebrochen)
@@ -30,9 +36,8 @@ bool Fehlerfalle::schritt(const std::function<void()>& schritt)
             return true;
         } catch (const std::exception& e) {
             m_letzterFehler = fehlerNummerVon(e);
-            const auto* f = dynamic_cast<const platform::LaufzeitFehler*>(&e);
-            m_letzterZusatz = f ? f->zusatz() : QString();
-            const FehlerAntwort antwort = FehlerMelden(m_letzterFehler, m_text);
+            m_letzterZusatz = fehlerZusatzVon(e);
+            const FehlerAntwort antwort = FehlerMelden(m_letzterFehler, m_text, m_letzterZusatz);
             if (antwort == FehlerAntwort::Weiter)
                 return true;
             if (antwort == FehlerAntwort::Wiederholen)

@@ -40,5 +40,7 @@ private:
 
 // The error number that a caught exception stands for (5 for a foreign failure).
 int fehlerNummerVon(const std::exception& e);
+// What a caught exception named besides its number ("" for a foreign failure).
+QString fehlerZusatzVon(const std::exception& e);
 
 }  // namespace library

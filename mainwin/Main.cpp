@@ -469,6 +469,7 @@ void Main::listeVerbinden()
     Liste->haken.ereignisseVerarbeiten = [] { QCoreApplication::processEvents(); };
     Liste->haken.listenUngleich = &Main::listenUngleichMelden;
     Liste->haken.fremdeFassungErsetzen = &Main::fremdeFassungFragen;
+    Liste->haken.sicherungLaden = &Main::sicherungLadenFragen;
 }
 
 const QStringList& Main::ListeTermine() const

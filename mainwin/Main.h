@@ -262,6 +262,9 @@ private:
     // or saved it. True: replace it all the same.
     static bool fremdeFassungFragen(const store::TerminDateiStand& bekannt, const store::TerminDateiStand& jetzt,
                                     bool gespeichert);
+    // The appointment file is missing, its backup is there (kept aside as `kopie`, "" for
+    // none). True: load the backup's appointments.
+    static bool sicherungLadenFragen(const QString& sicherung, const QString& kopie);
     void auswahlListenLesen();
     void nurLesenEinschraenken();
     QComboBox* kombiAnlegen(const QString& name, int links, int breite);

@@ -16,6 +16,9 @@
 #include "store/DatenPfade.h"
 #include "store/TerminDatei.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
 #include <optional>
 
 namespace kalvomir {
@@ -130,6 +133,23 @@ bool Main::fremdeFassungFragen(const store::TerminDateiStand& bekannt, const sto
     return platform::MsgBox(text, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2,
                             QStringLiteral("Termine speichern"))
            == platform::vbYes;
+}
+
+bool Main::sicherungLadenFragen(const QString& sicherung, const QString& kopie)
+{
+    const QString datei = platform::vorhandeneDatei(store::TerminDatei());
+    const QDateTime stand = QFileInfo(sicherung).lastModified();
+    const QString text =
+        QStringLiteral("Die Termindatei »") + datei + QStringLiteral("« fehlt, aber ihre Sicherungskopie »") + sicherung
+        + QStringLiteral("« vom ") + stand.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" um ")
+        + stand.toString(QStringLiteral("HH:mm"))
+        + QStringLiteral(" Uhr ist da.\r\n\r\nSollen die Termine aus der Sicherungskopie geladen werden?\r\n\r\nMit "
+                         "»Nein« beginnt die Terminliste leer")
+        + (kopie.isEmpty() ? QStringLiteral("; solange Kalvomir läuft, ersetzt kein Speichern die Sicherungskopie.")
+                           : QStringLiteral("; die Termine der Sicherungskopie bleiben in »") + kopie
+                                 + QStringLiteral("« erhalten."));
+    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+    return platform::MsgBox(text, platform::vbYesNo | platform::vbQuestion, kTermineLaden) == platform::vbYes;
 }
 
 void Main::TermineLaden()

@@ -156,8 +156,11 @@ QString TerminDateiBeiseitelegen(const QString& pfad)
     const QByteArray inhalt = platform::dateiBytesLesen(quelle);
     for (int n = 1;; ++n) {
         const QString kopie = quelle + QStringLiteral(".alt") + (n > 1 ? QString::number(n) : QString());
-        if (QFileInfo::exists(kopie)) {
-            if (platform::dateiBytesLesen(kopie) != inhalt)
+        const QFileInfo info(kopie);
+        if (info.exists() || info.isSymLink()) {
+            // Only a plain file of the same content is the copy already; a link, a pipe or
+            // a folder that someone put there is passed over, never read or followed.
+            if (info.isSymLink() || !info.isFile() || platform::dateiBytesLesen(kopie) != inhalt)
                 continue;
             return kopie;
         }
@@ -174,7 +177,7 @@ struct AndereFassung {
 };
 
 TerminDateiStand schreiben(const QString& pfad, const QStringList& saetze, const QString& altKopie,
-                           const TerminDateiStand* bekannt)
+                           const TerminDateiStand* bekannt, bool sicherungBewahren = false)
 {
     const platform::DateiSperre sperre(pfad);
     const auto pruefen = [&pfad, bekannt] {
@@ -217,9 +220,10 @@ TerminDateiStand schreiben(const QString& pfad, const QStringList& saetze, const
     for (const QString& s : saetze)
         zeile(s);
 
-    // Without a fresh backup the old file is not replaced.
-    platform::dateiBytesSchreiben(vorhanden, bytes,
-                                  {.sicherung = library::SicherungsDatei(vorhanden), .pruefen = pruefen});
+    // Without a fresh backup the old file is not replaced, unless the backup is to stay.
+    platform::dateiBytesSchreiben(
+        vorhanden, bytes,
+        {.sicherung = sicherungBewahren ? QString() : library::SicherungsDatei(vorhanden), .pruefen = pruefen});
 
     TerminDateiStand stand;
     identitaetLesen(vorhanden, stand);
@@ -237,10 +241,10 @@ TerminDateiStand TerminDateiSchreiben(const QString& pfad, const QStringList& sa
 }
 
 TerminDateiErsetzt TerminDateiErsetzen(const QString& pfad, const QStringList& saetze, const TerminDateiStand& bekannt,
-                                       const QString& altKopie)
+                                       const QString& altKopie, bool sicherungBewahren)
 {
     try {
-        return {.ersetzt = true, .stand = schreiben(pfad, saetze, altKopie, &bekannt)};
+        return {.ersetzt = true, .stand = schreiben(pfad, saetze, altKopie, &bekannt, sicherungBewahren)};
     } catch (AndereFassung& andere) {
         return {.ersetzt = false, .stand = std::move(andere.stand)};
     }

@@ -36,8 +36,8 @@ bool TerminDateiFremd(const TerminDateiInhalt& inhalt);
 // The first lines of the message about such a file.
 QString FremdeDateiText(const QString& pfad);
 // Copies such a file aside, to the first of "<file>.alt", "<file>.alt2", ... that is
-// free or already holds the same content, and returns that name; fails as the copy
-// does.
+// free or a plain file that already holds the same content, and returns that name;
+// fails as the copy does.
 QString TerminDateiBeiseitelegen(const QString& pfad);
 
 // What a program knows of the file it loaded or saved, to find out at its next save
@@ -82,8 +82,9 @@ struct TerminDateiErsetzt {
 };
 // The same, but only while the file on disk is the one behind `bekannt` (see
 // TerminDateiFremdGeaendert): it is checked under the lock before anything is written
-// and again just before the new content replaces it.
+// and again just before the new content replaces it. With `sicherungBewahren` the
+// ".BAK" backup stays as it is: it holds appointments that the records do not.
 TerminDateiErsetzt TerminDateiErsetzen(const QString& pfad, const QStringList& saetze, const TerminDateiStand& bekannt,
-                                       const QString& altKopie = {});
+                                       const QString& altKopie = {}, bool sicherungBewahren = false);
 
 }  // namespace store

@@ -1,5 +1,6 @@
 #include "store/TerminListe.h"
 
+#include "library/Dateien.h"
 #include "library/Fehlerfalle.h"
 #include "library/IniSchluessel.h"
 #include "library/NurLesen.h"
@@ -319,23 +320,45 @@ LeseErgebnis TerminListe::TermineLesen()
     const QString pfad = TerminDatei();
     m_stand = TerminDateiStandLesen(pfad);
     m_standGespeichert = false;
-    TerminDateiInhalt inhalt;
+    m_sicherungBewahren = false;
     // A missing file is a new start: no report, the list starts with the sample record.
-    if (QFileInfo::exists(platform::vorhandeneDatei(pfad))) {
+    // Its backup, though, may be the only copy of the appointments: it is kept aside
+    // before the user chooses whether to load it, and until he has chosen, or where no
+    // copy could be made, no save replaces it. A save leaves only a plain file there; a
+    // link in its place is no backup and is never followed.
+    QString quelle = pfad;
+    const QFileInfo sicherung(QFileInfo::exists(platform::vorhandeneDatei(pfad)) ? QString()
+                                                                                 : library::SicherungsDatei(pfad));
+    if (sicherung.isFile() && !sicherung.isSymLink()) {
+        m_sicherungBewahren = true;
+        QString kopie;
+        if (!library::NurLesen())
+            library::Fehlerfalle::still([&] { kopie = TerminDateiBeiseitelegen(sicherung.filePath()); });
+        if (haken.sicherungLaden) {
+            if (haken.sicherungLaden(sicherung.filePath(), kopie))
+                quelle = sicherung.filePath();
+            else
+                m_sicherungBewahren = kopie.isEmpty();
+        }
+    }
+    TerminDateiInhalt inhalt;
+    if (QFileInfo::exists(platform::vorhandeneDatei(quelle))) {
         bool gelesen = false;
         ergebnis.weiter = falle.schritt([&] {
-            inhalt = TerminDateiLesen(pfad);
+            inhalt = TerminDateiLesen(quelle);
             gelesen = true;
         });
         // Records that were not read must not be lost by the next save.
         m_altSichern = !gelesen;
+        if (gelesen && quelle != pfad)
+            m_sicherungBewahren = false;
         if (!ergebnis.weiter)
             return ergebnis;
         if (gelesen && TerminDateiFremd(inhalt)) {
             // The file is left as it is; the read-only run keeps every save from it.
             library::NurLesenSetzen(true);
             ergebnis.fremd = true;
-            library::Fehlerfalle::still([&] { ergebnis.kopie = TerminDateiBeiseitelegen(pfad); });
+            library::Fehlerfalle::still([&] { ergebnis.kopie = TerminDateiBeiseitelegen(quelle); });
             inhalt = {};
         }
     }
@@ -437,7 +460,7 @@ SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
     const QString altKopie = m_altSichern ? pfad + QStringLiteral(".alt") : QString();
     for (;;) {
         std::optional<TerminDateiErsetzt> e;
-        falle.schritt([&] { e = TerminDateiErsetzen(pfad, m_termine, ersetzbar, altKopie); });
+        falle.schritt([&] { e = TerminDateiErsetzen(pfad, m_termine, ersetzbar, altKopie, m_sicherungBewahren); });
         if (!e) {
             // The old file and its backup stay as they were.
             status(kBereit);

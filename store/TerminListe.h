@@ -78,6 +78,11 @@ public:
         // wrote it (`jetzt`). True replaces it; without an answer nothing is replaced.
         std::function<bool(const TerminDateiStand& bekannt, const TerminDateiStand& jetzt, bool gespeichert)>
             fremdeFassungErsetzen;
+        // At the load: the appointment file is missing, but its backup `sicherung` is
+        // there, kept aside as `kopie` ("" where no copy was made). True loads the
+        // backup's appointments; false starts the list without them. Without an answer,
+        // and after false where no copy was made, no save of this list replaces the backup.
+        std::function<bool(const QString& sicherung, const QString& kopie)> sicherungLaden;
     };
 
     explicit TerminListe(QObject* parent = nullptr);
@@ -177,6 +182,10 @@ private:
     // The file on disk holds records that were not loaded: keep a copy before the
     // first save replaces it.
     bool m_altSichern = false;
+    // The backup beside the file that was missing may hold appointments that the list
+    // does not, and the user has not chosen about them, or no copy keeps them: the save
+    // leaves it as it is.
+    bool m_sicherungBewahren = false;
     // The file as this list loaded or last saved it, and whether it was a save.
     TerminDateiStand m_stand;
     bool m_standGespeichert = false;

@@ -28,7 +28,7 @@ bool sicherZustellen(const std::function<bool()>& zustellung)
     try {
         return zustellung();
     } catch (const std::exception& e) {
-        FehlerMelden(fehlerNummerVon(e), QStringLiteral("Es ist ein Fehler aufgetreten."));
+        FehlerMelden(fehlerNummerVon(e), QStringLiteral("Es ist ein Fehler aufgetreten."), fehlerZusatzVon(e));
         return false;
     }
 }

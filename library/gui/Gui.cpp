@@ -7,11 +7,17 @@
 #include "library/gui/FehlerProtokollDruck.h"
 #include "platform/Dialogs.h"
 #include "platform/DateiSchreiben.h"
+#include "platform/FileLock.h"
 #include "platform/TextFile.h"
 #include "platform/gui/Drucker.h"
+#include "platform/gui/Gui.h"
 #include "platform/gui/OhneTastatur.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QStatusBar>
+#include <QThread>
 #include <QWidget>
 
 namespace library::gui {
@@ -48,6 +54,53 @@ void wiederhergestelltMelden(const QString& datei, bool wiederhergestellt)
                      platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Datei unvollständig"));
 }
 
+// The status bar that speaks for the window the user works in: the active window's own,
+// else that of the window it belongs to (a dialog over the main window), else that of
+// any visible window.
+QStatusBar* statusLeiste()
+{
+    QWidgetList fenster;
+    for (QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        fenster.append(w);
+    fenster += QApplication::topLevelWidgets();
+    for (QWidget* w : fenster) {
+        if (!w->isVisible())
+            continue;
+        for (QStatusBar* leiste : w->findChildren<QStatusBar*>()) {
+            if (leiste->window() == w && leiste->isVisible() && leiste->findChild<QLabel*>(QStringLiteral("Status")))
+                return leiste;
+        }
+    }
+    return nullptr;
+}
+
+// A wait for a lock that another program holds blocks the window for up to a minute: its
+// status bar says meanwhile what it waits for. The event loop does not run during the
+// wait, so the bar is repainted at once, and again with its old text when the wait ends.
+void sperreWartenMelden(const QString& sperrDatei, bool wartet)
+{
+    static QPointer<QStatusBar> leiste;
+    static QString vorher;
+    const QCoreApplication* anwendung = QCoreApplication::instance();
+    if (!anwendung || QThread::currentThread() != anwendung->thread())
+        return;
+    if (wartet) {
+        leiste = statusLeiste();
+        if (!leiste)
+            return;
+        vorher = platform::gui::panelText(leiste, QStringLiteral("Status"));
+        platform::gui::panelTextSetzen(leiste, QStringLiteral("Status"),
+                                       QStringLiteral("Warte auf die Sperre »") + sperrDatei
+                                           + QStringLiteral("«, die ein anderes Programm oder eine andere Station "
+                                                            "hält ..."));
+    } else {
+        if (!leiste)
+            return;
+        platform::gui::panelTextSetzen(leiste, QStringLiteral("Status"), vorher);
+    }
+    leiste->repaint();
+}
+
 }  // namespace
 
 void installieren()
@@ -61,6 +114,7 @@ void installieren()
     });
     setFensterHervorholen(fensterHervorholen);
     platform::setWiederhergestelltMelden(wiederhergestelltMelden);
+    platform::DateiSperre::setWarteMelden(sperreWartenMelden);
     // Printouts without a printer go to the data folder, the program folder while none is set.
     platform::gui::setPdfOrdnerQuelle([] {
         const QString daten = ProtokollDatenOrdner();

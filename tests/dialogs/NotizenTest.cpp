@@ -71,6 +71,38 @@ TEST_F(NotizenTest, WithoutNotesTheAbbreviationsSeedTheListFromTheDataFolder)
     EXPECT_EQ(zeilen(m.Liste), QStringList{"eigene"});
 }
 
+// Without a notes file the list seeded from the abbreviations is the window's own: its
+// close writes it, with a note the user added, and beside the notes that another
+// station saved meanwhile.
+TEST_F(NotizenTest, TheSeededNotesAreWrittenAsTheWindowsOwn)
+{
+    schreibeDatei(dataDir() + "/Kuerzel.lst", {"z\tZoo", "b\tBahnhof"});
+    struct Fall {
+        const char* name;
+        QString neu;
+        QStringList anderswo;  // saved meanwhile by another station, none when empty
+        QStringList datei;
+    } const faelle[] = {
+        {"closed as seeded", "", {}, {"Bahnhof", "Zoo"}},
+        {"a note added", "Post", {}, {"Bahnhof", "Post", "Zoo"}},
+        {"another station saved meanwhile", "", {"Bank"}, {"Bahnhof", "Bank", "Zoo"}},
+        {"both", "Post", {"Bank", "Zoo"}, {"Bahnhof", "Bank", "Post", "Zoo"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QFile::remove(notizen());
+        Notizen n;
+        if (!f.neu.isEmpty()) {
+            n.Text->setText(f.neu);
+            n.BefAufnehmen_Click();
+        }
+        if (!f.anderswo.isEmpty())
+            schreibeDatei(notizen(), f.anderswo);
+        n.BefEinfuegen_Click();
+        EXPECT_EQ(leseDatei(notizen()), f.datei);
+    }
+}
+
 TEST_F(NotizenTest, StoringDeletingAndTheFileWrittenSorted)
 {
     schreibeDatei(notizen(), {"Zahnarzt", "arzt", "Bäcker"});

@@ -2,12 +2,19 @@
 #include "library/Fehlerfalle.h"
 #include "library/Ini.h"
 #include "platform/Errors.h"
+#include "platform/FileLock.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
 #include "platform/Sound.h"
 #include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
 #include "tests/support/DorvexTest.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace library;
 
@@ -108,6 +115,51 @@ TEST_F(FehlerMeldenTest, TipsByNumber)
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(FehlerTip(f.nummer), QString::fromUtf8(f.tip)) << f.nummer;
+}
+
+// A write refused because another writer held the lock for the whole wait is no matter
+// of rights: the tip points to that writer.
+TEST_F(FehlerMeldenTest, ALockHeldElsewhereGetsItsOwnTip)
+{
+    const QString schreibschutz = "Tip: Ist der Schreibschutz entfernt?";
+    const QString anderswo = "Tip: Ein anderes Programm oder eine andere Station speichert die Datei gerade. "
+                             "Versuchen Sie es in einem Moment noch einmal.";
+    struct Fall {
+        int nummer;
+        QString ursache;
+        QString tip;
+    } const faelle[] = {
+        {70, "", schreibschutz},
+        {70, dataDir() + "/Dorvex.DzD", schreibschutz},
+        {70, "Die Sperre »x«, die jedes Programm vor dem Schreiben nimmt, " + platform::SperreAnderswoGehalten + ".",
+         anderswo},
+        {53, platform::SperreAnderswoGehalten, "Tip: Ist der Dateiname in Ordnung?"},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(FehlerTip(f.nummer, f.ursache), f.tip) << f.nummer << " " << f.ursache.toStdString();
+
+    // The trap of a write hands what the refused lock said to the report.
+    const QString datei = dataDir() + "/Dorvex.DzD";
+    schreibeDatei(datei, {"alt"});
+    const int fremd = ::open(QFile::encodeName(platform::DateiSperre::sperrDatei(datei)).constData(),
+                             O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(fremd, 0);
+    ASSERT_EQ(::flock(fremd, LOCK_EX | LOCK_NB), 0);
+    platform::DateiSperre::setWartezeit(0);
+    dialoge->knopf(platform::vbNo);
+    Fehlerfalle falle("Es ist ein Fehler beim Speichern aufgetreten.");
+    EXPECT_TRUE(falle.schritt([&] {
+        const platform::DateiSperre sperre(datei);
+        platform::dateiBytesSchreiben(datei, "neu\r\n");
+    }));
+    platform::DateiSperre::setWartezeit(-1);
+    ::close(fremd);
+    EXPECT_EQ(leseDatei(datei), QStringList{"alt"});
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_EQ(dialoge->gezeigt[0].text, "Es ist ein Fehler im Programm Kalvomir aufgetreten.\r\n\r\n"
+                                        "Es ist ein Fehler beim Speichern aufgetreten.\r\n\r\n"
+                                        "Zugriff verweigert (70).\r\n\r\n"
+                                        + anderswo + "\r\n\r\nMöchten Sie die Meldung ausdrucken?");
 }
 
 TEST_F(FehlerMeldenTest, EmptyTextAndNumbersWithoutAPositiveValue)

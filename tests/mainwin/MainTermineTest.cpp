@@ -1,6 +1,8 @@
 #include "tests/mainwin/MainFixture.h"
 
+#include "library/gui/Gui.h"
 #include "platform/DateiSchreiben.h"
+#include "platform/FileLock.h"
 #include "platform/Runtime.h"
 #include "store/TerminDatei.h"
 
@@ -8,9 +10,35 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace kalvomir;
 
 namespace {
+
+// Tells each text that a label paints, as it paints it.
+class Maler : public QObject {
+public:
+    Maler(QLabel* label, std::function<void(const QString&)> gemalt) : m_label(label), m_gemalt(std::move(gemalt))
+    {
+        label->installEventFilter(this);
+    }
+    ~Maler() override { m_label->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override
+    {
+        if (objekt == m_label && ereignis->type() == QEvent::Paint)
+            m_gemalt(m_label->text());
+        return false;
+    }
+
+private:
+    QLabel* m_label;
+    std::function<void(const QString&)> m_gemalt;
+};
 
 // A line of the older fixed layout with the date and the message only.
 QString alteZeile(const QString& datum, const QString& meldung)
@@ -192,6 +220,83 @@ TEST_F(MainTermineTest, FailedSaveTellsWhyAndThatTheFileIsUnchanged)
             EXPECT_EQ(dialoge->gezeigt[1].titel, "Termine speichern");
             EXPECT_EQ(dialoge->gezeigt[1].stil, platform::vbExclamation | platform::vbOKOnly);
         }
+    }
+}
+
+// While a save waits for the lock that another program holds, the window is blocked and
+// its event loop does not run: the status bar says at once what it waits for, and shows
+// its text from before when the lock is free.
+TEST_F(MainTermineTest, ASaveThatWaitsForTheLockSaysSoInTheStatusBar)
+{
+    library::gui::installieren();
+    termineSchreiben({satz("05.01.2027", "a")});
+    starten();
+    const QString sperre = platform::DateiSperre::sperrDatei(datei());
+    // Held through a descriptor of its own, as another program holds it.
+    int fremd = ::open(QFile::encodeName(sperre).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(fremd, 0);
+    ASSERT_EQ(::flock(fremd, LOCK_EX | LOCK_NB), 0);
+    const QString wartet =
+        "Warte auf die Sperre »" + sperre + "«, die ein anderes Programm oder eine andere Station hält ...";
+    QStringList gemalt;
+    {
+        // The other program gives the lock back once the window has shown that it waits.
+        const Maler maler(f().StatusBar->findChild<QLabel*>("Status"), [&](const QString& text) {
+            gemalt << text;
+            if (text == wartet && fremd >= 0) {
+                ::close(fremd);
+                fremd = -1;
+            }
+        });
+        EXPECT_TRUE(f().TermineSpeichern());
+    }
+    platform::DateiSperre::setWarteMelden({});
+    if (fremd >= 0)
+        ::close(fremd);
+    const qsizetype i = gemalt.indexOf(wartet);
+    ASSERT_GE(i, 0) << gemalt.join(" | ").toStdString();
+    EXPECT_EQ(gemalt.value(i + 1), "Termine speichern...");
+    EXPECT_EQ(f().panel("Status"), "Bereit");
+    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, satz("05.01.2027", "a")}));
+    EXPECT_TRUE(QFile::exists(dataDir() + "/Dorvex.BAK"));
+}
+
+// The appointment file is missing, its backup is there: the start asks whether to load
+// the backup's appointments, which a copy keeps whatever the answer; the saves that
+// follow the answer keep them.
+TEST_F(MainTermineTest, AMissingFileBesideItsBackupAsksWhetherToLoadIt)
+{
+    const QString sicherung = dataDir() + "/Dorvex.BAK";
+    const QString kopie = sicherung + ".alt";
+    const QString zahnarzt = satz("05.01.2027", "Zahnarzt");
+    for (const int antwort : {platform::vbYes, platform::vbNo}) {
+        SCOPED_TRACE(antwort);
+        QFile::remove(datei());
+        QFile::remove(kopie);
+        schreibeDatei(sicherung, {kKopf, zahnarzt});
+        const QByteArray gesichert = leseBytes(sicherung);
+        const QDateTime stand = QFileInfo(sicherung).lastModified();
+        dialoge->leeren();
+        dialoge->knopf(antwort);
+        starten();
+        ASSERT_EQ(gezeigtMit("Sicherungskopie"), 1);
+        const auto& frage = dialoge->gezeigt[0];
+        EXPECT_EQ(frage.text, "Die Termindatei »" + datei() + "« fehlt, aber ihre Sicherungskopie »" + sicherung
+                                  + "« vom " + stand.toString("dd.MM.yyyy") + " um " + stand.toString("HH:mm")
+                                  + " Uhr ist da.\r\n\r\nSollen die Termine aus der Sicherungskopie geladen "
+                                    "werden?\r\n\r\nMit »Nein« beginnt die Terminliste leer; die Termine der "
+                                    "Sicherungskopie bleiben in »"
+                                  + kopie + "« erhalten.");
+        EXPECT_EQ(frage.titel, "Termine laden");
+        EXPECT_EQ(frage.stil, platform::vbYesNo | platform::vbQuestion);
+        EXPECT_EQ(leseBytes(kopie), gesichert);
+        const bool geladen = antwort == platform::vbYes;
+        EXPECT_EQ(f().ListeTermine(), geladen ? QStringList{zahnarzt} : QStringList{store::BeispielSatz});
+
+        ASSERT_TRUE(f().TermineSpeichern());
+        EXPECT_EQ(leseBytes(sicherung), gesichert);
+        EXPECT_EQ(leseDatei(datei()).contains(zahnarzt), geladen);
+        schliessen();
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace store;
@@ -153,6 +154,22 @@ TEST_F(TerminDateiTest, ForeignFileIsCopiedAsideOncePerContent)
     EXPECT_EQ(TerminDateiBeiseitelegen(datei()), datei() + ".alt2");
     EXPECT_EQ(leseBytes(datei() + ".alt"), "fremd");
     EXPECT_EQ(leseBytes(datei() + ".alt2"), "anders");
+
+    // Names that another member of the folder put in the copy's place are passed over,
+    // neither read (a pipe would never end) nor followed.
+    bytesSchreiben("drittes");
+    const QString privat = root() + "/privat";
+    {
+        QFile f(privat);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("drittes");
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(datei() + ".alt3").constData(), 0666), 0);
+    ASSERT_TRUE(QFile::link(privat, datei() + ".alt4"));
+    ASSERT_TRUE(QFile::link(root() + "/fehlt", datei() + ".alt5"));
+    EXPECT_EQ(TerminDateiBeiseitelegen(datei()), datei() + ".alt6");
+    EXPECT_EQ(leseBytes(datei() + ".alt6"), "drittes");
+    EXPECT_FALSE(QFileInfo::exists(root() + "/fehlt"));
 }
 
 TEST_F(TerminDateiTest, MissingRightsFailBeforeAnythingIsWritten)

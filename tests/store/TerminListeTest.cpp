@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QMap>
 
 #include <optional>
@@ -145,6 +146,78 @@ TEST_F(TerminListeTest, NewStartAndHeaderOnlyGiveTheSampleRecord)
         }
     }
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+}
+
+// The appointment file is missing beside its backup, which may hold the only copy of the
+// appointments. It is kept aside before the question; "yes" loads its appointments, and
+// without an answer, or after "no" where no copy could be made, no save replaces it.
+TEST_F(TerminListeTest, ABackupWithoutItsFileStaysUntilTheUserChose)
+{
+    const QString eins = satz("20270105", "Zahnarzt");
+    const QString zwei = satz("20270210", "Steuer");
+    const QString kopie = sicherung() + ".alt";
+    struct Fall {
+        const char* name;
+        std::optional<bool> antwort;  // none: nobody answers
+        bool kopieMoeglich;
+        QStringList termine;
+        bool sicherungBleibt;
+    } const faelle[] = {
+        {"nobody answers", std::nullopt, true, {BeispielSatz}, true},
+        {"no", false, true, {BeispielSatz}, false},
+        {"no, and no copy can be made", false, false, {BeispielSatz}, true},
+        {"yes", true, true, {eins, zwei}, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        for (const QString& alt : {datei(), archiv(), sicherung()})
+            QFile::remove(alt);
+        QFile::remove(kopie);
+        schreibeDatei(sicherung(), {kKopf, eins, zwei});
+        const QByteArray gesichert = leseBytes(sicherung());
+        platform::setSchreibFehler([&f, kopie](const QString& pfad) {
+            return !f.kopieMoeglich && pfad == kopie ? int(platform::ErrZugriffVerweigert) : 0;
+        });
+        neueListe();
+        QStringList gefragt;
+        if (f.antwort) {
+            liste->haken.sicherungLaden = [&](const QString& s, const QString& k) {
+                gefragt << s << k;
+                return *f.antwort;
+            };
+        }
+        laden();
+        EXPECT_EQ(liste->ListeTermine(), f.termine);
+        if (f.antwort)
+            EXPECT_EQ(gefragt, (QStringList{sicherung(), f.kopieMoeglich ? kopie : QString()}));
+        if (f.kopieMoeglich)
+            EXPECT_EQ(leseBytes(kopie), gesichert);
+
+        // The first save makes the file: there is nothing to back up yet.
+        ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+        EXPECT_EQ(leseBytes(sicherung()), gesichert);
+        const QByteArray erste = leseBytes(datei());
+        liste->satzAnfuegen(satz("20270301", "neu"));
+        ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+        EXPECT_EQ(leseBytes(sicherung()), f.sicherungBleibt ? gesichert : erste);
+        EXPECT_TRUE(leseDatei(datei()).contains(satz("20270301", "neu")));
+    }
+    platform::setSchreibFehler({});
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+
+    // A link in the backup's place is none: nothing is offered, read or copied of what it names.
+    for (const QString& alt : {datei(), sicherung(), kopie})
+        QFile::remove(alt);
+    const QString privat = root() + "/privat";
+    schreibeDatei(privat, {kKopf, eins});
+    ASSERT_TRUE(QFile::link(privat, sicherung()));
+    neueListe();
+    bool gefragt = false;
+    liste->haken.sicherungLaden = [&](const QString&, const QString&) { return gefragt = true; };
+    laden();
+    EXPECT_FALSE(gefragt);
+    EXPECT_EQ(liste->ListeTermine(), QStringList{BeispielSatz});
+    EXPECT_FALSE(QFileInfo::exists(kopie));
 }
 
 TEST_F(TerminListeTest, FirstLineIsAlwaysTheHeader)

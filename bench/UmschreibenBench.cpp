@@ -1,0 +1,111 @@
+// The save of a member who may not replace the appointment file (another user's, whose
+// group he is not in), as the main window saves: the check whether another station saved
+// meanwhile, then the file rewritten in place, with the copy of its old content beside it
+// and the backup, at 3,000, 30,000 and 300,000 records. Each save runs in a
+// child process as an unprivileged user, and the CPU time of that process counts. Needs
+// root, which may change the user.
+
+#include "store/TerminDatei.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The owner of the file, and the member who saves: ids that no user need have.
+constexpr uid_t kBesitzer = 65534;
+constexpr uid_t kSchreiber = 65533;
+
+QStringList saetze(int n)
+{
+    QStringList s;
+    s.reserve(n);
+    for (int i = 0; i < n; ++i)
+        s.append(QStringLiteral("2026%1%2-   -   -         -   Alle   Termin Nummer %3 mit einem Text wie im Alltag")
+                     .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                     .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                     .arg(i));
+    return s;
+}
+
+void BM_SpeichernImOrt(benchmark::State& state)
+{
+    if (::geteuid() != 0) {
+        state.SkipWithError("nur als root: der Schreiber ist ein anderer Benutzer");
+        return;
+    }
+    QTemporaryDir ordner;
+    ::chmod(QFile::encodeName(ordner.path()).constData(), 0777);
+    const QString pfad = ordner.path() + QStringLiteral("/Dorvex.DzD");
+    const QByteArray datei = QFile::encodeName(pfad);
+    QStringList alle = saetze(int(state.range(0)));
+    const QStringList vorher = alle.mid(0, alle.size() - 1);
+    store::TerminDateiSchreiben(pfad, vorher);
+    const QByteArray inhalt = [&] {
+        QFile f(pfad);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    for (auto _ : state) {
+        QFile::remove(ordner.path() + QStringLiteral("/Dorvex.BAK"));
+        {
+            QFile f(pfad);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(inhalt);
+        }
+        if (::chown(datei.constData(), kBesitzer, kBesitzer) != 0 || ::chmod(datei.constData(), 0666) != 0) {
+            state.SkipWithError("Die Datei bekommt ihren Besitzer nicht.");
+            return;
+        }
+        // As the main window knows the file from its load.
+        const store::TerminDateiStand bekannt = store::TerminDateiStandLesen(pfad);
+        const pid_t kind = ::fork();
+        if (kind == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kSchreiber) != 0 || ::setuid(kSchreiber) != 0)
+                ::_exit(2);
+            try {
+                ::_exit(store::TerminDateiErsetzen(pfad, alle, bekannt).ersetzt ? 0 : 4);
+            } catch (...) {
+                ::_exit(3);
+            }
+        }
+        int status = 0;
+        struct rusage verbraucht {};
+        ::wait4(kind, &status, 0, &verbraucht);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("Das Speichern im Kindprozess ist gescheitert.");
+            return;
+        }
+        struct stat st {};
+        ::stat(datei.constData(), &st);
+        if (st.st_uid != kBesitzer) {
+            state.SkipWithError("Die Datei wurde ersetzt, nicht an ihrem Ort umgeschrieben.");
+            return;
+        }
+        const auto sekunden = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+        state.SetIterationTime(sekunden(verbraucht.ru_utime) + sekunden(verbraucht.ru_stime));
+    }
+    state.counters["MB"] = double(inhalt.size()) / 1e6;
+}
+BENCHMARK(BM_SpeichernImOrt)->Arg(3000)->Arg(30000)->Arg(300000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

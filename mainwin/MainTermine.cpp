@@ -6,6 +6,7 @@
 #include "library/Dateien.h"
 #include "library/Ton.h"
 #include "mainwin/Termine.h"
+#include "platform/Befehlszeile.h"
 #include "platform/Bildschirm.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -137,6 +138,10 @@ bool Main::fremdeFassungFragen(const store::TerminDateiStand& bekannt, const sto
 
 bool Main::sicherungLadenFragen(const QString& sicherung, const QString& kopie)
 {
+    // The automatic printout saves nothing, so the backup is safe without an answer, and
+    // nobody may be there to give one: the next start by hand asks.
+    if (platform::schalterGesetzt(QStringLiteral("/autoprint")))
+        return false;
     const QString datei = platform::vorhandeneDatei(store::TerminDatei());
     const QDateTime stand = QFileInfo(sicherung).lastModified();
     const QString text =

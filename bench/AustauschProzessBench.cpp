@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -136,7 +137,10 @@ void laden(benchmark::State& state, int saetze)
         }
         int status = 0;
         rusage verbrauch{};
-        wait4(pid, &status, 0, &verbrauch);
+        if (wait4(pid, &status, 0, &verbrauch) != pid) {
+            state.SkipWithError(("Kann nicht auf " + lader + " warten: " + std::strerror(errno)).constData());
+            break;
+        }
         wand += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(sekunden(verbrauch.ru_utime) + sekunden(verbrauch.ru_stime));
         fehler += double(verbrauch.ru_minflt);

@@ -47,7 +47,9 @@ QTemporaryDir* g_ordner = nullptr;
 QByteArray saetzeErzeugen(int n)
 {
     const QDate beginn(2026, 1, 1);
-    const auto feld = [](const QString& text, int breite) { return text.leftJustified(breite, QLatin1Char(' '), true); };
+    const auto feld = [](const QString& text, int breite) {
+        return text.leftJustified(breite, QLatin1Char(' '), true);
+    };
     const auto satz = [&](QDate tag, const QString& von, const QString& zyklus, const QString& meldung) {
         return tag.toString(QStringLiteral("yyyyMMdd")) + feld(von, 4) + feld(QStringLiteral("-"), 4)
                + feld(QStringLiteral("-"), 10) + feld(zyklus, 4) + feld(QStringLiteral("Alle"), 7) + meldung;

@@ -334,9 +334,10 @@ TEST_F(TextDateiTest, LongLinesAreMeasuredBeforeTheyAreHeld)
     std::vector<std::pair<std::string, std::vector<Zeile>>> faelle = {
         {"at the bound and one past it",
          {{kGrenze, "\r\n"}, {kGrenze + 1, "\n"}, {3, "\r"}, {kGrenze + 1, "\r\n"}, {0, "\n"}, {kGrenze, "\r"}}},
-        // The CR of the second line is the last byte of the second read, the line two
-        // blocks long, and so is the lone CR of the fourth.
-        {"a CR at a read's end", {{1, "\n"}, {2 * kBlock - 3, "\r\n"}, {kBlock - 2, "\n"}, {2 * kBlock - 1, "\r"}, {2, ""}}},
+        // The CR of the second line, nearly two blocks long, is the last byte of the
+        // second read: the line is known to end there before its LF is read.
+        {"a CR at a read's end",
+         {{1, "\n"}, {2 * kBlock - 3, "\r\n"}, {kBlock - 2, "\n"}, {2 * kBlock - 1, "\r"}, {2, ""}}},
         {"the file ends in a line taken", {{4, "\r\n"}, {kGrenze, ""}}},
         {"the file ends in a line refused", {{4, "\r\n"}, {kGrenze + 1, ""}}},
         {"the file ends in a long line's CR", {{2 * kBlock, "\r"}}},

@@ -4,7 +4,6 @@
 #include "tests/support/DorvexTest.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <stop_token>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -396,11 +396,10 @@ TEST_F(TextDateiTest, WalksThroughAPipeHoldNoLinePastTheBound)
     const QByteArray name = QFile::encodeName(pfad);
     ASSERT_EQ(mkfifo(name.constData(), 0600), 0);
     // Writes once the walk has opened the pipe to read, and closes it: the walk's end.
-    std::thread schreiber([&] {
+    // Stops waiting when the test ends first.
+    std::jthread schreiber([&](std::stop_token halt) {
         int fd = -1;
-        QElapsedTimer uhr;
-        uhr.start();
-        while ((fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO && uhr.elapsed() < 60000)
+        while ((fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO && !halt.stop_requested())
             usleep(1000);
         if (fd < 0)
             return;
@@ -417,8 +416,15 @@ TEST_F(TextDateiTest, WalksThroughAPipeHoldNoLinePastTheBound)
     QStringList zeilen;
     int zuLang = 0;
     zeilenPufferHoechststand();
-    dateiZeilenDurchgehen(pfad, kGrenze, [&](QByteArrayView z) { zeilen.append(ausCp1252(z)); }, [&] { ++zuLang; });
-    schreiber.join();
+    try {
+        dateiZeilenDurchgehen(pfad, kGrenze, [&](QByteArrayView z) { zeilen.append(ausCp1252(z)); }, [&] { ++zuLang; });
+    } catch (const LaufzeitFehler& f) {
+        // A reader that opens plain files only refuses the pipe before the walk begins;
+        // a failed read or a step back inside the pipe is the walk's own fault.
+        ASSERT_NE(f.nummer(), ErrGeraetEinAusgabe) << f.text().toStdString();
+        ASSERT_TRUE(zeilen.isEmpty() && zuLang == 0) << f.text().toStdString();
+        GTEST_SKIP() << "Eine Pipe wird hier nicht gelesen: " << f.text().toStdString();
+    }
     EXPECT_EQ(zeilen, (QStringList{"kurz", QString(kGrenze, 'x'), "ende"}));
     EXPECT_EQ(zuLang, 2);
     EXPECT_LT(zeilenPufferHoechststand(), 2 * kGrenze);

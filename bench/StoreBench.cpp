@@ -200,7 +200,8 @@ void BM_GanzerZyklus(benchmark::State& state)
 BENCHMARK(BM_GanzerZyklus)->Unit(benchmark::kMillisecond);
 
 // An exchange file of 64 MB of random bytes without a line break: the time to refuse
-// it and the largest line buffer held, which stays at a block and the longest line.
+// it and the largest line buffer held, which stays at two blocks: the line is measured,
+// not held. Repeated in one process; bench_austauschprozess times it as a fresh process.
 void BM_AustauschOhneZeilenumbruch(benchmark::State& state)
 {
     const QString pfad = QDir::tempPath() + QStringLiteral("/bench-austausch-%1.pe$").arg(QCoreApplication::applicationPid());

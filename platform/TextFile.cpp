@@ -106,7 +106,54 @@ void dateiZeilenDurchgehen(const QString& pfad, const std::function<void(QByteAr
 }
 
 namespace {
+
 thread_local qsizetype t_pufferHoechststand = 0;
+
+// The first CR or LF in [von, bis), else bis.
+const char* zeilenendeSuchen(const char* von, const char* bis)
+{
+    const void* cr = std::memchr(von, '\r', size_t(bis - von));
+    const void* lf = std::memchr(von, '\n', size_t(cr ? static_cast<const char*>(cr) - von : bis - von));
+    return static_cast<const char*>(lf ? lf : cr ? cr : bis);
+}
+
+qint64 blockLesen(QIODevice& datei, char* ziel, qint64 laenge, const QString& pfad)
+{
+    const qint64 gelesen = datei.read(ziel, laenge);
+    // A read that fails must not pass for the file's end: the lines after it would be
+    // missing without a word.
+    if (gelesen < 0)
+        fehler(ErrGeraetEinAusgabe, pfad);
+    return gelesen;
+}
+
+// The length of the line whose first bytes, `schon`, the device read last: where they
+// end in a CR, the line ends there; else its end is looked for by reading on through
+// `puffer` (a block) without keeping what is read. The device is put back at the line's
+// start; for a line longer than `hoechstens`, -1, and the device stands at the line's
+// end or inside it, past the bound.
+qint64 zeileAusmessen(QIODevice& datei, QByteArrayView schon, qint64 hoechstens, char* puffer, qint64 block,
+                      const QString& pfad)
+{
+    const qint64 anfang = datei.pos() - schon.size();
+    qint64 laenge = schon.size();
+    if (schon.endsWith('\r')) {
+        --laenge;
+    } else {
+        for (;;) {
+            const qint64 gelesen = blockLesen(datei, puffer, block, pfad);
+            const char* const ende = zeilenendeSuchen(puffer, puffer + gelesen);
+            laenge += ende - puffer;
+            if (gelesen == 0 || ende < puffer + gelesen || laenge > hoechstens)
+                break;
+        }
+    }
+    const bool zuLang = laenge > hoechstens;
+    if (!datei.seek(zuLang ? anfang + laenge : anfang))
+        fehler(ErrGeraetEinAusgabe, pfad);
+    return zuLang ? -1 : laenge;
+}
+
 }  // namespace
 
 qsizetype zeilenPufferHoechststand()
@@ -119,33 +166,48 @@ void dateiZeilenDurchgehen(const QString& pfad, qsizetype hoechstens, const std:
 {
     Lesezugriff zugriff(pfad);
     QIODevice& datei = zugriff.inhalt();
-    // Block by block through one buffer, so that a large file costs no buffer of its
-    // size; the bytes of a line that a block cuts stay at the buffer's start, unless
-    // the line is too long already: then they are dropped up to its end.
+    // Block by block through a buffer of two blocks, so that a large file costs no buffer
+    // of its size and the process faults in no more of it than it fills; the bytes of a
+    // line that a block cuts move to the buffer's start, unless the line is too long
+    // already: then they are dropped up to its end.
     const qint64 block = std::clamp<qint64>(datei.size() + 1, 1, qint64(1) << 16);
+    constexpr qsizetype kUnbegrenzt = std::numeric_limits<qsizetype>::max();
+    // A line of a block or more is measured first where the device can go back to its
+    // start: a line too long is then never held beyond a block, and one within the bound
+    // is read whole into a buffer that grows to its length. Elsewhere the buffer grows
+    // as far as the line needs, doubling, but never past the bound, a CR and a block.
+    const bool ausmessen = hoechstens < kUnbegrenzt && !datei.isSequential();
+    const qsizetype grenze = hoechstens < kUnbegrenzt - 1 - block ? hoechstens + 1 + block : kUnbegrenzt;
     const auto melden = [&](const char* von, qsizetype laenge) {
         if (laenge > hoechstens)
             zuLang();
         else
             zeile(QByteArrayView(von, laenge));
     };
-    QByteArray puffer;
-    // Room for the longest line and a block, at once: a buffer that grows by doubling
-    // would hold up to twice the bound.
-    if (hoechstens < std::numeric_limits<qsizetype>::max())
-        puffer.reserve(qsizetype(std::min<qint64>(datei.size(), qint64(hoechstens) + 1) + 2 * block));
+    QByteArray puffer(2 * block, Qt::Uninitialized);
+    qsizetype rest = 0;          // the bytes at the buffer's start, of a line that a block cut
     qsizetype geprueft = 0;      // the bytes from the buffer's start that hold no line end
     bool ueberspringen = false;  // the buffer starts inside a line that was too long
+    qint64 gemessen = -1;        // the length of a line measured, which the next read takes whole
     for (bool ende = false; !ende;) {
-        const qsizetype alt = puffer.size();
-        puffer.resize(alt + block);
-        t_pufferHoechststand = std::max(t_pufferHoechststand, puffer.capacity());
-        const qint64 gelesen = datei.read(puffer.data() + alt, block);
-        ende = gelesen <= 0;
-        puffer.resize(alt + std::max<qint64>(gelesen, 0));
+        // A measured line is read whole with its line end, into a buffer that has room for
+        // it; else a read takes a block, or the room the buffer has left, and a full buffer
+        // doubles.
+        const bool ganzeZeile = gemessen >= 0;
+        if (ganzeZeile ? puffer.size() - rest < gemessen + 2 : puffer.size() == rest) {
+            QByteArray groesser(ganzeZeile ? rest + gemessen + 2 : std::min(2 * puffer.size(), grenze),
+                                Qt::Uninitialized);
+            std::memcpy(groesser.data(), puffer.constData(), size_t(rest));
+            puffer.swap(groesser);
+        }
+        t_pufferHoechststand = std::max(t_pufferHoechststand, puffer.size());
+        const qint64 lesen = ganzeZeile ? gemessen + 2 : std::min<qint64>(block, puffer.size() - rest);
+        const qint64 gelesen = blockLesen(datei, puffer.data() + rest, lesen, pfad);
+        ende = gelesen == 0;
+        gemessen = -1;
 
         const char* const anfang = puffer.constData();
-        const char* const schluss = anfang + puffer.size();
+        const char* const schluss = anfang + rest + gelesen;
         const auto suchen = [schluss](const char* ab, char c) {
             const void* p = std::memchr(ab, c, size_t(schluss - ab));
             return p ? static_cast<const char*>(p) : schluss;
@@ -180,7 +242,19 @@ void dateiZeilenDurchgehen(const QString& pfad, qsizetype hoechstens, const std:
         }
         if (ende && d < schluss && !ueberspringen)
             melden(d, schluss - d);
-        puffer.remove(0, d - anfang);
+        // A cut line of a block or more is measured before a further block of it is read.
+        if (ausmessen && !ganzeZeile && !ende && !ueberspringen && schluss - d >= block) {
+            gemessen = zeileAusmessen(datei, QByteArrayView(d, schluss - d), hoechstens, puffer.data(), block, pfad);
+            if (gemessen < 0) {
+                zuLang();
+                ueberspringen = true;
+            }
+            d = schluss;
+            geprueft = 0;
+        }
+        rest = schluss - d;
+        if (d != anfang)
+            std::memmove(puffer.data(), d, size_t(rest));
     }
 }
 

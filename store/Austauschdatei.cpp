@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 
 namespace store {
 
@@ -17,13 +18,18 @@ AustauschInhalt AustauschDateiLesen(const QString& pfad, qsizetype platz, const 
     const qint64 groesse = QFileInfo(platform::vorhandeneDatei(pfad)).size();
     qint64 gelesen = 0;
     int prozent = 0;
+    qint64 naechstes = 0;  // the bytes read that make the next percent
     // Counted by the lines taken or refused, with their line break; enough to see it move.
+    // The percentage is worked out once it grows, not for each of many short lines.
     const auto weiter = [&](qint64 bytes) {
         gelesen += bytes;
+        if (gelesen < naechstes)
+            return;
         const int jetzt = groesse > 0 ? int(std::min<qint64>(100, gelesen * 100 / groesse)) : 100;
         if (jetzt > prozent && fortschritt)
             fortschritt(jetzt);
         prozent = std::max(prozent, jetzt);
+        naechstes = prozent < 100 ? ((prozent + 1) * groesse + 99) / 100 : std::numeric_limits<qint64>::max();
     };
     platform::dateiZeilenDurchgehen(pfad, AustauschZeileHoechstens, [&](QByteArrayView zeile) {
         weiter(zeile.size() + 2);

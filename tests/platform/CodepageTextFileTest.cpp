@@ -8,10 +8,20 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
+#include <algorithm>
+#include <cerrno>
 #include <functional>
+#include <limits>
+#include <string>
+#include <stop_token>
+#include <thread>
 #include <utility>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -308,4 +318,137 @@ TEST_F(TextDateiTest, LinesLongerThanTheBoundAreRefusedWithoutBeingHeld)
     EXPECT_EQ(zuLang, 5);
     // The buffer holds a block and the bound, not the long lines.
     EXPECT_LT(zeilenPufferHoechststand(), 4 * kBlock);
+}
+
+// A walk with a bound larger than a block measures a long line before it holds it: the
+// lines come out as from the whole text, those longer than the bound refused in their
+// place, wherever the reads cut them and their line ends; the buffer holds two blocks,
+// or one line taken and its line end.
+TEST_F(TextDateiTest, LongLinesAreMeasuredBeforeTheyAreHeld)
+{
+    constexpr qsizetype kBlock = qsizetype(1) << 16;
+    constexpr qsizetype kGrenze = 3 * kBlock + 7;
+    struct Zeile {
+        qsizetype laenge;
+        const char* ende;
+    };
+    std::vector<std::pair<std::string, std::vector<Zeile>>> faelle = {
+        {"at the bound and one past it",
+         {{kGrenze, "\r\n"}, {kGrenze + 1, "\n"}, {3, "\r"}, {kGrenze + 1, "\r\n"}, {0, "\n"}, {kGrenze, "\r"}}},
+        // The CR of the second line, nearly two blocks long, is the last byte of the
+        // second read: the line is known to end there before its LF is read.
+        {"a CR at a read's end",
+         {{1, "\n"}, {2 * kBlock - 3, "\r\n"}, {kBlock - 2, "\n"}, {2 * kBlock - 1, "\r"}, {2, ""}}},
+        {"the file ends in a line taken", {{4, "\r\n"}, {kGrenze, ""}}},
+        {"the file ends in a line refused", {{4, "\r\n"}, {kGrenze + 1, ""}}},
+        {"the file ends in a long line's CR", {{2 * kBlock, "\r"}}},
+    };
+    const std::vector<qsizetype> laengen{0,          1,          7,           kBlock - 1,  kBlock,
+                                         kBlock + 1, 2 * kBlock, kGrenze - 1, kGrenze,     kGrenze + 1,
+                                         4 * kBlock};
+    const std::vector<const char*> enden{"\r\n", "\n", "\r"};
+    for (quint32 saat = 1; saat <= 4; ++saat) {
+        QRandomGenerator z(saat);
+        std::vector<Zeile> zeilen;
+        for (int i = 0; i < 20; ++i)
+            zeilen.push_back({laengen[z.bounded(int(laengen.size()))] + z.bounded(3),
+                              i == 19 && z.bounded(2) ? "" : enden[z.bounded(int(enden.size()))]});
+        faelle.emplace_back("random, seed " + std::to_string(saat), zeilen);
+    }
+
+    for (const auto& [name, zeilen] : faelle) {
+        SCOPED_TRACE(name);
+        QByteArray bytes;
+        qsizetype laengsteGenommene = 0;
+        for (size_t i = 0; i < zeilen.size(); ++i) {
+            for (qsizetype j = 0; j < zeilen[i].laenge; ++j)
+                bytes += char(j % 7 == 0 ? '\xE4' : 'a' + (i + j) % 26);
+            bytes += zeilen[i].ende;
+            if (zeilen[i].laenge <= kGrenze)
+                laengsteGenommene = std::max(laengsteGenommene, zeilen[i].laenge);
+        }
+        const QString pfad = dataDir() + "/lang.txt";
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        const QString zuLang = QStringLiteral("<zu lang>");
+        QStringList erwartet;
+        for (const QString& zeile : textZeilen(ausCp1252(bytes)))
+            erwartet.append(zeile.size() > kGrenze ? zuLang : zeile);
+
+        QStringList gelesen;
+        zeilenPufferHoechststand();
+        dateiZeilenDurchgehen(pfad, kGrenze, [&](QByteArrayView z) { gelesen.append(ausCp1252(z)); },
+                              [&] { gelesen.append(zuLang); });
+        EXPECT_EQ(gelesen, erwartet);
+        EXPECT_LE(zeilenPufferHoechststand(), std::max(2 * kBlock, laengsteGenommene + 2));
+    }
+}
+
+// A pipe cannot be read again: its walk holds a long line as far as the bound, and a
+// line past it no further.
+TEST_F(TextDateiTest, WalksThroughAPipeHoldNoLinePastTheBound)
+{
+    constexpr qsizetype kGrenze = 1000;
+    const QByteArray bytes = "kurz\r\n" + QByteArray(kGrenze, 'x') + "\n" + QByteArray(50 * kGrenze, 'y')
+                             + "\r\n" + QByteArray(kGrenze + 1, 'z') + "\rende";
+    const QString pfad = dataDir() + "/rohr.pe$";
+    const QByteArray name = QFile::encodeName(pfad);
+    ASSERT_EQ(mkfifo(name.constData(), 0600), 0);
+    // Writes once the walk has opened the pipe to read, and closes it: the walk's end.
+    // Stops waiting when the test ends first.
+    std::jthread schreiber([&](std::stop_token halt) {
+        int fd = -1;
+        while ((fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO && !halt.stop_requested())
+            usleep(1000);
+        if (fd < 0)
+            return;
+        fcntl(fd, F_SETFL, 0);
+        for (qsizetype geschrieben = 0; geschrieben < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.constData() + geschrieben, size_t(bytes.size() - geschrieben));
+            if (n <= 0)
+                break;
+            geschrieben += n;
+        }
+        ::close(fd);
+    });
+
+    QStringList zeilen;
+    int zuLang = 0;
+    zeilenPufferHoechststand();
+    try {
+        dateiZeilenDurchgehen(pfad, kGrenze, [&](QByteArrayView z) { zeilen.append(ausCp1252(z)); }, [&] { ++zuLang; });
+    } catch (const LaufzeitFehler& f) {
+        // A reader that opens plain files only refuses the pipe before the walk begins;
+        // a failed read or a step back inside the pipe is the walk's own fault.
+        ASSERT_NE(f.nummer(), ErrGeraetEinAusgabe) << f.text().toStdString();
+        ASSERT_TRUE(zeilen.isEmpty() && zuLang == 0) << f.text().toStdString();
+        GTEST_SKIP() << "Eine Pipe wird hier nicht gelesen: " << f.text().toStdString();
+    }
+    EXPECT_EQ(zeilen, (QStringList{"kurz", QString(kGrenze, 'x'), "ende"}));
+    EXPECT_EQ(zuLang, 2);
+    EXPECT_LT(zeilenPufferHoechststand(), 2 * kGrenze);
+}
+
+// A read that fails midway is no end of the file: the walk throws, so that a file is
+// never taken for whole with its lines after the failure missing.
+TEST_F(TextDateiTest, AFailingReadIsAnErrorNotTheFilesEnd)
+{
+    // The memory of this process, read at address 0, which nothing maps: the read fails.
+    const QString pfad = QStringLiteral("/proc/self/mem");
+    QFile probe(pfad);
+    char byte;
+    if (!probe.open(QIODevice::ReadOnly) || probe.read(&byte, 1) >= 0)
+        GTEST_SKIP() << "/proc/self/mem lässt sich hier nicht fehlschlagend lesen";
+    for (const qsizetype grenze : {qsizetype(10), std::numeric_limits<qsizetype>::max()}) {
+        int zeilen = 0;
+        try {
+            dateiZeilenDurchgehen(pfad, grenze, [&](QByteArrayView) { ++zeilen; }, [&] { ++zeilen; });
+            ADD_FAILURE() << "kein Fehler bei der Grenze " << grenze;
+        } catch (const LaufzeitFehler& f) {
+            EXPECT_EQ(f.nummer(), ErrGeraetEinAusgabe);
+        }
+        EXPECT_EQ(zeilen, 0);
+    }
 }

@@ -97,7 +97,12 @@ private:
 QByteArray dateiBytesLesen(const QString& pfad)
 {
     Lesezugriff zugriff(pfad);
-    return zugriff.inhalt().readAll();
+    QIODevice& datei = zugriff.inhalt();
+    QByteArray bytes = datei.readAll();
+    // A read that fails is no end of the file: what came so far is not the content.
+    if (const auto* f = qobject_cast<QFileDevice*>(&datei); f && f->error() != QFileDevice::NoError)
+        fehler(ErrGeraetEinAusgabe, pfad);
+    return bytes;
 }
 
 void dateiZeilenDurchgehen(const QString& pfad, const std::function<void(QByteArrayView)>& zeile)

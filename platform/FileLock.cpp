@@ -80,7 +80,9 @@ int oeffnen(const QByteArray& pfad, const Ort& geschuetzt)
             return fd;
         fd = eigeneDateiOeffnen(pfad, O_RDWR | O_CREAT | O_EXCL);
         if (fd >= 0) {
-            std::optional<Dateirechte> rechte = rechteLesen(geschuetzt.voll);
+            // A name in the guarded file's place that is not followed lends it nothing.
+            std::optional<Dateirechte> rechte =
+                geschuetzt.verknuepfung ? std::nullopt : rechteLesen(geschuetzt.voll);
             if (!rechte)
                 rechte = rechteFuerNeueDatei(geschuetzt.ordner, true);
             if (rechte)

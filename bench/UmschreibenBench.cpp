@@ -56,6 +56,7 @@ void BM_SpeichernImOrt(benchmark::State& state)
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
+    double benutzer = 0, kern = 0;
     for (auto _ : state) {
         QFile::remove(ordner.path() + QStringLiteral("/Dorvex.BAK"));
         {
@@ -94,7 +95,12 @@ void BM_SpeichernImOrt(benchmark::State& state)
         }
         const auto sekunden = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
         state.SetIterationTime(sekunden(verbraucht.ru_utime) + sekunden(verbraucht.ru_stime));
+        benutzer += sekunden(verbraucht.ru_utime);
+        kern += sekunden(verbraucht.ru_stime);
     }
+    // The program's own share and the kernel's (writing and syncing), per save.
+    state.counters["Benutzer_ms"] = benchmark::Counter(benutzer * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["Kern_ms"] = benchmark::Counter(kern * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["MB"] = double(inhalt.size()) / 1e6;
 }
 BENCHMARK(BM_SpeichernImOrt)->Arg(3000)->Arg(30000)->Arg(300000)->UseManualTime()->Unit(benchmark::kMillisecond);

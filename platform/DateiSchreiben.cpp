@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -356,7 +357,7 @@ void schreiben(const QString& pfad, const Inhalt& inhalt, const Schreibauftrag& 
     struct stat alt {};
     const bool gibtEs = ::lstat(ort.voll.constData(), &alt) == 0;
     if (gibtEs && S_ISDIR(alt.st_mode))
-        fehler(ErrPfadZugriff, ort.pfad);
+        nichtErsetzbar(ort, alt);
     const bool eigen = gibtEs && eigeneDatei(ort, alt);
     const int schreibrecht = !eigen || ::access(ort.voll.constData(), W_OK) == 0 ? 0 : errno;
     // A file that may not be written is not replaced, although its folder would allow it.
@@ -392,11 +393,8 @@ void schreiben(const QString& pfad, const Inhalt& inhalt, const Schreibauftrag& 
                 throw;
         }
     }
-    if (!ersetzbar) {
-        if (!eigen)
-            nichtErsetzbar(ort, alt);
-        systemFehler(EACCES, ort.pfad);
-    }
+    if (!ersetzbar)
+        nichtErsetzbar(ort, alt);
     // A new file, or one that nobody but its owner could write: as close as it may be.
     if (!gleich)
         rechteGewaehren(zwischen.fd(), *vorlage);
@@ -427,6 +425,19 @@ void setSchreibFehler(std::function<int(const QString&)> simulation)
 void ordnerSyncen(const QString& ordner)
 {
     ordnerSyncen(QFile::encodeName(ordner));
+}
+
+bool umbenennenOhneErsetzen(const QString& von, const QString& nach)
+{
+    const Ort ort = ortVon(von);
+    struct stat st {};
+    if (::lstat(ort.voll.constData(), &st) != 0 || !eigeneDatei(ort, st))
+        return false;
+    const QByteArray ziel = QFile::encodeName(QFileInfo(nach).absoluteFilePath());
+    if (::renameat2(AT_FDCWD, ort.voll.constData(), AT_FDCWD, ziel.constData(), RENAME_NOREPLACE) != 0)
+        return false;
+    ordnerSyncen(ort.ordner);
+    return true;
 }
 
 void dateiLoeschen(const QString& pfad)
@@ -479,7 +490,7 @@ void dateiZeilenAnhaengen(const QString& pfad, const QStringList& zeilen)
         return;
     }
     if (S_ISDIR(st.st_mode))
-        fehler(ErrPfadZugriff, ort.pfad);
+        nichtErsetzbar(ort, st);
     bool neu = false;
     Deskriptor datei(::open(ort.voll.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (datei.fd() < 0 && errno == ENOENT) {

@@ -56,6 +56,11 @@ void dateiKopieren(const QString& quelle, const QString& ziel);
 // that is not a file of its own (see Dateiort.h) is written anew with the lines alone.
 void dateiZeilenAnhaengen(const QString& pfad, const QStringList& zeilen);
 
+// Gives a file of its own (see Dateiort.h) the name `nach` where no entry has that name
+// yet, not even a link that leads nowhere; never copies it and never follows a link.
+// False where it did not.
+bool umbenennenOhneErsetzen(const QString& von, const QString& nach);
+
 // Deletes a file: error 53 when it is missing, 70 when it cannot be deleted. The
 // simulation of setSchreibFehler applies, as deleting writes the folder.
 void dateiLoeschen(const QString& pfad);

@@ -66,32 +66,71 @@ QPair<dev_t, ino_t> knoten(const struct stat& st)
     return {st.st_dev, st.st_ino};
 }
 
-// Opens the lock file itself, never what a link in its place names, and makes it where
-// it is missing, with the rights of the guarded file. A lock file that may be read only
-// is locked all the same, as a file system that keeps its locks itself allows. -1 with
-// errno set when it cannot be opened.
-int oeffnen(const QByteArray& pfad, const Ort& geschuetzt)
+// Opens the lock file itself, never what a link in its place names. A lock file that may
+// be read only is locked all the same, as a file system that keeps its locks itself
+// allows. -1 with errno set when it cannot be opened.
+int oeffnen(const QByteArray& pfad)
 {
-    for (;;) {
-        int fd = eigeneDateiOeffnen(pfad, O_RDWR);
-        if (fd < 0 && (errno == EACCES || errno == EROFS))
-            fd = eigeneDateiOeffnen(pfad, O_RDONLY);
-        if (fd >= 0 || errno != ENOENT)
-            return fd;
-        fd = eigeneDateiOeffnen(pfad, O_RDWR | O_CREAT | O_EXCL);
-        if (fd >= 0) {
-            // A name in the guarded file's place that is not followed lends it nothing.
-            std::optional<Dateirechte> rechte =
-                geschuetzt.verknuepfung ? std::nullopt : rechteLesen(geschuetzt.voll);
-            if (!rechte)
-                rechte = rechteFuerNeueDatei(geschuetzt.ordner, true);
-            if (rechte)
-                rechteGewaehren(fd, *rechte);
-            return fd;
+    const int fd = eigeneDateiOeffnen(pfad, O_RDWR);
+    return fd < 0 && (errno == EACCES || errno == EROFS) ? eigeneDateiOeffnen(pfad, O_RDONLY) : fd;
+}
+
+// Makes the lock file where it is missing, with the rights of the guarded file, so that
+// everybody who may write that file may take it.
+void anlegen(const QByteArray& pfad, const Ort& geschuetzt)
+{
+    const Deskriptor fd(eigeneDateiOeffnen(pfad, O_RDWR | O_CREAT | O_EXCL));
+    if (fd.fd() < 0)
+        return;
+    // A name in the guarded file's place that is not followed lends it nothing.
+    std::optional<Dateirechte> rechte = geschuetzt.verknuepfung ? std::nullopt : rechteLesen(geschuetzt.voll);
+    if (!rechte)
+        rechte = rechteFuerNeueDatei(geschuetzt.ordner, true);
+    if (rechte)
+        rechteGewaehren(fd.fd(), *rechte);
+}
+
+// Takes the lock on the open lock file or folder `fd`, of the node `st`, for this thread,
+// or shares it where this thread holds it already. `gilt` says, once it is held, whether
+// it is still the one to take: where not, nothing is held and -1 is returned, to look
+// again. A lock that cannot be had goes to `scheitern` with the errno.
+int halten(Deskriptor& fd, const struct stat& st, const QString& name, const std::function<bool()>& gilt,
+           const std::function<void(int)>& scheitern)
+{
+    {
+        QMutexLocker lock(&g_mutex);
+        auto it = g_gehalten.find(knoten(st));
+        if (it != g_gehalten.end() && it->thread == QThread::currentThreadId()) {
+            ++it->anzahl;
+            return it->fd;
         }
-        if (errno != EEXIST)
-            return fd;
     }
+    if (const int e = inhaltSperren(fd.fd(), LOCK_EX, name))
+        scheitern(e);
+    if (!gilt())
+        return -1;
+    const int gehalten = fd.abgeben();
+    QMutexLocker lock(&g_mutex);
+    g_gehalten.insert(knoten(st), Gehalten{gehalten, QThread::currentThreadId(), 1});
+    return gehalten;
+}
+
+// Gives back what a guard of this thread held: the last guard releases the lock.
+void loslassen(int fd)
+{
+    {
+        QMutexLocker lock(&g_mutex);
+        for (auto it = g_gehalten.begin(); it != g_gehalten.end(); ++it) {
+            if (it->fd != fd)
+                continue;
+            if (--it->anzahl > 0)
+                return;
+            g_gehalten.erase(it);
+            break;
+        }
+    }
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
 }
 
 [[noreturn]] void nichtGesperrt(int e, const QString& sperrDatei, const QString& geschuetzt, const QString& warum = {})
@@ -153,51 +192,68 @@ DateiSperre::DateiSperre(const QString& geschuetzteDatei)
     const Ort geschuetzt = ortVon(geschuetzteDatei);
     const QByteArray pfad = beiname(geschuetzt, ".lock");
     const QString name = QFile::decodeName(pfad);
-    for (;;) {
-        Deskriptor fd(oeffnen(pfad, geschuetzt));
+    const auto vonFremdem = [&](const struct stat& st) {
+        return !vertrauterBesitzer(st.st_uid, geschuetzt.ordner, geschuetzt.voll);
+    };
+    while (m_fd < 0) {
+        Deskriptor fd(oeffnen(pfad));
         const int e = errno;
         struct stat st {};
         const bool daIst = fd.fd() >= 0 ? ::fstat(fd.fd(), &st) == 0 : ::lstat(pfad.constData(), &st) == 0;
-        // A name that nobody who keeps the file made is no station's lock: every station
-        // locks the folder in its place, until its owner or the folder's removes it.
-        const bool vonFremdem = daIst && !vertrauterBesitzer(st.st_uid, geschuetzt.ordner, geschuetzt.voll);
-        if (vonFremdem) {
-            fd.setzen(::open(geschuetzt.ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (fd.fd() < 0 || ::fstat(fd.fd(), &st) != 0)
-                nichtGesperrt(errno, name, geschuetzt.pfad);
-        } else if (fd.fd() < 0) {
-            if (!daIst)
-                nichtGesperrt(e, name, geschuetzt.pfad);
-            Ort sperre = geschuetzt;
-            sperre.voll = pfad;
-            nichtGesperrt(e, name, geschuetzt.pfad,
-                          QStringLiteral("kann nicht genommen werden: ") + fremderEintrag(sperre, st)
-                              + (e == EACCES ? QStringLiteral(", die Sie nicht öffnen dürfen") : QString())
-                              + QStringLiteral(". Entfernen kann sie ") + werEntfernenKann(geschuetzt.ordner, st.st_uid));
-        }
-        {
-            QMutexLocker lock(&g_mutex);
-            auto it = g_gehalten.find(knoten(st));
-            if (it != g_gehalten.end() && it->thread == QThread::currentThreadId()) {
-                ++it->anzahl;
-                m_fd = it->fd;
-                return;
+        if (!daIst && e != ENOENT)
+            nichtGesperrt(e, name, geschuetzt.pfad);
+        if (daIst && !vonFremdem(st)) {
+            if (fd.fd() < 0) {
+                Ort sperre = geschuetzt;
+                sperre.voll = pfad;
+                nichtGesperrt(e, name, geschuetzt.pfad,
+                              QStringLiteral("kann nicht genommen werden: ") + fremderEintrag(sperre, st)
+                                  + (e == EACCES ? QStringLiteral(", die Sie nicht öffnen dürfen") : QString())
+                                  + QStringLiteral(". Entfernen kann sie ")
+                                  + werEntfernenKann(geschuetzt.ordner, st.st_uid));
             }
-        }
-        if (const int fehlerNummer = inhaltSperren(fd.fd(), LOCK_EX, name))
-            nichtGesperrt(fehlerNummer, name, geschuetzt.pfad);
-        // Another station may have put a lock of its own in place of the one taken, or
-        // removed the name that made this one lock the folder.
-        struct stat jetzt {};
-        const bool gibtEs = ::lstat(pfad.constData(), &jetzt) == 0;
-        const bool gleich = vonFremdem ? gibtEs && !vertrauterBesitzer(jetzt.st_uid, geschuetzt.ordner, geschuetzt.voll)
-                                       : gibtEs && knoten(jetzt) == knoten(st);
-        if (!gleich)
+            // Another station may have put a lock of its own in place of the one taken.
+            m_fd = halten(
+                fd, st, name,
+                [&] {
+                    struct stat jetzt {};
+                    return ::lstat(pfad.constData(), &jetzt) == 0 && knoten(jetzt) == knoten(st);
+                },
+                [&](int f) { nichtGesperrt(f, name, geschuetzt.pfad); });
             continue;
-        m_fd = fd.abgeben();
-        QMutexLocker lock(&g_mutex);
-        g_gehalten.insert(knoten(st), Gehalten{m_fd, QThread::currentThreadId(), 1});
-        return;
+        }
+        // No station's lock to take: none yet, or a name that nobody who keeps the file put
+        // there. Every station then locks the folder itself, and a new lock file is made
+        // only under that lock, so that no station takes the file while another holds
+        // the folder in its place.
+        Deskriptor ordner(::open(geschuetzt.ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat o {};
+        if (ordner.fd() < 0 || ::fstat(ordner.fd(), &o) != 0)
+            nichtGesperrt(errno, name, geschuetzt.pfad);
+        const int gehalten = halten(
+            ordner, o, name,
+            [&] {
+                struct stat jetzt {};
+                return daIst ? ::lstat(pfad.constData(), &jetzt) == 0 && vonFremdem(jetzt)
+                             : ::lstat(pfad.constData(), &jetzt) != 0;
+            },
+            [&](int f) {
+                if (!daIst || f != EWOULDBLOCK)
+                    nichtGesperrt(f, name, geschuetzt.pfad);
+                nichtGesperrt(f, name, geschuetzt.pfad,
+                              QStringLiteral("gehört »") + benutzerName(st.st_uid)
+                                  + QStringLiteral("«, der die Datei nicht schreiben darf; jedes Programm sperrt "
+                                                   "deshalb den Ordner »")
+                                  + QFile::decodeName(geschuetzt.ordner) + QStringLiteral("«, und den ")
+                                  + SperreAnderswoGehalten + QStringLiteral(". Entfernen kann die Sperre ")
+                                  + werEntfernenKann(geschuetzt.ordner, st.st_uid));
+            });
+        if (gehalten < 0 || daIst) {
+            m_fd = gehalten;
+            continue;
+        }
+        anlegen(pfad, geschuetzt);
+        loslassen(gehalten);
     }
 }
 
@@ -205,20 +261,7 @@ DateiSperre::~DateiSperre()
 {
     if (m_fd < 0)
         return;
-    {
-        QMutexLocker lock(&g_mutex);
-        for (auto it = g_gehalten.begin(); it != g_gehalten.end(); ++it) {
-            if (it->fd != m_fd)
-                continue;
-            // The last guard of the thread releases the lock, whichever was first.
-            if (--it->anzahl > 0)
-                return;
-            g_gehalten.erase(it);
-            break;
-        }
-    }
-    ::flock(m_fd, LOCK_UN);
-    ::close(m_fd);
+    loslassen(m_fd);
     if (!t_nachFreigabe.isEmpty() && !dieserThreadHaelt()) {
         for (const auto& tun : std::exchange(t_nachFreigabe, {})) {
             // A notice that fails must not end the program while it gives back its lock.

@@ -8,9 +8,10 @@
 // everybody who may write that file may take it.
 // A lock file counts only where one who keeps the guarded file made it (see
 // vertrauterBesitzer): a name that somebody else put in its place (a file, a link, a
-// pipe, a folder) is no station's lock, and every station locks the folder instead. A lock
-// file of a user that this user cannot open stops the write, with words that say whose it
-// is and who may remove it.
+// pipe, a folder) is no station's lock, and every station locks the folder instead. A
+// new lock file is made only under that folder lock, so that no two stations ever hold
+// the one and the other at once. A lock file of a user that this user cannot open stops
+// the write, with words that say whose it is and who may remove it.
 // A thread that already holds the lock of a file may take it again (the INI write inside
 // a held lock): the inner guard shares it.
 

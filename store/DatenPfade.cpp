@@ -3,6 +3,7 @@
 #include "library/FehlerProtokoll.h"
 #include "library/Fehlerfalle.h"
 #include "library/IniSchluessel.h"
+#include "platform/DateiSchreiben.h"
 #include "platform/Dateirechte.h"
 #include "platform/TextFile.h"
 
@@ -30,12 +31,16 @@ bool haeltGewoehnlicheDatei(const QString& ordner)
     return dir.exists() && !dir.entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty();
 }
 
-// An old-named file becomes the current one only when no current file exists.
+// An old-named file becomes the current one only when nothing has the current name, and
+// only a file of the folder's own: a link or a pipe that somebody put there is neither
+// followed nor copied.
 void umbenennen(const QString& ordner, const QString& alterName, const QString& aktuell)
 {
     const QString alt = platform::vorhandeneDatei(ordner + QLatin1Char('/') + alterName);
-    if (QFile::exists(alt) && !QFile::exists(platform::vorhandeneDatei(aktuell)))
-        QFile::rename(alt, aktuell);
+    const QFileInfo jetzt(platform::vorhandeneDatei(aktuell));
+    if (jetzt.exists() || jetzt.isSymLink())
+        return;
+    platform::umbenennenOhneErsetzen(alt, aktuell);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -113,11 +114,12 @@ void verwaisteEntfernen(const QString& ordner)
     const qint64 jetzt = ::time(nullptr);
     for (const QString& name : namen) {
         const QByteArray pfad = QFile::encodeName(ordner + QLatin1Char('/') + name);
-        const int fd = ::open(pfad.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        // Without waiting on a pipe that somebody put there under such a name.
+        const int fd = ::open(pfad.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
             continue;
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && info.st_mtime + kVerwaistSekunden <= jetzt
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_mtime + kVerwaistSekunden <= jetzt
             && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlink(pfad.constData());
         ::close(fd);
@@ -125,17 +127,17 @@ void verwaisteEntfernen(const QString& ordner)
 }
 
 // Writes the bytes as the file `ziel` through the one synced writer: whole on the disk
-// or not at all, an older file of the name unchanged then. 0 when done, else the
-// error number.
-int pdfSpeichern(const QByteArray& daten, const QString& ziel)
+// or not at all, an older file of the name unchanged then. Nothing when done, else the
+// failure.
+std::optional<LaufzeitFehler> pdfSpeichern(const QByteArray& daten, const QString& ziel)
 {
     verwaisteEntfernen(QFileInfo(ziel).absolutePath());
     try {
         dateiBytesSchreiben(ziel, daten);
     } catch (const LaufzeitFehler& e) {
-        return e.nummer();
+        return e;
     }
-    return 0;
+    return std::nullopt;
 }
 
 // The widest of the lines in the font on the device, in the device's units.
@@ -572,11 +574,17 @@ void Drucker::sammlungSchreiben()
         if (maler.isActive())
             erzeugt = maler.end() && erzeugt;
     }
-    const int nummer = erzeugt ? pdfSpeichern(puffer.data(), datei) : int(ErrPfadZugriff);
-    if (nummer != 0) {
+    const std::optional<LaufzeitFehler> gescheitert =
+        erzeugt ? pdfSpeichern(puffer.data(), datei) : LaufzeitFehler(ErrPfadZugriff, datei);
+    if (gescheitert) {
+        // A reason in words is told; a bare path would only repeat the file's name.
+        const QString zusatz = gescheitert->zusatz();
+        const QString warum = zusatz.isEmpty() || zusatz.startsWith(QLatin1Char('/')) ? QString()
+                                                                                       : QStringLiteral(": ") + zusatz;
         scheitern(QStringLiteral("Der Ausdruck »") + name + QStringLiteral("« konnte nicht als PDF-Datei »") + datei
-                  + QStringLiteral("« gespeichert werden: ") + fehlerText(nummer) + QStringLiteral(" (Fehler ")
-                  + QString::number(nummer) + QStringLiteral(").\r\n\r\nEs wurde nichts gedruckt."));
+                  + QStringLiteral("« gespeichert werden: ") + fehlerText(gescheitert->nummer()) + warum
+                  + QStringLiteral(" (Fehler ") + QString::number(gescheitert->nummer())
+                  + QStringLiteral(").\r\n\r\nEs wurde nichts gedruckt."));
         return;
     }
     ++g_pdfZaehler[pdfBasis(name)];

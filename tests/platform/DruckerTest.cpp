@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::gui::Drucker;
@@ -431,6 +432,8 @@ TEST_F(DruckerTest, TemporariesOfKilledJobsAreRemovedAtTheNextJob)
     // A job of another program writes this one now, and that one has just begun.
     const QString offen = anlegen(".druck-Ij56Kl.pdf", 3600);
     anlegen(".druck-Mn78Op.pdf", 0);
+    // A pipe that somebody put there under such a name is neither waited on nor removed.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dataDir() + "/.druck-Qr90St.pdf").constData(), 0666), 0);
     const int fd = ::open(QFile::encodeName(offen).constData(), O_RDONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
@@ -440,6 +443,22 @@ TEST_F(DruckerTest, TemporariesOfKilledJobsAreRemovedAtTheNextJob)
     Printer().EndDoc();
     ::close(fd);
     EXPECT_EQ(dateien(), QStringList({".druck-Ij56Kl.pdf", ".druck-Mn78Op.pdf", "Probe.pdf"}));
+    EXPECT_TRUE(QFileInfo::exists(dataDir() + "/.druck-Qr90St.pdf"));
+}
+
+// A folder in the place of the PDF: nothing is printed, and the notice says what is in
+// the way.
+TEST_F(DruckerTest, APdfWhosePlaceIsTakenSaysWhatTakesIt)
+{
+    ASSERT_TRUE(QDir().mkpath(dataDir() + "/Probe.pdf"));
+    Drucker& p = Printer();
+    p.setJobName("Probe");
+    p.Print("Text");
+    p.EndDoc();
+    ASSERT_EQ(dialoge->meldungen().size(), 1);
+    EXPECT_TRUE(dialoge->meldungen().first().contains("»" + dataDir() + "/Probe.pdf« ist ein Ordner von »"))
+        << dialoge->meldungen().first().toStdString();
+    EXPECT_TRUE(p.Gescheitert());
 }
 
 TEST_F(DruckerTest, AFontShrinksUntilItsLinesFit)

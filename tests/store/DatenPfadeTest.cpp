@@ -2,7 +2,9 @@
 #include "store/DatenPfade.h"
 #include "tests/support/DorvexTest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace store;
 
@@ -71,4 +73,25 @@ TEST_F(DatenPfadeTest, OldNamesMoveOnlyWhenNoCurrentFileExists)
     // The current notes file is never deleted.
     EXPECT_EQ(leseDatei(NotizDatei()), QStringList{"neue notiz"});
     EXPECT_TRUE(QFile::exists(dataDir() + "/notizen.txt"));
+}
+
+// Old names that somebody planted as links, into a folder of another user: the notes of
+// the old name move only where they are a file of the folder's own and nothing has the
+// current name, not even a link that leads nowhere; nothing is copied through a link.
+TEST_F(DatenPfadeTest, OldNamesThatAreLinksLeadNothingOutOfTheFolder)
+{
+    const QString anderswo = root() + "/anderswo";
+    QDir().mkpath(anderswo);
+    schreibeDatei(anderswo + "/geheim", {"geheim"});
+    schreibeDatei(dataDir() + "/Notizen.Txt", {"echo gesetzt"});
+    ASSERT_TRUE(QFile::link(anderswo + "/.bash_aliases", dataDir() + "/Dorvex.Txt"));
+    DatenPfadeSetzen();
+    EXPECT_EQ(QDir(anderswo).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"geheim"});
+    EXPECT_TRUE(QFile::exists(dataDir() + "/Notizen.Txt"));
+
+    ASSERT_TRUE(QFile::remove(dataDir() + "/Dorvex.Txt") && QFile::remove(dataDir() + "/Notizen.Txt"));
+    ASSERT_TRUE(QFile::link(anderswo + "/geheim", dataDir() + "/Notizen.Txt"));
+    DatenPfadeSetzen();
+    EXPECT_FALSE(QFileInfo(dataDir() + "/Dorvex.Txt").exists() || QFileInfo(dataDir() + "/Dorvex.Txt").isSymLink());
+    EXPECT_EQ(leseDatei(anderswo + "/geheim"), QStringList{"geheim"});
 }

@@ -199,41 +199,56 @@ TEST_F(UmschreibenTest, AFailingStepOfARewriteInPlaceLeavesTheFileAsItWas)
 // Station A holds its save just before it replaces the file; station B, which loaded the
 // same file, saves meanwhile. B waits for A's lock and then finds A's version: it
 // replaces nothing (its window asks), and A's record is in the file. Neither save is lost.
+// Also where A locks the folder, as the outsider's name takes the lock's place, and the
+// outsider removes his name while A saves: B makes a lock file only once A is done.
 TEST_F(UmschreibenTest, TwoStationsSavingAtOnceTakeOneLock)
 {
-    const QString ordner = root() + "/gruppe";
-    const QString termine = ordnerMitDatei(ordner, kGruppe, 0770, kGruppe, 0660, "..Kalvomir 99.090388\r\nerster\r\n");
-    // An earlier save by another member made the lock file.
-    ASSERT_EQ(als(kZweites, {"speichern", termine, "vorher"}).code, 0);
+    for (const bool fremdeSperre : {false, true}) {
+        SCOPED_TRACE(fremdeSperre ? "die Sperre eines Fremden fällt weg" : "Gruppenordner");
+        const QString ordner = root() + (fremdeSperre ? "/offen" : "/gruppe");
+        const QString termine = fremdeSperre
+                                    ? ordnerMitDatei(ordner, 0, 01777, kGruppe, 0660, "..Kalvomir 99.090388\r\nerster\r\n")
+                                    : ordnerMitDatei(ordner, kGruppe, 0770, kGruppe, 0660, "..Kalvomir 99.090388\r\nerster\r\n");
+        const QString sperre = ordner + "/.Dorvex.DzD.lock";
+        if (fremdeSperre) {
+            dateiAnlegen(sperre, "");
+            besitzUndRechte(sperre, kFremder.uid, kFremder.gid, 0666);
+        } else {
+            // An earlier save by another member made the lock file.
+            ASSERT_EQ(als(kZweites, {"speichern", termine, "vorher"}).code, 0);
+        }
 
-    const QString signale = root() + "/signale";
-    QDir().mkpath(signale);
-    besitzUndRechte(signale, 0, 0, 0777);
-    const QString a = signale + "/station-a", b = signale + "/station-b";
-    QProcess stationA, stationB;
-    starten(stationA, kMitglied, {"speichern", termine, "von A"}, mit("FREMDER_SCHREIBER_WARTEN", a));
-    starten(stationB, kZweites, {"speichern", termine, "von B"}, mit("FREMDER_SCHREIBER_WARTEN", b));
-    ASSERT_TRUE(warteBis([&] { return QFile::exists(a + ".geladen") && QFile::exists(b + ".geladen"); }, 60000));
-    QFile(a + ".los").open(QIODevice::WriteOnly);
-    ASSERT_TRUE(warteBis([&] { return QFile::exists(a + ".bereit"); }, 60000));
-    QFile(b + ".los").open(QIODevice::WriteOnly);
-    // B must not get past A's lock while A holds it.
-    ASSERT_TRUE(warteBis(
-        [&] {
-            return QFile::exists(b + ".wartet") || stationB.state() == QProcess::NotRunning
-                   || QFile::exists(b + ".bereit");
-        },
-        60000));
-    EXPECT_FALSE(QFile::exists(b + ".bereit"));
-    EXPECT_TRUE(QFile::exists(b + ".wartet"));
-    QFile(a + ".weiter").open(QIODevice::WriteOnly);
-    QFile(b + ".weiter").open(QIODevice::WriteOnly);
+        const QString signale = root() + "/signale" + (fremdeSperre ? "-offen" : "");
+        QDir().mkpath(signale);
+        besitzUndRechte(signale, 0, 0, 0777);
+        const QString a = signale + "/station-a", b = signale + "/station-b";
+        QProcess stationA, stationB;
+        starten(stationA, kMitglied, {"speichern", termine, "von A"}, mit("FREMDER_SCHREIBER_WARTEN", a));
+        starten(stationB, kZweites, {"speichern", termine, "von B"}, mit("FREMDER_SCHREIBER_WARTEN", b));
+        ASSERT_TRUE(warteBis([&] { return QFile::exists(a + ".geladen") && QFile::exists(b + ".geladen"); }, 60000));
+        QFile(a + ".los").open(QIODevice::WriteOnly);
+        ASSERT_TRUE(warteBis([&] { return QFile::exists(a + ".bereit"); }, 60000));
+        if (fremdeSperre)
+            ASSERT_TRUE(QFile::remove(sperre));
+        QFile(b + ".los").open(QIODevice::WriteOnly);
+        // B must not get past A's lock while A holds it.
+        ASSERT_TRUE(warteBis(
+            [&] {
+                return QFile::exists(b + ".wartet") || stationB.state() == QProcess::NotRunning
+                       || QFile::exists(b + ".bereit");
+            },
+            60000));
+        EXPECT_FALSE(QFile::exists(b + ".bereit"));
+        EXPECT_TRUE(QFile::exists(b + ".wartet"));
+        QFile(a + ".weiter").open(QIODevice::WriteOnly);
+        QFile(b + ".weiter").open(QIODevice::WriteOnly);
 
-    const Ergebnis ergebnisA = beenden(stationA);
-    const Ergebnis ergebnisB = beenden(stationB);
-    EXPECT_EQ(ergebnisA.ausgabe, "ersetzt");
-    EXPECT_EQ(ergebnisB.ausgabe, "nicht ersetzt");
-    EXPECT_TRUE(leseBytes(termine).contains("von A\r\n"));
+        const Ergebnis ergebnisA = beenden(stationA);
+        const Ergebnis ergebnisB = beenden(stationB);
+        EXPECT_EQ(ergebnisA.ausgabe, "ersetzt");
+        EXPECT_EQ(ergebnisB.ausgabe, "nicht ersetzt");
+        EXPECT_TRUE(leseBytes(termine).contains("von A\r\n"));
+    }
 }
 
 // A lock that the saving station may not take: nothing is written, and the message says

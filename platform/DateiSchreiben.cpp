@@ -313,7 +313,7 @@ void imOrtSchreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& 
     schritt(Umschreibschritt::Rettungskopie, ort.pfad, [&] { kopie.emplace(ort, datei.fd(), alt.st_size, *rechte); },
             freigeben);
     const auto aufgeben = [&] {
-        if (kopie->beenden())
+        if (kopie->beenden() == 0)
             freigeben();
     };
     schritt(Umschreibschritt::Sicherung, ort.pfad, [&] {
@@ -322,10 +322,9 @@ void imOrtSchreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& 
     }, aufgeben);
     if (const int e = inhaltSperren(datei.fd(), LOCK_EX, ort.pfad)) {
         aufgeben();
-        fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad
-                                         + QStringLiteral("« wird seit einer Minute von einem anderen Programm gelesen "
-                                                          "und deshalb nicht an seinem Ort umgeschrieben (")
-                                         + QString::fromLocal8Bit(std::strerror(e)) + QStringLiteral(")."));
+        fehler(e == EWOULDBLOCK ? int(ErrZugriffVerweigert) : systemFehlerNummer(e),
+               QStringLiteral("»") + ort.pfad + QStringLiteral("« wird nicht an seinem Ort umgeschrieben: die Datei ")
+                   + SperreAnderswoGehalten + QStringLiteral(", um sie zu lesen."));
     }
     if (const int e = inhaltSetzen(datei.fd(), inhalt, ort.pfad)) {
         // Where even the old content cannot go back, the record stays for the next program.
@@ -335,8 +334,8 @@ void imOrtSchreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& 
     }
     // A record that cannot end would put the old content back at the next read: the
     // write counts as failed.
-    if (!kopie->beenden())
-        systemFehler(EIO, ort.pfad);
+    if (const int e = kopie->beenden())
+        systemFehler(e, ort.pfad);
 }
 
 // The words for a name that is not a file of its own and that this program may not

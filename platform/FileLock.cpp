@@ -90,11 +90,15 @@ void anlegen(const QByteArray& pfad, const Ort& geschuetzt)
         rechteGewaehren(fd.fd(), *rechte);
 }
 
+constexpr int kNochmal = -1;
+constexpr int kBesetzt = -2;
+
 // Takes the lock on the open lock file or folder `fd`, of the node `st`, for this thread,
 // or shares it where this thread holds it already. `gilt` says, once it is held, whether
-// it is still the one to take: where not, nothing is held and -1 is returned, to look
-// again. A lock that cannot be had goes to `scheitern` with the errno.
-int halten(Deskriptor& fd, const struct stat& st, const QString& name, const std::function<bool()>& gilt,
+// it is still the one to take: where not, nothing is held and kNochmal is returned, to
+// look again. A lock held elsewhere that is not to be waited for gives kBesetzt; one that
+// cannot be had goes to `scheitern` with the errno.
+int halten(Deskriptor& fd, const struct stat& st, const QString& name, bool warten, const std::function<bool()>& gilt,
            const std::function<void(int)>& scheitern)
 {
     {
@@ -105,10 +109,13 @@ int halten(Deskriptor& fd, const struct stat& st, const QString& name, const std
             return it->fd;
         }
     }
-    if (const int e = inhaltSperren(fd.fd(), LOCK_EX, name))
+    if (const int e = inhaltSperren(fd.fd(), LOCK_EX, name, warten)) {
+        if (!warten && e == EWOULDBLOCK)
+            return kBesetzt;
         scheitern(e);
+    }
     if (!gilt())
-        return -1;
+        return kNochmal;
     const int gehalten = fd.abgeben();
     QMutexLocker lock(&g_mutex);
     g_gehalten.insert(knoten(st), Gehalten{gehalten, QThread::currentThreadId(), 1});
@@ -145,9 +152,9 @@ void loslassen(int fd)
 
 }  // namespace
 
-int inhaltSperren(int fd, int art, const QString& datei)
+int inhaltSperren(int fd, int art, const QString& datei, bool warten)
 {
-    const QDeadlineTimer frist(g_wartezeit.load());
+    const QDeadlineTimer frist(warten ? g_wartezeit.load() : 0);
     bool gewartet = false;
     const auto ende = [&](int e) {
         if (gewartet)
@@ -187,7 +194,7 @@ void DateiSperre::setWarteMelden(std::function<void(const QString&, bool)> melde
     g_warteMelden = std::move(melden);
 }
 
-DateiSperre::DateiSperre(const QString& geschuetzteDatei)
+DateiSperre::DateiSperre(const QString& geschuetzteDatei, Warten warten)
 {
     const Ort geschuetzt = ortVon(geschuetzteDatei);
     const QByteArray pfad = beiname(geschuetzt, ".lock");
@@ -213,13 +220,16 @@ DateiSperre::DateiSperre(const QString& geschuetzteDatei)
                                   + werEntfernenKann(geschuetzt.ordner, st.st_uid));
             }
             // Another station may have put a lock of its own in place of the one taken.
-            m_fd = halten(
-                fd, st, name,
+            const int gehalten = halten(
+                fd, st, name, warten == EineMinute,
                 [&] {
                     struct stat jetzt {};
                     return ::lstat(pfad.constData(), &jetzt) == 0 && knoten(jetzt) == knoten(st);
                 },
                 [&](int f) { nichtGesperrt(f, name, geschuetzt.pfad); });
+            if (gehalten == kBesetzt)
+                return;
+            m_fd = gehalten;
             continue;
         }
         // No station's lock to take: none yet, or a name that nobody who keeps the file put
@@ -231,7 +241,7 @@ DateiSperre::DateiSperre(const QString& geschuetzteDatei)
         if (ordner.fd() < 0 || ::fstat(ordner.fd(), &o) != 0)
             nichtGesperrt(errno, name, geschuetzt.pfad);
         const int gehalten = halten(
-            ordner, o, name,
+            ordner, o, name, warten == EineMinute,
             [&] {
                 struct stat jetzt {};
                 return daIst ? ::lstat(pfad.constData(), &jetzt) == 0 && vonFremdem(jetzt)
@@ -248,6 +258,8 @@ DateiSperre::DateiSperre(const QString& geschuetzteDatei)
                                   + SperreAnderswoGehalten + QStringLiteral(". Entfernen kann die Sperre ")
                                   + werEntfernenKann(geschuetzt.ordner, st.st_uid));
             });
+        if (gehalten == kBesetzt)
+            return;
         if (gehalten < 0 || daIst) {
             m_fd = gehalten;
             continue;

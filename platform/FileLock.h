@@ -28,10 +28,12 @@ inline const QString SperreAnderswoGehalten = QStringLiteral("hält seit einer M
 
 class DateiSperre {
 public:
+    enum Warten { EineMinute, Nicht };
     // Takes the lock, waiting a minute at most for another program that holds it; a
     // writer that cannot take it must not write: the guard then throws a LaufzeitFehler
-    // that says why.
-    explicit DateiSperre(const QString& geschuetzteDatei);
+    // that says why. With `Nicht`, a lock that another program holds is not waited for:
+    // the guard then holds nothing.
+    explicit DateiSperre(const QString& geschuetzteDatei, Warten warten = EineMinute);
     ~DateiSperre();
     DateiSperre(const DateiSperre&) = delete;
     DateiSperre& operator=(const DateiSperre&) = delete;
@@ -59,6 +61,6 @@ private:
 // for a write into the file itself, waiting as long as DateiSperre waits: no reader sees a
 // file half rewritten in place, nor a line half appended. 0, else the errno (EWOULDBLOCK
 // when the wait ran out). A file system without such locks has nothing to wait for.
-int inhaltSperren(int fd, int art, const QString& datei);
+int inhaltSperren(int fd, int art, const QString& datei, bool warten = true);
 
 }  // namespace platform

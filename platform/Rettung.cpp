@@ -91,16 +91,23 @@ QByteArray rettungsPfad(const Ort& ort)
 }
 
 // Ends a record: nothing in it restores any more. It goes where this program may remove
-// it; in a folder with the sticky bit, a record of another user stays, empty.
-bool aufzeichnungBeenden(int j, const Ort& ort)
+// it; in a folder with the sticky bit, a record of another user stays, empty. 0, else
+// the errno.
+int aufzeichnungBeenden(int j, const Ort& ort)
 {
-    if (::ftruncate(j, 0) != 0 || syncen(j) != 0)
-        return false;
+    if (::ftruncate(j, 0) != 0)
+        return errno;
+    if (const int e = syncen(j))
+        return e;
     struct stat st {};
     if (::fstat(j, &st) == 0 && darfErsetzen(ort.ordner, st))
         ::unlink(rettungsPfad(ort).constData());
-    return true;
+    return 0;
 }
+
+// Why the last restore of this thread failed, for a write that then finds the record:
+// 0 where it did not fail.
+thread_local int t_zurueckFehler = 0;
 
 // Tells the user, once this program holds no lock any more.
 void melden(const QString& datei, bool wiederhergestellt)
@@ -174,12 +181,15 @@ Rettungskopie::Rettungskopie(const Ort& ort, int datei, off_t laenge, const Date
     struct stat st {};
     const bool fremd = m_fd.fd() >= 0 && ::fstat(m_fd.fd(), &st) == 0
                        && !vertrauterBesitzer(st.st_uid, ort.ordner, ort.voll);
-    if (m_fd.fd() >= 0 && !fremd && gueltigeLaenge(m_fd.fd(), ort, k) >= 0)
-        fehler(ErrZugriffVerweigert,
+    if (m_fd.fd() >= 0 && !fremd && gueltigeLaenge(m_fd.fd(), ort, k) >= 0) {
+        const int grund = t_zurueckFehler ? t_zurueckFehler : EACCES;
+        fehler(systemFehlerNummer(grund),
                QStringLiteral("»") + ort.pfad
                    + QStringLiteral("« wurde an seinem Ort umgeschrieben, als ein Programm abbrach, und sein alter "
-                                    "Inhalt kann nicht zurück. Er liegt in »")
+                                    "Inhalt konnte nicht zurück (")
+                   + fehlerText(systemFehlerNummer(grund)) + QStringLiteral("). Er liegt in »")
                    + QFile::decodeName(m_pfad) + QStringLiteral("«."));
+    }
     bool neu = false;
     if (m_fd.fd() < 0 || fremd) {
         // A name that no writer of the file made, or that this one may not use: it goes
@@ -237,9 +247,11 @@ int Rettungskopie::zurueckholen(int datei) const
     return ::ftruncate(datei, m_laenge) != 0 ? errno : syncen(datei);
 }
 
-bool Rettungskopie::beenden()
+int Rettungskopie::beenden()
 {
-    return umschreibSchritt(Umschreibschritt::Aufraeumen, m_ort.pfad) == 0 && aufzeichnungBeenden(m_fd.fd(), m_ort);
+    if (const int e = umschreibSchritt(Umschreibschritt::Aufraeumen, m_ort.pfad))
+        return e;
+    return aufzeichnungBeenden(m_fd.fd(), m_ort);
 }
 
 bool rettungOffen(const Ort& ort, int datei)
@@ -253,6 +265,7 @@ bool rettungOffen(const Ort& ort, int datei)
 
 std::optional<QByteArray> unterbrochenesSchreibenBeheben(const QString& pfad)
 {
+    t_zurueckFehler = 0;
     const Ort ort = ortVon(pfad);
     // Nothing to do, at the cost of a look at the record's size, where no rewrite in
     // place of the file died.
@@ -263,23 +276,39 @@ std::optional<QByteArray> unterbrochenesSchreibenBeheben(const QString& pfad)
     if (datei.fd() < 0)
         return std::nullopt;
     const Kennung k = kennung(datei.fd());
-    // A writer that is still at work holds the lock; one that died holds it no more.
+    // A writer that died holds the lock no more. One that holds it is at work: it puts
+    // the old content back itself before it writes, and a reader meanwhile reads that old
+    // content from the record rather than wait for it.
     std::optional<DateiSperre> sperre;
     try {
-        sperre.emplace(pfad);
+        sperre.emplace(pfad, DateiSperre::Nicht);
     } catch (const LaufzeitFehler&) {
         return altLesen(ort, k);
     }
-    const Deskriptor j(eigeneDateiOeffnen(rettungsPfad(ort), O_RDWR));
-    if (j.fd() < 0)
+    if (!sperre->gesperrt())
         return altLesen(ort, k);
+    const Deskriptor j(eigeneDateiOeffnen(rettungsPfad(ort), O_RDWR));
+    if (j.fd() < 0) {
+        t_zurueckFehler = errno;
+        return altLesen(ort, k);
+    }
     const off_t laenge = gueltigeLaenge(j.fd(), ort, k);
     if (laenge < 0)
         return std::nullopt;
     datei.setzen(::open(ort.voll.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
-    if (datei.fd() < 0 || kennung(datei.fd()) != k || inhaltSperren(datei.fd(), LOCK_EX, ort.pfad) != 0
-        || kopieren(j.fd(), kKopf, datei.fd(), 0, laenge) != 0 || ::ftruncate(datei.fd(), laenge) != 0
-        || syncen(datei.fd()) != 0 || !aufzeichnungBeenden(j.fd(), ort))
+    int e = datei.fd() < 0 ? errno : kennung(datei.fd()) != k ? ESTALE : 0;
+    if (!e)
+        e = inhaltSperren(datei.fd(), LOCK_EX, ort.pfad);
+    if (!e)
+        e = kopieren(j.fd(), kKopf, datei.fd(), 0, laenge);
+    if (!e && ::ftruncate(datei.fd(), laenge) != 0)
+        e = errno;
+    if (!e)
+        e = syncen(datei.fd());
+    if (!e)
+        e = aufzeichnungBeenden(j.fd(), ort);
+    t_zurueckFehler = e;
+    if (e)
         return altLesen(ort, k);
     datei.setzen(-1);
     sperre.reset();

@@ -55,8 +55,8 @@ public:
     Rettungskopie(const Ort& ort, int datei, off_t laenge, const Dateirechte& rechte);
     // Puts the old content back into the file; 0, else the errno.
     int zurueckholen(int datei) const;
-    // Ends the record, once the file is whole on the disk; false where it could not.
-    bool beenden();
+    // Ends the record, once the file is whole on the disk; 0, else the errno.
+    int beenden();
 
 private:
     Ort m_ort;

@@ -71,8 +71,9 @@ public:
                 fehler(ErrPfadZugriff, fremderEintrag(ort, st) + QStringLiteral(" und wird nicht gelesen."));
             if (inhaltSperren(fd, LOCK_SH, ort.pfad) != 0)
                 fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad
-                                                 + QStringLiteral("« wird seit einer Minute von einem anderen "
-                                                                  "Programm umgeschrieben und nicht halb gelesen."));
+                                                 + QStringLiteral("« wird nicht halb gelesen: die Datei ")
+                                                 + SperreAnderswoGehalten
+                                                 + QStringLiteral(", um sie an ihrem Ort umzuschreiben."));
             if (versuch >= 2 || !rettungOffen(ort, fd))
                 return;
             m_file.close();

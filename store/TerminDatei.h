@@ -69,7 +69,8 @@ bool TerminDateiFremdGeaendert(const TerminDateiStand& bekannt, const TerminDate
 // Replaces the file with the header and the records, atomically and under the
 // file's lock. First, when `altKopie` is given, the current file is copied there.
 // The ".BAK" backup is made once the new content is whole on disk, just before it
-// replaces the file: a save that fails leaves the file and its backup as they were.
+// replaces the file: a save that fails leaves the file as it was, and its backup as it
+// was or, where the file failed after the backup was made, holding the file's content.
 // A file or folder that may not be written, or a lock that cannot be taken, fails with
 // error 70 before anything is written. Returns the stand of the file as written.
 TerminDateiStand TerminDateiSchreiben(const QString& pfad, const QStringList& saetze, const QString& altKopie = {});

@@ -348,8 +348,13 @@ LeseErgebnis TerminListe::TermineLesen()
             inhalt = TerminDateiLesen(quelle);
             gelesen = true;
         });
-        // Records that were not read must not be lost by the next save.
+        // Records that were not read must not be lost by the next save, nor replaced
+        // without a question: a file with content counts as one this window does not know.
         m_altSichern = !gelesen;
+        if (!gelesen && m_stand.groesse > 0 && QFileInfo(quelle).isFile()) {
+            m_stand.knoten = 0;
+            m_stand.gelesen = false;
+        }
         if (gelesen && quelle != pfad)
             m_sicherungBewahren = false;
         if (!ergebnis.weiter)

@@ -14,6 +14,7 @@
 #include "platform/gui/OhneTastatur.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QStatusBar>
@@ -75,8 +76,9 @@ QStatusBar* statusLeiste()
 }
 
 // A wait for a lock that another program holds blocks the window for up to a minute: its
-// status bar says meanwhile what it waits for. The event loop does not run during the
-// wait, so the bar is repainted at once, and again with its old text when the wait ends.
+// status bar says meanwhile what it waits for, by the lock's name alone, which a narrow
+// bar still shows. The event loop does not run during the wait, so the bar is repainted
+// at once, and again with its old text when the wait ends.
 void sperreWartenMelden(const QString& sperrDatei, bool wartet)
 {
     static QPointer<QStatusBar> leiste;
@@ -90,7 +92,7 @@ void sperreWartenMelden(const QString& sperrDatei, bool wartet)
             return;
         vorher = platform::gui::panelText(leiste, QStringLiteral("Status"));
         platform::gui::panelTextSetzen(leiste, QStringLiteral("Status"),
-                                       QStringLiteral("Warte auf die Sperre »") + sperrDatei
+                                       QStringLiteral("Warte auf die Sperre »") + QFileInfo(sperrDatei).fileName()
                                            + QStringLiteral("«, die ein anderes Programm oder eine andere Station "
                                                             "hält ..."));
     } else {

@@ -237,7 +237,7 @@ TEST_F(MainTermineTest, ASaveThatWaitsForTheLockSaysSoInTheStatusBar)
     ASSERT_GE(fremd, 0);
     ASSERT_EQ(::flock(fremd, LOCK_EX | LOCK_NB), 0);
     const QString wartet =
-        "Warte auf die Sperre »" + sperre + "«, die ein anderes Programm oder eine andere Station hält ...";
+        "Warte auf die Sperre »" + QFileInfo(sperre).fileName() + "«, die ein anderes Programm oder eine andere Station hält ...";
     QStringList gemalt;
     {
         // The other program gives the lock back once the window has shown that it waits.

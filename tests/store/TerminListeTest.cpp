@@ -2,6 +2,7 @@
 #include "library/NurLesen.h"
 #include "platform/Codepage.h"
 #include "platform/Errors.h"
+#include "platform/FileLock.h"
 #include "platform/Runtime.h"
 #include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
@@ -17,6 +18,8 @@
 #include <QMap>
 
 #include <optional>
+
+#include <sys/file.h>
 
 using namespace store;
 
@@ -673,6 +676,42 @@ TEST_F(TerminListeTest, AppendingMakesTheLastRecordCurrentAndSelectsIt)
 
 // Two stations on one data folder: a save does not silently replace what the other
 // one saved since this list loaded or saved the file.
+// A file that the load could not read (another station held it for the whole wait):
+// the save replaces it only when the user says so, and keeps it aside first.
+TEST_F(TerminListeTest, AFileTheLoadCouldNotReadIsReplacedOnlyWhenTheUserSaysSo)
+{
+    termineSchreiben({satz("20270105", "unbekannt")});
+    const QByteArray vorher = leseBytes(datei());
+    QList<bool> gefragt;
+    std::optional<bool> antwort;
+    const QString inhalt = platform::vorhandeneDatei(datei());
+    {
+        // The load fails as one does that waited in vain for another station's rewrite.
+        QFile gehalten(inhalt);
+        ASSERT_TRUE(gehalten.open(QIODevice::ReadWrite));
+        ASSERT_EQ(::flock(gehalten.handle(), LOCK_EX), 0);
+        platform::DateiSperre::setWartezeit(0);
+        dialoge->knopf(platform::vbNo);
+        neueListe();
+        laden();
+        platform::DateiSperre::setWartezeit(-1);
+    }
+    EXPECT_EQ(gezeigtMit(kLadeFehler), 1);
+    liste->haken.fremdeFassungErsetzen = [&](const TerminDateiStand&, const TerminDateiStand&, bool) {
+        gefragt.append(true);
+        return *antwort;
+    };
+    liste->satzAnfuegen(satz("20270106", "neu"));
+    liste->m_aenderungOffen = true;
+    antwort = false;
+    EXPECT_FALSE(liste->TermineSpeichern().gespeichert);
+    EXPECT_EQ(leseBytes(datei()), vorher);
+    antwort = true;
+    EXPECT_TRUE(liste->TermineSpeichern().gespeichert);
+    EXPECT_EQ(gefragt.size(), 2);
+    EXPECT_EQ(leseBytes(datei() + ".alt"), vorher);
+}
+
 TEST_F(TerminListeTest, FileWrittenElsewhereIsReplacedOnlyWhenTheUserSaysSo)
 {
     const QString a = satz("20270105", "geladen"), meins = satz("20270106", "meins"),

@@ -3,6 +3,7 @@
 #include "platform/gui/Gui.h"
 #include "tests/support/DorvexTest.h"
 
+#include <QFileInfo>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -61,7 +62,7 @@ TEST_F(SperreWartenTest, TheWaitIsToldInTheStatusBarOfTheActiveWindow)
     const QString datei = dataDir() + "/Dorvex.Old";
     const QString sperre = platform::DateiSperre::sperrDatei(datei);
     const QString wartet =
-        "Warte auf die Sperre »" + sperre + "«, die ein anderes Programm oder eine andere Station hält ...";
+        "Warte auf die Sperre »" + QFileInfo(sperre).fileName() + "«, die ein anderes Programm oder eine andere Station hält ...";
     for (const bool eigeneLeiste : {false, true}) {
         SCOPED_TRACE(eigeneLeiste);
         QMainWindow haupt;

@@ -84,8 +84,12 @@ QString FehlerMeldungText(int nummer, const QString& text, const QString& ursach
     QString tip = FehlerTip(nummer, ursache);
     if (!tip.isEmpty())
         tip += QStringLiteral("~~");
+    // What the failure said in words (which file, whose, why) comes with the report; a
+    // bare path would only repeat what the operation's text names.
+    const QString grund =
+        ursache.isEmpty() || ursache.startsWith(QLatin1Char('/')) ? QString() : ursache + QStringLiteral("~~");
     return QStringLiteral("Es ist ein Fehler im Programm ") + platform::appName() + QStringLiteral(" aufgetreten.~~")
-           + (text.isEmpty() ? text : text + QStringLiteral("~~")) + fehlerZeile(nummer) + tip;
+           + (text.isEmpty() ? text : text + QStringLiteral("~~")) + grund + fehlerZeile(nummer) + tip;
 }
 
 FehlerAntwort FehlerMelden(int nummer, const QString& text, const QString& ursache)

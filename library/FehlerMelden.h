@@ -20,7 +20,8 @@ enum class FehlerAntwort {
 // Reports a failure: records it in section "Fehler" of Revuviv.ini, plays the error
 // sound and asks the user, offering the printed protocol. Answers NichtsGemeldet when
 // the number is 0, Weiter after Yes or No, Abbrechen after Cancel. `ursache` is what the
-// failure itself said (the detail of the caught exception): it chooses the tip.
+// failure itself said (the detail of the caught exception): told in the report where it
+// is a sentence, and it chooses the tip.
 FehlerAntwort FehlerMelden(int nummer, const QString& text, const QString& ursache = {});
 
 // The standard text of an error number; numbers without a text of their own get the

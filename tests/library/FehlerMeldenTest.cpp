@@ -156,8 +156,13 @@ TEST_F(FehlerMeldenTest, ALockHeldElsewhereGetsItsOwnTip)
     ::close(fremd);
     EXPECT_EQ(leseDatei(datei), QStringList{"alt"});
     ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    // The report says which lock is held, and for how long.
+    const QString sperre = platform::DateiSperre::sperrDatei(datei);
     EXPECT_EQ(dialoge->gezeigt[0].text, "Es ist ein Fehler im Programm Kalvomir aufgetreten.\r\n\r\n"
                                         "Es ist ein Fehler beim Speichern aufgetreten.\r\n\r\n"
+                                        "Die Sperre »" + sperre + "«, die jedes Programm vor dem Schreiben nimmt, "
+                                        + platform::SperreAnderswoGehalten + ". Ohne sie wird »" + datei
+                                        + "« nicht geschrieben.\r\n\r\n"
                                         "Zugriff verweigert (70).\r\n\r\n"
                                         + anderswo + "\r\n\r\nMöchten Sie die Meldung ausdrucken?");
 }

@@ -136,6 +136,9 @@ inline constexpr IniSchluessel ZufallsTermineFile{"", "", "ZufallsTermineFile", 
 inline constexpr IniSchluessel ZufallsTermineZuletzt{"", "", "ZufallsTermineZuletzt", ".0000"};
 inline constexpr IniSchluessel TerminAutoPrint2{"", "", "TerminAutoPrint2", "-"};
 inline constexpr IniSchluessel AutoPrintZuletzt{"", "", "AutoPrintZuletzt", "01.01.1970"};
+// The day on which the automatic run found that its printout could not be made (no
+// place for the PDF, no printer that takes it): it is not tried again that day.
+inline constexpr IniSchluessel AutoPrintGescheitert{"", "", "AutoPrintGescheitert", "01.01.1970"};
 inline constexpr IniSchluessel Mondphase{"", "", "Mondphase", "1"};
 inline constexpr IniSchluessel InfoAstro{"", "", "InfoAstro", nullptr};
 inline constexpr IniSchluessel Sonnenzeit{"", "", "Sonnenzeit", "1"};

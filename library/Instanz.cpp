@@ -117,24 +117,42 @@ bool belegt(const QLockFile& sperre)
     return !sperre.isLocked() && sperre.error() == QLockFile::LockFailedError;
 }
 
-// The guard of the copies in the role: the first holds it for its whole run; a later
-// one calls it to the front and ends.
-void pruefen(const QString& rolle)
+std::function<void()> g_vorDerEntscheidung;
+
+// The copies that start on this station decide their roles one after the other: the
+// automatic run's look at the lock of the user's copy (it takes that lock for a moment)
+// never meets a copy that the user starts. A decision that hangs for longer than the
+// wait is not waited for.
+std::unique_ptr<QLockFile> entscheidungSperren()
+{
+    if (g_vorDerEntscheidung)
+        g_vorDerEntscheidung();
+    auto sperre = std::make_unique<QLockFile>(sperrPfad(QStringLiteral("start")));
+    sperre->setStaleLockTime(0);
+    sperre->tryLock(10000);
+    return sperre;
+}
+
+// Takes the lock of the copies in the role for the whole run. False when another copy
+// holds it; a folder where no lock can be made leaves the guard off.
+bool festhalten(const QString& rolle)
 {
     auto sperre = sperreVersuchen(rolle);
-    if (sperre->isLocked()) {
-        auto wache = std::make_unique<Wache>();
-        wache->sperre = std::move(sperre);
-        Fehlerfalle::still([&] { wache->server = serverStarten(rolle); });
-        if (QCoreApplication::instance())
-            QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { InstanzFreigeben(); });
-        QMutexLocker lock(&g_mutex);
-        g_wache = std::move(wache);
-        return;
-    }
-    // A folder where no lock can be made leaves the guard off.
-    if (!belegt(*sperre))
-        return;
+    if (!sperre->isLocked())
+        return !belegt(*sperre);
+    auto wache = std::make_unique<Wache>();
+    wache->sperre = std::move(sperre);
+    Fehlerfalle::still([&] { wache->server = serverStarten(rolle); });
+    if (QCoreApplication::instance())
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { InstanzFreigeben(); });
+    QMutexLocker lock(&g_mutex);
+    g_wache = std::move(wache);
+    return true;
+}
+
+// A later copy calls the one that runs in its role to the front and ends.
+[[noreturn]] void rufenUndEnden(const QString& rolle)
+{
     Fehlerfalle::still([&] { laufendeKopieRufen(rolle); });
     platform::End(0);
 }
@@ -143,16 +161,30 @@ void pruefen(const QString& rolle)
 
 void InstanzPruefen()
 {
-    if (!wacheAus())
-        pruefen({});
+    if (wacheAus())
+        return;
+    auto entscheidung = entscheidungSperren();
+    if (festhalten({}))
+        return;
+    entscheidung.reset();
+    rufenUndEnden({});
 }
 
 bool AutoDruckInstanzPruefen()
 {
     if (wacheAus())
         return false;
-    pruefen(QStringLiteral("autoprint"));
+    auto entscheidung = entscheidungSperren();
+    if (!festhalten(QStringLiteral("autoprint"))) {
+        entscheidung.reset();
+        rufenUndEnden(QStringLiteral("autoprint"));
+    }
     return belegt(*sperreVersuchen({}));
+}
+
+void setVorDerEntscheidung(std::function<void()> schritt)
+{
+    g_vorDerEntscheidung = std::move(schritt);
 }
 
 void InstanzFreigeben()

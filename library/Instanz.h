@@ -1,7 +1,8 @@
 #pragma once
 // Single instance of a program per user: the first copy holds a lock file in the
 // Windows folder and listens on a local socket; a second copy asks it to bring its
-// window to the front and ends.
+// window to the front and ends. Copies that start at the same moment decide one after
+// the other.
 
 #include <functional>
 
@@ -23,5 +24,9 @@ std::function<void()> fensterHervorholen();
 
 // Gives up the lock and the socket (the program's end; tests).
 void InstanzFreigeben();
+
+// Test seam: runs as a copy starts, before it decides its role among the copies that
+// start at the same moment.
+void setVorDerEntscheidung(std::function<void()> schritt);
 
 }  // namespace library

@@ -22,6 +22,8 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <optional>
+#include <utility>
 #include <cmath>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +34,13 @@ namespace {
 
 std::atomic<bool> g_nurLesen{false};
 std::function<void()> g_reservierungsSchritt;
+// The reservation that this run made: its section and the time it wrote. Only that one
+// is given up at the end.
+struct Reservierung {
+    QString abschnitt;
+    QString seit;
+};
+std::optional<Reservierung> g_gemacht;
 
 const QString kZeitFormat = QStringLiteral("dd.mm.yyyy hh:nn:ss");
 
@@ -155,11 +164,24 @@ void NetzReservierung(int modus, const QString& name)
         return;
 
     if (modus == 0) {
-        Fehlerfalle::still([&] { IniSchreiben(datei, abschnitt, "User", ""); });
+        const std::optional<Reservierung> gemacht = std::exchange(g_gemacht, std::nullopt);
+        if (!gemacht || gemacht->abschnitt != abschnitt)
+            return;
+        Fehlerfalle::still([&] {
+            platform::DateiSperre sperre(QFileInfo(platform::vorhandeneDatei(datei)).absoluteFilePath());
+            // Taken over meanwhile (by another user once it had grown old), it is theirs.
+            if (IniLesen(datei, abschnitt, "User", "") == BenutzerNameErmitteln()
+                && IniLesen(datei, abschnitt, "Seit", "") == gemacht->seit)
+                IniSchreiben(datei, abschnitt, "User", "");
+        });
         return;
     }
     if (modus != 1)
         return;
+    // The automatic print run saves nothing: it asks where another user holds the
+    // program, but makes no reservation, which it would give up under a copy that the
+    // user has open on another station.
+    const bool reservieren = !platform::automatischerDruckLauf();
 
     // Asked before the lock is taken: the name may need the user's answer.
     const QString ich = BenutzerNameErmitteln();
@@ -179,9 +201,11 @@ void NetzReservierung(int modus, const QString& name)
             inhaber.clear();
         if (g_reservierungsSchritt)
             g_reservierungsSchritt();
-        if (inhaber.isEmpty()) {
+        if (inhaber.isEmpty() && reservieren) {
+            const QString zeit = platform::Format(jetzt, kZeitFormat);
             IniSchreiben(datei, abschnitt, "User", ich);
-            IniSchreiben(datei, abschnitt, "Seit", platform::Format(jetzt, kZeitFormat));
+            IniSchreiben(datei, abschnitt, "Seit", zeit);
+            g_gemacht = Reservierung{abschnitt, zeit};
         }
     });
     if (inhaber.isEmpty())

@@ -17,8 +17,9 @@ void NurLesenSetzen(bool wert);
 void NurLesenPruefen();
 
 // Mode 1 reserves the main program for this user in section "UserJetzt_" + name of
-// Lormask.ini (or offers a read-only start when another user holds it), mode 0
-// releases it. Does nothing in a read-only run.
+// Lormask.ini (or offers a read-only start when another user holds it; the automatic
+// print run only asks), mode 0 releases the reservation that this run made, while it
+// is still the one written. Does nothing in a read-only run.
 void NetzReservierung(int modus, const QString& name);
 // Test seam: runs inside the reserve step, after the holder was read and before the
 // reservation is written.

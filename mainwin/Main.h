@@ -280,9 +280,9 @@ private:
     // What the program does before it ends without saving the appointments: the
     // settings written, the network reservation given up, the run counted.
     void beendenVorbereiten();
-    // The end of the "/autoprint" run: the window goes, a copy that the user starts
-    // may run, and the printout's notices stay until they are closed (ten minutes at
-    // most); then the program ends.
+    // The end of the "/autoprint" run: a printout that failed is noted for the day, the
+    // window goes, and the printout's notices stay until they are closed (ten minutes
+    // at most); then the program ends. The run's lock is held to the end.
     void autoDruckBeenden();
     // A reminder day picked in the month sheet, written as the interval of `ziel`.
     void meldeGrenzeWaehlen(bool ab);

@@ -134,12 +134,10 @@ void Main::Zeit_Timer()
     Fehlerfalle::still([this] { panelSetzen(QStringLiteral("Zeit"), ZeitPanelText(platform::jetzt())); });
     // The automatic print run: once the window shows the loaded appointments, the
     // favourite printout prints, and the program ends without saving.
-    if (!m_autoDruckBegonnen && isVisible() && platform::schalterGesetzt(QStringLiteral("/autoprint"))) {
+    if (!m_autoDruckBegonnen && isVisible() && platform::automatischerDruckLauf()) {
         m_autoDruckBegonnen = true;
         Zeit->stop();
         library::Warten(1);
-        // Nobody watches the run: what the printer has to say waits for no answer.
-        platform::gui::setAutomatischerLauf(true);
         if (platform::Val(library::IniLesen(library::ini::Lieblingsausdruck)) == 0)
             PulDruckenListe_Click();
         else
@@ -174,9 +172,17 @@ void Main::Zeit_Timer()
 
 void Main::autoDruckBeenden()
 {
+    // A printout that the printer refused would be refused again at every start today:
+    // the day is noted as failed, not as printed, and no further run is started today.
+    Fehlerfalle::still([] {
+        const QString heute = platform::Format(platform::heute(), QStringLiteral("dd.mm.yyyy"));
+        if (platform::gui::Printer().Gescheitert() && library::IniLesen(library::ini::AutoPrintZuletzt) != heute)
+            library::IniSchreiben(library::ini::AutoPrintGescheitert, heute);
+    });
     beendenVorbereiten();
     hide();
-    library::InstanzFreigeben();
+    // The run keeps its lock until its notices are closed: a run started meanwhile
+    // brings them forward and ends, so one notice stands at a time.
     platform::gui::hinweiseAbwarten(kHinweisSekunden);
     platform::End(0);
 }

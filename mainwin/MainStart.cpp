@@ -43,7 +43,7 @@ void Main::Form_Load()
     // The automatic printout prints even beside a copy that the user has open; the file
     // and its reservation stay that copy's, the run only reads.
     bool nebenOffenerKopie = false;
-    if (platform::schalterGesetzt(QStringLiteral("/autoprint")))
+    if (platform::automatischerDruckLauf())
         Fehlerfalle::still([&] { nebenOffenerKopie = library::AutoDruckInstanzPruefen(); });
     else
         Fehlerfalle::still([] { library::InstanzPruefen(); });
@@ -142,7 +142,7 @@ void Main::Form_Paint()
     Zeit_Timer();
     if (!GeheZuText.isEmpty())
         ErsterPaint = true;
-    if (platform::schalterGesetzt(QStringLiteral("/autoprint")))
+    if (platform::automatischerDruckLauf())
         ErsterPaint = true;
     if (!ErsterPaint) {
         ErsterPaint = true;

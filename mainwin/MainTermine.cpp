@@ -140,7 +140,7 @@ bool Main::sicherungLadenFragen(const QString& sicherung, const QString& kopie)
 {
     // The automatic printout saves nothing, so the backup is safe without an answer, and
     // nobody may be there to give one: the next start by hand asks.
-    if (platform::schalterGesetzt(QStringLiteral("/autoprint")))
+    if (platform::automatischerDruckLauf())
         return false;
     const QString datei = platform::vorhandeneDatei(store::TerminDatei());
     const QDateTime stand = QFileInfo(sicherung).lastModified();

@@ -66,6 +66,13 @@ bool AutoDruckPruefen(const std::function<void(const QString&)>& status)
     });
     if (zuletzt == datumText(heute))
         return false;
+    // A printout refused today (no place for its PDF, no printer) is not tried again today.
+    bool gescheitert = false;
+    Fehlerfalle::still([&] {
+        gescheitert = library::IniLesen(library::ini::AutoPrintGescheitert) == datumText(heute);
+    });
+    if (gescheitert)
+        return false;
 
     Fehlerfalle::still([&] {
         if (status)

@@ -17,7 +17,8 @@ QString AutoDruckTagText(const QDate& tag);
 // month in two digits, any other text as a piece of the day text (letter case ignored).
 bool AutoDruckTag(const QString& liste, const QDate& tag);
 
-// On a print day on which AutoPrintZuletzt is not yet today: shows "Auto-Print
+// On a print day on which AutoPrintZuletzt is not yet today, and no printout was
+// refused today (AutoPrintGescheitert): shows "Auto-Print
 // läuft..." through `status` and starts kalvomir "/autoprint" from the program folder,
 // whose printout writes today into AutoPrintZuletzt once it has printed. True when it
 // came to the start (whether or not the start succeeded), so that the caller gives it

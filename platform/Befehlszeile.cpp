@@ -40,4 +40,9 @@ bool schalterGesetzt(const QString& schalter)
     return false;
 }
 
+bool automatischerDruckLauf()
+{
+    return schalterGesetzt(QStringLiteral("/autoprint"));
+}
+
 }  // namespace platform

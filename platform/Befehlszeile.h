@@ -18,4 +18,9 @@ void setBefehlsArgumente(std::optional<QStringList> argumente);
 // True when one argument equals the switch without regard to case.
 bool schalterGesetzt(const QString& schalter);
 
+// The automatic print run of the main program (started with "/autoprint"): it prints
+// its favourite printout for nobody who watches, waits for no answer, saves nothing
+// and ends.
+bool automatischerDruckLauf();
+
 }  // namespace platform

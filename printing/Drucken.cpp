@@ -90,7 +90,7 @@ void schieberSetzen(QScrollBar* s, const library::IniSchluessel& schluessel)
 {
     const int wert = platform::CInt(platform::Val(IniLesen(schluessel)));
     s->setValue(library::WertFuerSteuerelement(wert, s->minimum(), s->maximum(), schluessel,
-                                               platform::gui::automatischerLauf()));
+                                               platform::automatischerDruckLauf()));
 }
 
 }  // namespace
@@ -351,7 +351,7 @@ void Drucken::befOk_Click()
     // The automatic run waits for nobody.
     library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_Terminliste"));
     if (!library::DruckOptionenErfragen(lauf, windowTitle(),
-                                        {.automatisch = platform::schalterGesetzt(QStringLiteral("/autoprint"))}))
+                                        {.automatisch = platform::automatischerDruckLauf()}))
         return;
     BefOk->setText(QStringLiteral("Moment..."));
     BefOk->repaint();
@@ -448,7 +448,7 @@ void Drucken::showEvent(QShowEvent* ereignis)
 
 void Drucken::Form_Paint()
 {
-    if (!isVisible() || AutoDruckGestartet || !platform::schalterGesetzt(QStringLiteral("/autoprint")))
+    if (!isVisible() || AutoDruckGestartet || !platform::automatischerDruckLauf())
         return;
     AutoDruckGestartet = true;
     befOk_Click();

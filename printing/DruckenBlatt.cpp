@@ -211,7 +211,7 @@ QGroupBox* DruckenBlatt::bereichRahmenAnlegen()
 void DruckenBlatt::Form_Load()
 {
     Fehlerfalle falle(QStringLiteral("Es ist ein Fehler aufgetreten."));
-    const bool automatisch = platform::gui::automatischerLauf();
+    const bool automatisch = platform::automatischerDruckLauf();
     falle.schritt([this] {
         adjustSize();
         library::DialogPlatzieren(this, &m_haupt);
@@ -315,7 +315,7 @@ void DruckenBlatt::befOk_Click()
     // The automatic run waits for nobody.
     library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_Terminblatt"));
     if (!library::DruckOptionenErfragen(lauf, windowTitle(),
-                                        {.automatisch = platform::schalterGesetzt(QStringLiteral("/autoprint"))}))
+                                        {.automatisch = platform::automatischerDruckLauf()}))
         return;
 
     ProgressBar->setValue(0);
@@ -390,7 +390,7 @@ void DruckenBlatt::showEvent(QShowEvent* ereignis)
 
 void DruckenBlatt::Form_Paint()
 {
-    if (!isVisible() || AutoDruckErledigt >= 1 || !platform::schalterGesetzt(QStringLiteral("/autoprint")))
+    if (!isVisible() || AutoDruckErledigt >= 1 || !platform::automatischerDruckLauf())
         return;
     AutoDruckErledigt = 1;
     befOk_Click();

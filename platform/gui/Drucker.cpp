@@ -1,5 +1,6 @@
 #include "platform/gui/Drucker.h"
 
+#include "platform/Befehlszeile.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
@@ -45,7 +46,6 @@ QList<DruckAuftrag>* g_protokoll = nullptr;
 Drucker* g_drucker = nullptr;
 // The PDF files that each name has had this run.
 QHash<QString, int> g_pdfZaehler;
-bool g_automatisch = false;
 
 const QString kTitel = QStringLiteral("Drucken");
 // The part of the sheet that a common laser printer cannot print on, each side.
@@ -470,8 +470,13 @@ QString Drucker::auftragsName() const
 void Drucker::scheitern(const QString& meldung)
 {
     m_gescheitert = true;
-    if (g_automatisch)
-        Hinweis(meldung, vbExclamation, kTitel);
+    // In the automatic run nobody answers: the message is a notice that waits for nobody.
+    // The main program notes the day, and the run is not started again before tomorrow.
+    if (automatischerDruckLauf())
+        Hinweis(meldung
+                    + QStringLiteral("\r\n\r\nDer automatische Ausdruck wird heute nicht noch einmal versucht; "
+                                     "Sie können ihn von Hand drucken."),
+                vbExclamation, kTitel);
     else
         MsgBox(meldung, vbExclamation | vbOKOnly, kTitel);
 }
@@ -677,16 +682,6 @@ void setPdfOrdnerQuelle(std::function<QString()> quelle)
     g_pdfOrdner = std::move(quelle);
 }
 
-void setAutomatischerLauf(bool automatisch)
-{
-    g_automatisch = automatisch;
-}
-
-bool automatischerLauf()
-{
-    return g_automatisch;
-}
-
 void hinweiseAbwarten(int sekunden)
 {
     // The notices are the message boxes that stand on their own.
@@ -728,7 +723,6 @@ void druckerNeuStarten()
     delete g_drucker;
     g_drucker = nullptr;
     g_pdfZaehler.clear();
-    setAutomatischerLauf(false);
 }
 
 }  // namespace platform::gui

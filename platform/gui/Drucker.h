@@ -256,10 +256,6 @@ private:
 // The folder of the PDF files; programs give the data folder. Without a source: the
 // program folder.
 void setPdfOrdnerQuelle(std::function<QString()> quelle);
-// In an automatic run nobody answers: the printer's messages become notices that wait
-// for nobody.
-void setAutomatischerLauf(bool automatisch);
-bool automatischerLauf();
 // Waits, handling events, while a notice (where a PDF lies, why a printout failed)
 // is still on the screen, at most so many seconds: the end of an automatic run, which
 // nobody watches, leaves the user the time to read it.

@@ -122,6 +122,16 @@ protected:
         if (!static_cast<QWidget*>(objekt)->isWindow())
             return false;
         auto* fenster = static_cast<QWidget*>(objekt);
+        // The window manager's close of a window that a question blocks is refused, as
+        // Qt refuses it for a window behind a modal question; the question comes forward.
+        if (ereignis->type() == QEvent::Close && ereignis->spontaneous()) {
+            QWidget* frage = frageVor(fenster);
+            if (!frage)
+                return false;
+            ereignis->ignore();
+            nachVorne(frage);
+            return true;
+        }
         switch (ereignis->type()) {
         case QEvent::Show:
             gezeigt(fenster);

@@ -133,7 +133,8 @@ TEST_F(InstanzTest, ACopyInAnotherProcessCallsTheRunningOne)
     env.insert("DORVEX_INSTANZ_WINDIR", winDir());
     kopie.setProcessEnvironment(env);
     kopie.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_InstanzKopie.*"});
+                {"--gtest_also_run_disabled_tests",
+                 "--gtest_filter=DISABLED_InstanzKopie.EndsAfterCallingTheRunningCopy"});
     ASSERT_TRUE(kopie.waitForStarted(5000));
     QDeadlineTimer frist(20000);
     while (kopie.state() != QProcess::NotRunning && !frist.hasExpired()) {
@@ -146,8 +147,53 @@ TEST_F(InstanzTest, ACopyInAnotherProcessCallsTheRunningOne)
     EXPECT_TRUE(gerufenWorden(1));
 }
 
-// Run only as the second process of the test above.
+// A copy that the user starts while the automatic run looks whether one is open (it
+// holds that copy's lock for the moment) waits for the look and comes up.
+TEST_F(InstanzTest, ACopyStartedDuringTheAutomaticRunsLookComesUp)
+{
+    // The automatic run in the middle of its decision, as another process.
+    QLockFile entscheidung(winDir() + "/.kalvomir-start.instanz.lock");
+    ASSERT_TRUE(entscheidung.tryLock(0));
+    QLockFile blick(winDir() + "/.kalvomir.instanz.lock");
+    ASSERT_TRUE(blick.tryLock(0));
+
+    const QString angekommen = root() + "/angekommen";
+    QProcess kopie;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DORVEX_INSTANZ_WINDIR", winDir());
+    env.insert("DORVEX_INSTANZ_MARKE", angekommen);
+    kopie.setProcessEnvironment(env);
+    kopie.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_InstanzKopie.ComesUpAfterTheLook"});
+    ASSERT_TRUE(kopie.waitForStarted(5000));
+    // The copy has come to its decision; then the look ends.
+    QDeadlineTimer frist(20000);
+    while (!QFile::exists(angekommen) && kopie.state() != QProcess::NotRunning && !frist.hasExpired())
+        kopie.waitForFinished(20);
+    blick.unlock();
+    entscheidung.unlock();
+    ASSERT_TRUE(kopie.waitForFinished(20000));
+    const QByteArray ausgabe = kopie.readAllStandardOutput();
+    EXPECT_TRUE(ausgabe.contains("[  PASSED  ] 1 test")) << ausgabe.toStdString();
+}
+
+// Run only as the second process of the tests above.
 class DISABLED_InstanzKopie : public DorvexTest {};
+
+TEST_F(DISABLED_InstanzKopie, ComesUpAfterTheLook)
+{
+    const QByteArray ordner = qgetenv("DORVEX_INSTANZ_WINDIR");
+    const QString marke = QFile::decodeName(qgetenv("DORVEX_INSTANZ_MARKE"));
+    ASSERT_FALSE(ordner.isEmpty());
+    umgebung.setzen("DORVEX_WINDIR", ordner);
+    setVorDerEntscheidung([marke] {
+        QFile datei(marke);
+        EXPECT_TRUE(datei.open(QIODevice::WriteOnly));
+    });
+    EXPECT_NO_THROW(InstanzPruefen());
+    setVorDerEntscheidung({});
+    InstanzFreigeben();
+}
 
 TEST_F(DISABLED_InstanzKopie, EndsAfterCallingTheRunningCopy)
 {

@@ -200,6 +200,62 @@ TEST_F(NetzReservierungTest, OldOwnAndBrokenReservationsAreTakenOver)
     }
 }
 
+// The end of a run gives up only the reservation it made: not one that another
+// station wrote anew meanwhile or another user took over.
+TEST_F(NetzReservierungTest, ARunGivesUpOnlyTheReservationItMade)
+{
+    struct Fall {
+        const char* name;
+        const char* userDanach;
+        const char* seitDanach;
+        const char* bleibt;
+    } const faelle[] = {
+        {"unchanged", nullptr, nullptr, ""},
+        {"written anew by another station", "Anna", "14.12.2026 10:00:00", "Anna"},
+        {"taken over by another user", "Bernd", "14.12.2026 15:00:00", "Bernd"},
+    };
+    benutzer("Anna");
+    for (const Fall& f : faelle) {
+        platform::profilSchreiben(lormask(), "UserJetzt_", "User", "");
+        NetzReservierung(1, "");
+        ASSERT_EQ(wert("UserJetzt_", "User"), "Anna") << f.name;
+        if (f.userDanach) {
+            platform::profilSchreiben(lormask(), "UserJetzt_", "User", f.userDanach);
+            platform::profilSchreiben(lormask(), "UserJetzt_", "Seit", f.seitDanach);
+        }
+        NetzReservierung(0, "");
+        EXPECT_EQ(wert("UserJetzt_", "User"), f.bleibt) << f.name;
+    }
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+}
+
+// The automatic print run saves nothing: it makes no reservation and so gives up none,
+// also not one of its own user that a copy on another station holds; another user's
+// reservation is asked about as in every run.
+TEST_F(NetzReservierungTest, TheAutomaticRunOnlyAsks)
+{
+    platform::setBefehlsArgumente(QStringList{"/autoprint"});
+    benutzer("Anna");
+    for (const char* inhaber : {"", "Anna"}) {
+        platform::profilSchreiben(lormask(), "UserJetzt_", "User", inhaber);
+        platform::profilSchreiben(lormask(), "UserJetzt_", "Seit", "14.12.2026 09:00:00");
+        NetzReservierung(1, "");
+        EXPECT_FALSE(NurLesen()) << inhaber;
+        EXPECT_EQ(wert("UserJetzt_", "User"), inhaber);
+        NetzReservierung(0, "");
+        EXPECT_EQ(wert("UserJetzt_", "User"), inhaber);
+        EXPECT_EQ(wert("UserJetzt_", "Seit"), "14.12.2026 09:00:00");
+    }
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+
+    platform::profilSchreiben(lormask(), "UserJetzt_", "User", "Bernd");
+    dialoge->knopf(platform::vbOK);
+    NetzReservierung(1, "");
+    EXPECT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_TRUE(NurLesen());
+    EXPECT_EQ(wert("UserJetzt_", "User"), "Bernd");
+}
+
 TEST_F(NetzReservierungTest, NoLormaskSwitchesTheReservationOff)
 {
     platform::profilSchreiben(lormask(), "Allgemein", "NoLormask", "1");

@@ -4,6 +4,7 @@
 #include "MainFixture.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
@@ -109,7 +110,7 @@ TEST_F(MainAutoDruckTest, TheEndLeavesOnlyThePrintoutsNoticeUntilItIsClosed)
     // The printout leaves its notice of where the PDF lies, as the program shows one.
     QPointer<QMessageBox> hinweis;
     bool fensterWeg = false;
-    bool freigegeben = false;
+    bool gehalten = false;
     kalvomir::fenster().Drucken = [&](kalvomir::Main&) {
         hinweis = new QMessageBox(QMessageBox::Information, "Drucken", "Der Ausdruck steht in der PDF-Datei …");
         hinweis->setAttribute(Qt::WA_DeleteOnClose);
@@ -118,13 +119,15 @@ TEST_F(MainAutoDruckTest, TheEndLeavesOnlyThePrintoutsNoticeUntilItIsClosed)
         // The user reads it while the program waits, and closes it.
         QTimer::singleShot(0, hinweis, [&] {
             fensterWeg = !w.isVisible();
-            freigegeben = !QFile::exists(sperre);
+            QLockFile zweiterLauf(sperre);
+            gehalten = !zweiterLauf.tryLock(0);
             hinweis->close();
         });
     };
     EXPECT_PROGRAMM_ENDE(w.Zeit_Timer());
     EXPECT_TRUE(hinweis.isNull() || !hinweis->isVisible());
-    // Meanwhile nothing else waited: the window had gone and the next automatic run could start.
+    // Meanwhile nothing else waited: the window had gone; the run kept its guard, so a
+    // later automatic run brings the notice forward and ends rather than print beside it.
     EXPECT_TRUE(fensterWeg);
-    EXPECT_TRUE(freigegeben);
+    EXPECT_TRUE(gehalten);
 }

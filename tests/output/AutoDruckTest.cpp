@@ -71,11 +71,20 @@ TEST_F(AutoDruckTest, StartsTheMainProgramUntilItsPrintoutNotedTheDay)
     EXPECT_FALSE(AutoDruckPruefen());
     EXPECT_EQ(starts.size(), 2);
 
-    // Not a print day.
+    // A printout that was refused today is not tried again before tomorrow.
     setze("AutoPrintZuletzt", "01.01.2000");
-    setze("TerminAutoPrint2", "Di");
+    setze("AutoPrintGescheitert", "14.12.2026");
     EXPECT_FALSE(AutoDruckPruefen());
     EXPECT_EQ(starts.size(), 2);
+    platform::setUhrFest(QDateTime(QDate(2026, 12, 21), QTime(9, 0)));
+    EXPECT_TRUE(AutoDruckPruefen());
+    EXPECT_EQ(starts.size(), 3);
+    platform::setUhrFest(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+
+    // Not a print day.
+    setze("TerminAutoPrint2", "Di");
+    EXPECT_FALSE(AutoDruckPruefen());
+    EXPECT_EQ(starts.size(), 3);
     EXPECT_EQ(ini("AutoPrintZuletzt"), "01.01.2000");
 }
 

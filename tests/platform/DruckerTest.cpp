@@ -1,5 +1,7 @@
 #include "platform/gui/Drucker.h"
 
+#include "platform/Befehlszeile.h"
+
 #include "tests/support/DorvexTest.h"
 #include "tests/support/Pdf.h"
 
@@ -515,7 +517,7 @@ TEST_F(DruckerTest, InAnAutomaticRunAFailureIsANoticeThatWaitsForNobody)
     const QString ordner = dataDir() + "/weg";
     schreibeDatei(ordner, {"kein Ordner"});
     platform::gui::setPdfOrdnerQuelle([ordner] { return ordner; });
-    platform::gui::setAutomatischerLauf(true);
+    platform::setBefehlsArgumente(QStringList{"/autoprint"});
     Printer().setJobName("Probe");
     Printer().Print("Text");
     Printer().EndDoc();
@@ -523,9 +525,6 @@ TEST_F(DruckerTest, InAnAutomaticRunAFailureIsANoticeThatWaitsForNobody)
     const QStringList hinweise = gezeigt(platform::DialogAnfrage::Hinweis);
     ASSERT_EQ(hinweise.size(), 1);
     EXPECT_TRUE(hinweise[0].startsWith("Der Ausdruck »Probe« konnte nicht als PDF-Datei »" + ordner + "/Probe.pdf«"));
-    // A new program run is an ordinary one again.
-    platform::gui::druckerNeuStarten();
-    EXPECT_FALSE(platform::gui::automatischerLauf());
 }
 
 TEST_F(DruckerTest, NoticesAreAwaitedUntilTheyCloseOrTheTimeIsUp)

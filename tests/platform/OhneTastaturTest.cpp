@@ -6,10 +6,12 @@
 #include "tests/support/DorvexTest.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 
 using platform::gui::OhneTastatur;
 
@@ -89,6 +91,14 @@ TEST_F(OhneTastaturTest, AQuestionOfTheRunBlocksItsOwnWindowWithoutBeingActivate
             QTest::mouseDClick(&text, Qt::LeftButton);
             QTest::keyClick(&text, Qt::Key_Escape);
             EXPECT_EQ(zaehler.eingaben, 0);
+            // The window manager's close of the blocked window is refused.
+            QCloseEvent schliessen;
+            // (sendEvent would take away the mark of the window system.)
+            QSpontaneKeyEvent::setSpontaneous(&schliessen);
+            qApp->notify(&lauf, &schliessen);
+            EXPECT_FALSE(schliessen.isAccepted());
+            EXPECT_TRUE(lauf.isVisible());
+            EXPECT_TRUE(d->isVisible());
             // A click into the blocked window hands the keyboard to the question.
             lauf.activateWindow();
             EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 5000))
@@ -100,6 +110,11 @@ TEST_F(OhneTastaturTest, AQuestionOfTheRunBlocksItsOwnWindowWithoutBeingActivate
         EXPECT_TRUE(geprueft);
         EXPECT_TRUE(lauf.isEnabled());
     }
+    // Once the question is answered, the window closes as ever.
+    QCloseEvent schliessen;
+    QSpontaneKeyEvent::setSpontaneous(&schliessen);
+    qApp->notify(&lauf, &schliessen);
+    EXPECT_TRUE(schliessen.isAccepted());
 }
 
 TEST_F(OhneTastaturTest, ANestedQuestionBlocksTheQuestionItBelongsTo)

@@ -89,6 +89,37 @@ TEST_F(AutoDruckLaufTest, GarbagePrintOptionsStillEndTheRunByItselfWithItsPdf)
     }
 }
 
+// A printout that cannot be made notes the day as failed, not as printed: the output
+// program starts no further run that day.
+TEST_F(AutoDruckLaufTest, APrintoutThatCannotBeMadeIsNotedAsFailed)
+{
+    termineSchreiben({satz("15.12.2026", "Zahnarzt")});
+    schreibeDatei(winDir() + "/ZedeRod.ini", {"[Dorvex_Terminliste]", "Automatisch=1", "[Dorvex_Terminblatt]",
+                                              "Automatisch=1"});
+    // The place of the PDF files is a file.
+    const QString ordner = dataDir() + "/kein Ordner";
+    schreibeDatei(ordner, {"x"});
+    for (const char* lieblingsausdruck : {"0", "1"}) {
+        setze("Lieblingsausdruck", lieblingsausdruck);
+        setze("AutoPrintZuletzt", "01.12.2026");
+        setze("AutoPrintGescheitert", "01.12.2026");
+        kalvomir::Main& w = autoDruckLaden();
+        platform::gui::setPdfOrdnerQuelle([ordner] { return ordner; });
+        dialoge->leeren();
+
+        EXPECT_PROGRAMM_ENDE(w.Zeit_Timer());
+
+        ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join("|").toStdString();
+        EXPECT_EQ(dialoge->gezeigt[0].art, platform::DialogAnfrage::Hinweis);
+        EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Es wurde nichts gedruckt."));
+        EXPECT_TRUE(dialoge->gezeigt[0].text.contains("heute nicht noch einmal versucht"));
+        EXPECT_EQ(ini("AutoPrintZuletzt"), "01.12.2026") << lieblingsausdruck;
+        EXPECT_EQ(ini("AutoPrintGescheitert"), "14.12.2026") << lieblingsausdruck;
+        fenster.reset();
+        library::InstanzFreigeben();
+    }
+}
+
 TEST_F(AutoDruckLaufTest, TheListAsFavouriteConfirmsItsOptionsWithoutStoredOnes)
 {
     termineSchreiben({satz("15.12.2026", "Zahnarzt")});

@@ -16,6 +16,11 @@
 
 class AutoDruckProzessTest : public DorvexTest {
 protected:
+    void SetUp() override
+    {
+        DorvexTest::SetUp();
+        amSelbenTag();
+    }
     // Runs the program with "/autoprint" until its printout is done: the PDF is written,
     // the day counts as printed and the program has given way to any other copy. Then
     // only the notice of where the PDF lies keeps it, which nobody closes here: the

@@ -1,5 +1,6 @@
 #include "tests/support/DorvexTest.h"
 
+#include "platform/Befehlszeile.h"
 #include "platform/Clock.h"
 #include "platform/Codepage.h"
 #include "platform/FileLock.h"
@@ -100,9 +101,20 @@ void DorvexTest::TearDown()
 {
     // No document of one test reaches into the next.
     platform::gui::druckerNeuStarten();
+    platform::setBefehlsArgumente(std::nullopt);
     platform::setSchreibFehler({});
     QDir::setCurrent(m_vorherOrdner);
     m_root.reset();
+}
+
+void DorvexTest::amSelbenTag(int sekunden)
+{
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    if (jetzt.addSecs(sekunden).date() == jetzt.date())
+        return;
+    const QDate heute = jetzt.date();
+    while (QDate::currentDate() == heute)
+        QThread::msleep(200);
 }
 
 void DorvexTest::schreibeDatei(const QString& pfad, const QStringList& zeilen)

@@ -63,6 +63,10 @@ protected:
     // True when some guard holds the lock of the file at this moment, as another
     // program would find it: asked without waiting, through a descriptor of its own.
     static bool sperreGehalten(const QString& geschuetzteDatei);
+    // The programs that a test starts run on the real clock: a test that compares what
+    // they did with today calls this first. Close before midnight it waits for the new
+    // day, so that the next `sekunden` all fall on one day.
+    static void amSelbenTag(int sekunden = 240);
     // Copies a shipped data file (data/) into the test's program folder.
     void kopiereDatenDatei(const QString& name) const;
     // Runs a program of the family (its lower-case name) offscreen with German settings

@@ -35,6 +35,7 @@ protected:
     void SetUp() override
     {
         DorvexTest::SetUp();
+        amSelbenTag();
         if (const QString fehlt = XBildschirm::fehlendesWerkzeug(); !fehlt.isEmpty())
             GTEST_SKIP() << fehlt.toStdString() << " fehlt: der Test braucht einen X-Server mit Fenstermanager";
         if (!QPrinterInfo::availablePrinters().isEmpty())

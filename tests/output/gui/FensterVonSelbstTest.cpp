@@ -29,6 +29,7 @@ protected:
         if (!QPrinterInfo::availablePrinters().isEmpty())
             GTEST_SKIP() << "a printer is installed: the printout would go to paper";
         XBildschirmTest::SetUp();
+        amSelbenTag();
         if (IsSkipped() || HasFatalFailure())
             return;
         einstellungen({});

@@ -12,6 +12,11 @@
 
 class ProgrammTest : public DorvexTest {
 protected:
+    void SetUp() override
+    {
+        DorvexTest::SetUp();
+        amSelbenTag();
+    }
     int starten(const QStringList& argumente) { return programmAusfuehren("dorvex", argumente); }
 };
 

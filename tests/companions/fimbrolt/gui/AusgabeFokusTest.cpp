@@ -19,6 +19,7 @@ protected:
     void SetUp() override
     {
         XBildschirmTest::SetUp();
+        amSelbenTag();
         if (IsSkipped() || HasFatalFailure())
             return;
         library::IniSchreiben("", "Allgemein", "LänderHinweis", "0");

@@ -15,6 +15,7 @@ protected:
     void SetUp() override
     {
         DorvexTest::SetUp();
+        amSelbenTag();
         // No question about the regional settings may wait for an answer.
         library::IniSchreiben("", "Allgemein", "LänderHinweis", "0");
     }

@@ -180,6 +180,11 @@ bool XBildschirm::aktivieren(const QString& id) const
         30000);
 }
 
+void XBildschirm::schliessen(const QString& id) const
+{
+    werkzeug(QStringLiteral(DORVEX_FENSTERSCHLIESSEN), {id});
+}
+
 ::testing::AssertionResult XBildschirm::allesEingegeben(const QString& getippt) const
 {
     QString angekommen;

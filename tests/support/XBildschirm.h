@@ -42,6 +42,9 @@ public:
     QString aktivesFenster() const;
     // Activates the window as a click on it would; false when it did not become active.
     bool aktivieren(const QString& id) const;
+    // Asks the window manager to close the window, as the close button of its title bar
+    // does; the program may refuse.
+    void schliessen(const QString& id) const;
     // The titles of the windows on the screen, for a test's message.
     QStringList titel() const;
     // True when the window `oben` is above the window `unten` in the window manager's

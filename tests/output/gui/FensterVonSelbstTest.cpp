@@ -93,8 +93,9 @@ protected:
 };
 
 // The scheduled output asks before it starts a program: a click into its window puts
-// the question neither behind it nor lets the window act, the keyboard goes to the
-// question, and the output goes on once it is answered.
+// the question neither behind it nor lets the window act, the window manager's close
+// is refused, the keyboard goes to the question, and the output goes on once it is
+// answered.
 TEST_F(FensterVonSelbstTest, AClickIntoTheOutputLeavesItsQuestionAboveAndTheWindowDoesNothing)
 {
     const QString beruehrt = root() + "/beruehrt";
@@ -117,6 +118,14 @@ TEST_F(FensterVonSelbstTest, AClickIntoTheOutputLeavesItsQuestionAboveAndTheWind
     EXPECT_TRUE(x.ueber(frage, fenster)) << x.stapel().toStdString();
     x.werkzeug("xdotool", {"click", "--repeat", "2", "--delay", "60", "1"});
     EXPECT_TRUE(x.ueber(frage, fenster)) << x.stapel().toStdString();
+    // The close of the window manager's title bar is refused, as for a run by hand:
+    // the output and its question stay. The question's coming forward shows that the
+    // close arrived.
+    EXPECT_TRUE(x.aktivieren(eingabe));
+    x.schliessen(fenster);
+    EXPECT_TRUE(wirdAktiv(frage)) << "active: " << x.aktivesFenster().toStdString();
+    EXPECT_TRUE(XBildschirm::laeuft(ausgabe)) << "the output ended";
+    EXPECT_EQ(x.fenster("Dorvex Programmstart"), frage);
 
     // The question answered "Nein" from the keyboard, after those clicks: the output
     // that did nothing meanwhile goes on.

@@ -86,26 +86,26 @@ void TermineInZelleDrucken(const QString& termine, double x1, double y1, double 
     Drucker& p = Printer();
     const double zeile = p.TextHeight(QStringLiteral("Iy"));
     const double punkte = x2 - p.TextHeight(QStringLiteral("..."));
-    // What does not fit from (x1, y) up to the right edge and the bottom.
-    const auto drucken = [x1](const QString& text, double y, double rechts, double unten) {
-        return library::TextDrucken(text, x1, y, rechts, unten);
-    };
     // A cell without room takes nothing (the printing would take the whole page for its
     // default limits) and shows that there is more.
     QString rest = termine;
     if (x2 > x1 && y2 > y1) {
         // Every line but the last; the last one is printed as its end requires.
         p.setCurrentY(y1);
-        if (y2 - zeile > y1)
-            rest = drucken(rest, y1, x2, y2 - zeile);
+        if (y2 - zeile > y1) {
+            double rechts = x2;
+            double unten = y2 - zeile;
+            rest = library::TextDrucken(rest, x1, y1, rechts, unten);
+        }
         const double letzte = p.CurrentY();
-        if (!rest.isEmpty() && y2 > letzte) {
+        // Like every line of the cell, the last one needs half a line more above the bottom.
+        if (!rest.isEmpty() && letzte + 1.5 * zeile < y2) {
             const Drucker::Stand vorher = p.stand();
-            const QString ganz = drucken(rest, letzte, x2, y2);
+            const QString ganz = library::ZeileDrucken(rest, x1, letzte, x2);
             // More follows: the line is printed again, so that it ends before the dots.
             if (!ganz.isEmpty() && punkte > x1) {
                 p.zuruecknehmen(vorher);
-                rest = drucken(rest, letzte, punkte, y2);
+                rest = library::ZeileDrucken(rest, x1, letzte, punkte);
             } else {
                 rest = ganz;
             }

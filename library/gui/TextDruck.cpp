@@ -110,6 +110,44 @@ QString TextDrucken(QString text, double x, double y, double& rechts, double& un
     return {};
 }
 
+QString ZeileDrucken(QString text, double x, double y, double rechts)
+{
+    Drucker& p = Printer();
+    p.setCurrentX(x);
+    p.setCurrentY(y);
+    while (!text.isEmpty()) {
+        const QString vorher = text;
+        QString wort = naechstesWort(text);
+        const bool zeilenende = wort.endsWith(QLatin1Char('\r'));
+        QString sichtbar = wort;
+        while (sichtbar.endsWith(QLatin1Char(' ')) || sichtbar.endsWith(QLatin1Char('\r')))
+            sichtbar.chop(1);
+        const double breite = p.TextWidth(sichtbar);
+        if (p.CurrentX() + breite > rechts) {
+            // A word that fits a line of its own belongs on the next line; one that fits
+            // none would be broken wherever it stood, so its front stands here.
+            const QString teil =
+                breite <= rechts - x ? QString() : p.umbrechen(sichtbar, rechts - p.CurrentX()).constFirst();
+            if (teil.isEmpty() || p.CurrentX() + p.TextWidth(teil) > rechts) {
+                text = vorher;
+                break;
+            }
+            p.Print(teil, Drucker::OhneZeilenende);
+            text.prepend(wort.mid(teil.size()));
+            break;
+        }
+        p.Print(zeilenende ? sichtbar : wort, Drucker::OhneZeilenende);
+        if (zeilenende)
+            break;
+    }
+    // The line feed that goes with the line end belongs to this line.
+    while (text.startsWith(QLatin1Char('\n')))
+        text.remove(0, 1);
+    p.Print();
+    p.setCurrentX(x);
+    return text;
+}
+
 void DruckFusszeile(double x)
 {
     Drucker& p = Printer();

@@ -379,3 +379,84 @@ TEST_F(KalenderblattTest, AWordWiderThanItsCellIsBrokenAtTheCellsBorder)
         QFile::remove(datei);
     }
 }
+
+// The cells' last lines when a word that more text follows ends just before the dots:
+// within the two blanks that such a word keeps from the right border on the cell's
+// other lines. Each appointment fills a line of its own but for the last one, where
+// the number behind the word takes the place of the dots.
+TEST_F(KalenderblattTest, TheLastLineOfAFullCellKeepsEveryWordThatEndsBeforeItsDots)
+{
+    const QString riesig = "Donaudampfschifffahrtsgesellschaftskapitänsmütze";
+    const Blattfall faelle[] = {{0, 9, 2}, {0, 7, 2}, {2, 7, 1}, {2, 9, 2}, {3.5, 7, 2}, {3.5, 9, 1}, {0, 8, 1}};
+    for (const Blattfall& f : faelle) {
+        const std::string fall = f.name();
+        einrichten(f);
+        // Where the cell's lines begin and where its dots stand, from a full cell.
+        const QString probe = drucken(tag("01.12.2026"), QStringList(40, satz("15.12.2026", "Probe")));
+        const double anfang = pdf::wortBox(probe, "*").links;
+        const double punkte = pdf::wortBox(probe, "...").links;
+        ASSERT_GT(punkte, anfang + 1) << fall;
+        QFile::remove(probe);
+
+        // The widths as the cell prints them.
+        platform::gui::Drucker& p = platform::gui::Printer();
+        QFont arial("Arial");
+        arial.setStyleHint(QFont::SansSerif);
+        arial.setPointSizeF(f.textGroesse);
+        p.setFont(arial);
+        const double blank = p.TextWidth(" ");
+        // A word after `davor` that ends one blank before the dots, inside the two blanks.
+        const auto wortBis = [&](const QString& davor) {
+            const QString buchstaben = "Steuererklaerungsbescheidfristverlaengerung";
+            const double ziel = punkte - blank;
+            QString wort;
+            for (qsizetype i = 0; i < buchstaben.size(); ++i) {
+                if (anfang + p.TextWidth(davor + wort + buchstaben[i]) > ziel - 0.15)
+                    break;
+                wort += buchstaben[i];
+            }
+            while (anfang + p.TextWidth(davor + wort + "i") <= ziel + p.TextWidth("i") / 2)
+                wort += "i";
+            return wort;
+        };
+        const QString allein = wortBis("* ");
+        const QString nachBei = wortBis("* bei ");
+        ASSERT_GE(allein.size(), 3) << fall;
+        ASSERT_GE(nachBei.size(), 3) << fall;
+        const struct {
+            const char* was;
+            QString meldung;
+            QStringList zeile;  // the words of the last line; empty: a piece of the giant word
+        } zellen[] = {
+            {"one word", allein + " 1", {"*", allein}},
+            {"a word after another", "bei " + nachBei + " 2", {"*", "bei", nachBei}},
+            {"a word wider than the cell", riesig, {}},
+        };
+        for (const auto& z : zellen) {
+            const QString datei = drucken(tag("01.12.2026"), QStringList(40, satz("15.12.2026", z.meldung))
+                                                                 << satz("16.12.2026", "Nachbar"));
+            ASSERT_FALSE(datei.isEmpty()) << fall;
+            EXPECT_EQ(pdf::amRand(datei), QStringList()) << fall;
+            const pdf::Wort dots = pdf::wortBox(datei, "...");
+            ASSERT_FALSE(dots.text.isEmpty()) << fall << " " << z.was << ": " << pdf::text(datei).toStdString();
+            EXPECT_NEAR(dots.links, punkte, 0.01) << fall << " " << z.was;
+            QStringList zeile;
+            for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+                if (std::abs(w.oben - dots.oben) > 0.05 || w.links < anfang - 0.05 || w.links >= dots.links)
+                    continue;
+                zeile << w.text.normalized(QString::NormalizationForm_KC);
+                EXPECT_LE(w.rechts, dots.links + 0.005) << fall << " " << z.was << ": " << w.text.toStdString();
+            }
+            if (!z.zeile.isEmpty()) {
+                EXPECT_EQ(zeile, z.zeile) << fall << " " << z.was;
+            } else {
+                // The line holds a piece of the word, broken at the dots, and nothing after it.
+                ASSERT_FALSE(zeile.isEmpty()) << fall << " " << z.was;
+                const QString stueck = zeile.last();
+                EXPECT_TRUE(stueck.size() >= 3 && riesig.contains(stueck)) << fall << " " << stueck.toStdString();
+            }
+            EXPECT_TRUE(pdf::woerter(datei).contains("Nachbar")) << fall;
+            QFile::remove(datei);
+        }
+    }
+}

@@ -74,7 +74,7 @@ QString TextDrucken(QString text, double x, double y, double& rechts, double& un
             // A word that fits no line is not worth an empty line before it; a rule
             // runs on to the end of the line where one of its strokes still fits.
             const bool zeileLeer = p.CurrentX() <= anfang && anfang + noetig >= rechts;
-            const bool strichPasst = strich && p.CurrentX() + p.TextWidth(QStringLiteral("_  ")) < rechts;
+            const bool strichPasst = strich && p.CurrentX() + p.TextWidth(QStringLiteral("_")) <= rechts;
             if (p.CurrentX() + noetig >= rechts && !zeileLeer && !strichPasst) {
                 p.Print();
                 if (x >= 0)
@@ -88,8 +88,10 @@ QString TextDrucken(QString text, double x, double y, double& rechts, double& un
         falle.schritt([&] {
             if (!zuBreit)
                 return;
-            // The fit test above: a word with its two blanks ends short of the right edge.
-            const double platz = rechts - p.CurrentX() - p.TextWidth(QStringLiteral("  ")) - 1e-6;
+            // A piece of a word keeps the two blanks of the fit test above from the right
+            // edge; a rule runs up to the edge, as far as a paragraph's last word may.
+            const double abstand = strich ? 0 : p.TextWidth(QStringLiteral("  "));
+            const double platz = rechts - p.CurrentX() - abstand - 1e-6;
             const QString teil = p.umbrechen(wort, platz).constFirst();
             if (teil.size() >= wort.size())
                 return;

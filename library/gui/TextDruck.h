@@ -16,7 +16,8 @@ class Fehlerfalle;
 // "" when all of it was printed. A word ends after a blank, "-" or CR; line feeds are
 // dropped; a word wider than the column starts a line of its own and is broken at the
 // right edge, its rest going on on the next lines. A rule of underscores goes on to
-// the right edge and is cut there, never wrapped. A negative x or y keeps the print
+// the right edge and is cut there, never wrapped: it ends where the last word of a
+// paragraph may end, at the right edge itself. A negative x or y keeps the print
 // position; a right edge or bottom below 0 or not beyond x or y becomes its default
 // (scale width - 1; scale height - 2 heights of "Ay"), handed back for the next page.
 // Failures are reported ("Fehler bei der Textformatierung."); when the user abandons,

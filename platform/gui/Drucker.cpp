@@ -270,8 +270,12 @@ QFont Drucker::passendeSchrift(const QFont& schrift, const QStringList& zeilen, 
     const double punkteJeDot = 72.0 / m_printer->resolution();
     const double kleinste = std::ceil(mindestens / punkteJeDot - 1e-6) * punkteJeDot;
     const double groesse = schrift.pointSizeF();
-    if (groesse <= kleinste + 1e-6)
+    // A font chosen smaller keeps its size; one chosen at the smallest size, or just
+    // above it, would print a little below it.
+    if (groesse < mindestens - 1e-6)
         return schrift;
+    if (groesse <= kleinste + 1e-6)
+        return mitGroesse(kleinste);
     const double noetig = breiteBei(groesse);
     if (noetig <= breite)
         return schrift;

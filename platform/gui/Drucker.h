@@ -121,7 +121,8 @@ public:
     // printout's lines are never cut. Where none fits, the smallest size: the smallest
     // that prints at `mindestens` points or more (the printer sets a size in whole
     // dots, so a size may print a little smaller than it is). A font whose own size is
-    // no larger was chosen so small and keeps its size.
+    // below `mindestens` was chosen so small and keeps its size; one of `mindestens`
+    // or more never prints below it.
     QFont passendeSchrift(const QFont& schrift, const QStringList& zeilen, double breite,
                           double mindestens = kKleinsteSchrift) const;
     // The line in parts that are each at most `breite` wide in the current font, the

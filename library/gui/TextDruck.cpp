@@ -7,6 +7,8 @@
 #include "platform/Runtime.h"
 #include "platform/gui/Drucker.h"
 
+#include <algorithm>
+
 namespace library {
 
 namespace {
@@ -117,6 +119,8 @@ QString ZeileDrucken(QString text, double x, double y, double rechts)
     Drucker& p = Printer();
     p.setCurrentX(x);
     p.setCurrentY(y);
+    // Whether the line holds a letter or digit yet, not only marks such as a bullet.
+    bool inhalt = false;
     while (!text.isEmpty()) {
         const QString vorher = text;
         QString wort = naechstesWort(text);
@@ -127,9 +131,10 @@ QString ZeileDrucken(QString text, double x, double y, double rechts)
         const double breite = p.TextWidth(sichtbar);
         if (p.CurrentX() + breite > rechts) {
             // A word that fits a line of its own belongs on the next line; one that fits
-            // none would be broken wherever it stood, so its front stands here.
-            const QString teil =
-                breite <= rechts - x ? QString() : p.umbrechen(sichtbar, rechts - p.CurrentX()).constFirst();
+            // none would be broken wherever it stood, so its front stands here, as it
+            // does after nothing but marks, which would say nothing alone.
+            const bool brechen = breite > rechts - x || !inhalt;
+            const QString teil = brechen ? p.umbrechen(sichtbar, rechts - p.CurrentX()).constFirst() : QString();
             if (teil.isEmpty() || p.CurrentX() + p.TextWidth(teil) > rechts) {
                 text = vorher;
                 break;
@@ -139,6 +144,7 @@ QString ZeileDrucken(QString text, double x, double y, double rechts)
             break;
         }
         p.Print(zeilenende ? sichtbar : wort, Drucker::OhneZeilenende);
+        inhalt = inhalt || std::any_of(sichtbar.cbegin(), sichtbar.cend(), [](QChar c) { return c.isLetterOrNumber(); });
         if (zeilenende)
             break;
     }

@@ -27,8 +27,9 @@ QString TextDrucken(QString text, double x, double y, double& rechts, double& un
 // Prints one line of the text from (x, y), up to `rechts`, and returns what it left:
 // word by word while a word ends at `rechts` at the latest, the blank or line end behind
 // it not counted; the line ends at a line end of the text. A word that would not fit
-// even a line of its own is broken at `rechts` rather than left out. Leaves the print
-// position at x on the next line.
+// even a line of its own, or that follows nothing but marks such as the "*" of a list,
+// is broken at `rechts` rather than left out. Leaves the print position at x on the
+// next line.
 QString ZeileDrucken(QString text, double x, double y, double rechts);
 
 // The footer "Dorvex 99 · Ausdruck vom dd.mm.yyyy" in Arial 6 italic, its left end at

@@ -405,10 +405,10 @@ TEST_F(KalenderblattTest, TheLastLineOfAFullCellKeepsEveryWordThatEndsBeforeItsD
         arial.setPointSizeF(f.textGroesse);
         p.setFont(arial);
         const double blank = p.TextWidth(" ");
-        // A word after `davor` that ends one blank before the dots, inside the two blanks.
-        const auto wortBis = [&](const QString& davor) {
+        // A word after `davor` that ends `vorDen` before the dots.
+        const auto wortBis = [&](const QString& davor, double vorDen) {
             const QString buchstaben = "Steuererklaerungsbescheidfristverlaengerung";
-            const double ziel = punkte - blank;
+            const double ziel = punkte - vorDen;
             QString wort;
             for (qsizetype i = 0; i < buchstaben.size(); ++i) {
                 if (anfang + p.TextWidth(davor + wort + buchstaben[i]) > ziel - 0.15)
@@ -419,41 +419,58 @@ TEST_F(KalenderblattTest, TheLastLineOfAFullCellKeepsEveryWordThatEndsBeforeItsD
                 wort += "i";
             return wort;
         };
-        const QString allein = wortBis("* ");
-        const QString nachBei = wortBis("* bei ");
+        // Inside the two blanks.
+        const QString allein = wortBis("* ", blank);
+        const QString nachBei = wortBis("* bei ", blank);
+        // Too wide to follow the bullet, but not for a line of its own.
+        const QString zeilenbreit = wortBis("", p.TextWidth("*"));
         ASSERT_GE(allein.size(), 3) << fall;
         ASSERT_GE(nachBei.size(), 3) << fall;
         const struct {
             const char* was;
             QString meldung;
-            QStringList zeile;  // the words of the last line; empty: a piece of the giant word
+            QStringList zeile;  // the words of the last line; empty: a piece of `wort` at least
+            QString wort;
         } zellen[] = {
-            {"one word", allein + " 1", {"*", allein}},
-            {"a word after another", "bei " + nachBei + " 2", {"*", "bei", nachBei}},
-            {"a word wider than the cell", riesig, {}},
+            {"one word", allein + " 1", {"*", allein}, {}},
+            {"a word after another", "bei " + nachBei + " 2", {"*", "bei", nachBei}, {}},
+            {"a word wider than the cell", riesig, {}, riesig},
+            {"a word as wide as the cell", zeilenbreit, {}, zeilenbreit},
         };
         for (const auto& z : zellen) {
             const QString datei = drucken(tag("01.12.2026"), QStringList(40, satz("15.12.2026", z.meldung))
                                                                  << satz("16.12.2026", "Nachbar"));
             ASSERT_FALSE(datei.isEmpty()) << fall;
             EXPECT_EQ(pdf::amRand(datei), QStringList()) << fall;
-            const pdf::Wort dots = pdf::wortBox(datei, "...");
+            // The dots, read as one word with a piece of a word that ends right before them.
+            pdf::Wort dots;
+            for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+                if (w.text.endsWith("...") && w.links > anfang - 0.05 && w.links < punkte + 0.05) {
+                    dots = w;
+                    break;
+                }
+            }
             ASSERT_FALSE(dots.text.isEmpty()) << fall << " " << z.was << ": " << pdf::text(datei).toStdString();
-            EXPECT_NEAR(dots.links, punkte, 0.01) << fall << " " << z.was;
+            if (dots.text == "...") {
+                EXPECT_NEAR(dots.links, punkte, 0.01) << fall << " " << z.was;
+            }
             QStringList zeile;
             for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
                 if (std::abs(w.oben - dots.oben) > 0.05 || w.links < anfang - 0.05 || w.links >= dots.links)
                     continue;
                 zeile << w.text.normalized(QString::NormalizationForm_KC);
-                EXPECT_LE(w.rechts, dots.links + 0.005) << fall << " " << z.was << ": " << w.text.toStdString();
+                EXPECT_LE(w.rechts, punkte + 0.005) << fall << " " << z.was << ": " << w.text.toStdString();
             }
+            if (dots.text != "...")
+                zeile << dots.text.chopped(3).normalized(QString::NormalizationForm_KC);
             if (!z.zeile.isEmpty()) {
                 EXPECT_EQ(zeile, z.zeile) << fall << " " << z.was;
             } else {
-                // The line holds a piece of the word, broken at the dots, and nothing after it.
+                // The line ends in the word or a piece of it broken at the dots, never in
+                // the bullet alone.
                 ASSERT_FALSE(zeile.isEmpty()) << fall << " " << z.was;
                 const QString stueck = zeile.last();
-                EXPECT_TRUE(stueck.size() >= 3 && riesig.contains(stueck)) << fall << " " << stueck.toStdString();
+                EXPECT_TRUE(stueck.size() >= 3 && z.wort.contains(stueck)) << fall << " " << stueck.toStdString();
             }
             EXPECT_TRUE(pdf::woerter(datei).contains("Nachbar")) << fall;
             QFile::remove(datei);

@@ -125,6 +125,8 @@ public:
     // or more never prints below it.
     QFont passendeSchrift(const QFont& schrift, const QStringList& zeilen, double breite,
                           double mindestens = kKleinsteSchrift) const;
+    // The smallest size, in points, that prints at `mindestens` points or more.
+    double kleinsteGroesse(double mindestens = kKleinsteSchrift) const;
     // The line in parts that are each at most `breite` wide in the current font, the
     // parts after the first at most `breite - einzug` (they are printed indented by
     // it), broken after a blank where there is one; blanks at the end of a part need

@@ -477,3 +477,73 @@ TEST_F(KalenderblattTest, TheLastLineOfAFullCellKeepsEveryWordThatEndsBeforeItsD
         }
     }
 }
+
+// The grid ends above the footer and inside the printable area at every margin, paper
+// direction and list font; the rows keep room for a line of appointments, and where
+// they would not have it the list font gives way, down to 8 pt.
+TEST_F(KalenderblattTest, TheGridEndsAboveTheFooterAtEveryMarginAndFont)
+{
+    constexpr int dpi = 100;
+    const double proZentimeter = dpi / 2.54;
+    const struct {
+        double rand;
+        int ausrichtung;
+        double liste;
+    } faelle[] = {{0, 1, 9},  {2, 1, 9},  {3.5, 1, 9},  {0, 2, 9},  {2, 2, 9},  {3.5, 2, 9}, {5, 2, 9},
+                  {0, 2, 20}, {3, 2, 20}, {4, 2, 20},   {5, 2, 20}, {3.5, 1, 20}, {5, 1, 20}, {2, 2, 36},
+                  {5, 1, 36}};
+    for (const auto& f : faelle) {
+        const std::string fall = QString("%1 cm, %2, %3 pt").arg(f.rand).arg(f.ausrichtung).arg(f.liste).toStdString();
+        platform::gui::druckerNeuStarten();
+        platform::gui::Printer().setOrientation(f.ausrichtung);
+        rand = f.rand;
+        e.listenSchrift.setPointSizeF(f.liste);
+        e.empfaenger = "Hans";
+        const QString datei = drucken(tag("01.12.2026"), {satz("09.01.2027", "Zahnarzt"), satz("04.01.2027", "Markt")});
+        ASSERT_FALSE(datei.isEmpty()) << fall;
+        EXPECT_EQ(pdf::amRand(datei), QStringList()) << fall;
+
+        // The footer's line, and every other word above it.
+        const pdf::Wort fuss = pdf::wortBox(datei, "Dorvex");
+        ASSERT_FALSE(fuss.text.isEmpty()) << fall;
+        double fussRechts = 0;
+        for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+            if (std::abs(w.oben - fuss.oben) < 0.05) {
+                fussRechts = std::max(fussRechts, w.rechts);
+                continue;
+            }
+            EXPECT_LT(w.unten, fuss.oben) << fall << ": " << w.text.toStdString();
+        }
+        // The grid's lines right of the footer: the lowest ink there stands above it.
+        const QImage bild = pdf::seitenBild(datei, 1, dpi);
+        ASSERT_FALSE(bild.isNull()) << fall;
+        int tiefste = -1;
+        for (int y = 0; y < bild.height(); ++y) {
+            for (int x = int((fussRechts + 0.3) * proZentimeter); x < bild.width(); ++x) {
+                if (qGray(bild.pixel(x, y)) < 160) {
+                    tiefste = y;
+                    break;
+                }
+            }
+        }
+        ASSERT_GT(tiefste, 0) << fall;
+        EXPECT_LT(tiefste / proZentimeter, fuss.oben) << fall;
+        EXPECT_LT(tiefste / proZentimeter, fuss.blattHoehe - 0.5) << fall;
+
+        // The last row's cells keep a line for their appointments (in narrow columns
+        // a word may be broken at the border).
+        const QString woerter = pdf::woerter(datei).join("");
+        EXPECT_TRUE(woerter.contains("Zahnar")) << fall;
+        EXPECT_TRUE(woerter.contains("Markt")) << fall;
+        // The title is set at one and a half times the list font, which gives way down
+        // to 8 pt at most.
+        const QList<double> groessen = pdf::schriftGroessen(datei);
+        ASSERT_FALSE(groessen.isEmpty()) << fall;
+        EXPECT_GE(groessen.first(), 1.5 * 8 - 0.1) << fall;
+        EXPECT_LE(groessen.first(), 1.5 * f.liste + 0.1) << fall;
+        if (f.liste == 9 && f.rand < 5) {
+            EXPECT_NEAR(groessen.first(), 1.5 * f.liste, 0.1) << fall << ": room enough at its own size";
+        }
+        QFile::remove(datei);
+    }
+}

@@ -34,6 +34,16 @@ const QColor kGrau(96, 96, 96);
 constexpr double kKleinsterSchritt = 0.01;
 // The sheet has sizes of its own, down to 3 points; a week label shrinks no further.
 constexpr double kKleinsteWochenSchrift = 3;
+// The top of a cell's date line below the cell's top.
+constexpr double kDatumOben = 0.02;
+// A cell's appointments end this many of their line heights short of a row's height
+// below their first line.
+constexpr double kFreiUnterTerminen = 3.75;
+// A line of word-wrapped text is printed only where this many of its heights remain
+// above its bottom.
+constexpr double kZeilenRaum = 1.5;
+// The room left between the grid and the footer below it.
+constexpr double kFussAbstand = 0.1;
 
 // A calendar-day file to print and the colour of its texts.
 struct TagDatei {
@@ -86,26 +96,26 @@ void TermineInZelleDrucken(const QString& termine, double x1, double y1, double 
     Drucker& p = Printer();
     const double zeile = p.TextHeight(QStringLiteral("Iy"));
     const double punkte = x2 - p.TextHeight(QStringLiteral("..."));
-    // What does not fit from (x1, y) up to the right edge and the bottom.
-    const auto drucken = [x1](const QString& text, double y, double rechts, double unten) {
-        return library::TextDrucken(text, x1, y, rechts, unten);
-    };
     // A cell without room takes nothing (the printing would take the whole page for its
     // default limits) and shows that there is more.
     QString rest = termine;
     if (x2 > x1 && y2 > y1) {
         // Every line but the last; the last one is printed as its end requires.
         p.setCurrentY(y1);
-        if (y2 - zeile > y1)
-            rest = drucken(rest, y1, x2, y2 - zeile);
+        if (y2 - zeile > y1) {
+            double rechts = x2;
+            double unten = y2 - zeile;
+            rest = library::TextDrucken(rest, x1, y1, rechts, unten);
+        }
         const double letzte = p.CurrentY();
-        if (!rest.isEmpty() && y2 > letzte) {
+        // Like every line of the cell, the last one needs the room of a line and a half.
+        if (!rest.isEmpty() && letzte + kZeilenRaum * zeile < y2) {
             const Drucker::Stand vorher = p.stand();
-            const QString ganz = drucken(rest, letzte, x2, y2);
+            const QString ganz = library::ZeileDrucken(rest, x1, letzte, x2);
             // More follows: the line is printed again, so that it ends before the dots.
             if (!ganz.isEmpty() && punkte > x1) {
                 p.zuruecknehmen(vorher);
-                rest = drucken(rest, letzte, punkte, y2);
+                rest = library::ZeileDrucken(rest, x1, letzte, punkte);
             } else {
                 rest = ganz;
             }
@@ -133,7 +143,7 @@ void KalenderblattTagDrucken(const QDate& tag, double x0, double y0, double c, d
     p.setFont(schrift(e.listenSchrift, e.datumGroesse, true));
     p.setForeColor(e.farbe(wochenende ? kRot : zellFarbe));
     p.setCurrentX(x0 + 0.2);
-    p.setCurrentY(y0 + 0.02);
+    p.setCurrentY(y0 + kDatumOben);
     if (!verborgen)
         p.Print(QString::number(tag.day()) + QLatin1Char('.') + QString::number(tag.month()) + QLatin1Char('.'));
 
@@ -141,7 +151,7 @@ void KalenderblattTagDrucken(const QDate& tag, double x0, double y0, double c, d
     if (!zaehler.isEmpty()) {
         p.setFont(arial(e.textGroesse, true));
         p.setCurrentX(x0 + c - p.TextWidth(zaehler) - 0.1);
-        p.setCurrentY(y0 + 0.02);
+        p.setCurrentY(y0 + kDatumOben);
         p.setForeColor(e.farbe(zellFarbe));
         if (!verborgen)
             p.Print(zaehler, Drucker::OhneZeilenende);
@@ -175,12 +185,84 @@ void KalenderblattTagDrucken(const QDate& tag, double x0, double y0, double c, d
         const double x1 = x0 + p.TextWidth(QStringLiteral(" "));
         const double y1 = p.CurrentY();
         // Below several lines of day texts the appointments still end in their cell.
-        const double y2 = std::min(y1 + h - 3.75 * p.TextHeight(QStringLiteral("Iy")), y0 + h);
+        const double y2 = std::min(y1 + h - kFreiUnterTerminen * p.TextHeight(QStringLiteral("Iy")), y0 + h);
         TermineInZelleDrucken(texte.TermineDesTages(datum), x1, y1, x0 + c, y2);
     }
 
     p.setFont(schrift(e.listenSchrift, e.listenSchrift.pointSizeF()));
     p.setForeColor(kSchwarz);
+}
+
+// The least height of a row whose cells show their date and a line of appointments
+// below it, as KalenderblattTagDrucken lays them out.
+double kleinsteZeilenHoehe(const BlattEinstellungen& e)
+{
+    Drucker& p = Printer();
+    const QFont vorher = p.Font();
+    // The date line, or the counter's, which ends in the date size.
+    p.setFont(schrift(e.listenSchrift, e.datumGroesse, true));
+    double datum = p.TextHeight(QStringLiteral("Iy"));
+    p.setFont(arial(e.datumGroesse));
+    datum = std::max(datum, p.TextHeight(QStringLiteral("Iy")));
+    p.setFont(arial(e.textGroesse));
+    const double zeile = p.TextHeight(QStringLiteral("Iy"));
+    p.setFont(vorher);
+    return std::max(kDatumOben + datum + kZeilenRaum * zeile, (kFreiUnterTerminen + kZeilenRaum) * zeile);
+}
+
+QFont titelSchrift(const QFont& liste)
+{
+    return schrift(liste, liste.pointSizeF() * 1.5, true);
+}
+
+// Where the parts of a month's page stand in the printer's scale for a list font.
+struct Aufteilung {
+    QFont liste;             // the list font at the size the page takes
+    bool titelPasst = true;  // the title fits between the left margin and the right edge
+    double w = 0;            // the week column's width, left of the grid
+    double y1 = 0;           // the line of the weekday heads, below the title
+    double y2 = 0;           // the grid's top
+    double c = 0;            // a column's width
+    double h = 0;            // a row's height
+};
+
+Aufteilung aufteilen(const QFont& liste, const QString& titel)
+{
+    Drucker& p = Printer();
+    const double rechts = p.ScaleLeft() + p.ScaleWidth();
+    const double unten = p.ScaleTop() + p.ScaleHeight();
+    Aufteilung a;
+    a.liste = liste;
+    p.setFont(liste);
+    a.w = p.TextWidth(QStringLiteral("99.Woche "));
+    // The title's top stands one of its lines down; its line and two empty ones follow.
+    p.setFont(titelSchrift(liste));
+    a.titelPasst = p.TextWidth(titel) <= rechts;
+    a.y1 = 4 * p.TextHeight(titel);
+    // The weekday heads and an empty line.
+    p.setFont(schrift(liste, liste.pointSizeF(), true));
+    a.y2 = a.y1 + 2 * p.TextHeight(QStringLiteral("Iy"));
+    a.c = (rechts - a.w) / 7.4;
+    // Six rows in the room below the title, which leaves 0.99 of a row for the heads
+    // and the footer; where the footer would not have its line below them, they shrink.
+    a.h = std::min((unten - a.y1) / 6.99, (library::FusszeileOben() - kFussAbstand - a.y2) / 6);
+    return a;
+}
+
+// The page's layout. Where the list font leaves the rows too little height for their
+// dates and a line of appointments, or the title is wider than the page, the font
+// shrinks by tenths of a point until they fit, down to the smallest readable size; the
+// rows take what is left.
+Aufteilung passendeAufteilung(const BlattEinstellungen& e, const QString& titel)
+{
+    const QFont liste = schrift(e.listenSchrift, e.listenSchrift.pointSizeF());
+    const double noetig = kleinsteZeilenHoehe(e);
+    const double kleinste = Printer().kleinsteGroesse();
+    Aufteilung a = aufteilen(liste, titel);
+    int zehntel = int(std::ceil(liste.pointSizeF() * 10 - 1e-6));
+    while ((a.h < noetig || !a.titelPasst) && a.liste.pointSizeF() > kleinste + 1e-6)
+        a = aufteilen(schrift(liste, std::max(kleinste, --zehntel / 10.0)), titel);
+    return a;
 }
 
 }  // namespace
@@ -230,28 +312,23 @@ void KalenderblattSeiteDrucken(const QDate& monat, const BlattEinstellungen& e, 
 {
     Drucker& p = Printer();
     const QDate erster(monat.year(), monat.month(), 1);
-    const double rechts = p.ScaleLeft() + p.ScaleWidth();
-    const double unten = p.ScaleTop() + p.ScaleHeight();
-    const QFont liste = schrift(e.listenSchrift, e.listenSchrift.pointSizeF());
-    p.setFont(liste);
-    const double w = p.TextWidth(QStringLiteral("99.Woche "));
-
     const QString titel =
         library::TagMonatName(erster.month(), QStringLiteral("mo")) + QLatin1Char(' ') + QString::number(erster.year());
-    p.setFont(schrift(liste, liste.pointSizeF() * 1.5, true));
-    p.setForeColor(kSchwarz);
-    p.setCurrentX((rechts - p.TextWidth(titel)) / 2);
-    p.setCurrentY(p.TextHeight(titel));
-    p.Print(titel);
-    p.Print();
-    p.Print();
+    const Aufteilung a = passendeAufteilung(e, titel);
+    const QFont& liste = a.liste;
+    const double w = a.w;
+    const double c = a.c;
+    const double h = a.h;
+    const double y2 = a.y2;
 
-    p.setFont(liste);
-    const double y1 = p.CurrentY();
-    const double c = (rechts - w) / 7.4;
-    const double h = (unten - y1) / 6.99;
+    p.setFont(titelSchrift(liste));
+    p.setForeColor(kSchwarz);
+    p.setCurrentX((p.ScaleLeft() + p.ScaleWidth() - p.TextWidth(titel)) / 2);
+    p.setCurrentY(p.TextHeight(titel));
+    p.Print(titel, Drucker::OhneZeilenende);
 
     p.setFont(schrift(liste, liste.pointSizeF(), true));
+    p.setCurrentY(a.y1);
     for (int i = 0; i < 7; ++i) {
         // Monday first: weekday 2 to 7, then Sunday (1).
         const QString name = library::TagMonatName(i == 6 ? 1 : i + 2, QStringLiteral("wt2"));
@@ -260,10 +337,7 @@ void KalenderblattSeiteDrucken(const QDate& monat, const BlattEinstellungen& e, 
         p.Print(name, Drucker::OhneZeilenende);
     }
     p.setForeColor(kSchwarz);
-    p.Print();
-    p.Print();
     p.setFont(liste);
-    const double y2 = p.CurrentY();
 
     QDate tag = ErsteZelle(erster);
     // The week labels stand right-aligned left of the grid; where they do not fit

@@ -7,6 +7,8 @@
 #include "platform/Runtime.h"
 #include "platform/gui/Drucker.h"
 
+#include <algorithm>
+
 namespace library {
 
 namespace {
@@ -74,7 +76,7 @@ QString TextDrucken(QString text, double x, double y, double& rechts, double& un
             // A word that fits no line is not worth an empty line before it; a rule
             // runs on to the end of the line where one of its strokes still fits.
             const bool zeileLeer = p.CurrentX() <= anfang && anfang + noetig >= rechts;
-            const bool strichPasst = strich && p.CurrentX() + p.TextWidth(QStringLiteral("_  ")) < rechts;
+            const bool strichPasst = strich && p.CurrentX() + p.TextWidth(QStringLiteral("_")) <= rechts;
             if (p.CurrentX() + noetig >= rechts && !zeileLeer && !strichPasst) {
                 p.Print();
                 if (x >= 0)
@@ -88,8 +90,10 @@ QString TextDrucken(QString text, double x, double y, double& rechts, double& un
         falle.schritt([&] {
             if (!zuBreit)
                 return;
-            // The fit test above: a word with its two blanks ends short of the right edge.
-            const double platz = rechts - p.CurrentX() - p.TextWidth(QStringLiteral("  ")) - 1e-6;
+            // A piece of a word keeps the two blanks of the fit test above from the right
+            // edge; a rule runs up to the edge, as far as a paragraph's last word may.
+            const double abstand = strich ? 0 : p.TextWidth(QStringLiteral("  "));
+            const double platz = rechts - p.CurrentX() - abstand - 1e-6;
             const QString teil = p.umbrechen(wort, platz).constFirst();
             if (teil.size() >= wort.size())
                 return;
@@ -108,6 +112,48 @@ QString TextDrucken(QString text, double x, double y, double& rechts, double& un
         });
     }
     return {};
+}
+
+QString ZeileDrucken(QString text, double x, double y, double rechts)
+{
+    Drucker& p = Printer();
+    p.setCurrentX(x);
+    p.setCurrentY(y);
+    // Whether the line holds a letter or digit yet, not only marks such as a bullet.
+    bool inhalt = false;
+    while (!text.isEmpty()) {
+        const QString vorher = text;
+        QString wort = naechstesWort(text);
+        const bool zeilenende = wort.endsWith(QLatin1Char('\r'));
+        QString sichtbar = wort;
+        while (sichtbar.endsWith(QLatin1Char(' ')) || sichtbar.endsWith(QLatin1Char('\r')))
+            sichtbar.chop(1);
+        const double breite = p.TextWidth(sichtbar);
+        if (p.CurrentX() + breite > rechts) {
+            // A word that fits a line of its own belongs on the next line; one that fits
+            // none would be broken wherever it stood, so its front stands here, as it
+            // does after nothing but marks, which would say nothing alone.
+            const bool brechen = breite > rechts - x || !inhalt;
+            const QString teil = brechen ? p.umbrechen(sichtbar, rechts - p.CurrentX()).constFirst() : QString();
+            if (teil.isEmpty() || p.CurrentX() + p.TextWidth(teil) > rechts) {
+                text = vorher;
+                break;
+            }
+            p.Print(teil, Drucker::OhneZeilenende);
+            text.prepend(wort.mid(teil.size()));
+            break;
+        }
+        p.Print(zeilenende ? sichtbar : wort, Drucker::OhneZeilenende);
+        inhalt = inhalt || std::any_of(sichtbar.cbegin(), sichtbar.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+        if (zeilenende)
+            break;
+    }
+    // The line feed that goes with the line end belongs to this line.
+    while (text.startsWith(QLatin1Char('\n')))
+        text.remove(0, 1);
+    p.Print();
+    p.setCurrentX(x);
+    return text;
 }
 
 void DruckFusszeile(double x)

@@ -16,12 +16,21 @@ class Fehlerfalle;
 // "" when all of it was printed. A word ends after a blank, "-" or CR; line feeds are
 // dropped; a word wider than the column starts a line of its own and is broken at the
 // right edge, its rest going on on the next lines. A rule of underscores goes on to
-// the right edge and is cut there, never wrapped. A negative x or y keeps the print
+// the right edge and is cut there, never wrapped: it ends where the last word of a
+// paragraph may end, at the right edge itself. A negative x or y keeps the print
 // position; a right edge or bottom below 0 or not beyond x or y becomes its default
 // (scale width - 1; scale height - 2 heights of "Ay"), handed back for the next page.
 // Failures are reported ("Fehler bei der Textformatierung."); when the user abandons,
 // the result is "".
 QString TextDrucken(QString text, double x, double y, double& rechts, double& unten);
+
+// Prints one line of the text from (x, y), up to `rechts`, and returns what it left:
+// word by word while a word ends at `rechts` at the latest, the blank or line end behind
+// it not counted; the line ends at a line end of the text. A word that would not fit
+// even a line of its own, or that follows nothing but marks such as the "*" of a list,
+// is broken at `rechts` rather than left out. Leaves the print position at x on the
+// next line.
+QString ZeileDrucken(QString text, double x, double y, double rechts);
 
 // The footer "Dorvex 99 · Ausdruck vom dd.mm.yyyy" in Arial 6 italic, its left end at
 // x, two and a half of its heights above the bottom of the printable area; empty

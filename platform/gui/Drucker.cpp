@@ -265,13 +265,14 @@ QFont Drucker::passendeSchrift(const QFont& schrift, const QStringList& zeilen, 
     const auto breiteBei = [&](double punkte) {
         return breitesteZeile(zeilen, mitGroesse(punkte), m_printer.get()) / proZentimeter();
     };
-    // The printer sets a size in whole dots, rounded: the smallest size is the first
-    // whole number of dots that reaches `mindestens`.
-    const double punkteJeDot = 72.0 / m_printer->resolution();
-    const double kleinste = std::ceil(mindestens / punkteJeDot - 1e-6) * punkteJeDot;
+    const double kleinste = kleinsteGroesse(mindestens);
     const double groesse = schrift.pointSizeF();
-    if (groesse <= kleinste + 1e-6)
+    // A font chosen smaller keeps its size; one chosen at the smallest size, or just
+    // above it, would print a little below it.
+    if (groesse < mindestens - 1e-6)
         return schrift;
+    if (groesse <= kleinste + 1e-6)
+        return mitGroesse(kleinste);
     const double noetig = breiteBei(groesse);
     if (noetig <= breite)
         return schrift;
@@ -290,6 +291,14 @@ QFont Drucker::passendeSchrift(const QFont& schrift, const QStringList& zeilen, 
     while (zehntel < hoechstens && breiteBei((zehntel + 1) / 10.0) <= breite)
         ++zehntel;
     return mitGroesse(zehntel / 10.0);
+}
+
+double Drucker::kleinsteGroesse(double mindestens) const
+{
+    // The printer sets a size in whole dots, rounded: the smallest size is the first
+    // whole number of dots that reaches `mindestens`.
+    const double punkteJeDot = 72.0 / m_printer->resolution();
+    return std::ceil(mindestens / punkteJeDot - 1e-6) * punkteJeDot;
 }
 
 QList<Drucker::Zeilenteil> Drucker::eingerueckt(const QString& zeile, double breite, double einzug) const

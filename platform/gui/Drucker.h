@@ -121,9 +121,12 @@ public:
     // printout's lines are never cut. Where none fits, the smallest size: the smallest
     // that prints at `mindestens` points or more (the printer sets a size in whole
     // dots, so a size may print a little smaller than it is). A font whose own size is
-    // no larger was chosen so small and keeps its size.
+    // below `mindestens` was chosen so small and keeps its size; one of `mindestens`
+    // or more never prints below it.
     QFont passendeSchrift(const QFont& schrift, const QStringList& zeilen, double breite,
                           double mindestens = kKleinsteSchrift) const;
+    // The smallest size, in points, that prints at `mindestens` points or more.
+    double kleinsteGroesse(double mindestens = kKleinsteSchrift) const;
     // The line in parts that are each at most `breite` wide in the current font, the
     // parts after the first at most `breite - einzug` (they are printed indented by
     // it), broken after a blank where there is one; blanks at the end of a part need

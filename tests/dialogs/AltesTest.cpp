@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QShortcut>
 
 using namespace dialogs;
@@ -214,4 +215,42 @@ TEST_F(AltesTest, F1OpensTheTopicOfTheWindow)
     QTest::keyClick(a.Liste, Qt::Key_F1);
     ASSERT_EQ(geoeffnet.size(), 1);
     EXPECT_TRUE(geoeffnet[0].endsWith("Dorvex.html#240")) << geoeffnet[0].toStdString();
+}
+
+// The list printed from the main window's menu, as the user prints it: never below the
+// smallest readable size, however its items and the print options lay it out.
+TEST_F(AltesTest, ThePrintedListIsNeverSetBelowEightPoints)
+{
+    QStringList archivZeilen = {"24.12.1998 Weihnachten", "01.02.1999 Zahnarzt"};
+    const QString lang = "13.03.2025 " + pdf::langerText(300);
+    const struct {
+        double rand;
+        int ausrichtung;  // 0 portrait, 1 landscape
+        bool langerEintrag;
+    } faelle[] = {{0, 0, false}, {2, 0, false}, {3.5, 1, false}, {0, 1, true}, {2, 0, true}, {3.5, 0, true}};
+    termineSchreiben({satz("15.12.2026", "Markt")});
+    auto& w = starten();
+    for (const auto& f : faelle) {
+        const QString fall = QString("%1 cm, %2, %3").arg(f.rand).arg(f.ausrichtung).arg(f.langerEintrag);
+        schreibeDatei(archiv(), f.langerEintrag ? archivZeilen + QStringList{lang} : archivZeilen);
+        auftraege->clear();
+        imNaechstenDialog<Altes>([&f](Altes* a) {
+            imNaechstenDialog<library::PrinterSet>([&f](library::PrinterSet* d) {
+                d->optAusrichtung[size_t(f.ausrichtung)]->setChecked(true);
+                d->ComboRandX->setCurrentIndex(int(f.rand * 10));
+                d->ComboRandY->setCurrentIndex(int(f.rand * 10));
+                d->befOk->click();
+            });
+            a->befListeDrucken->click();
+            a->BefZurueck->click();
+        });
+        w.PulAbgelaufeneZeigen->trigger();
+        ASSERT_EQ(auftraege->size(), 1) << fall.toStdString();
+        const QString datei = auftraege->at(0).datei;
+        EXPECT_TRUE(pdf::text(datei).contains("01.02.1999 Zahnarzt")) << fall.toStdString();
+        EXPECT_EQ(pdf::amRand(datei), QStringList()) << fall.toStdString();
+        ASSERT_FALSE(pdf::schriftGroessen(datei).isEmpty()) << fall.toStdString();
+        EXPECT_EQ(pdf::kleinereSchrift(datei, 8), QList<double>()) << fall.toStdString();
+        QFile::remove(datei);
+    }
 }

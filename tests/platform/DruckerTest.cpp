@@ -512,6 +512,39 @@ TEST_F(DruckerTest, AFontShrinksUntilItsLinesFit)
     }
 }
 
+// The size a font prints at, as the PDF keeps it: a font chosen at the smallest size
+// never prints below it, whether its lines fit or not; one chosen smaller keeps its size.
+TEST_F(DruckerTest, AFontChosenAtTheSmallestSizeNeverPrintsBelowIt)
+{
+    const double kleinste = platform::gui::kKleinsteSchrift;
+    const struct {
+        double punkte;
+        double breite;
+        double mindestens;  // the size it prints at, at least
+        double hoechstens;
+    } faelle[] = {
+        {8, 20, kleinste, kleinste + 0.1},     {8, 0.5, kleinste, kleinste + 0.1},
+        {8.02, 20, kleinste, kleinste + 0.1},  {7.5, 20, 7.4, 7.5},
+        {7.5, 0.5, 7.4, 7.5},                  {9, 20, 8.9, 9.05},
+    };
+    for (const auto& f : faelle) {
+        auftraege->clear();
+        Drucker& p = Printer();
+        QFont arial("Arial");
+        arial.setPointSizeF(f.punkte);
+        p.setJobName("Probe");
+        p.setFont(p.passendeSchrift(arial, {"Zahnarzt um 10 Uhr"}, f.breite));
+        p.Print("Zahnarzt");
+        p.EndDoc();
+        ASSERT_EQ(auftraege->size(), 1) << f.punkte;
+        const QList<double> groessen = pdf::schriftGroessen(auftraege->at(0).datei);
+        ASSERT_EQ(groessen.size(), 1) << f.punkte << " " << f.breite;
+        EXPECT_GE(groessen.first(), f.mindestens - 1e-9) << f.punkte << " " << f.breite;
+        EXPECT_LE(groessen.first(), f.hoechstens + 1e-9) << f.punkte << " " << f.breite;
+        QFile::remove(auftraege->at(0).datei);
+    }
+}
+
 TEST_F(DruckerTest, InAnAutomaticRunAFailureIsANoticeThatWaitsForNobody)
 {
     const QString ordner = dataDir() + "/weg";

@@ -379,3 +379,171 @@ TEST_F(KalenderblattTest, AWordWiderThanItsCellIsBrokenAtTheCellsBorder)
         QFile::remove(datei);
     }
 }
+
+// The cells' last lines when a word that more text follows ends just before the dots:
+// within the two blanks that such a word keeps from the right border on the cell's
+// other lines. Each appointment fills a line of its own but for the last one, where
+// the number behind the word takes the place of the dots.
+TEST_F(KalenderblattTest, TheLastLineOfAFullCellKeepsEveryWordThatEndsBeforeItsDots)
+{
+    const QString riesig = "Donaudampfschifffahrtsgesellschaftskapitänsmütze";
+    const Blattfall faelle[] = {{0, 9, 2}, {0, 7, 2}, {2, 7, 1}, {2, 9, 2}, {3.5, 7, 2}, {3.5, 9, 1}, {0, 8, 1}};
+    for (const Blattfall& f : faelle) {
+        const std::string fall = f.name();
+        einrichten(f);
+        // Where the cell's lines begin and where its dots stand, from a full cell.
+        const QString probe = drucken(tag("01.12.2026"), QStringList(40, satz("15.12.2026", "Probe")));
+        const double anfang = pdf::wortBox(probe, "*").links;
+        const double punkte = pdf::wortBox(probe, "...").links;
+        ASSERT_GT(punkte, anfang + 1) << fall;
+        QFile::remove(probe);
+
+        // The widths as the cell prints them.
+        platform::gui::Drucker& p = platform::gui::Printer();
+        QFont arial("Arial");
+        arial.setStyleHint(QFont::SansSerif);
+        arial.setPointSizeF(f.textGroesse);
+        p.setFont(arial);
+        const double blank = p.TextWidth(" ");
+        // A word after `davor` that ends `vorDen` before the dots.
+        const auto wortBis = [&](const QString& davor, double vorDen) {
+            const QString buchstaben = "Steuererklaerungsbescheidfristverlaengerung";
+            const double ziel = punkte - vorDen;
+            QString wort;
+            for (qsizetype i = 0; i < buchstaben.size(); ++i) {
+                if (anfang + p.TextWidth(davor + wort + buchstaben[i]) > ziel - 0.15)
+                    break;
+                wort += buchstaben[i];
+            }
+            while (anfang + p.TextWidth(davor + wort + "i") <= ziel + p.TextWidth("i") / 2)
+                wort += "i";
+            return wort;
+        };
+        // Inside the two blanks.
+        const QString allein = wortBis("* ", blank);
+        const QString nachBei = wortBis("* bei ", blank);
+        // Too wide to follow the bullet, but not for a line of its own.
+        const QString zeilenbreit = wortBis("", p.TextWidth("*"));
+        ASSERT_GE(allein.size(), 3) << fall;
+        ASSERT_GE(nachBei.size(), 3) << fall;
+        const struct {
+            const char* was;
+            QString meldung;
+            QStringList zeile;  // the words of the last line; empty: a piece of `wort` at least
+            QString wort;
+        } zellen[] = {
+            {"one word", allein + " 1", {"*", allein}, {}},
+            {"a word after another", "bei " + nachBei + " 2", {"*", "bei", nachBei}, {}},
+            {"a word wider than the cell", riesig, {}, riesig},
+            {"a word as wide as the cell", zeilenbreit, {}, zeilenbreit},
+        };
+        for (const auto& z : zellen) {
+            const QString datei = drucken(tag("01.12.2026"), QStringList(40, satz("15.12.2026", z.meldung))
+                                                                 << satz("16.12.2026", "Nachbar"));
+            ASSERT_FALSE(datei.isEmpty()) << fall;
+            EXPECT_EQ(pdf::amRand(datei), QStringList()) << fall;
+            // The dots, read as one word with a piece of a word that ends right before them.
+            pdf::Wort dots;
+            for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+                if (w.text.endsWith("...") && w.links > anfang - 0.05 && w.links < punkte + 0.05) {
+                    dots = w;
+                    break;
+                }
+            }
+            ASSERT_FALSE(dots.text.isEmpty()) << fall << " " << z.was << ": " << pdf::text(datei).toStdString();
+            if (dots.text == "...") {
+                EXPECT_NEAR(dots.links, punkte, 0.01) << fall << " " << z.was;
+            }
+            QStringList zeile;
+            for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+                if (std::abs(w.oben - dots.oben) > 0.05 || w.links < anfang - 0.05 || w.links >= dots.links)
+                    continue;
+                zeile << w.text.normalized(QString::NormalizationForm_KC);
+                EXPECT_LE(w.rechts, punkte + 0.005) << fall << " " << z.was << ": " << w.text.toStdString();
+            }
+            if (dots.text != "...")
+                zeile << dots.text.chopped(3).normalized(QString::NormalizationForm_KC);
+            if (!z.zeile.isEmpty()) {
+                EXPECT_EQ(zeile, z.zeile) << fall << " " << z.was;
+            } else {
+                // The line ends in the word or a piece of it broken at the dots, never in
+                // the bullet alone.
+                ASSERT_FALSE(zeile.isEmpty()) << fall << " " << z.was;
+                const QString stueck = zeile.last();
+                EXPECT_TRUE(stueck.size() >= 3 && z.wort.contains(stueck)) << fall << " " << stueck.toStdString();
+            }
+            EXPECT_TRUE(pdf::woerter(datei).contains("Nachbar")) << fall;
+            QFile::remove(datei);
+        }
+    }
+}
+
+// The grid ends above the footer and inside the printable area at every margin, paper
+// direction and list font; the rows keep room for a line of appointments, and where
+// they would not have it the list font gives way, down to 8 pt.
+TEST_F(KalenderblattTest, TheGridEndsAboveTheFooterAtEveryMarginAndFont)
+{
+    constexpr int dpi = 100;
+    const double proZentimeter = dpi / 2.54;
+    const struct {
+        double rand;
+        int ausrichtung;
+        double liste;
+    } faelle[] = {{0, 1, 9},  {2, 1, 9},  {3.5, 1, 9},  {0, 2, 9},  {2, 2, 9},  {3.5, 2, 9}, {5, 2, 9},
+                  {0, 2, 20}, {3, 2, 20}, {4, 2, 20},   {5, 2, 20}, {3.5, 1, 20}, {5, 1, 20}, {2, 2, 36},
+                  {5, 1, 36}};
+    for (const auto& f : faelle) {
+        const std::string fall = QString("%1 cm, %2, %3 pt").arg(f.rand).arg(f.ausrichtung).arg(f.liste).toStdString();
+        platform::gui::druckerNeuStarten();
+        platform::gui::Printer().setOrientation(f.ausrichtung);
+        rand = f.rand;
+        e.listenSchrift.setPointSizeF(f.liste);
+        e.empfaenger = "Hans";
+        const QString datei = drucken(tag("01.12.2026"), {satz("09.01.2027", "Zahnarzt"), satz("04.01.2027", "Markt")});
+        ASSERT_FALSE(datei.isEmpty()) << fall;
+        EXPECT_EQ(pdf::amRand(datei), QStringList()) << fall;
+
+        // The footer's line, and every other word above it.
+        const pdf::Wort fuss = pdf::wortBox(datei, "Dorvex");
+        ASSERT_FALSE(fuss.text.isEmpty()) << fall;
+        double fussRechts = 0;
+        for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+            if (std::abs(w.oben - fuss.oben) < 0.05) {
+                fussRechts = std::max(fussRechts, w.rechts);
+                continue;
+            }
+            EXPECT_LT(w.unten, fuss.oben) << fall << ": " << w.text.toStdString();
+        }
+        // The grid's lines right of the footer: the lowest ink there stands above it.
+        const QImage bild = pdf::seitenBild(datei, 1, dpi);
+        ASSERT_FALSE(bild.isNull()) << fall;
+        int tiefste = -1;
+        for (int y = 0; y < bild.height(); ++y) {
+            for (int x = int((fussRechts + 0.3) * proZentimeter); x < bild.width(); ++x) {
+                if (qGray(bild.pixel(x, y)) < 160) {
+                    tiefste = y;
+                    break;
+                }
+            }
+        }
+        ASSERT_GT(tiefste, 0) << fall;
+        EXPECT_LT(tiefste / proZentimeter, fuss.oben) << fall;
+        EXPECT_LT(tiefste / proZentimeter, fuss.blattHoehe - 0.5) << fall;
+
+        // The last row's cells keep a line for their appointments (in narrow columns
+        // a word may be broken at the border).
+        const QString woerter = pdf::woerter(datei).join("");
+        EXPECT_TRUE(woerter.contains("Zahnar")) << fall;
+        EXPECT_TRUE(woerter.contains("Markt")) << fall;
+        // The title is set at one and a half times the list font, which gives way down
+        // to 8 pt at most.
+        const QList<double> groessen = pdf::schriftGroessen(datei);
+        ASSERT_FALSE(groessen.isEmpty()) << fall;
+        EXPECT_GE(groessen.first(), 1.5 * 8 - 0.1) << fall;
+        EXPECT_LE(groessen.first(), 1.5 * f.liste + 0.1) << fall;
+        if (f.liste == 9 && f.rand < 5) {
+            EXPECT_NEAR(groessen.first(), 1.5 * f.liste, 0.1) << fall << ": room enough at its own size";
+        }
+        QFile::remove(datei);
+    }
+}

@@ -214,3 +214,55 @@ TEST_F(TextDruckTest, ATextThatFitsOnNoPageEndsAfterOne)
     ASSERT_EQ(auftraege->size(), 1);
     EXPECT_EQ(auftraege->at(0).seiten, 1);
 }
+
+// A rule is cut where the longest lines of its column end: at the right edge, where a
+// paragraph's last word may end, not two characters short of it.
+TEST_F(TextDruckTest, ARuleEndsWhereTheLongestLinesOfItsColumnEnd)
+{
+    const struct {
+        double rand;
+        int ausrichtung;
+        double punkte;
+    } faelle[] = {{0, 1, 10}, {2, 1, 8}, {3.5, 1, 14}, {0, 2, 12}, {2, 2, 10}, {3.5, 2, 8}};
+    for (const auto& f : faelle) {
+        const QString fall = QString("%1 cm, %2, %3 pt").arg(f.rand).arg(f.ausrichtung).arg(f.punkte);
+        auftraege->clear();
+        platform::gui::druckerNeuStarten();
+        platform::gui::Drucker& p = Printer();
+        p.setOrientation(f.ausrichtung);
+        p.zentimeterSkala(f.rand, f.rand);
+        QFont schrift("Courier New");
+        schrift.setStyleHint(QFont::TypeWriter);
+        schrift.setPointSizeF(f.punkte);
+        p.setFont(schrift);
+        const double breite = p.TextWidth("x");
+        // Paragraphs of a word each, one of them a character wider than the column, and
+        // the rule: on the printed page as the output sets it.
+        const int zeichen = int((p.ScaleWidth() - 1 - f.rand) / breite);
+        QString text = "Kopfzeile\r\n" + QString(300, '_') + "\r\n";
+        for (int n = zeichen - 3; n <= zeichen + 1; ++n)
+            text += QString(n, 'x') + "\r\n";
+        TextSeitenweiseDrucken(text, 0, 0, schrift);
+        p.EndDoc();
+        ASSERT_EQ(auftraege->size(), 1) << fall.toStdString();
+        const QString datei = auftraege->at(0).datei;
+        EXPECT_EQ(pdf::amRand(datei), QStringList()) << fall.toStdString();
+
+        QList<pdf::Wort> striche;
+        double laengste = 0;
+        for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+            if (pdf::istStrich(w.text))
+                striche << w;
+            else if (w.text.count('x') == w.text.size())
+                laengste = std::max(laengste, w.rechts);
+        }
+        ASSERT_EQ(striche.size(), 1) << fall.toStdString();
+        const pdf::Wort& s = striche.first();
+        // The column's right edge on the sheet: 1 cm inside the printable area, which
+        // begins 0.5 cm inside the sheet.
+        const double rechts = s.blattBreite - 1.5;
+        EXPECT_LE(s.rechts, rechts + 0.02) << fall.toStdString();
+        EXPECT_GT(s.rechts, rechts - breite - 0.02) << fall.toStdString();
+        EXPECT_NEAR(s.rechts, laengste, breite / 2) << fall.toStdString();
+    }
+}

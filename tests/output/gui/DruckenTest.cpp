@@ -261,14 +261,14 @@ TEST_F(DruckenTest, TheRuleUnderTheHeadingIsDrawnToTheWidthOfItsLineAtEveryMargi
                 striche << w;
         }
         // One rule, not wrapped: from the margin to the column's right edge, 1 cm inside
-        // the printable area (1.5 cm inside the sheet), within the two blanks and a
-        // stroke that a word keeps from it.
+        // the printable area (1.5 cm inside the sheet), as far as a paragraph's last
+        // word may run: short of it by less than a stroke.
         ASSERT_EQ(striche.size(), 1) << randX;
         const pdf::Wort& s = striche.first();
         const double zeichen = (s.rechts - s.links) / s.text.size();
         EXPECT_NEAR(s.links, 0.5 + QString(randX).toDouble() / 10, 0.05) << randX;
         EXPECT_LE(s.rechts, s.blattBreite - 1.5 + 0.02) << randX;
-        EXPECT_GT(s.rechts, s.blattBreite - 1.5 - 3.5 * zeichen) << randX;
+        EXPECT_GT(s.rechts, s.blattBreite - 1.5 - zeichen - 0.02) << randX;
     }
 }
 

@@ -27,8 +27,7 @@ private:
 QString IniLesen(const IniArg& datei, const IniArg& abschnitt, const IniArg& schluessel, const IniArg& vorgabe);
 QString IniSchreiben(const IniArg& datei, const IniArg& abschnitt, const IniArg& schluessel, const IniArg& wert);
 
-// The folders without a trailing "/". The Windows folder keeps its case here, since
-// it is used to open files; displays that show it upper-cased do so themselves.
+// The folders without a trailing "/". A folder keeps its case, also where it is only shown.
 QString WindowsOrdner();
 QString SystemOrdner();
 QString ProgrammOrdner();

@@ -93,8 +93,8 @@ QString DatenPfadeSetzen()
     QString fehlt;
     if (!haeltGewoehnlicheDatei(d)) {
         fehlt = QStringLiteral("Kann den Daten-Ordner »") + d + QStringLiteral("« nicht finden.\r\r")
-                + QStringLiteral("Setzen Sie in der Datei »") + library::WindowsOrdner().toUpper()
-                + QStringLiteral("/Revuviv.Ini« im Abschnitt »Dorvex« den Schlüssel »")
+                + QStringLiteral("Setzen Sie in der Datei »") + library::IniDateiName(QString())
+                + QStringLiteral("« im Abschnitt »Dorvex« den Schlüssel »")
                 + QString::fromUtf8(library::ini::DirData.name)
                 + QStringLiteral("« neu oder löschen Sie ihn notfalls.");
     }

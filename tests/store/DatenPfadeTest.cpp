@@ -51,8 +51,8 @@ TEST_F(DatenPfadeTest, MissingOrEmptyFolderIsReportedAndStillUsed)
     for (const QString& ordner : {dataDir(), root() + "/fehlt"}) {
         library::IniSchreiben("", "", "DirData", ordner);
         EXPECT_EQ(DatenPfadeSetzen(), QStringLiteral("Kann den Daten-Ordner »") + ordner + "« nicht finden.\r\r"
-                                          + "Setzen Sie in der Datei »" + winDir().toUpper()
-                                          + "/Revuviv.Ini« im Abschnitt »Dorvex« den Schlüssel »DirData« neu oder "
+                                          + "Setzen Sie in der Datei »" + iniPfad()
+                                          + "« im Abschnitt »Dorvex« den Schlüssel »DirData« neu oder "
                                             "löschen Sie ihn notfalls.");
         EXPECT_EQ(TerminDatei(), ordner + "/Dorvex.DzD");
     }

@@ -355,6 +355,18 @@ TEST_F(UmschreibenTest, ASaveThatCannotTakeTheLockWritesNothingAndSaysWhy)
     EXPECT_EQ(haengt.code, 3);
     EXPECT_TRUE(QString::fromUtf8(haengt.ausgabe).contains(platform::SperreAnderswoGehalten)) << haengt.ausgabe.toStdString();
     EXPECT_EQ(leseBytes(termine), vorher);
+
+    // No lock file yet, in a folder where the member may write the file but make nothing:
+    // the lock cannot be made, and the save says so rather than look for it forever.
+    const QString zu = root() + "/zu";
+    const QString inZu = ordnerMitDatei(zu, kGruppe, 0750, kGruppe, 0660, "..Kalvomir 99.090388\r\nerster\r\n");
+    const Ergebnis ohne = als(kMitglied, {"speichern", inZu, "neu"});
+    EXPECT_EQ(ohne.code, 3);
+    EXPECT_TRUE(QString::fromUtf8(ohne.ausgabe)
+                    .contains("Die Sperre »" + zu + "/.Dorvex.DzD.lock«, die jedes Programm vor dem Schreiben nimmt, "
+                              "kann nicht angelegt werden"))
+        << ohne.ausgabe.toStdString();
+    EXPECT_EQ(eintraege(zu), QStringList{"Dorvex.DzD"});
 }
 
 // In a folder with the sticky bit, the record of a killed member stays after another

@@ -272,15 +272,19 @@ void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
 }
 
 // The backup of a save, made before the file changes. Where it fails, the file is not
-// written either: the message says so, and it is no longer the failure of a crash record
-// of the file itself, which a save may get around by replacing the file.
+// written either: a failure that says in words what becomes of the backup says so too
+// (one that names the backup alone is left to its caller), and it is no longer the
+// failure of a crash record of the file itself, which a save may get around by
+// replacing the file.
 void sicherungMachen(const Ort& ort, const QString& ziel, int quelle = -1)
 {
     try {
         sichern(ort, ziel, quelle);
     } catch (const LaufzeitFehler& f) {
-        const QString zusatz = f.zusatz().isEmpty() ? ziel : f.zusatz();
-        fehler(f.nummer(), zusatz + (zusatz.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". "))
+        const QString satz = f.zusatz();
+        if (satz.isEmpty() || satz.startsWith(QLatin1Char('/')))
+            throw;
+        fehler(f.nummer(), satz + (satz.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". "))
                                + QStringLiteral("Ohne diese Sicherung wird auch »") + ort.pfad
                                + QStringLiteral("« nicht geschrieben."));
     }

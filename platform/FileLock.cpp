@@ -88,11 +88,16 @@ std::optional<Dateirechte> hueterRechte(const Ort& geschuetzt)
     struct stat st {};
     if (::lstat(geschuetzt.voll.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1
         && eigeneDatei(geschuetzt, st)) {
-        // Read from the entry looked at, not from whatever took its name meanwhile.
+        // Read from the entry looked at, not from whatever took its name meanwhile; one that
+        // this user may not read is looked at again once its rights are read.
         const Deskriptor fd(eigeneDateiOeffnen(geschuetzt.voll, O_RDONLY));
-        struct stat offen {};
-        if (fd.fd() >= 0 && ::fstat(fd.fd(), &offen) == 0 && offen.st_dev == st.st_dev && offen.st_ino == st.st_ino)
-            return rechteLesen(fd.fd());
+        const bool gesperrt = fd.fd() < 0 && errno == EACCES;
+        const std::optional<Dateirechte> rechte = gesperrt ? rechteLesen(geschuetzt.voll) : rechteLesen(fd.fd());
+        struct stat jetzt {};
+        const bool derselbe = gesperrt ? ::lstat(geschuetzt.voll.constData(), &jetzt) == 0 && S_ISREG(jetzt.st_mode)
+                                       : ::fstat(fd.fd(), &jetzt) == 0;
+        if (rechte && derselbe && jetzt.st_dev == st.st_dev && jetzt.st_ino == st.st_ino)
+            return rechte;
     }
     return rechteFuerNeueDatei(geschuetzt.ordner, true);
 }

@@ -78,16 +78,18 @@ int oeffnen(const QByteArray& pfad)
     return fd < 0 && (errno == EACCES || errno == EROFS) ? eigeneDateiOeffnen(pfad, O_RDONLY) : fd;
 }
 
-// The rights of those who keep the guarded file: its own where the entry in its place is
-// a file of the family's own (a plain file with one name, beside the data file made by one
-// who may write that), else those of a new file in its folder. A name that somebody put
-// in the file's place (a second name of his private file, a file of his own, a pipe, a
-// folder, a link) neither lends a lock its rights nor makes him one who keeps the file.
+// The rights of those who keep the guarded file. Beside the data file, those of the data
+// file, which every file the family makes there takes: a file that a member gave rights
+// of his own (or a second name of his private file, a file of an outsider, a pipe, a
+// folder, a link) must not shut the others out of its lock once it is gone. Elsewhere
+// the file's own where it is a plain file with one name, else those of a new file in
+// its folder: a name that somebody put in the file's place neither lends a lock its
+// rights nor makes him one who keeps the file.
 std::optional<Dateirechte> hueterRechte(const Ort& geschuetzt)
 {
     struct stat st {};
-    if (::lstat(geschuetzt.voll.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1
-        && eigeneDatei(geschuetzt, st)) {
+    if (!geschuetzt.nebenDaten && ::lstat(geschuetzt.voll.constData(), &st) == 0 && S_ISREG(st.st_mode)
+        && st.st_nlink == 1 && eigeneDatei(geschuetzt, st)) {
         // Read from the entry looked at, not from whatever took its name meanwhile; one that
         // this user may not read is looked at again once its rights are read.
         const Deskriptor fd(eigeneDateiOeffnen(geschuetzt.voll, O_RDONLY));

@@ -4,9 +4,10 @@
 // ".<name>.lock" that is never replaced, since the guarded file itself is replaced by
 // renames. A file reached through a symbolic link is guarded beside its target, so that
 // every station takes the same lock whatever path it uses. A new lock file takes the
-// rights of the guarded file where that is a file of the family's own, else (no such file
-// yet, or a name that somebody else put in its place) those of a new file in its folder,
-// so that everybody who may write that file may take it.
+// rights of a new file in the folder (beside the data file: the data file's), or where the
+// guarded file is a plain file with one name outside the data folder, or the data file
+// itself, its rights, so that everybody who may write that file may take it; a name that
+// somebody put in the file's place lends it nothing.
 // A lock file counts only where one who keeps the guarded file made it (see
 // vertrauterBesitzer): a name that somebody else put in its place (a file, a link, a
 // pipe, a folder) is no station's lock, and every station locks the folder instead. A

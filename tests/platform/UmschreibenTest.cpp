@@ -469,6 +469,7 @@ TEST_F(UmschreibenTest, ALockMadeWhereANeighbourPlantedTheFileTakesTheFoldersRig
                         : -1;
          }},
         {"eigene Datei eines Fremden", kFremder, [&] { return privateDatei(archiv); }},
+        {"eigene Datei eines Mitglieds, 0600", kMitglied, [&] { return privateDatei(archiv); }},
         {"Pipe", kMitglied, [&] { return ::mkfifo(a.constData(), 0666) == 0 ? ::chmod(a.constData(), 0666) : -1; }},
         {"Ordner", kMitglied, [&] { return ::mkdir(a.constData(), 0777) == 0 ? ::chmod(a.constData(), 0777) : -1; }},
     };

@@ -271,6 +271,25 @@ void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
               Schreibauftrag{.rechteVon = QFile::decodeName(ort.voll), .auchOhneSchreibrecht = true});
 }
 
+// The backup of a save, made before the file changes. Where it fails, the file is not
+// written either: a failure that says in words what becomes of the backup says so too
+// (one that names the backup alone is left to its caller), and it is no longer the
+// failure of a crash record of the file itself, which a save may get around by
+// replacing the file.
+void sicherungMachen(const Ort& ort, const QString& ziel, int quelle = -1)
+{
+    try {
+        sichern(ort, ziel, quelle);
+    } catch (const LaufzeitFehler& f) {
+        const QString satz = f.zusatz();
+        if (satz.isEmpty() || satz.startsWith(QLatin1Char('/')))
+            throw;
+        fehler(f.nummer(), satz + (satz.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". "))
+                               + QStringLiteral("Ohne diese Sicherung wird auch »") + ort.pfad
+                               + QStringLiteral("« nicht geschrieben."));
+    }
+}
+
 // Rewrites the file itself, where a new file could not have its rights or replace it:
 // owner, group, mode, ACL and further names stay. Under the file's lock, in steps: the
 // write's check runs; the new content's space is reserved, so that a full disk shows
@@ -318,7 +337,7 @@ void imOrtSchreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& 
     };
     schritt(Umschreibschritt::Sicherung, ort.pfad, [&] {
         if (!auftrag.sicherung.isEmpty())
-            sichern(ort, auftrag.sicherung, datei.fd());
+            sicherungMachen(ort, auftrag.sicherung, datei.fd());
     }, aufgeben);
     if (const int e = inhaltSperren(datei.fd(), LOCK_EX, ort.pfad)) {
         aufgeben();
@@ -403,7 +422,7 @@ void schreiben(const QString& pfad, const Inhalt& inhalt, const Schreibauftrag& 
     if (auftrag.pruefen)
         auftrag.pruefen();
     if (eigen && !auftrag.sicherung.isEmpty())
-        sichern(ort, auftrag.sicherung);
+        sicherungMachen(ort, auftrag.sicherung);
     if (const int e = zwischen.umbenennen(ort.voll)) {
         if (e == EISDIR || e == ENOTEMPTY || e == EPERM || e == EACCES) {
             if (struct stat jetzt {}; ::lstat(ort.voll.constData(), &jetzt) == 0 && !eigeneDatei(ort, jetzt))

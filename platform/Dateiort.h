@@ -43,8 +43,8 @@ QByteArray beiname(const Ort& ort, QByteArrayView endung);
 // file; a read of a second name shows no more than its maker could read anyway.
 bool eigeneDatei(const Ort& ort, const struct stat& st, bool zumSchreiben = true);
 
-// The words for an entry that is not a file of its own, with its owner and who may remove
-// it: "»/d/Dorvex.BAK« ist eine Verknüpfung auf »…« von »hans«".
+// The words for an entry that is not a file of its own, with its owner: "»/d/Dorvex.BAK«
+// ist eine Verknüpfung auf »…« von »hans«". Who may remove it, werEntfernenKann says.
 QString fremderEintrag(const Ort& ort, const struct stat& st);
 
 class Deskriptor {

@@ -307,12 +307,17 @@ bool darfErsetzen(const QByteArray& ordner, const struct stat& eintrag)
 
 bool vertrauterBesitzer(uid_t besitzer, const QByteArray& ordner, const QByteArray& datei)
 {
-    struct stat o {};
-    if (besitzer == 0 || besitzer == ::geteuid() || (::stat(ordner.constData(), &o) == 0 && o.st_uid == besitzer))
-        return true;
     std::optional<Dateirechte> rechte = rechteLesen(datei);
     if (!rechte)
         rechte = rechteFuerNeueDatei(ordner, true);
+    return vertrauterBesitzer(besitzer, ordner, rechte);
+}
+
+bool vertrauterBesitzer(uid_t besitzer, const QByteArray& ordner, const std::optional<Dateirechte>& rechte)
+{
+    struct stat o {};
+    if (besitzer == 0 || besitzer == ::geteuid() || (::stat(ordner.constData(), &o) == 0 && o.st_uid == besitzer))
+        return true;
     return rechte && darfSchreiben(besitzer, *rechte);
 }
 

@@ -69,6 +69,9 @@ bool darfErsetzen(const QByteArray& ordner, const struct stat& eintrag);
 // folder's owner, or one who may write that file (where it is missing: a new file in the
 // folder, see rechteFuerNeueDatei).
 bool vertrauterBesitzer(uid_t besitzer, const QByteArray& ordner, const QByteArray& datei);
+// The same where the rights that decide it are at hand: those of the file he must be able
+// to write.
+bool vertrauterBesitzer(uid_t besitzer, const QByteArray& ordner, const std::optional<Dateirechte>& rechte);
 
 // Who may remove an entry of the user `besitzer` from the folder, in words for a message:
 // "»hans« oder der Besitzer des Ordners, »root«", or everybody who may write the folder.

@@ -15,8 +15,11 @@
 #include <utility>
 #include <cerrno>
 #include <fcntl.h>
+#include <csignal>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
@@ -75,19 +78,113 @@ int oeffnen(const QByteArray& pfad)
     return fd < 0 && (errno == EACCES || errno == EROFS) ? eigeneDateiOeffnen(pfad, O_RDONLY) : fd;
 }
 
-// Makes the lock file where it is missing, with the rights of the guarded file, so that
-// everybody who may write that file may take it.
-void anlegen(const QByteArray& pfad, const Ort& geschuetzt)
+// The rights of those who keep the guarded file. Beside the data file, those of the data
+// file, which every file the family makes there takes: a file that a member gave rights
+// of his own (or a second name of his private file, a file of an outsider, a pipe, a
+// folder, a link) must not shut the others out of its lock once it is gone. Elsewhere
+// the file's own where it is a plain file with one name, else those of a new file in
+// its folder: a name that somebody put in the file's place neither lends a lock its
+// rights nor makes him one who keeps the file.
+std::optional<Dateirechte> hueterRechte(const Ort& geschuetzt)
+{
+    struct stat st {};
+    if (!geschuetzt.nebenDaten && ::lstat(geschuetzt.voll.constData(), &st) == 0 && S_ISREG(st.st_mode)
+        && st.st_nlink == 1 && eigeneDatei(geschuetzt, st)) {
+        // Read from the entry looked at, not from whatever took its name meanwhile; one that
+        // this user may not read is looked at again once its rights are read.
+        const Deskriptor fd(eigeneDateiOeffnen(geschuetzt.voll, O_RDONLY));
+        const bool gesperrt = fd.fd() < 0 && errno == EACCES;
+        const std::optional<Dateirechte> rechte = gesperrt ? rechteLesen(geschuetzt.voll) : rechteLesen(fd.fd());
+        struct stat jetzt {};
+        const bool derselbe = gesperrt ? ::lstat(geschuetzt.voll.constData(), &jetzt) == 0 && S_ISREG(jetzt.st_mode)
+                                       : ::fstat(fd.fd(), &jetzt) == 0;
+        if (rechte && derselbe && jetzt.st_dev == st.st_dev && jetzt.st_ino == st.st_ino)
+            return rechte;
+    }
+    return rechteFuerNeueDatei(geschuetzt.ordner, true);
+}
+
+// Makes the lock file where it is missing, with the rights of those who keep the guarded
+// file, so that everybody who may write that file may take it. 0, else the errno (EEXIST
+// where another entry took the name meanwhile).
+int anlegen(const QByteArray& pfad, const Ort& geschuetzt)
 {
     const Deskriptor fd(eigeneDateiOeffnen(pfad, O_RDWR | O_CREAT | O_EXCL));
     if (fd.fd() < 0)
-        return;
-    // A name in the guarded file's place that is not followed lends it nothing.
-    std::optional<Dateirechte> rechte = geschuetzt.verknuepfung ? std::nullopt : rechteLesen(geschuetzt.voll);
-    if (!rechte)
-        rechte = rechteFuerNeueDatei(geschuetzt.ordner, true);
-    if (rechte)
+        return errno;
+    if (const std::optional<Dateirechte> rechte = hueterRechte(geschuetzt))
         rechteGewaehren(fd.fd(), *rechte);
+    return 0;
+}
+
+// Who holds the flock of the folder `o` on this station, as /proc/locks tells: the
+// process that took it, and where it still runs, its owner. Another station's lock, or
+// a system without that list, tells nothing.
+struct Halter {
+    bool bekannt = false;
+    pid_t pid = 0;
+    bool laeuft = false;
+    std::optional<uid_t> besitzer;  // where /proc shows it
+};
+
+Halter halterVon(const struct stat& o)
+{
+    Halter h;
+    QFile liste(QStringLiteral("/proc/locks"));
+    if (!liste.open(QIODevice::ReadOnly))
+        return h;
+    const QByteArray knoten = QByteArray::number(major(o.st_dev), 16).rightJustified(2, '0') + ':'
+                              + QByteArray::number(minor(o.st_dev), 16).rightJustified(2, '0') + ':'
+                              + QByteArray::number(quint64(o.st_ino));
+    // "1: FLOCK  ADVISORY  WRITE 4711 fe:00:1234 0 EOF"; a waiter's line has "->" after the number.
+    for (const QByteArray& zeile : liste.readAll().split('\n')) {
+        const QList<QByteArray> teile = zeile.simplified().split(' ');
+        if (teile.size() < 6 || teile[1] != "FLOCK" || teile[5] != knoten)
+            continue;
+        bool zahl = false;
+        h.pid = pid_t(teile[4].toInt(&zahl));
+        // A pid that this system does not show (another namespace's) tells nothing.
+        if (!zahl || h.pid <= 0)
+            return Halter{};
+        h.bekannt = true;
+        h.laeuft = ::kill(h.pid, 0) == 0 || errno != ESRCH;
+        struct stat p {};
+        if (h.laeuft && ::stat(("/proc/" + QByteArray::number(h.pid)).constData(), &p) == 0)
+            h.besitzer = p.st_uid;
+        return h;
+    }
+    return h;
+}
+
+// True when the holder is surely no station of the family: a station holds the folder in
+// its own running process, which belongs to one who keeps the file. The process that took
+// the lock ended (a program it left the lock to holds it), or it belongs to somebody else.
+bool keineStation(const Halter& h, const Ort& geschuetzt)
+{
+    return h.bekannt
+           && (!h.laeuft || (h.besitzer && !vertrauterBesitzer(*h.besitzer, geschuetzt.ordner, hueterRechte(geschuetzt))));
+}
+
+// The words for who holds the folder, after "den Ordner …, und den", as far as they are known.
+QString halterText(const Halter& h, const Ort& geschuetzt)
+{
+    if (!h.bekannt)
+        return SperreAnderswoGehalten;
+    const QString prozess = QStringLiteral("der Prozess ") + QString::number(h.pid);
+    if (!h.laeuft)
+        return QStringLiteral("hält seit einer Minute ein Programm, das die Sperre vom inzwischen beendeten Prozess ")
+               + QString::number(h.pid) + QStringLiteral(" übernahm");
+    if (!h.besitzer)
+        return SperreAnderswoGehalten + QStringLiteral(": ") + prozess;
+    const QString wer = benutzerName(*h.besitzer);
+    const QString beenden = QStringLiteral("; beenden kann ihn nur ")
+                            + (*h.besitzer == 0 ? QStringLiteral("»root«")
+                                                : QStringLiteral("»") + wer + QStringLiteral("« oder »root«"));
+    if (keineStation(h, geschuetzt))
+        return QStringLiteral("hält seit einer Minute ") + prozess + QStringLiteral(" von »") + wer
+               + QStringLiteral("«, der die Datei nicht schreiben darf") + beenden;
+    return SperreAnderswoGehalten + QStringLiteral(": ") + prozess + QStringLiteral(" von »") + wer + QStringLiteral("«")
+           + beenden;
 }
 
 constexpr int kNochmal = -1;
@@ -200,7 +297,7 @@ DateiSperre::DateiSperre(const QString& geschuetzteDatei, Warten warten)
     const QByteArray pfad = beiname(geschuetzt, ".lock");
     const QString name = QFile::decodeName(pfad);
     const auto vonFremdem = [&](const struct stat& st) {
-        return !vertrauterBesitzer(st.st_uid, geschuetzt.ordner, geschuetzt.voll);
+        return !vertrauterBesitzer(st.st_uid, geschuetzt.ordner, hueterRechte(geschuetzt));
     };
     while (m_fd < 0) {
         Deskriptor fd(oeffnen(pfad));
@@ -240,32 +337,55 @@ DateiSperre::DateiSperre(const QString& geschuetzteDatei, Warten warten)
         struct stat o {};
         if (ordner.fd() < 0 || ::fstat(ordner.fd(), &o) != 0)
             nichtGesperrt(errno, name, geschuetzt.pfad);
-        const int gehalten = halten(
-            ordner, o, name, warten == EineMinute,
-            [&] {
-                struct stat jetzt {};
-                return daIst ? ::lstat(pfad.constData(), &jetzt) == 0 && vonFremdem(jetzt)
-                             : ::lstat(pfad.constData(), &jetzt) != 0;
-            },
-            [&](int f) {
-                if (!daIst || f != EWOULDBLOCK)
-                    nichtGesperrt(f, name, geschuetzt.pfad);
+        // A lock file that cannot be made (a folder this user may not write) stops the write,
+        // rather than look for it again and again.
+        const auto angelegt = [&](int f) {
+            if (f && f != EEXIST)
+                nichtGesperrt(f, name, geschuetzt.pfad, QStringLiteral("kann nicht angelegt werden"));
+        };
+        const auto gilt = [&] {
+            struct stat jetzt {};
+            return daIst ? ::lstat(pfad.constData(), &jetzt) == 0 && vonFremdem(jetzt)
+                         : ::lstat(pfad.constData(), &jetzt) != 0;
+        };
+        const auto scheitern = [&](int f) {
+            if (f != EWOULDBLOCK)
+                nichtGesperrt(f, name, geschuetzt.pfad);
+            const Halter h = halterVon(o);
+            const QString ordnerName = QFile::decodeName(geschuetzt.ordner);
+            if (!daIst)
                 nichtGesperrt(f, name, geschuetzt.pfad,
-                              QStringLiteral("gehört »") + benutzerName(st.st_uid)
-                                  + QStringLiteral("«, der die Datei nicht schreiben darf; jedes Programm sperrt "
-                                                   "deshalb den Ordner »")
-                                  + QFile::decodeName(geschuetzt.ordner) + QStringLiteral("«, und den ")
-                                  + SperreAnderswoGehalten + QStringLiteral(". Entfernen kann die Sperre ")
-                                  + werEntfernenKann(geschuetzt.ordner, st.st_uid));
-            });
-        if (gehalten == kBesetzt)
-            return;
+                              QStringLiteral("gibt es noch nicht; angelegt wird sie nur unter der Sperre des Ordners »")
+                                  + ordnerName + QStringLiteral("«, und die ") + halterText(h, geschuetzt));
+            nichtGesperrt(f, name, geschuetzt.pfad,
+                          QStringLiteral("gehört »") + benutzerName(st.st_uid)
+                              + QStringLiteral("«, der die Datei nicht schreiben darf; jedes Programm sperrt "
+                                               "deshalb den Ordner »")
+                              + ordnerName + QStringLiteral("«, und den ") + halterText(h, geschuetzt)
+                              + QStringLiteral(". Entfernen kann die Sperre ")
+                              + werEntfernenKann(geschuetzt.ordner, st.st_uid)
+                              + (keineStation(h, geschuetzt) ? QStringLiteral("; danach wird wieder geschrieben")
+                                                             : QString()));
+        };
+        int gehalten = halten(ordner, o, name, false, gilt, scheitern);
+        if (gehalten == kBesetzt) {
+            // Held by no station, the folder keeps no station from a lock file of its own:
+            // one is made without it. Where the name is taken, the stations need the folder.
+            if (!daIst && keineStation(halterVon(o), geschuetzt)) {
+                angelegt(anlegen(pfad, geschuetzt));
+                continue;
+            }
+            if (warten == Nicht)
+                return;
+            gehalten = halten(ordner, o, name, true, gilt, scheitern);
+        }
         if (gehalten < 0 || daIst) {
             m_fd = gehalten;
             continue;
         }
-        anlegen(pfad, geschuetzt);
+        const int neu = anlegen(pfad, geschuetzt);
         loslassen(gehalten);
+        angelegt(neu);
     }
 }
 

@@ -4,14 +4,20 @@
 // ".<name>.lock" that is never replaced, since the guarded file itself is replaced by
 // renames. A file reached through a symbolic link is guarded beside its target, so that
 // every station takes the same lock whatever path it uses. A new lock file takes the
-// rights of the guarded file (of its folder while there is no such file yet), so that
-// everybody who may write that file may take it.
+// rights of a new file in the folder (beside the data file: the data file's), or where the
+// guarded file is a plain file with one name outside the data folder, or the data file
+// itself, its rights, so that everybody who may write that file may take it; a name that
+// somebody put in the file's place lends it nothing.
 // A lock file counts only where one who keeps the guarded file made it (see
 // vertrauterBesitzer): a name that somebody else put in its place (a file, a link, a
 // pipe, a folder) is no station's lock, and every station locks the folder instead. A
 // new lock file is made only under that folder lock, so that no two stations ever hold
-// the one and the other at once. A lock file of a user that this user cannot open stops
-// the write, with words that say whose it is and who may remove it.
+// the one and the other at once; where a process that is surely no station holds the
+// folder (one of a user who may not write the file, or one that took the lock and ended,
+// as /proc/locks tells on this station), none holds it in place of a lock file, and the
+// lock file is made without it. A lock file of a user that this user cannot open stops
+// the write, with words that say whose it is and who may remove it; a folder held for a
+// minute, with words that say by whom where this station can tell.
 // A thread that already holds the lock of a file may take it again (the INI write inside
 // a held lock): the inner guard shares it.
 

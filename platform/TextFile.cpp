@@ -2,6 +2,7 @@
 
 #include "platform/Codepage.h"
 #include "platform/Dateiort.h"
+#include "platform/Dateirechte.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
 #include "platform/Rettung.h"
@@ -56,8 +57,13 @@ public:
         for (int versuch = 0;; ++versuch) {
             const Ort ort = ortVon(pfad, true);
             struct stat st {};
+            const auto entfernen = [&] {
+                return QStringLiteral(" Entfernen kann den Eintrag ") + werEntfernenKann(ort.ordner, st.st_uid)
+                       + QStringLiteral(".");
+            };
             if (ort.verknuepfung && ::lstat(ort.voll.constData(), &st) == 0)
-                fehler(ErrPfadZugriff, fremderEintrag(ort, st) + QStringLiteral("; das Programm folgt ihr nicht."));
+                fehler(ErrPfadZugriff,
+                       fremderEintrag(ort, st) + QStringLiteral("; das Programm folgt ihr nicht.") + entfernen());
             const int fd = ::open(ort.voll.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (fd < 0) {
                 if (errno == ENOENT || errno == ENOTDIR)
@@ -68,7 +74,7 @@ public:
             if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
                 fehler(ErrPfadZugriff, pfad);
             if (!eigeneDatei(ort, st, false))
-                fehler(ErrPfadZugriff, fremderEintrag(ort, st) + QStringLiteral(" und wird nicht gelesen."));
+                fehler(ErrPfadZugriff, fremderEintrag(ort, st) + QStringLiteral(" und wird nicht gelesen.") + entfernen());
             if (inhaltSperren(fd, LOCK_SH, ort.pfad) != 0)
                 fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad
                                                  + QStringLiteral("« wird nicht halb gelesen: die Datei ")

@@ -16,8 +16,11 @@
 
 #include <cerrno>
 #include <functional>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +51,76 @@ void dateiAnlegen(const QString& pfad, const QByteArray& inhalt)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << pfad.toStdString();
     f.write(inhalt);
 }
+
+// A process of the user `wer` that holds the flock of the folder until this ends: the one
+// that took it, or (`ueberlassen`) a child that it left the lock to before it ended.
+class OrdnerHalter {
+public:
+    OrdnerHalter(const Benutzer& wer, const QString& ordner, bool ueberlassen)
+    {
+        int ende[2], bereit[2];
+        if (::pipe2(ende, O_CLOEXEC) != 0 || ::pipe2(bereit, O_CLOEXEC) != 0)
+            return;
+        const QByteArray pfad = QFile::encodeName(ordner);
+        m_nehmer = ::fork();
+        if (m_nehmer == 0) {
+            // Only system calls here: the test's other threads are gone in the child.
+            ::close(ende[1]);
+            ::close(bereit[0]);
+            const gid_t gruppe = wer.gid;
+            if (::setgroups(1, &gruppe) != 0 || ::setgid(wer.gid) != 0 || ::setuid(wer.uid) != 0)
+                ::_exit(1);
+            // Its entry in /proc shows its owner, as that of a program he started would.
+            ::prctl(PR_SET_DUMPABLE, 1);
+            const int fd = ::open(pfad.constData(), O_RDONLY | O_DIRECTORY);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                ::_exit(1);
+            if (ueberlassen && ::fork() != 0)
+                ::_exit(0);
+            char c = 1;
+            if (::write(bereit[1], &c, 1) != 1)
+                ::_exit(1);
+            // Until the test closes its end, or ends.
+            while (::read(ende[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(ende[0]);
+        ::close(bereit[1]);
+        m_ende = ende[1];
+        m_bereit = bereit[0];
+        char c = 0;
+        m_haelt = m_nehmer > 0 && ::read(m_bereit, &c, 1) == 1;
+        if (ueberlassen && m_nehmer > 0)
+            m_beendet = ::waitpid(m_nehmer, nullptr, 0) == m_nehmer;
+    }
+    ~OrdnerHalter()
+    {
+        ::close(m_ende);
+        // Every holder has ended once nobody writes into the other pipe any more.
+        for (char c;;) {
+            const ssize_t n = ::read(m_bereit, &c, 1);
+            if (n == 0 || (n < 0 && errno != EINTR))
+                break;
+        }
+        ::close(m_bereit);
+        if (m_nehmer > 0 && !m_beendet)
+            ::waitpid(m_nehmer, nullptr, 0);
+    }
+    OrdnerHalter(const OrdnerHalter&) = delete;
+    OrdnerHalter& operator=(const OrdnerHalter&) = delete;
+
+    bool haelt() const { return m_haelt; }
+    // The process that took the lock.
+    pid_t nehmer() const { return m_nehmer; }
+
+private:
+    pid_t m_nehmer = -1;
+    int m_ende = -1;
+    int m_bereit = -1;
+    bool m_haelt = false;
+    bool m_beendet = false;
+};
 
 }  // namespace
 
@@ -282,6 +355,18 @@ TEST_F(UmschreibenTest, ASaveThatCannotTakeTheLockWritesNothingAndSaysWhy)
     EXPECT_EQ(haengt.code, 3);
     EXPECT_TRUE(QString::fromUtf8(haengt.ausgabe).contains(platform::SperreAnderswoGehalten)) << haengt.ausgabe.toStdString();
     EXPECT_EQ(leseBytes(termine), vorher);
+
+    // No lock file yet, in a folder where the member may write the file but make nothing:
+    // the lock cannot be made, and the save says so rather than look for it forever.
+    const QString zu = root() + "/zu";
+    const QString inZu = ordnerMitDatei(zu, kGruppe, 0750, kGruppe, 0660, "..Kalvomir 99.090388\r\nerster\r\n");
+    const Ergebnis ohne = als(kMitglied, {"speichern", inZu, "neu"});
+    EXPECT_EQ(ohne.code, 3);
+    EXPECT_TRUE(QString::fromUtf8(ohne.ausgabe)
+                    .contains("Die Sperre »" + zu + "/.Dorvex.DzD.lock«, die jedes Programm vor dem Schreiben nimmt, "
+                              "kann nicht angelegt werden"))
+        << ohne.ausgabe.toStdString();
+    EXPECT_EQ(eintraege(zu), QStringList{"Dorvex.DzD"});
 }
 
 // In a folder with the sticky bit, the record of a killed member stays after another
@@ -352,6 +437,130 @@ TEST_F(UmschreibenTest, ALockMadeBeforeItsFileExistsIsSharedAsTheFolder)
     EXPECT_EQ(dateiStand(sperre).st_gid, kGruppe);
     EXPECT_EQ(als(kZweites, {"zugriff", sperre}).ausgabe, "rw\n");
     EXPECT_EQ(als(kZweites, {"sperren", archiv}).code, 0);
+}
+
+// Whatever a neighbour put in the place of a file beside the data file before its lock
+// was made: a second name of a private file, his own private file, a pipe, a folder. The
+// lock takes the rights of a new file in the folder, not those of what stood there: once
+// the name is gone, every member takes it, and nobody else gets a right to it.
+TEST_F(UmschreibenTest, ALockMadeWhereANeighbourPlantedTheFileTakesTheFoldersRights)
+{
+    const QString ordner = root() + "/offen";
+    const QString termine = ordnerMitDatei(ordner, kGruppe, 01777, kGruppe, 0660);
+    const QString archiv = ordner + "/Dorvex.Old";
+    const QString sperre = ordner + "/.Dorvex.Old.lock";
+    const QString privat = root() + "/privat";
+    const QByteArray a = QFile::encodeName(archiv);
+    const auto privateDatei = [](const QString& pfad) {
+        QFile f(pfad);
+        return f.open(QIODevice::WriteOnly) && f.write("geheim\n") == 7 && f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+                   ? 0
+                   : -1;
+    };
+    struct Fall {
+        const char* name;
+        Benutzer von;
+        std::function<int()> pflanzen;
+    } const faelle[] = {
+        {"zweiter Name einer privaten Datei", kMitglied,
+         [&] {
+             return privateDatei(privat) == 0 && ::chown(QFile::encodeName(privat).constData(), kMitglied.uid, kMitglied.gid) == 0
+                        ? ::link(QFile::encodeName(privat).constData(), a.constData())
+                        : -1;
+         }},
+        {"eigene Datei eines Fremden", kFremder, [&] { return privateDatei(archiv); }},
+        {"eigene Datei eines Mitglieds, 0600", kMitglied, [&] { return privateDatei(archiv); }},
+        {"Pipe", kMitglied, [&] { return ::mkfifo(a.constData(), 0666) == 0 ? ::chmod(a.constData(), 0666) : -1; }},
+        {"Ordner", kMitglied, [&] { return ::mkdir(a.constData(), 0777) == 0 ? ::chmod(a.constData(), 0777) : -1; }},
+    };
+    const QProcessEnvironment daten = mit("FREMDER_SCHREIBER_DATEN", termine);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ASSERT_EQ(f.pflanzen(), 0);
+        ASSERT_EQ(::lchown(a.constData(), f.von.uid, f.von.gid), 0);
+        ASSERT_EQ(als(kZweites, {"sperren", archiv}, daten).code, 0);
+        QProcess::execute("rm", {"-rf", archiv, privat});
+
+        const struct stat st = dateiStand(sperre);
+        EXPECT_EQ(st.st_gid, kGruppe);
+        EXPECT_EQ(st.st_mode & 07777, 0660u);
+        for (const Benutzer& b : {kErster, kMitglied, kZweites}) {
+            EXPECT_EQ(als(b, {"zugriff", sperre}).ausgabe, "rw\n") << b.name;
+            const Ergebnis e = als(b, {"sperren", archiv}, daten);
+            EXPECT_EQ(e.code, 0) << b.name << ": " << e.ausgabe.toStdString();
+        }
+        EXPECT_EQ(als(kFremder, {"zugriff", sperre}).ausgabe, "--\n");
+        ASSERT_TRUE(QFile::remove(sperre));
+    }
+}
+
+// A process that holds the folder's flock, in a folder where everybody may make files: one
+// of the outsider, who may not write the file, or one that took it and ended, holds it in
+// place of no station's lock, so a lock file is made without it and the save goes through;
+// one of a member may be a station's, and the save says whose process holds what. Where
+// the outsider's name also takes the lock's place, the message says who may remove it,
+// and once it is gone the save goes through as it promised.
+TEST_F(UmschreibenTest, AFolderHeldByNoStationBlocksNoSaveAndAHeldOneSaysByWhom)
+{
+    const QString ordner = root() + "/offen";
+    const QByteArray anfang = "..Kalvomir 99.090388\r\nerster\r\n";
+    const QString termine = ordnerMitDatei(ordner, 0, 01777, kGruppe, 0660, anfang);
+    const QString sperre = ordner + "/.Dorvex.DzD.lock";
+    const QProcessEnvironment sofort = mit("FREMDER_SCHREIBER_WARTEZEIT", "0");
+    struct Fall {
+        const char* name;
+        Benutzer halter;
+        bool ueberlassen;
+        bool fremdeSperre;  // the outsider's file takes the lock's place
+        bool geht;
+    } const faelle[] = {
+        {"Prozess des Fremden", kFremder, false, false, true},
+        {"Sperre einem Kind überlassen", kFremder, true, false, true},
+        {"Prozess eines Mitglieds", kMitglied, false, false, false},
+        {"Prozess des Fremden, seine Datei an der Stelle der Sperre", kFremder, false, true, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        dateiAnlegen(termine, anfang);
+        QFile::remove(sperre);
+        if (f.fremdeSperre) {
+            dateiAnlegen(sperre, "");
+            besitzUndRechte(sperre, kFremder.uid, kFremder.gid, 0644);
+        }
+        const OrdnerHalter halter(f.halter, ordner, f.ueberlassen);
+        ASSERT_TRUE(halter.haelt());
+        const Ergebnis e = als(kZweites, {"speichern", termine, "gespeichert"}, sofort);
+        if (f.geht) {
+            EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+            EXPECT_TRUE(leseBytes(termine).contains("gespeichert\r\n"));
+            EXPECT_EQ(dateiStand(sperre).st_gid, kGruppe);
+            continue;
+        }
+        const QString text = QString::fromUtf8(e.ausgabe);
+        const QString prozess = "der Prozess " + QString::number(halter.nehmer()) + " von »"
+                                + platform::benutzerName(f.halter.uid) + "«";
+        EXPECT_EQ(e.code, 3);
+        EXPECT_TRUE(text.contains("Die Sperre »" + sperre + "«")) << e.ausgabe.toStdString();
+        EXPECT_TRUE(text.contains(prozess)) << e.ausgabe.toStdString();
+        EXPECT_TRUE(text.contains("beenden kann ihn nur »" + platform::benutzerName(f.halter.uid) + "« oder »root«"))
+            << e.ausgabe.toStdString();
+        EXPECT_EQ(leseBytes(termine), anfang);
+        if (!f.fremdeSperre) {
+            EXPECT_TRUE(text.contains("gibt es noch nicht; angelegt wird sie nur unter der Sperre des Ordners »" + ordner))
+                << e.ausgabe.toStdString();
+            EXPECT_FALSE(QFile::exists(sperre));
+            continue;
+        }
+        EXPECT_TRUE(text.contains("gehört »" + platform::benutzerName(kFremder.uid) + "«")) << e.ausgabe.toStdString();
+        EXPECT_TRUE(text.contains("Entfernen kann die Sperre nur »" + platform::benutzerName(kFremder.uid)
+                                  + "« oder der Besitzer des Ordners, »" + platform::benutzerName(0)
+                                  + "«; danach wird wieder geschrieben"))
+            << e.ausgabe.toStdString();
+        ASSERT_TRUE(QFile::remove(sperre));
+        const Ergebnis danach = als(kZweites, {"speichern", termine, "danach"}, sofort);
+        EXPECT_EQ(danach.code, 0) << danach.ausgabe.toStdString();
+        EXPECT_TRUE(leseBytes(termine).contains("danach\r\n"));
+    }
 }
 
 // Whatever somebody put in the lock's place before any member saved, in a folder where
@@ -486,6 +695,32 @@ TEST_F(UmschreibenTest, ACrashRecordThatIsNotTheRewritesOwnRestoresNothing)
         QProcess::execute("rm", {"-f", kopie, geheim});
         ASSERT_EQ(::chmod(QFile::encodeName(datei()).constData(), 0666), 0);
     }
+}
+
+// A save that must rewrite its backup in place, where the outsider's file takes the place
+// of the backup's crash record in a folder with the sticky bit: nothing is written, and the
+// message says that without its backup the file itself is not written either.
+TEST_F(UmschreibenTest, ABackupThatCannotBeWrittenStopsTheSaveAndSaysSo)
+{
+    const QString ordner = root() + "/offen";
+    const QByteArray anfang = "..Kalvomir 99.090388\r\nerster\r\n";
+    const QString termine = ordnerMitDatei(ordner, 0, 01777, kGruppe, 0660, anfang);
+    const QString bak = ordner + "/Dorvex.BAK";
+    dateiAnlegen(bak, "ältere Sicherung\r\n");
+    besitzUndRechte(bak, kErster.uid, kGruppe, 0660);
+    const QString rettung = ordner + "/.Dorvex.BAK.rettung";
+    dateiAnlegen(rettung, QByteArray(200, '\0'));
+    besitzUndRechte(rettung, kFremder.uid, kFremder.gid, 0644);
+
+    const Ergebnis e = als(kMitglied, {"speichern", termine, "neu"});
+    const QString text = QString::fromUtf8(e.ausgabe);
+    EXPECT_EQ(e.code, 3);
+    EXPECT_TRUE(text.contains("»" + rettung + "« ist eine Datei von »" + platform::benutzerName(kFremder.uid) + "«"))
+        << e.ausgabe.toStdString();
+    EXPECT_TRUE(text.contains("Ohne diese Sicherung wird auch »" + termine + "« nicht geschrieben."))
+        << e.ausgabe.toStdString();
+    EXPECT_EQ(leseBytes(termine), anfang);
+    EXPECT_EQ(leseBytes(bak), "ältere Sicherung\r\n");
 }
 
 // A lock of an earlier version, which made it as its maker's own file (0644 under umask
@@ -645,7 +880,11 @@ TEST_F(UmschreibenTest, PlantedLinksLeadNoWriteOutOfTheFolder)
             EXPECT_EQ(leseBytes(termine), kAlt);
             const Ergebnis gelesen = schreibe({"lesen", ordner + "/Dorvex.Txt"});
             EXPECT_EQ(gelesen.code, 3);
-            EXPECT_TRUE(QString::fromUtf8(gelesen.ausgabe).contains("das Programm folgt ihr nicht"));
+            EXPECT_TRUE(QString::fromUtf8(gelesen.ausgabe)
+                            .contains("das Programm folgt ihr nicht. Entfernen kann den Eintrag nur »"
+                                      + platform::benutzerName(kZweites.uid) + "« oder der Besitzer des Ordners, »"
+                                      + platform::benutzerName(0) + "«."))
+                << gelesen.ausgabe.toStdString();
         } else {
             for (const Ergebnis* e : {&gespeichert, &notiz, &archiv})
                 EXPECT_EQ(e->code, 0) << e->ausgabe.toStdString();

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QUrl>
@@ -113,8 +114,12 @@ int meldungZeigen(const DialogAnfrage& a, QWidget* eltern)
             box.setEscapeButton(b);
     }
     QPushButton* hilfe = nullptr;
-    if (a.stil & vbMsgBoxHelpButton)
+    if (a.stil & vbMsgBoxHelpButton) {
         hilfe = box.addButton(QStringLiteral("Hilfe"), QMessageBox::HelpRole);
+        // F1 in the box does what its Help button does.
+        auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &box);
+        QObject::connect(f1, &QShortcut::activated, hilfe, &QPushButton::click);
+    }
     titelPlatzSchaffen(box);
     // The Help button opens the help and leaves the box open.
     for (;;) {

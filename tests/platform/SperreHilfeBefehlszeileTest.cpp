@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -128,7 +130,8 @@ TEST_F(HilfeTest, AMessageBoxCarriesItsHelpFileAndTopic)
     EXPECT_EQ(knoepfeVon(dialoge->gezeigt[0].stil), vbOKCancel);
 }
 
-TEST_F(HilfeTest, TheRealBoxShowsLineBreaksAndItsHelpButtonKeepsItOpen)
+// The Help button and F1 in the box each open the box's topic and leave the box open.
+TEST_F(HilfeTest, TheRealBoxShowsLineBreaksAndItsHelpButtonOrF1KeepsItOpen)
 {
     platform::gui::installieren();
     setOeffner([this](const QString& a) {
@@ -136,24 +139,37 @@ TEST_F(HilfeTest, TheRealBoxShowsLineBreaksAndItsHelpButtonKeepsItOpen)
         return true;
     });
     schreibeDatei(appDir() + QStringLiteral("/Dorvex.html"), {QStringLiteral("<html></html>")});
-    QStringList texte;
-    // Clicks a button of the open box by its text, once it is shown.
-    auto klicken = [&texte](const QString& knopf) {
-        QTimer::singleShot(50, [&texte, knopf] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            texte << box->text();
+    const auto knopf = [](const QString& text) {
+        return [text](QMessageBox* box) {
             for (QAbstractButton* b : box->buttons()) {
-                if (b->text() == knopf)
+                if (b->text() == text)
                     b->click();
             }
-        });
+        };
     };
-    klicken(QStringLiteral("Hilfe"));
-    QTimer::singleShot(300, [&] { klicken(QStringLiteral("Abbrechen")); });
-    const int antwort = MsgBox(QStringLiteral("eins\rzwei\r\ndrei"), vbOKCancel | vbCritical | vbMsgBoxHelpButton,
-                               QStringLiteral("Titel"), appDir() + QStringLiteral("/Dorvex.hlp"), 3004);
-    EXPECT_EQ(antwort, vbCancel);
-    EXPECT_EQ(texte, QStringList({QStringLiteral("eins\nzwei\ndrei"), QStringLiteral("eins\nzwei\ndrei")}));
-    EXPECT_EQ(geoeffnet, QStringList{QStringLiteral("file://") + appDir() + QStringLiteral("/Dorvex.html#3004")});
+    const std::pair<const char*, std::function<void(QMessageBox*)>> wege[] = {
+        {"Hilfe", knopf(QStringLiteral("Hilfe"))},
+        {"F1", [](QMessageBox* box) { QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_F1); }},
+    };
+    for (const auto& [name, hilfeRufen] : wege) {
+        SCOPED_TRACE(name);
+        geoeffnet.clear();
+        QStringList texte;
+        // Acts on the open box once it is shown.
+        auto handeln = [&texte](std::function<void(QMessageBox*)> schritt) {
+            QTimer::singleShot(50, [&texte, schritt] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                texte << box->text();
+                schritt(box);
+            });
+        };
+        handeln(hilfeRufen);
+        QTimer::singleShot(300, [&] { handeln(knopf(QStringLiteral("Abbrechen"))); });
+        const int antwort = MsgBox(QStringLiteral("eins\rzwei\r\ndrei"), vbOKCancel | vbCritical | vbMsgBoxHelpButton,
+                                   QStringLiteral("Titel"), appDir() + QStringLiteral("/Dorvex.hlp"), 3004);
+        EXPECT_EQ(antwort, vbCancel);
+        EXPECT_EQ(texte, QStringList({QStringLiteral("eins\nzwei\ndrei"), QStringLiteral("eins\nzwei\ndrei")}));
+        EXPECT_EQ(geoeffnet, QStringList{QStringLiteral("file://") + appDir() + QStringLiteral("/Dorvex.html#3004")});
+    }
 }

@@ -14,6 +14,7 @@
 #include "platform/Process.h"
 #include "platform/Runtime.h"
 #include "platform/gui/Gui.h"
+#include "platform/gui/OhneTastatur.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -192,6 +193,9 @@ void Main::Zeit_Timer()
     const library::TimerWache wache(m_imTick);
     if (!wache.frei())
         return;
+    // The schedule starts the output by itself: what it has to say about a start that
+    // failed leaves the keyboard where the user types.
+    const platform::gui::OhneTastatur ohneTastatur(true);
     Fehlerfalle::still([this] {
         const QString titel = QStringLiteral("Dorvex Memo, ") + platform::Format(platform::jetzt(), QStringLiteral("h:nn"));
         if (windowTitle() != titel)

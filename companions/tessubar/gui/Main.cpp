@@ -93,7 +93,12 @@ void Main::steuerelementeAnlegen()
     StatusBar = platform::gui::statusLeisteAnlegen(
         this, {{"Status", "Allgemeiner Hinweis"}, {"Datum", "Aktuelles Datum"}, {"Zeit", "Aktuelle Uhrzeit"}});
 
-    Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 5000, &Main::Zeit_Timer);
+    // What the scan finds between the user's own steps (an old or unreadable file) comes
+    // up by itself: its questions leave the keyboard where the user types.
+    Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 5000, [this] {
+        const platform::gui::OhneTastatur ohneTastatur(true);
+        Zeit_Timer();
+    });
     ZeitAlarm = library::gui::Zeitgeber(this, QStringLiteral("ZeitAlarm"), 45000, &Main::ZeitAlarm_Timer);
 
     connect(strgNoBereich, &QCheckBox::clicked, this, &Main::strgNoBereich_Click);

@@ -2,7 +2,9 @@
 #include "library/Ini.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
+#include "platform/Process.h"
 #include "platform/Profile.h"
+#include "platform/gui/OhneTastatur.h"
 #include "tests/support/DorvexTest.h"
 
 #include <QAction>
@@ -117,6 +119,24 @@ TEST_F(FimbroltMainTest, ScheduleCheckAndMenuStarts)
     EXPECT_EQ(starts[1].programm, "/opt/dorvex/dorvex");
     EXPECT_EQ(starts[2].programm, "/opt/dorvex/kalvomir");
     EXPECT_TRUE(starts[2].argumente.isEmpty());
+}
+
+// The schedule starts the output by itself: the message of a start that failed leaves
+// the keyboard where the user types.
+TEST_F(FimbroltMainTest, AFailedScheduledStartSaysSoWithoutTakingTheKeyboard)
+{
+    library::IniSchreiben("", "Dorvex", "Dir", "/opt/dorvex");
+    library::IniSchreiben("", "Dorvex", "letzte_Ausgabe", "13.12.2026 20:30:00");
+    platform::setStarter([](const platform::ProgrammStart&) { return false; });
+    Main fenster;
+    fenster.Form_Load();
+    QList<bool> ohneTastatur;
+    dialoge->waehrendDessen = [&](const platform::DialogAnfrage&) {
+        ohneTastatur.append(platform::gui::OhneTastatur::gilt());
+    };
+    fenster.Zeit_Timer();
+    ASSERT_FALSE(ohneTastatur.isEmpty()) << "the failed start was not reported";
+    EXPECT_FALSE(ohneTastatur.contains(false));
 }
 
 TEST_F(FimbroltMainTest, EndSavesTheSettings)

@@ -4,12 +4,15 @@
 #include "platform/Clock.h"
 #include "platform/Profile.h"
 #include "platform/gui/Gui.h"
+#include "platform/gui/OhneTastatur.h"
 #include "store/TerminSatz.h"
 #include "tests/support/DorvexTest.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
@@ -234,4 +237,27 @@ TEST_F(TessubarMainTest, AnAppointmentFileOfAnOldVersionEndsTheStart)
     Main fenster;
     EXPECT_PROGRAMM_ENDE(fenster.Form_Load());
     EXPECT_EQ(dialoge->meldungen().size(), 1);
+}
+
+// A message that the timer's scan brings up (the file turned unreadable) comes up by
+// itself: it leaves the keyboard where the user types. One that the user's own step
+// brings up takes it.
+TEST_F(TessubarMainTest, AMessageOfTheTimersScanLeavesTheKeyboardAlone)
+{
+    Main fenster;
+    fenster.Form_Load();
+    QFile::remove(dataDir() + "/Dorvex.DzD");
+    ASSERT_TRUE(QDir().mkpath(dataDir() + "/Dorvex.DzD"));
+    QList<bool> ohneTastatur;
+    dialoge->waehrendDessen = [&](const platform::DialogAnfrage&) {
+        ohneTastatur.append(platform::gui::OhneTastatur::gilt());
+    };
+    library::IniSchreiben("", "", "OLneu", "1");
+    QMetaObject::invokeMethod(fenster.Zeit, "timeout");
+    ASSERT_FALSE(ohneTastatur.isEmpty()) << "the scan showed nothing";
+    const qsizetype vomZeitgeber = ohneTastatur.size();
+    library::IniSchreiben("", "", "OLneu", "1");
+    fenster.mnuReset->trigger();
+    ASSERT_GT(ohneTastatur.size(), vomZeitgeber);
+    EXPECT_EQ(ohneTastatur, QList<bool>(vomZeitgeber, true) + QList<bool>(ohneTastatur.size() - vomZeitgeber, false));
 }

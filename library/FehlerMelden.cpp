@@ -85,9 +85,12 @@ QString FehlerMeldungText(int nummer, const QString& text, const QString& ursach
     if (!tip.isEmpty())
         tip += QStringLiteral("~~");
     // What the failure said in words (which file, whose, why) comes with the report; a
-    // bare path would only repeat what the operation's text names.
-    const QString grund =
-        ursache.isEmpty() || ursache.startsWith(QLatin1Char('/')) ? QString() : ursache + QStringLiteral("~~");
+    // bare path names the file, unless the operation's text already does.
+    QString grund;
+    if (ursache.startsWith(QLatin1Char('/')))
+        grund = text.contains(ursache) ? QString() : QStringLiteral("Datei: »") + ursache + QStringLiteral("«~~");
+    else if (!ursache.isEmpty())
+        grund = ursache + QStringLiteral("~~");
     return QStringLiteral("Es ist ein Fehler im Programm ") + platform::appName() + QStringLiteral(" aufgetreten.~~")
            + (text.isEmpty() ? text : text + QStringLiteral("~~")) + grund + fehlerZeile(nummer) + tip;
 }

@@ -9,6 +9,7 @@
 #include "platform/Process.h"
 #include "platform/Runtime.h"
 
+#include <QDir>
 #include <QStringList>
 
 namespace fimbrolt {
@@ -26,8 +27,15 @@ bool familienProgramm(const QString& programm, const QStringList& argumente, boo
     bool gestartet = false;
     falle.schritt([&] {
         const QString ordner = library::IniLesen(library::ini::DorvexDir);
-        if (!platform::familienProgrammStarten(programm, argumente, ordner, vonSelbst))
-            platform::fehler(platform::ErrDateiNichtGefunden, platform::programmDatei(programm));
+        if (!platform::familienProgrammStarten(programm, argumente, ordner, vonSelbst)) {
+            // Where it was looked for, and where that folder is set.
+            const QString datei =
+                QDir(ordner.isEmpty() ? platform::programFolder() : ordner).absoluteFilePath(platform::programmDatei(programm));
+            platform::fehler(platform::ErrDateiNichtGefunden,
+                             QStringLiteral("»") + datei + QStringLiteral("« lässt sich nicht starten. Der Ordner steht in »")
+                                 + library::IniDateiName(QString()) + QStringLiteral("« im Abschnitt »Dorvex« unter »")
+                                 + QString::fromUtf8(library::ini::DorvexDir.name) + QStringLiteral("«."));
+        }
         gestartet = true;
     });
     return gestartet;

@@ -75,6 +75,17 @@ TEST_F(FehlerMeldenTest, ALoadFailureShowsMessageErrorLineTipAndQuestion)
     EXPECT_EQ(fehlerWert("Txt2"), "Datei nicht gefunden (53).~~");
 }
 
+// A failure that names its file by its path alone: the report names it, once.
+TEST_F(FehlerMeldenTest, TheReportNamesTheFileThatFailed)
+{
+    const QString pfad = "/daten/Dorvex.DzD";
+    EXPECT_EQ(FehlerMeldungText(75, "Es ist ein Fehler beim Laden der Termine aufgetreten.", pfad),
+              "Es ist ein Fehler im Programm Kalvomir aufgetreten.~~Es ist ein Fehler beim Laden der Termine "
+              "aufgetreten.~~Datei: »/daten/Dorvex.DzD«~~Fehler beim Zugriff auf Pfad/Datei (75).~~"
+                  + FehlerTip(75, pfad) + (FehlerTip(75, pfad).isEmpty() ? "" : "~~"));
+    EXPECT_FALSE(FehlerMeldungText(75, "Kann »" + pfad + "« nicht lesen.", pfad).contains("Datei: »"));
+}
+
 TEST_F(FehlerMeldenTest, TheAnswerDecidesAndYesPrintsTheProtocol)
 {
     struct Fall {

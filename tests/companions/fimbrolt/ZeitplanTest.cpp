@@ -105,6 +105,10 @@ TEST_F(ZeitplanTest, AFailedStartIsReportedAndTriedAgainAtTheNextCheck)
     plan.pruefen("01:00", "12");
     ASSERT_EQ(dialoge->gezeigt.size(), 1);
     EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Es ist ein Fehler aufgetreten."));
+    // It says where the program was looked for and where that folder is set.
+    EXPECT_TRUE(dialoge->gezeigt[0].text.contains("/dorvex« lässt sich nicht starten. Der Ordner steht in »"
+                                                  + iniPfad() + "« im Abschnitt »Dorvex« unter »Dir«."))
+        << dialoge->gezeigt[0].text.toStdString();
     EXPECT_FALSE(plan.eigenerStart.isValid());
 
     dialoge->knopf(platform::vbCancel);

@@ -345,6 +345,16 @@ void Main::Form_KeyPress(int taste)
         PulEnde_Click();
 }
 
+void Main::druckenUndSpeichernErlauben(bool erlaubt)
+{
+    PulDrucken->setEnabled(erlaubt);
+    befSymbol[55]->setEnabled(erlaubt);
+    // A read-only start writes no files at all.
+    const bool speichern = erlaubt && !library::NurLesen();
+    PulSpeichern->setEnabled(speichern);
+    befSymbol[2]->setEnabled(speichern);
+}
+
 void Main::ZeitUhr_Timer()
 {
     Fehlerfalle::still([this] { panelSetzen(QStringLiteral("Datum"), DatumPanelText(platform::heute())); });
@@ -359,6 +369,9 @@ void Main::Zeit_Timer()
         return;
 
     if (!AusgabeErledigt) {
+        // The output is printed and saved whole: not while the run still writes it (it
+        // waits and lets events run between its parts).
+        druckenUndSpeichernErlauben(false);
         Fehlerfalle::still([this] { MondphaseBerechnen(); });
         Fehlerfalle::still([this] {
             panelSetzen(QStringLiteral("Status"), QStringLiteral("Terminausgabe läuft..."));
@@ -368,6 +381,7 @@ void Main::Zeit_Timer()
         Fehlerfalle::still([this] { ZufallsTermineAusgeben(); });
         Fehlerfalle::still([this] { textAnhaengen(QStringLiteral("\r\n*** Ende ***\r\n")); });
         AusgabeErledigt = true;
+        druckenUndSpeichernErlauben(true);
         Fehlerfalle::still([this] { AutoDruckPruefen(); });
         Fehlerfalle::still([this] {
             if (SchalterGesetzt(Befehlszeile, QStringLiteral("/p")))

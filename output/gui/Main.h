@@ -154,6 +154,10 @@ private:
     // The moon from `links` on, the sun dial with its caption.
     void sonneUndMondAnlegen(int links);
 
+    // Printing and saving the output ("Drucken", "Speichern..." and their buttons), which
+    // wait for the whole output; a read-only start saves nothing.
+    void druckenUndSpeichernErlauben(bool erlaubt);
+
     // The whole output text and the selected part, their line breaks as CR LF.
     QString ganzerText() const;
     QString auswahlText() const;

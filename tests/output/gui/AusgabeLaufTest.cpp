@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -234,6 +235,31 @@ TEST_F(AusgabeLaufTest, NothingDueEndsWithoutRandomLineOrPrint)
     EXPECT_EQ(ini("ZufallsTermineZuletzt"), "<fehlt>");
     EXPECT_EQ(ini("AutoPrintZuletzt"), "<fehlt>");
     EXPECT_TRUE(starts.isEmpty());
+}
+
+// The output prints and saves whole: while the run still writes it (here it asks), its
+// print and save commands wait, greyed.
+TEST_F(AusgabeLaufTest, PrintAndSaveWaitForTheWholeOutput)
+{
+    library::IniSchreiben("", "", "TerminAutoPrint2", "-");
+    schreibeDatei(dataDir() + "/Dorvex.DzD",
+                  {"..Kalvomir 99.090388",
+                   store::TerminSatzBilden({"21.12.2026", "-", "-", "-", "-", "Alle", "@@" + m_programm})});
+    auto f = starten();
+    const auto frei = [&] {
+        return QList<bool>{f->PulDrucken->isEnabled(), f->PulSpeichern->isEnabled(), f->befSymbol[55]->isEnabled(),
+                           f->befSymbol[2]->isEnabled()};
+    };
+    QList<bool> waehrendDerFrage;
+    platform::setDialogBackend([&](const platform::DialogAnfrage&) {
+        waehrendDerFrage = frei();
+        platform::DialogAntwort antwort;
+        antwort.knopf = platform::vbNo;
+        return antwort;
+    });
+    f->Zeit_Timer();
+    EXPECT_EQ(waehrendDerFrage, QList<bool>(4, false));
+    EXPECT_EQ(frei(), QList<bool>(4, true));
 }
 
 TEST_F(AusgabeLaufTest, TicksDuringAQuestionAreDropped)

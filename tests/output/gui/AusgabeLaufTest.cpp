@@ -237,9 +237,9 @@ TEST_F(AusgabeLaufTest, NothingDueEndsWithoutRandomLineOrPrint)
     EXPECT_TRUE(starts.isEmpty());
 }
 
-// The output prints and saves whole: while the run still writes it (here it asks), its
-// print and save commands wait, greyed.
-TEST_F(AusgabeLaufTest, PrintAndSaveWaitForTheWholeOutput)
+// While the run asks, a tick starts no second output, and the print and save commands
+// wait, greyed, for the whole output.
+TEST_F(AusgabeLaufTest, DuringAQuestionTicksAreDroppedAndPrintAndSaveWait)
 {
     library::IniSchreiben("", "", "TerminAutoPrint2", "-");
     schreibeDatei(dataDir() + "/Dorvex.DzD",
@@ -251,27 +251,10 @@ TEST_F(AusgabeLaufTest, PrintAndSaveWaitForTheWholeOutput)
                            f->befSymbol[2]->isEnabled()};
     };
     QList<bool> waehrendDerFrage;
-    platform::setDialogBackend([&](const platform::DialogAnfrage&) {
-        waehrendDerFrage = frei();
-        platform::DialogAntwort antwort;
-        antwort.knopf = platform::vbNo;
-        return antwort;
-    });
-    f->Zeit_Timer();
-    EXPECT_EQ(waehrendDerFrage, QList<bool>(4, false));
-    EXPECT_EQ(frei(), QList<bool>(4, true));
-}
-
-TEST_F(AusgabeLaufTest, TicksDuringAQuestionAreDropped)
-{
-    library::IniSchreiben("", "", "TerminAutoPrint2", "-");
-    schreibeDatei(dataDir() + "/Dorvex.DzD",
-                  {"..Kalvomir 99.090388",
-                   store::TerminSatzBilden({"21.12.2026", "-", "-", "-", "-", "Alle", "@@" + m_programm})});
-    auto f = starten();
     int fragen = 0;
     platform::setDialogBackend([&](const platform::DialogAnfrage&) {
         ++fragen;
+        waehrendDerFrage = frei();
         f->Zeit_Timer();
         platform::DialogAntwort antwort;
         antwort.knopf = platform::vbNo;
@@ -279,6 +262,8 @@ TEST_F(AusgabeLaufTest, TicksDuringAQuestionAreDropped)
     });
     f->Zeit_Timer();
     EXPECT_EQ(fragen, 1);
+    EXPECT_EQ(waehrendDerFrage, QList<bool>(4, false));
+    EXPECT_EQ(frei(), QList<bool>(4, true));
     EXPECT_EQ(f->Text->toPlainText().count("*** Ende ***"), 1);
     EXPECT_TRUE(starts.isEmpty());
     EXPECT_FALSE(f->Text->toPlainText().contains("@@"));

@@ -49,6 +49,8 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+
+#include <utility>
 #include <QToolButton>
 
 #include <optional>
@@ -345,16 +347,6 @@ void Main::Form_KeyPress(int taste)
         PulEnde_Click();
 }
 
-void Main::druckenUndSpeichernErlauben(bool erlaubt)
-{
-    PulDrucken->setEnabled(erlaubt);
-    befSymbol[55]->setEnabled(erlaubt);
-    // A read-only start writes no files at all.
-    const bool speichern = erlaubt && !library::NurLesen();
-    PulSpeichern->setEnabled(speichern);
-    befSymbol[2]->setEnabled(speichern);
-}
-
 void Main::ZeitUhr_Timer()
 {
     Fehlerfalle::still([this] { panelSetzen(QStringLiteral("Datum"), DatumPanelText(platform::heute())); });
@@ -369,9 +361,9 @@ void Main::Zeit_Timer()
         return;
 
     if (!AusgabeErledigt) {
-        // The output is printed and saved whole: not while the run still writes it (it
-        // waits and lets events run between its parts).
-        druckenUndSpeichernErlauben(false);
+        // The output is printed and saved whole: asked for while the run still writes it
+        // (it waits and lets events run between its parts), that comes after its end.
+        m_ausgabeLaeuft = true;
         Fehlerfalle::still([this] { MondphaseBerechnen(); });
         Fehlerfalle::still([this] {
             panelSetzen(QStringLiteral("Status"), QStringLiteral("Terminausgabe läuft..."));
@@ -381,11 +373,16 @@ void Main::Zeit_Timer()
         Fehlerfalle::still([this] { ZufallsTermineAusgeben(); });
         Fehlerfalle::still([this] { textAnhaengen(QStringLiteral("\r\n*** Ende ***\r\n")); });
         AusgabeErledigt = true;
-        druckenUndSpeichernErlauben(true);
+        m_ausgabeLaeuft = false;
         Fehlerfalle::still([this] { AutoDruckPruefen(); });
         Fehlerfalle::still([this] {
-            if (SchalterGesetzt(Befehlszeile, QStringLiteral("/p")))
+            const bool gewuenscht = std::exchange(m_danach.drucken, false);
+            if (gewuenscht || SchalterGesetzt(Befehlszeile, QStringLiteral("/p")))
                 PulDrucken_Click();
+        });
+        Fehlerfalle::still([this] {
+            if (std::exchange(m_danach.speichern, false))
+                PulSpeichern_Click();
         });
         // The run's own work is done: what the user opens from here on takes the keyboard.
         m_ohneTastatur.reset();
@@ -505,6 +502,10 @@ void Main::AutoDruckPruefen()
 
 void Main::PulDrucken_Click()
 {
+    if (m_ausgabeLaeuft) {
+        m_danach.drucken = true;
+        return;
+    }
     Fehlerfalle falle(QStringLiteral("Es ist ein Fehler beim Drucken aufgetreten."));
     library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_Ausgabe"));
     if (!library::DruckOptionenErfragen(lauf, windowTitle(),

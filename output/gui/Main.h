@@ -154,10 +154,6 @@ private:
     // The moon from `links` on, the sun dial with its caption.
     void sonneUndMondAnlegen(int links);
 
-    // Printing and saving the output ("Drucken", "Speichern..." and their buttons), which
-    // wait for the whole output; a read-only start saves nothing.
-    void druckenUndSpeichernErlauben(bool erlaubt);
-
     // The whole output text and the selected part, their line breaks as CR LF.
     QString ganzerText() const;
     QString auswahlText() const;
@@ -167,6 +163,13 @@ private:
     std::optional<platform::gui::OhneTastatur> m_ohneTastatur{std::in_place};
     QWidget* m_flaeche = nullptr;
     bool m_imTick = false;
+    // The output run is writing the output; printing and saving asked for meanwhile
+    // come after its end.
+    bool m_ausgabeLaeuft = false;
+    struct {
+        bool drucken = false;
+        bool speichern = false;
+    } m_danach;
     // The status text of the last save, which the clock tick leaves standing.
     QString m_speicherHinweis;
     bool m_sonneVersteckt = false;

@@ -47,6 +47,10 @@ QString Main::auswahlText() const
 
 void Main::PulSpeichern_Click()
 {
+    if (m_ausgabeLaeuft) {
+        m_danach.speichern = true;
+        return;
+    }
     const QString name = platform::InputBox(QStringLiteral("Unter welchem Namen sollen die Meldungen gespeichert werden?"),
                                             QStringLiteral("Meldungen speichern"), SpeicherDateiName);
     if (name.isEmpty())

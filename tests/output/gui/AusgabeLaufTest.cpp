@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QToolButton>
 
 #include <memory>
 
@@ -237,33 +236,36 @@ TEST_F(AusgabeLaufTest, NothingDueEndsWithoutRandomLineOrPrint)
     EXPECT_TRUE(starts.isEmpty());
 }
 
-// While the run asks, a tick starts no second output, and the print and save commands
-// wait, greyed, for the whole output.
-TEST_F(AusgabeLaufTest, DuringAQuestionTicksAreDroppedAndPrintAndSaveWait)
+// While the run asks, a tick starts no second output, and a save asked for meanwhile
+// comes after the run's end, with the whole output.
+TEST_F(AusgabeLaufTest, DuringAQuestionTicksAreDroppedAndASaveWaitsForTheWholeOutput)
 {
     library::IniSchreiben("", "", "TerminAutoPrint2", "-");
     schreibeDatei(dataDir() + "/Dorvex.DzD",
                   {"..Kalvomir 99.090388",
                    store::TerminSatzBilden({"21.12.2026", "-", "-", "-", "-", "Alle", "@@" + m_programm})});
     auto f = starten();
-    const auto frei = [&] {
-        return QList<bool>{f->PulDrucken->isEnabled(), f->PulSpeichern->isEnabled(), f->befSymbol[55]->isEnabled(),
-                           f->befSymbol[2]->isEnabled()};
-    };
-    QList<bool> waehrendDerFrage;
+    const QString gespeichert = root() + "/Ausgabe.txt";
     int fragen = 0;
-    platform::setDialogBackend([&](const platform::DialogAnfrage&) {
-        ++fragen;
-        waehrendDerFrage = frei();
-        f->Zeit_Timer();
+    int namen = 0;
+    platform::setDialogBackend([&](const platform::DialogAnfrage& anfrage) {
         platform::DialogAntwort antwort;
+        if (anfrage.art == platform::DialogAnfrage::Eingabe) {
+            ++namen;
+            antwort.text = gespeichert;
+            return antwort;
+        }
+        ++fragen;
+        f->PulSpeichern->trigger();
+        EXPECT_EQ(namen, 0) << "the save asked while the output was being written";
+        f->Zeit_Timer();
         antwort.knopf = platform::vbNo;
         return antwort;
     });
     f->Zeit_Timer();
     EXPECT_EQ(fragen, 1);
-    EXPECT_EQ(waehrendDerFrage, QList<bool>(4, false));
-    EXPECT_EQ(frei(), QList<bool>(4, true));
+    EXPECT_EQ(namen, 1);
+    EXPECT_TRUE(QString::fromLatin1(leseBytes(gespeichert)).contains("*** Ende ***"));
     EXPECT_EQ(f->Text->toPlainText().count("*** Ende ***"), 1);
     EXPECT_TRUE(starts.isEmpty());
     EXPECT_FALSE(f->Text->toPlainText().contains("@@"));

@@ -22,9 +22,9 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cmath>
 #include <optional>
 #include <utility>
-#include <cmath>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -49,11 +49,10 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
-
-#include <utility>
 #include <QToolButton>
 
 #include <optional>
+#include <utility>
 
 namespace dorvex {
 

@@ -11,10 +11,12 @@
 #include "platform/TextFile.h"
 #include "tests/support/Pdf.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QThread>
 #include <QWidget>
@@ -99,6 +101,15 @@ void DorvexTest::SetUp()
 
 void DorvexTest::TearDown()
 {
+    // The sockets of the single-instance guards of the programs that ran on this test's
+    // folders, left behind where a program was killed: named after the guard's lock file.
+    for (const char* programm : {"kalvomir", "dorvex", "tessubar", "fimbrolt"}) {
+        for (const char* rolle : {"", "-autoprint"}) {
+            const QString sperre = winDir() + "/." + programm + rolle + ".instanz.lock";
+            const QByteArray schluessel = QCryptographicHash::hash(sperre.toUtf8(), QCryptographicHash::Sha1).toHex();
+            QLocalServer::removeServer("dorvex-" + QString::fromLatin1(schluessel.left(20)));
+        }
+    }
     // No document of one test reaches into the next.
     platform::gui::druckerNeuStarten();
     platform::setBefehlsArgumente(std::nullopt);

@@ -87,10 +87,10 @@ QString FehlerMeldungText(int nummer, const QString& text, const QString& ursach
     // What the failure said in words (which file, whose, why) comes with the report; a
     // bare path names the file, unless the operation's text already does.
     QString grund;
-    if (ursache.startsWith(QLatin1Char('/')))
-        grund = text.contains(ursache) ? QString() : QStringLiteral("Datei: »") + ursache + QStringLiteral("«~~");
-    else if (!ursache.isEmpty())
+    if (platform::zusatzInWorten(ursache))
         grund = ursache + QStringLiteral("~~");
+    else if (!ursache.isEmpty() && !text.contains(ursache))
+        grund = QStringLiteral("Datei: »") + ursache + QStringLiteral("«~~");
     return QStringLiteral("Es ist ein Fehler im Programm ") + platform::appName() + QStringLiteral(" aufgetreten.~~")
            + (text.isEmpty() ? text : text + QStringLiteral("~~")) + grund + fehlerZeile(nummer) + tip;
 }

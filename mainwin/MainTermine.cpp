@@ -96,7 +96,7 @@ void speicherFehlerMelden(int fehler, const QString& bei)
 {
     const QString datei = platform::vorhandeneDatei(store::TerminDatei());
     QString grund = QStringLiteral(". ");
-    if (!bei.isEmpty() && !bei.startsWith(QLatin1Char('/')))
+    if (platform::zusatzInWorten(bei))
         grund = QStringLiteral(": ") + bei + QLatin1Char(' ');
     else if (fehler == platform::ErrZugriffVerweigert)
         grund = QStringLiteral(": Für ")

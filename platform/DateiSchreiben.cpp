@@ -282,7 +282,7 @@ void sicherungMachen(const Ort& ort, const QString& ziel, int quelle = -1)
         sichern(ort, ziel, quelle);
     } catch (const LaufzeitFehler& f) {
         const QString satz = f.zusatz();
-        if (satz.isEmpty() || satz.startsWith(QLatin1Char('/')))
+        if (!zusatzInWorten(satz))
             throw;
         fehler(f.nummer(), satz + (satz.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". "))
                                + QStringLiteral("Ohne diese Sicherung wird auch »") + ort.pfad

@@ -47,6 +47,11 @@ LaufzeitFehler::LaufzeitFehler(int nummer, const QString& zusatz)
 {
 }
 
+bool zusatzInWorten(const QString& zusatz)
+{
+    return !zusatz.isEmpty() && !zusatz.startsWith(QLatin1Char('/'));
+}
+
 void fehler(int nummer, const QString& zusatz)
 {
     throw LaufzeitFehler(nummer, zusatz);

@@ -45,6 +45,10 @@ private:
 
 [[noreturn]] void fehler(int nummer, const QString& zusatz = {});
 
+// True when a failure's detail says in words what went wrong, not only which file it
+// failed on (a bare path, which starts with "/").
+bool zusatzInWorten(const QString& zusatz);
+
 // The runtime's number for a failed system call's errno: 61 for a full disk or quota,
 // 70 for missing rights, 76 for a missing folder, 57 for a device error, 64 for a name
 // too long, else 75. A name too long is told in words.

@@ -593,8 +593,7 @@ void Drucker::sammlungSchreiben()
     if (gescheitert) {
         // A reason in words is told; a bare path would only repeat the file's name.
         const QString zusatz = gescheitert->zusatz();
-        const QString warum = zusatz.isEmpty() || zusatz.startsWith(QLatin1Char('/')) ? QString()
-                                                                                       : QStringLiteral(": ") + zusatz;
+        const QString warum = zusatzInWorten(zusatz) ? QStringLiteral(": ") + zusatz : QString();
         scheitern(QStringLiteral("Der Ausdruck »") + name + QStringLiteral("« konnte nicht als PDF-Datei »") + datei
                   + QStringLiteral("« gespeichert werden: ") + fehlerText(gescheitert->nummer()) + warum
                   + QStringLiteral(" (Fehler ") + QString::number(gescheitert->nummer())

@@ -1,8 +1,7 @@
 #include "platform/DateiSchreiben.h"
 
 #include "platform/Codepage.h"
-#include "platform/Dateiort.h"
-#include "platform/Dateirechte.h"
+#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
 #include "platform/TextFile.h"
@@ -10,18 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QRandomGenerator>
+#include <QSet>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -64,132 +58,6 @@ struct Inhalt {
     }
 };
 
-// The temporaries beside a file `NAME` are ".NAME.xxxxxxxx.neu": new content on its way,
-// a replacing write's or a backup's hard link.
-const char kZufallsZeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr qsizetype kZufallsLaenge = 8;
-const QByteArray kNeuMuster = QByteArrayLiteral(".xxxxxxxx.neu");
-
-QByteArray zufallsName(const Ort& ort)
-{
-    QByteArray name = beiname(ort, kNeuMuster);
-    char* teil = name.data() + name.size() - kNeuMuster.size() + 1;
-    for (qsizetype i = 0; i < kZufallsLaenge; ++i)
-        teil[i] = kZufallsZeichen[QRandomGenerator::global()->bounded(int(sizeof(kZufallsZeichen) - 1))];
-    return name;
-}
-
-// A temporary of a killed write is removed once it has not changed for this long: far
-// longer than the fsync and the backup between a write's last byte and its rename.
-constexpr time_t kVerwaistNachSekunden = 10 * 60;
-
-// Removes the temporaries that killed writes of the file left in its folder: only names
-// of this writer's pattern for that file, plain files unchanged for longer than any write
-// takes. Their age is measured against `jetzt`, the time of a file just made in the same
-// folder, so that the clock of a file server counts and not that of this station.
-void verwaisteEntfernen(const Ort& ort, const timespec& jetzt)
-{
-    const QByteArray muster = beiname(ort, kNeuMuster);
-    const QByteArray vorn = muster.mid(ort.ordner.size() + 1, muster.size() - ort.ordner.size() - 1 - kNeuMuster.size() + 1);
-    DIR* d = ::opendir(ort.ordner.constData());
-    if (!d)
-        return;
-    while (const dirent* e = ::readdir(d)) {
-        const QByteArrayView eintrag(e->d_name);
-        if (eintrag.size() != vorn.size() + kZufallsLaenge + 4 || !eintrag.startsWith(vorn) || !eintrag.endsWith(".neu"))
-            continue;
-        const QByteArrayView teil = eintrag.sliced(vorn.size(), kZufallsLaenge);
-        if (!std::all_of(teil.begin(), teil.end(), [](char c) { return c && std::strchr(kZufallsZeichen, c); }))
-            continue;
-        struct stat st {};
-        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
-            && jetzt.tv_sec - st.st_mtim.tv_sec > kVerwaistNachSekunden)
-            ::unlinkat(::dirfd(d), e->d_name, 0);
-    }
-    ::closedir(d);
-}
-
-// The temporary file of a write, in the folder of the file it becomes. Without a name
-// while it is written where the system allows it, so that a write that is killed leaves
-// nothing behind; it gets a name only for the rename.
-class Zwischendatei {
-public:
-    explicit Zwischendatei(const Ort& ort) : m_ort(ort) {}
-    ~Zwischendatei() { verwerfen(); }
-    Zwischendatei(const Zwischendatei&) = delete;
-    Zwischendatei& operator=(const Zwischendatei&) = delete;
-
-    int fd() const { return m_fd.fd(); }
-
-    void verwerfen()
-    {
-        m_fd.setzen(-1);
-        if (!m_pfad.isEmpty())
-            ::unlink(m_pfad.constData());
-        m_pfad.clear();
-    }
-
-    // 0, else the errno.
-    int oeffnen()
-    {
-        // An unnamed file is named later through /proc.
-        static const bool procDa = ::access("/proc/self/fd", X_OK) == 0;
-        if (procDa) {
-            m_fd.setzen(::open(m_ort.ordner.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
-            if (fd() >= 0)
-                return 0;
-            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-                return errno;
-        }
-        for (;;) {
-            const QByteArray pfad = zufallsName(m_ort);
-            m_fd.setzen(::open(pfad.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-            if (fd() >= 0) {
-                m_pfad = pfad;
-                return 0;
-            }
-            if (errno != EEXIST)
-                return errno;
-        }
-    }
-
-    // Writes and syncs the content; 0, else the errno.
-    int fuellen(const Inhalt& inhalt)
-    {
-        if (const int e = inhalt.schreiben(fd()))
-            return e;
-        return syncen(fd());
-    }
-
-    // Gives the file its name `ziel` in place of whatever had it, and puts the name on
-    // the disk; 0, else the errno. The temporary name is gone either way.
-    int umbenennen(const QByteArray& ziel)
-    {
-        if (m_pfad.isEmpty()) {
-            const QByteArray eigen = "/proc/self/fd/" + QByteArray::number(fd());
-            for (;;) {
-                const QByteArray pfad = zufallsName(m_ort);
-                if (::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, pfad.constData(), AT_SYMLINK_FOLLOW) == 0) {
-                    m_pfad = pfad;
-                    break;
-                }
-                if (errno != EEXIST)
-                    return errno;
-            }
-        }
-        if (::rename(m_pfad.constData(), ziel.constData()) != 0)
-            return errno;
-        m_pfad.clear();
-        ordnerSyncen(m_ort.ordner);
-        return 0;
-    }
-
-private:
-    Ort m_ort;
-    QByteArray m_pfad;
-    Deskriptor m_fd;
-};
-
 // Runs a step of a rewrite in place that must not leave anything changed when it fails:
 // `rueckgaengig` undoes what the earlier steps did.
 template <typename Schritt, typename Rueckgaengig>
@@ -221,23 +89,30 @@ int inhaltSetzen(int fd, const Inhalt& inhalt, const QString& pfad)
     return e ? e : syncen(fd);
 }
 
-void schreiben(const QString& pfad, const Inhalt& inhalt, const Schreibauftrag& auftrag);
-
-// A backup may be the old file's own inode under a second name only where nothing
-// rewrites that inode later (a plain file with no other name) and where the sticky bit
-// of the backup's folder would let the link replace the old backup, or be removed again.
-bool verlinkbar(const struct stat& alt, const Ort& sicherung)
+// The words for a name that is not a file of its own and that this program may not
+// replace, and what to do about it.
+QString eintragText(const Ort& ort, const struct stat& st)
 {
-    if (!S_ISREG(alt.st_mode) || alt.st_nlink != 1 || !darfErsetzen(sicherung.ordner, alt))
-        return false;
-    struct stat vorige {};
-    return ::lstat(sicherung.voll.constData(), &vorige) != 0
-           || (!S_ISDIR(vorige.st_mode) && darfErsetzen(sicherung.ordner, vorige));
+    const QString offen = offenerOrdnerText(ort.ordner);
+    return fremderEintrag(ort, st) + QStringLiteral(", und an diese Stelle darf dieses Programm nichts setzen. ")
+           + EintragEntfernen + QStringLiteral(" den Eintrag ") + werEntfernenKann(ort.ordner, st.st_uid)
+           + QStringLiteral(".") + (offen.isEmpty() ? QString() : QStringLiteral(" ") + offen);
 }
+
+[[noreturn]] void nichtErsetzbar(const Ort& ort, const struct stat& st)
+{
+    fehler(ErrZugriffVerweigert,
+           QStringLiteral("»") + ort.pfad + QStringLiteral("« wird nicht geschrieben: ") + eintragText(ort, st));
+}
+
+void schreiben(const QString& pfad, const Inhalt& inhalt, const Schreibauftrag& auftrag);
 
 // Copies the file to its backup, with the file's rights: as a hard link where it may be
 // one, else byte by byte, from the open file `quelle` where it is given (the file is
-// rewritten in place and must not be linked).
+// rewritten in place and must not be linked). An entry in the backup's place that nobody
+// who keeps the file made, and that this program may not replace (in a folder with the
+// sticky bit that everybody may write), is passed over: the file is saved without a
+// fresh backup, and the user is told once in this run.
 void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
 {
     simulierterFehler(ziel);
@@ -245,6 +120,22 @@ void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
     // replaced, so that its crash record restores nothing later.
     unterbrochenesSchreibenBeheben(ziel);
     const Ort sicherung = ortVon(ziel);
+    struct stat vorige {};
+    const bool gibtEs = ::lstat(sicherung.voll.constData(), &vorige) == 0;
+    if (gibtEs && !darfErsetzen(sicherung.ordner, vorige) && !zaehlt(vorige.st_uid, sicherung)) {
+        static QMutex mutex;
+        static QSet<QByteArray> gemeldet;
+        QMutexLocker lock(&mutex);
+        if (!gemeldet.contains(sicherung.voll)) {
+            gemeldet.insert(sicherung.voll);
+            const QString text = QStringLiteral("Die Sicherungskopie »") + sicherung.pfad
+                                 + QStringLiteral("« wird nicht erneuert: ") + eintragText(sicherung, vorige)
+                                 + QStringLiteral(" Gespeichert wird »") + ort.pfad + QStringLiteral("« ohne sie.");
+            DateiSperre::wennFrei(
+                [text] { Hinweis(text, vbExclamation, QStringLiteral("Sicherungskopie nicht erneuert")); });
+        }
+        return;
+    }
     Deskriptor offen;
     if (quelle < 0) {
         offen.setzen(::open(ort.voll.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -253,11 +144,16 @@ void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
             fehler(ErrPfadZugriff, fremderEintrag(ort, st) + QStringLiteral(" und wird nicht kopiert."));
         if (offen.fd() < 0)
             systemFehler(errno, ort.pfad);
+        quelle = offen.fd();
     }
     struct stat alt {};
-    if (::fstat(quelle < 0 ? offen.fd() : quelle, &alt) != 0)
+    if (::fstat(quelle, &alt) != 0)
         systemFehler(errno, ort.pfad);
-    if (quelle < 0 && verlinkbar(alt, sicherung)) {
+    // The old file's own inode under a second name, where nothing rewrites that inode
+    // later (a plain file with no other name) and the folder's sticky bit lets the link
+    // replace the old backup, or be removed again.
+    if (offen.fd() >= 0 && S_ISREG(alt.st_mode) && alt.st_nlink == 1 && darfErsetzen(sicherung.ordner, alt)
+        && (!gibtEs || (!S_ISDIR(vorige.st_mode) && darfErsetzen(sicherung.ordner, vorige)))) {
         const QByteArray zwischen = zufallsName(sicherung);
         if (::link(ort.voll.constData(), zwischen.constData()) == 0) {
             if (::rename(zwischen.constData(), sicherung.voll.constData()) == 0) {
@@ -267,7 +163,7 @@ void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
             ::unlink(zwischen.constData());
         }
     }
-    schreiben(ziel, Inhalt{.fd = quelle < 0 ? offen.fd() : quelle, .laenge = alt.st_size},
+    schreiben(ziel, Inhalt{.fd = quelle, .laenge = alt.st_size},
               Schreibauftrag{.rechteVon = QFile::decodeName(ort.voll), .auchOhneSchreibrecht = true});
 }
 
@@ -293,10 +189,10 @@ void sicherungMachen(const Ort& ort, const QString& ziel, int quelle = -1)
 // Rewrites the file itself, where a new file could not have its rights or replace it:
 // owner, group, mode, ACL and further names stay. Under the file's lock, in steps: the
 // write's check runs; the new content's space is reserved, so that a full disk shows
-// before anything changes; the crash record with the old content is made, then the
-// backup; the new content is written, cut to length and synced, while no reader reads
-// the file; the record ends. A failed rewrite is undone from the record; one that is
-// killed is undone by the next program that reads or writes the file.
+// before anything changes; the backup is made. Then, while no reader reads the file, the
+// crash record with the old content is made, the new content is written, cut to length
+// and synced, and the record ends. A failed rewrite is undone from the record; one that
+// is killed is undone by the next program that reads or writes the file.
 void imOrtSchreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& auftrag)
 {
     const DateiSperre sperre(ort.pfad);
@@ -328,44 +224,29 @@ void imOrtSchreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& 
             systemFehler(errno, ort.pfad);
         // A file system that reserves nothing ahead is written without: a failure is undone.
     }, [] {});
-    std::optional<Rettungskopie> kopie;
-    schritt(Umschreibschritt::Rettungskopie, ort.pfad, [&] { kopie.emplace(ort, datei.fd(), alt.st_size, *rechte); },
-            freigeben);
-    const auto aufgeben = [&] {
-        if (kopie->beenden() == 0)
-            freigeben();
-    };
     schritt(Umschreibschritt::Sicherung, ort.pfad, [&] {
         if (!auftrag.sicherung.isEmpty())
             sicherungMachen(ort, auftrag.sicherung, datei.fd());
-    }, aufgeben);
+    }, freigeben);
     if (const int e = inhaltSperren(datei.fd(), LOCK_EX, ort.pfad)) {
-        aufgeben();
+        freigeben();
         fehler(e == EWOULDBLOCK ? int(ErrZugriffVerweigert) : systemFehlerNummer(e),
                QStringLiteral("»") + ort.pfad + QStringLiteral("« wird nicht an seinem Ort umgeschrieben: die Datei ")
                    + SperreAnderswoGehalten + QStringLiteral(", um sie zu lesen."));
     }
+    std::optional<Rettungskopie> kopie;
+    schritt(Umschreibschritt::Rettungskopie, ort.pfad, [&] { kopie.emplace(ort, datei.fd(), alt.st_size, *rechte); },
+            freigeben);
     if (const int e = inhaltSetzen(datei.fd(), inhalt, ort.pfad)) {
         // Where even the old content cannot go back, the record stays for the next program.
-        if (kopie->zurueckholen(datei.fd()) == 0)
-            aufgeben();
+        if (kopie->zurueckholen(datei.fd()) == 0 && kopie->beenden() == 0)
+            freigeben();
         systemFehler(e, ort.pfad);
     }
     // A record that cannot end would put the old content back at the next read: the
     // write counts as failed.
     if (const int e = kopie->beenden())
         systemFehler(e, ort.pfad);
-}
-
-// The words for a name that is not a file of its own and that this program may not
-// replace: nothing is written.
-[[noreturn]] void nichtErsetzbar(const Ort& ort, const struct stat& st)
-{
-    fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad + QStringLiteral("« wird nicht geschrieben: ")
-                                     + fremderEintrag(ort, st)
-                                     + QStringLiteral(", und an diese Stelle darf dieses Programm nichts setzen. "
-                                                      "Entfernen kann den Eintrag ")
-                                     + werEntfernenKann(ort.ordner, st.st_uid) + QStringLiteral("."));
 }
 
 void schreiben(const QString& pfad, const Inhalt& inhalt, const Schreibauftrag& auftrag)
@@ -381,24 +262,22 @@ void schreiben(const QString& pfad, const Inhalt& inhalt, const Schreibauftrag& 
     // A file that may not be written is not replaced, although its folder would allow it.
     if (schreibrecht && !auftrag.auchOhneSchreibrecht)
         systemFehler(schreibrecht, ort.pfad);
-    Zwischendatei zwischen(ort);
-    if (const int e = zwischen.oeffnen())
+    NeueDatei neu(ort);
+    if (const int e = neu.oeffnen())
         systemFehler(e, ort.pfad);
-    if (struct stat neu {}; ::fstat(zwischen.fd(), &neu) == 0) {
-        verwaisteEntfernen(ort, neu.st_mtim);
+    if (struct stat jetzt {}; ::fstat(neu.fd(), &jetzt) == 0) {
+        verwaisteEntfernen(ort, jetzt.st_mtim);
         if (!auftrag.sicherung.isEmpty())
-            verwaisteEntfernen(ortVon(auftrag.sicherung), neu.st_mtim);
+            verwaisteEntfernen(ortVon(auftrag.sicherung), jetzt.st_mtim);
     }
 
     // The new file takes the rights of the old one, or of the file it belongs to. Where
     // it cannot have them, or may not replace the old one, the old file is rewritten in
     // place rather than change who may read it.
-    std::optional<Dateirechte> vorlage;
-    if (!auftrag.rechteVon.isEmpty() || !eigen)
-        vorlage = rechteFuerNeueDatei(ort.ordner, false, auftrag.rechteVon);
-    if (!vorlage && eigen)
-        vorlage = rechteLesen(ort.voll);
-    const bool gleich = !vorlage || rechteUebernehmen(zwischen.fd(), *vorlage);
+    const std::optional<Dateirechte> vorlage = eigen && auftrag.rechteVon.isEmpty()
+                                                   ? rechteLesen(ort.voll)
+                                                   : hueterRechte(ort, false, auftrag.rechteVon);
+    const bool gleich = !vorlage || rechteUebernehmen(neu.fd(), *vorlage);
     const bool ersetzbar = !gibtEs || darfErsetzen(ort.ordner, alt);
     if (eigen && !schreibrecht && (!gleich || !ersetzbar)) {
         try {
@@ -415,15 +294,16 @@ void schreiben(const QString& pfad, const Inhalt& inhalt, const Schreibauftrag& 
         nichtErsetzbar(ort, alt);
     // A new file, or one that nobody but its owner could write: as close as it may be.
     if (!gleich)
-        rechteGewaehren(zwischen.fd(), *vorlage);
-    if (const int e = zwischen.fuellen(inhalt))
+        rechteGewaehren(neu.fd(), *vorlage);
+    int e = inhalt.schreiben(neu.fd());
+    if (e || (e = syncen(neu.fd())))
         systemFehler(e, ort.pfad);
     simulierterFehler(ort.pfad);
     if (auftrag.pruefen)
         auftrag.pruefen();
     if (eigen && !auftrag.sicherung.isEmpty())
         sicherungMachen(ort, auftrag.sicherung);
-    if (const int e = zwischen.umbenennen(ort.voll)) {
+    if ((e = neu.benennen(ort.voll, true))) {
         if (e == EISDIR || e == ENOTEMPTY || e == EPERM || e == EACCES) {
             if (struct stat jetzt {}; ::lstat(ort.voll.constData(), &jetzt) == 0 && !eigeneDatei(ort, jetzt))
                 nichtErsetzbar(ort, jetzt);
@@ -495,7 +375,10 @@ void dateiZeilenAnhaengen(const QString& pfad, const QStringList& zeilen)
     const Ort ort = ortVon(pfad);
     const QByteArray bytes = zeilenBytes(zeilen);
     struct stat st {};
-    if (::lstat(ort.voll.constData(), &st) == 0 && !S_ISDIR(st.st_mode) && !eigeneDatei(ort, st)) {
+    const bool gibtEs = ::lstat(ort.voll.constData(), &st) == 0;
+    if (gibtEs && S_ISDIR(st.st_mode))
+        nichtErsetzbar(ort, st);
+    if (gibtEs && !eigeneDatei(ort, st)) {
         // Not to be written into: a plain file (a second name, another user's) is written
         // anew with its lines and the new ones; what a link or a pipe leads to is no
         // content of this file.
@@ -507,41 +390,39 @@ void dateiZeilenAnhaengen(const QString& pfad, const QStringList& zeilen)
         schreiben(pfad, Inhalt{.bytes = ganz + bytes}, {});
         return;
     }
-    if (S_ISDIR(st.st_mode))
-        nichtErsetzbar(ort, st);
-    bool neu = false;
-    Deskriptor datei(::open(ort.voll.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (datei.fd() < 0 && errno == ENOENT) {
-        datei.setzen(::open(ort.voll.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        neu = datei.fd() >= 0;
-        if (neu) {
-            if (const auto vorlage = rechteFuerNeueDatei(ort.ordner, false))
-                rechteGewaehren(datei.fd(), *vorlage);
-        } else if (errno == EEXIST) {
-            datei.setzen(::open(ort.voll.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!gibtEs) {
+        // A new file appears with its lines and its rights, or not at all.
+        NeueDatei neu(ort);
+        int e = neu.oeffnen();
+        if (!e) {
+            if (const std::optional<Dateirechte> vorlage = hueterRechte(ort, false))
+                rechteGewaehren(neu.fd(), *vorlage);
+            e = allesSchreiben(neu.fd(), bytes.constData(), bytes.size(), 0);
         }
+        if (!e && !(e = syncen(neu.fd())) && !(e = neu.benennen(ort.voll, false)))
+            return;
+        // Made meanwhile by another program: the lines go after its.
+        if (e != EEXIST)
+            systemFehler(e, ort.pfad);
     }
+    const Deskriptor datei(::open(ort.voll.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (datei.fd() < 0)
         systemFehler(errno, ort.pfad);
     if (::fstat(datei.fd(), &st) != 0 || !eigeneDatei(ort, st))
         fehler(ErrPfadZugriff, ort.pfad);
     if (const int e = inhaltSperren(datei.fd(), LOCK_EX, ort.pfad))
         systemFehler(e == EWOULDBLOCK ? EACCES : e, ort.pfad);
-    // The length once no other write appends any more: a failure cuts back to it.
+    // The length once no other write appends any more: a failure cuts back to it, so that
+    // no half-written line stays behind.
     const off_t vorher = ::fstat(datei.fd(), &st) == 0 ? st.st_size : 0;
     int e = allesSchreiben(datei.fd(), bytes.constData(), bytes.size(), vorher);
     if (!e)
         e = syncen(datei.fd());
     if (e) {
-        // No half-written line stays behind, nor a file that this write made.
-        if (neu)
-            ::unlink(ort.voll.constData());
-        else if (::ftruncate(datei.fd(), vorher) == 0)
+        if (::ftruncate(datei.fd(), vorher) == 0)
             ::fsync(datei.fd());
         systemFehler(e, ort.pfad);
     }
-    if (neu)
-        ordnerSyncen(ort.ordner);
 }
 
 }  // namespace platform

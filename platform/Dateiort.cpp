@@ -1,15 +1,15 @@
 #include "platform/Dateiort.h"
 
-#include "platform/Dateirechte.h"
-#include "platform/Errors.h"
-#include "platform/TextFile.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,21 +19,34 @@ namespace {
 
 constexpr qsizetype kNameHoechstens = 255;
 
+QMutex g_ordnerMutex;
+QByteArray g_datenOrdner;        // as it was set, absolute
+QByteArray g_datenOrdnerEcht;    // canonical
+QByteArray g_datenDatei;         // its file name
+QString g_datenDateiPfad;
+
+bool istDatenOrdner(const QByteArray& ordner)
+{
+    QMutexLocker lock(&g_ordnerMutex);
+    if (g_datenOrdner.isEmpty())
+        return false;
+    if (ordner == g_datenOrdner || ordner == g_datenOrdnerEcht)
+        return true;
+    lock.unlock();
+    const QByteArray echt = QFile::encodeName(QFileInfo(QFile::decodeName(ordner)).canonicalFilePath());
+    lock.relock();
+    return echt == g_datenOrdnerEcht;
+}
+
 void teilen(Ort& ort, const QByteArray& voll)
 {
     const qsizetype schnitt = voll.lastIndexOf('/');
     ort.voll = voll;
     ort.ordner = schnitt > 0 ? voll.left(schnitt) : QByteArray("/");
     ort.name = voll.mid(schnitt + 1);
-}
-
-// A link is followed where the user may trust it: his own, root's, or that of the owner
-// of the folder it lies in, who could change what the folder holds anyway.
-bool vertrauenswuerdig(const struct stat& link, const QByteArray& ordner)
-{
-    struct stat o {};
-    return link.st_uid == ::geteuid() || link.st_uid == 0
-           || (::stat(ordner.constData(), &o) == 0 && o.st_uid == link.st_uid);
+    ort.imDatenOrdner = istDatenOrdner(ort.ordner);
+    QMutexLocker lock(&g_ordnerMutex);
+    ort.nebenDaten = ort.imDatenOrdner && ort.name != g_datenDatei;
 }
 
 QByteArray ziel(const QByteArray& link)
@@ -44,7 +57,70 @@ QByteArray ziel(const QByteArray& link)
     return z;
 }
 
+uid_t ordnerBesitzer(const QByteArray& ordner)
+{
+    struct stat o {};
+    return ::stat(ordner.constData(), &o) == 0 ? o.st_uid : uid_t(-1);
+}
+
+// A link that the user did not make himself is followed where it belongs to root or to
+// the owner of its folder, who could change what the folder holds anyway, and leads to
+// a file that its owner may write himself (where it is missing: a new file in its folder).
+bool folgen(const struct stat& link, const Ort& ort, const QByteArray& weiter)
+{
+    if (link.st_uid == ::geteuid())
+        return true;
+    if (link.st_uid != 0 && link.st_uid != ordnerBesitzer(ort.ordner))
+        return false;
+    std::optional<Dateirechte> r = rechteLesen(weiter);
+    if (!r)
+        r = rechteLesen(weiter.left(std::max<qsizetype>(weiter.lastIndexOf('/'), 1)));
+    return r && darfSchreiben(link.st_uid, *r);
+}
+
+const char kZufallsZeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr qsizetype kZufallsLaenge = 8;
+const QByteArray kNeuMuster = QByteArrayLiteral(".xxxxxxxx.neu");
+
 }  // namespace
+
+QByteArray zufallsName(const Ort& ort)
+{
+    QByteArray name = beiname(ort, kNeuMuster);
+    char* teil = name.data() + name.size() - kNeuMuster.size() + 1;
+    for (qsizetype i = 0; i < kZufallsLaenge; ++i)
+        teil[i] = kZufallsZeichen[QRandomGenerator::global()->bounded(int(sizeof(kZufallsZeichen) - 1))];
+    return name;
+}
+
+QString vorhandeneDatei(const QString& pfad)
+{
+    const QFileInfo info(pfad);
+    if (pfad.isEmpty() || info.exists())
+        return pfad;
+    const QDir ordner = info.absoluteDir();
+    if (!ordner.exists())
+        return pfad;
+    const QStringList namen = ordner.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System
+                                                   | QDir::NoDotAndDotDot,
+                                               QDir::Name);
+    for (const QString& name : namen) {
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return info.path() + QLatin1Char('/') + name;
+    }
+    return pfad;
+}
+
+void setDatenOrdner(const QString& ordner, const QString& datenDatei)
+{
+    const QString absolut = ordner.isEmpty() ? QString() : QFileInfo(ordner).absoluteFilePath();
+    const QString kanonisch = ordner.isEmpty() ? QString() : QFileInfo(ordner).canonicalFilePath();
+    QMutexLocker lock(&g_ordnerMutex);
+    g_datenOrdner = kanonisch.isEmpty() ? QByteArray() : QFile::encodeName(absolut);
+    g_datenOrdnerEcht = QFile::encodeName(kanonisch);
+    g_datenDateiPfad = kanonisch.isEmpty() ? QString() : datenDatei;
+    g_datenDatei = QFile::encodeName(QFileInfo(g_datenDateiPfad).fileName());
+}
 
 Ort ortVon(const QString& pfad, bool zumLesen)
 {
@@ -55,20 +131,17 @@ Ort ortVon(const QString& pfad, bool zumLesen)
         struct stat st {};
         if (::lstat(ort.voll.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             break;
-        const bool nebenDaten = istDatenOrdner(ort.ordner) && ort.name != datenDateiName();
-        const bool folgen = nebenDaten ? zumLesen && (st.st_uid == ::geteuid() || st.st_uid == 0)
-                                       : vertrauenswuerdig(st, ort.ordner);
-        if (!folgen) {
+        const QByteArray z = ziel(ort.voll);
+        const QByteArray weiter = QFile::encodeName(
+            QDir::cleanPath(QFile::decodeName(z.startsWith('/') ? z : ort.ordner + "/" + z)));
+        const bool folgt = ort.nebenDaten ? zumLesen && (st.st_uid == ::geteuid() || st.st_uid == 0)
+                                          : folgen(st, ort, weiter);
+        if (!folgt || z.isEmpty()) {
             ort.verknuepfung = true;
             break;
         }
-        const QByteArray weiter = ziel(ort.voll);
-        if (weiter.isEmpty())
-            break;
-        teilen(ort, QFile::encodeName(QDir::cleanPath(
-                        QFile::decodeName(weiter.startsWith('/') ? weiter : ort.ordner + "/" + weiter))));
+        teilen(ort, weiter);
     }
-    ort.nebenDaten = istDatenOrdner(ort.ordner) && ort.name != datenDateiName();
     return ort;
 }
 
@@ -87,12 +160,89 @@ QByteArray beiname(const Ort& ort, QByteArrayView endung)
     return ort.ordner + "/." + name + endung.toByteArray();
 }
 
+std::optional<Dateirechte> hueterRechte(const Ort& ort, bool ausOrdner, const QString& vorlage)
+{
+    QString von = vorlage;
+    if (von.isEmpty() && ort.imDatenOrdner) {
+        QMutexLocker lock(&g_ordnerMutex);
+        von = g_datenDateiPfad;
+    }
+    if (!von.isEmpty()) {
+        if (auto r = rechteLesen(QFile::encodeName(vorhandeneDatei(von))))
+            return r;
+    } else if (struct stat st {}; !ort.verknuepfung && ::lstat(ort.voll.constData(), &st) == 0 && S_ISREG(st.st_mode)
+               && st.st_nlink == 1) {
+        if (auto r = rechteLesen(ort.voll))
+            return r;
+    }
+    struct stat o {};
+    if (!ausOrdner || ::stat(ort.ordner.constData(), &o) != 0)
+        return std::nullopt;
+    // Read and write for whom the folder lets write; read for whom it lets read only.
+    mode_t modus = 0;
+    for (const mode_t klasse : {mode_t(6), mode_t(3), mode_t(0)}) {
+        const mode_t bits = (o.st_mode >> klasse) & 7;
+        modus |= mode_t((bits & 2) ? 6 : (bits & 4) ? 4 : 0) << klasse;
+    }
+    return Dateirechte{.besitzer = ::geteuid(), .gruppe = o.st_gid, .modus = modus, .acl = {}};
+}
+
+bool zaehlt(uid_t wer, const Ort& ort)
+{
+    if (wer == 0 || wer == ::geteuid() || wer == ordnerBesitzer(ort.ordner))
+        return true;
+    const std::optional<Dateirechte> r = hueterRechte(ort);
+    return r && darfSchreiben(wer, *r);
+}
+
 bool eigeneDatei(const Ort& ort, const struct stat& st, bool zumSchreiben)
 {
     if (!S_ISREG(st.st_mode) || ort.verknuepfung)
         return false;
-    return !ort.nebenDaten || !zumSchreiben
-           || (st.st_nlink == 1 && vertrauterBesitzer(st.st_uid, ort.ordner, ort.ordner + "/" + datenDateiName()));
+    return !ort.nebenDaten || !zumSchreiben || (st.st_nlink == 1 && zaehlt(st.st_uid, ort));
+}
+
+int eigeneDateiOeffnen(const QByteArray& pfad, int art)
+{
+    const int fd = ::open(pfad.constData(), art | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+bool darfErsetzen(const QByteArray& ordner, const struct stat& eintrag)
+{
+    struct stat o {};
+    if (::stat(ordner.constData(), &o) != 0 || !(o.st_mode & S_ISVTX))
+        return true;
+    const uid_t ich = ::geteuid();
+    return ich == 0 || ich == eintrag.st_uid || ich == o.st_uid;
+}
+
+QString werEntfernenKann(const QByteArray& ordner, uid_t besitzer)
+{
+    struct stat o {};
+    if (::stat(ordner.constData(), &o) == 0 && !(o.st_mode & S_ISVTX))
+        return QStringLiteral("jeder, der in den Ordner »") + QFile::decodeName(ordner) + QStringLiteral("« schreiben darf");
+    return QStringLiteral("nur »") + benutzerName(besitzer) + QStringLiteral("« oder der Besitzer des Ordners, »")
+           + benutzerName(o.st_uid) + QStringLiteral("«");
+}
+
+QString offenerOrdnerText(const QByteArray& ordner)
+{
+    struct stat o {};
+    if (::stat(ordner.constData(), &o) != 0 || !(o.st_mode & S_IWOTH))
+        return {};
+    const QString name = QFile::decodeName(ordner);
+    return QStringLiteral("In den Ordner »") + name
+           + QStringLiteral("« darf jeder schreiben; so kann jeder Benutzer dieses Rechners Einträge hineinstellen, die "
+                            "das Speichern aufhalten. Für geteilte Termine taugt ein Ordner der Gruppe, die sie teilt: "
+                            "»chgrp GRUPPE ")
+           + name + QStringLiteral("« und »chmod 2770 ") + name + QStringLiteral("«.");
 }
 
 QString fremderEintrag(const Ort& ort, const struct stat& st)
@@ -120,6 +270,84 @@ void Deskriptor::setzen(int fd)
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = fd;
+}
+
+NeueDatei::~NeueDatei()
+{
+    if (!m_pfad.isEmpty())
+        ::unlink(m_pfad.constData());
+}
+
+int NeueDatei::oeffnen()
+{
+    // An unnamed file is named later through /proc.
+    static const bool procDa = ::access("/proc/self/fd", X_OK) == 0;
+    if (procDa) {
+        m_fd.setzen(::open(m_ort.ordner.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+        if (fd() >= 0)
+            return 0;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
+    }
+    for (;;) {
+        const QByteArray pfad = zufallsName(m_ort);
+        m_fd.setzen(::open(pfad.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (fd() >= 0) {
+            m_pfad = pfad;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+}
+
+int NeueDatei::benennen(const QByteArray& ziel, bool ersetzen)
+{
+    const QByteArray eigen = "/proc/self/fd/" + QByteArray::number(fd());
+    if (!ersetzen) {
+        if (m_pfad.isEmpty() ? ::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, ziel.constData(), AT_SYMLINK_FOLLOW) != 0
+                             : ::link(m_pfad.constData(), ziel.constData()) != 0)
+            return errno;
+    } else {
+        while (m_pfad.isEmpty()) {
+            const QByteArray pfad = zufallsName(m_ort);
+            if (::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, pfad.constData(), AT_SYMLINK_FOLLOW) == 0)
+                m_pfad = pfad;
+            else if (errno != EEXIST)
+                return errno;
+        }
+        if (::rename(m_pfad.constData(), ziel.constData()) != 0)
+            return errno;
+        m_pfad.clear();
+    }
+    if (!m_pfad.isEmpty())
+        ::unlink(std::exchange(m_pfad, {}).constData());
+    ordnerSyncen(m_ort.ordner);
+    return 0;
+}
+
+void verwaisteEntfernen(const Ort& ort, const timespec& jetzt)
+{
+    // Far longer than the sync and the backup between a write's last byte and its rename.
+    constexpr time_t kVerwaistNachSekunden = 10 * 60;
+    const QByteArray muster = beiname(ort, kNeuMuster);
+    const QByteArray vorn = muster.mid(ort.ordner.size() + 1, muster.size() - ort.ordner.size() - 1 - kNeuMuster.size() + 1);
+    DIR* d = ::opendir(ort.ordner.constData());
+    if (!d)
+        return;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArrayView eintrag(e->d_name);
+        if (eintrag.size() != vorn.size() + kZufallsLaenge + 4 || !eintrag.startsWith(vorn) || !eintrag.endsWith(".neu"))
+            continue;
+        const QByteArrayView teil = eintrag.sliced(vorn.size(), kZufallsLaenge);
+        if (!std::all_of(teil.begin(), teil.end(), [](char c) { return c && std::strchr(kZufallsZeichen, c); }))
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && jetzt.tv_sec - st.st_mtim.tv_sec > kVerwaistNachSekunden)
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
 }
 
 int allesSchreiben(int fd, const char* daten, qint64 anzahl, off_t ab)

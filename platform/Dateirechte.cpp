@@ -1,15 +1,7 @@
 #include "platform/Dateirechte.h"
 
-#include "platform/TextFile.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QMutex>
-
 #include <acl/libacl.h>
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/acl.h>
@@ -18,10 +10,6 @@
 namespace platform {
 
 namespace {
-
-QMutex g_ordnerMutex;
-QByteArray g_datenOrdner;  // canonical
-QString g_datenDatei;
 
 constexpr quint32 kOhneId = 0;
 
@@ -214,18 +202,20 @@ bool istMitglied(uid_t uid, gid_t gid)
     return std::find(gruppen.begin(), gruppen.begin() + anzahl, gid) != gruppen.begin() + anzahl;
 }
 
-// True when the owner of `vorlage` may still read and write the file as far as they could
-// read and write `vorlage`, where the file has another owner.
-bool besitzerBehaeltZugriff(const Dateirechte& datei, const Dateirechte& vorlage)
+// What the user may do with the file, read and write, by the ACL's rules: as its owner
+// or a named user; else as a member of the groups it names, together; else as everybody.
+int rechteDes(uid_t wer, const Dateirechte& r)
 {
-    if (datei.besitzer == vorlage.besitzer)
-        return true;
-    const int vorher = zugriff(vorlage, eintraege(vorlage), ACL_USER_OBJ, kOhneId);
-    const QList<AclEintrag> e = eintraege(datei);
-    int jetzt = zugriff(datei, e, ACL_USER, quint32(vorlage.besitzer));
-    if (istMitglied(vorlage.besitzer, datei.gruppe))
-        jetzt |= zugriff(datei, e, ACL_GROUP, quint32(datei.gruppe));
-    return (jetzt & vorher) == vorher;
+    const QList<AclEintrag> e = eintraege(r);
+    if (wer == r.besitzer || hat(e, ACL_USER, quint32(wer)))
+        return zugriff(r, e, ACL_USER, quint32(wer));
+    int z = -1;
+    for (const AclEintrag& x : e) {
+        const gid_t gruppe = x.art == ACL_GROUP_OBJ ? r.gruppe : gid_t(x.id);
+        if ((x.art == ACL_GROUP_OBJ || x.art == ACL_GROUP) && istMitglied(wer, gruppe))
+            z = std::max(z, 0) | zugriff(r, e, ACL_GROUP, quint32(gruppe));
+    }
+    return z >= 0 ? z : zugriff(r, e, ACL_OTHER, kOhneId);
 }
 
 bool gleicheRechte(const Dateirechte& datei, const Dateirechte& vorlage)
@@ -259,75 +249,13 @@ std::optional<Dateirechte> rechteLesen(const QByteArray& pfad)
 
 bool darfSchreiben(uid_t wer, const Dateirechte& datei)
 {
-    if (wer == 0)
-        return true;
-    const QList<AclEintrag> e = eintraege(datei);
-    if (wer == datei.besitzer || hat(e, ACL_USER, quint32(wer)))
-        return zugriff(datei, e, ACL_USER, quint32(wer)) & 2;
-    // The groups the user is in: their entries together, else what everybody else may.
-    const int maske = maskeVon(e);
-    bool inGruppe = false;
-    int rechte = 0;
-    for (const AclEintrag& x : e) {
-        const gid_t gruppe = x.art == ACL_GROUP_OBJ ? datei.gruppe : gid_t(x.id);
-        if ((x.art == ACL_GROUP_OBJ || x.art == ACL_GROUP) && istMitglied(wer, gruppe)) {
-            inGruppe = true;
-            rechte |= x.rechte & maske;
-        }
-    }
-    return (inGruppe ? rechte : rechteVon(e, ACL_OTHER)) & 2;
+    return wer == 0 || (rechteDes(wer, datei) & 2);
 }
 
 QString benutzerName(uid_t uid)
 {
     const std::optional<Benutzer> b = benutzerLesen(uid);
     return b ? QString::fromLocal8Bit(b->name) : QString::number(uid);
-}
-
-int eigeneDateiOeffnen(const QByteArray& pfad, int art)
-{
-    const int fd = ::open(pfad.constData(), art | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
-        ::close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    return fd;
-}
-
-bool darfErsetzen(const QByteArray& ordner, const struct stat& eintrag)
-{
-    struct stat o {};
-    if (::stat(ordner.constData(), &o) != 0 || !(o.st_mode & S_ISVTX))
-        return true;
-    const uid_t ich = ::geteuid();
-    return ich == 0 || ich == eintrag.st_uid || ich == o.st_uid;
-}
-
-bool vertrauterBesitzer(uid_t besitzer, const QByteArray& ordner, const QByteArray& datei)
-{
-    std::optional<Dateirechte> rechte = rechteLesen(datei);
-    if (!rechte)
-        rechte = rechteFuerNeueDatei(ordner, true);
-    return vertrauterBesitzer(besitzer, ordner, rechte);
-}
-
-bool vertrauterBesitzer(uid_t besitzer, const QByteArray& ordner, const std::optional<Dateirechte>& rechte)
-{
-    struct stat o {};
-    if (besitzer == 0 || besitzer == ::geteuid() || (::stat(ordner.constData(), &o) == 0 && o.st_uid == besitzer))
-        return true;
-    return rechte && darfSchreiben(besitzer, *rechte);
-}
-
-QString werEntfernenKann(const QByteArray& ordner, uid_t besitzer)
-{
-    struct stat o {};
-    if (::stat(ordner.constData(), &o) == 0 && !(o.st_mode & S_ISVTX))
-        return QStringLiteral("jeder, der in den Ordner »") + QFile::decodeName(ordner) + QStringLiteral("« schreiben darf");
-    return QStringLiteral("nur »") + benutzerName(besitzer) + QStringLiteral("« oder der Besitzer des Ordners, »")
-           + benutzerName(o.st_uid) + QStringLiteral("«");
 }
 
 void rechteGewaehren(int fd, const Dateirechte& vorlage)
@@ -351,54 +279,10 @@ bool rechteUebernehmen(int fd, const Dateirechte& vorlage)
         aclSetzen(fd, vorlage.acl, false);
     else if (acl_extended_fd(fd) == 1)
         aclSetzen(fd, eintraege(vorlage), false);
+    // The old owner, where the file has another, keeps what he could do as a member.
     const std::optional<Dateirechte> neu = rechteLesen(fd);
-    return neu && gleicheRechte(*neu, vorlage) && besitzerBehaeltZugriff(*neu, vorlage);
-}
-
-void setDatenOrdner(const QString& ordner, const QString& datenDatei)
-{
-    const QString kanonisch = ordner.isEmpty() ? QString() : QFileInfo(ordner).canonicalFilePath();
-    QMutexLocker lock(&g_ordnerMutex);
-    g_datenOrdner = QFile::encodeName(kanonisch);
-    g_datenDatei = kanonisch.isEmpty() ? QString() : datenDatei;
-}
-
-bool istDatenOrdner(const QByteArray& ordner)
-{
-    const QByteArray kanonisch = QFile::encodeName(QFileInfo(QFile::decodeName(ordner)).canonicalFilePath());
-    QMutexLocker lock(&g_ordnerMutex);
-    return !g_datenOrdner.isEmpty() && kanonisch == g_datenOrdner;
-}
-
-QByteArray datenDateiName()
-{
-    QMutexLocker lock(&g_ordnerMutex);
-    return g_datenDatei.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(g_datenDatei).fileName());
-}
-
-std::optional<Dateirechte> rechteFuerNeueDatei(const QByteArray& ordner, bool ausOrdner, const QString& rechteVon)
-{
-    QString vorlage = rechteVon;
-    if (vorlage.isEmpty() && istDatenOrdner(ordner)) {
-        QMutexLocker lock(&g_ordnerMutex);
-        vorlage = g_datenDatei;
-    }
-    if (!vorlage.isEmpty()) {
-        if (auto r = rechteLesen(QFile::encodeName(vorhandeneDatei(vorlage))))
-            return r;
-    }
-    if (!ausOrdner)
-        return std::nullopt;
-    struct stat st {};
-    if (::stat(ordner.constData(), &st) != 0)
-        return std::nullopt;
-    // Read and write for whom the folder lets write; read for whom it lets read only.
-    mode_t modus = 0;
-    for (const mode_t klasse : {mode_t(6), mode_t(3), mode_t(0)}) {
-        const mode_t bits = (st.st_mode >> klasse) & 7;
-        modus |= mode_t((bits & 2) ? 6 : (bits & 4) ? 4 : 0) << klasse;
-    }
-    return Dateirechte{.besitzer = ::geteuid(), .gruppe = st.st_gid, .modus = modus, .acl = {}};
+    const int vorher = rechteVon(eintraege(vorlage), ACL_USER_OBJ) & 6;
+    return neu && gleicheRechte(*neu, vorlage) && (rechteDes(vorlage.besitzer, *neu) & vorher) == vorher;
 }
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/FileLock.h"
 
 #include "platform/Dateiort.h"
-#include "platform/Dateirechte.h"
 #include "platform/Errors.h"
 
 #include <QDeadlineTimer>
@@ -12,15 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <utility>
 #include <cerrno>
 #include <fcntl.h>
-#include <csignal>
-#include <optional>
 #include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -69,154 +63,34 @@ QPair<dev_t, ino_t> knoten(const struct stat& st)
     return {st.st_dev, st.st_ino};
 }
 
-// Opens the lock file itself, never what a link in its place names. A lock file that may
-// be read only is locked all the same, as a file system that keeps its locks itself
-// allows. -1 with errno set when it cannot be opened.
+// Opens the lock file itself, never what a link in its place names: to read and write,
+// else to write or to read alone (a lock of an earlier version, one beside a file that its
+// writers may not read), as a lock on this station allows. -1 with errno set.
 int oeffnen(const QByteArray& pfad)
 {
-    const int fd = eigeneDateiOeffnen(pfad, O_RDWR);
-    return fd < 0 && (errno == EACCES || errno == EROFS) ? eigeneDateiOeffnen(pfad, O_RDONLY) : fd;
-}
-
-// The rights of those who keep the guarded file. Beside the data file, those of the data
-// file, which every file the family makes there takes: a file that a member gave rights
-// of his own (or a second name of his private file, a file of an outsider, a pipe, a
-// folder, a link) must not shut the others out of its lock once it is gone. Elsewhere
-// the file's own where it is a plain file with one name, else those of a new file in
-// its folder: a name that somebody put in the file's place neither lends a lock its
-// rights nor makes him one who keeps the file.
-std::optional<Dateirechte> hueterRechte(const Ort& geschuetzt)
-{
-    struct stat st {};
-    if (!geschuetzt.nebenDaten && ::lstat(geschuetzt.voll.constData(), &st) == 0 && S_ISREG(st.st_mode)
-        && st.st_nlink == 1 && eigeneDatei(geschuetzt, st)) {
-        // Read from the entry looked at, not from whatever took its name meanwhile; one that
-        // this user may not read is looked at again once its rights are read.
-        const Deskriptor fd(eigeneDateiOeffnen(geschuetzt.voll, O_RDONLY));
-        const bool gesperrt = fd.fd() < 0 && errno == EACCES;
-        const std::optional<Dateirechte> rechte = gesperrt ? rechteLesen(geschuetzt.voll) : rechteLesen(fd.fd());
-        struct stat jetzt {};
-        const bool derselbe = gesperrt ? ::lstat(geschuetzt.voll.constData(), &jetzt) == 0 && S_ISREG(jetzt.st_mode)
-                                       : ::fstat(fd.fd(), &jetzt) == 0;
-        if (rechte && derselbe && jetzt.st_dev == st.st_dev && jetzt.st_ino == st.st_ino)
-            return rechte;
+    for (const int art : {O_RDWR, O_WRONLY, O_RDONLY}) {
+        const int fd = eigeneDateiOeffnen(pfad, art);
+        if (fd >= 0 || (errno != EACCES && errno != EROFS))
+            return fd;
     }
-    return rechteFuerNeueDatei(geschuetzt.ordner, true);
+    return -1;
 }
 
-// Makes the lock file where it is missing, with the rights of those who keep the guarded
-// file, so that everybody who may write that file may take it. 0, else the errno (EEXIST
-// where another entry took the name meanwhile).
+// Makes the lock file, whole and with the rights of those who keep the guarded file;
+// its descriptor, else -1 with errno set (EEXIST where another station made it meanwhile).
 int anlegen(const QByteArray& pfad, const Ort& geschuetzt)
 {
-    const Deskriptor fd(eigeneDateiOeffnen(pfad, O_RDWR | O_CREAT | O_EXCL));
-    if (fd.fd() < 0)
-        return errno;
-    if (const std::optional<Dateirechte> rechte = hueterRechte(geschuetzt))
-        rechteGewaehren(fd.fd(), *rechte);
-    return 0;
-}
-
-// Who holds the flock of the folder `o` on this station, as /proc/locks tells: the
-// process that took it, and where it still runs, its owner. Another station's lock, or
-// a system without that list, tells nothing.
-struct Halter {
-    bool bekannt = false;
-    pid_t pid = 0;
-    bool laeuft = false;
-    std::optional<uid_t> besitzer;  // where /proc shows it
-};
-
-Halter halterVon(const struct stat& o)
-{
-    Halter h;
-    QFile liste(QStringLiteral("/proc/locks"));
-    if (!liste.open(QIODevice::ReadOnly))
-        return h;
-    const QByteArray knoten = QByteArray::number(major(o.st_dev), 16).rightJustified(2, '0') + ':'
-                              + QByteArray::number(minor(o.st_dev), 16).rightJustified(2, '0') + ':'
-                              + QByteArray::number(quint64(o.st_ino));
-    // "1: FLOCK  ADVISORY  WRITE 4711 fe:00:1234 0 EOF"; a waiter's line has "->" after the number.
-    for (const QByteArray& zeile : liste.readAll().split('\n')) {
-        const QList<QByteArray> teile = zeile.simplified().split(' ');
-        if (teile.size() < 6 || teile[1] != "FLOCK" || teile[5] != knoten)
-            continue;
-        bool zahl = false;
-        h.pid = pid_t(teile[4].toInt(&zahl));
-        // A pid that this system does not show (another namespace's) tells nothing.
-        if (!zahl || h.pid <= 0)
-            return Halter{};
-        h.bekannt = true;
-        h.laeuft = ::kill(h.pid, 0) == 0 || errno != ESRCH;
-        struct stat p {};
-        if (h.laeuft && ::stat(("/proc/" + QByteArray::number(h.pid)).constData(), &p) == 0)
-            h.besitzer = p.st_uid;
-        return h;
+    NeueDatei neu(geschuetzt);
+    int e = neu.oeffnen();
+    if (!e) {
+        if (const std::optional<Dateirechte> rechte = hueterRechte(geschuetzt))
+            rechteGewaehren(neu.fd(), *rechte);
+        e = neu.benennen(pfad, false);
     }
-    return h;
-}
-
-// True when the holder is surely no station of the family: a station holds the folder in
-// its own running process, which belongs to one who keeps the file. The process that took
-// the lock ended (a program it left the lock to holds it), or it belongs to somebody else.
-bool keineStation(const Halter& h, const Ort& geschuetzt)
-{
-    return h.bekannt
-           && (!h.laeuft || (h.besitzer && !vertrauterBesitzer(*h.besitzer, geschuetzt.ordner, hueterRechte(geschuetzt))));
-}
-
-// The words for who holds the folder, after "den Ordner …, und den", as far as they are known.
-QString halterText(const Halter& h, const Ort& geschuetzt)
-{
-    if (!h.bekannt)
-        return SperreAnderswoGehalten;
-    const QString prozess = QStringLiteral("der Prozess ") + QString::number(h.pid);
-    if (!h.laeuft)
-        return QStringLiteral("hält seit einer Minute ein Programm, das die Sperre vom inzwischen beendeten Prozess ")
-               + QString::number(h.pid) + QStringLiteral(" übernahm");
-    if (!h.besitzer)
-        return SperreAnderswoGehalten + QStringLiteral(": ") + prozess;
-    const QString wer = benutzerName(*h.besitzer);
-    const QString beenden = QStringLiteral("; beenden kann ihn nur ")
-                            + (*h.besitzer == 0 ? QStringLiteral("»root«")
-                                                : QStringLiteral("»") + wer + QStringLiteral("« oder »root«"));
-    if (keineStation(h, geschuetzt))
-        return QStringLiteral("hält seit einer Minute ") + prozess + QStringLiteral(" von »") + wer
-               + QStringLiteral("«, der die Datei nicht schreiben darf") + beenden;
-    return SperreAnderswoGehalten + QStringLiteral(": ") + prozess + QStringLiteral(" von »") + wer + QStringLiteral("«")
-           + beenden;
-}
-
-constexpr int kNochmal = -1;
-constexpr int kBesetzt = -2;
-
-// Takes the lock on the open lock file or folder `fd`, of the node `st`, for this thread,
-// or shares it where this thread holds it already. `gilt` says, once it is held, whether
-// it is still the one to take: where not, nothing is held and kNochmal is returned, to
-// look again. A lock held elsewhere that is not to be waited for gives kBesetzt; one that
-// cannot be had goes to `scheitern` with the errno.
-int halten(Deskriptor& fd, const struct stat& st, const QString& name, bool warten, const std::function<bool()>& gilt,
-           const std::function<void(int)>& scheitern)
-{
-    {
-        QMutexLocker lock(&g_mutex);
-        auto it = g_gehalten.find(knoten(st));
-        if (it != g_gehalten.end() && it->thread == QThread::currentThreadId()) {
-            ++it->anzahl;
-            return it->fd;
-        }
-    }
-    if (const int e = inhaltSperren(fd.fd(), LOCK_EX, name, warten)) {
-        if (!warten && e == EWOULDBLOCK)
-            return kBesetzt;
-        scheitern(e);
-    }
-    if (!gilt())
-        return kNochmal;
-    const int gehalten = fd.abgeben();
-    QMutexLocker lock(&g_mutex);
-    g_gehalten.insert(knoten(st), Gehalten{gehalten, QThread::currentThreadId(), 1});
-    return gehalten;
+    if (!e)
+        return neu.abgeben();
+    errno = e;
+    return -1;
 }
 
 // Gives back what a guard of this thread held: the last guard releases the lock.
@@ -235,16 +109,6 @@ void loslassen(int fd)
     }
     ::flock(fd, LOCK_UN);
     ::close(fd);
-}
-
-[[noreturn]] void nichtGesperrt(int e, const QString& sperrDatei, const QString& geschuetzt, const QString& warum = {})
-{
-    const QString grund = !warum.isEmpty()  ? warum
-                          : e == EWOULDBLOCK ? SperreAnderswoGehalten
-                                             : QStringLiteral("kann nicht genommen werden");
-    fehler(e == EWOULDBLOCK ? int(ErrZugriffVerweigert) : systemFehlerNummer(e),
-           QStringLiteral("Die Sperre »") + sperrDatei + QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, ")
-               + grund + QStringLiteral(". Ohne sie wird »") + geschuetzt + QStringLiteral("« nicht geschrieben."));
 }
 
 }  // namespace
@@ -294,98 +158,66 @@ void DateiSperre::setWarteMelden(std::function<void(const QString&, bool)> melde
 DateiSperre::DateiSperre(const QString& geschuetzteDatei, Warten warten)
 {
     const Ort geschuetzt = ortVon(geschuetzteDatei);
-    const QByteArray pfad = beiname(geschuetzt, ".lock");
-    const QString name = QFile::decodeName(pfad);
-    const auto vonFremdem = [&](const struct stat& st) {
-        return !vertrauterBesitzer(st.st_uid, geschuetzt.ordner, hueterRechte(geschuetzt));
+    Ort sperre = geschuetzt;
+    sperre.voll = beiname(geschuetzt, ".lock");
+    const QString name = QFile::decodeName(sperre.voll);
+    const auto scheitern = [&](int e, const QString& grund, const QString& ausweg = {}) {
+        fehler(e == EWOULDBLOCK ? int(ErrZugriffVerweigert) : systemFehlerNummer(e),
+               QStringLiteral("Die Sperre »") + name + QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, ")
+                   + grund + QStringLiteral(". Ohne sie wird »") + geschuetzt.pfad + QStringLiteral("« nicht geschrieben.")
+                   + (ausweg.isEmpty() ? QString() : QStringLiteral(" ") + ausweg));
     };
     while (m_fd < 0) {
-        Deskriptor fd(oeffnen(pfad));
+        // The lock file, made where it is missing.
+        Deskriptor fd(oeffnen(sperre.voll));
+        if (fd.fd() < 0 && errno == ENOENT) {
+            fd.setzen(anlegen(sperre.voll, geschuetzt));
+            if (fd.fd() < 0 && errno == EEXIST)
+                continue;
+            if (fd.fd() < 0)
+                scheitern(errno, QStringLiteral("kann nicht angelegt werden"));
+        }
         const int e = errno;
         struct stat st {};
-        const bool daIst = fd.fd() >= 0 ? ::fstat(fd.fd(), &st) == 0 : ::lstat(pfad.constData(), &st) == 0;
-        if (!daIst && e != ENOENT)
-            nichtGesperrt(e, name, geschuetzt.pfad);
-        if (daIst && !vonFremdem(st)) {
-            if (fd.fd() < 0) {
-                Ort sperre = geschuetzt;
-                sperre.voll = pfad;
-                nichtGesperrt(e, name, geschuetzt.pfad,
-                              QStringLiteral("kann nicht genommen werden: ") + fremderEintrag(sperre, st)
-                                  + (e == EACCES ? QStringLiteral(", die Sie nicht öffnen dürfen") : QString())
-                                  + QStringLiteral(". Entfernen kann sie ")
-                                  + werEntfernenKann(geschuetzt.ordner, st.st_uid));
-            }
-            // Another station may have put a lock of its own in place of the one taken.
-            const int gehalten = halten(
-                fd, st, name, warten == EineMinute,
-                [&] {
-                    struct stat jetzt {};
-                    return ::lstat(pfad.constData(), &jetzt) == 0 && knoten(jetzt) == knoten(st);
-                },
-                [&](int f) { nichtGesperrt(f, name, geschuetzt.pfad); });
-            if (gehalten == kBesetzt)
+        if (fd.fd() >= 0 ? ::fstat(fd.fd(), &st) != 0 : ::lstat(sperre.voll.constData(), &st) != 0)
+            scheitern(errno, QStringLiteral("kann nicht genommen werden"));
+        // Only a lock file that opens counts, and where the folder's sticky bit keeps
+        // others from removing it, only one that somebody who keeps the file made: its
+        // owner alone could put another in its place while a station holds it.
+        const bool fremd = !darfErsetzen(geschuetzt.ordner, st) && !zaehlt(st.st_uid, geschuetzt);
+        if (fd.fd() < 0 || fremd) {
+            const QString warum = fremd        ? QStringLiteral(", der »") + geschuetzt.pfad + QStringLiteral("« nicht schreiben darf")
+                                  : e == EACCES ? QStringLiteral(", die Sie nicht öffnen dürfen")
+                                                : QString();
+            scheitern(EACCES,
+                      QStringLiteral("kann nicht genommen werden: ") + fremderEintrag(sperre, st) + warum
+                          + QStringLiteral(". ") + EintragEntfernen + QStringLiteral(" sie ")
+                          + werEntfernenKann(geschuetzt.ordner, st.st_uid),
+                      offenerOrdnerText(geschuetzt.ordner));
+        }
+        // Shared with a guard of this thread that holds it already.
+        {
+            QMutexLocker lock(&g_mutex);
+            auto it = g_gehalten.find(knoten(st));
+            if (it != g_gehalten.end() && it->thread == QThread::currentThreadId()) {
+                ++it->anzahl;
+                m_fd = it->fd;
                 return;
-            m_fd = gehalten;
-            continue;
-        }
-        // No station's lock to take: none yet, or a name that nobody who keeps the file put
-        // there. Every station then locks the folder itself, and a new lock file is made
-        // only under that lock, so that no station takes the file while another holds
-        // the folder in its place.
-        Deskriptor ordner(::open(geschuetzt.ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        struct stat o {};
-        if (ordner.fd() < 0 || ::fstat(ordner.fd(), &o) != 0)
-            nichtGesperrt(errno, name, geschuetzt.pfad);
-        // A lock file that cannot be made (a folder this user may not write) stops the write,
-        // rather than look for it again and again.
-        const auto angelegt = [&](int f) {
-            if (f && f != EEXIST)
-                nichtGesperrt(f, name, geschuetzt.pfad, QStringLiteral("kann nicht angelegt werden"));
-        };
-        const auto gilt = [&] {
-            struct stat jetzt {};
-            return daIst ? ::lstat(pfad.constData(), &jetzt) == 0 && vonFremdem(jetzt)
-                         : ::lstat(pfad.constData(), &jetzt) != 0;
-        };
-        const auto scheitern = [&](int f) {
-            if (f != EWOULDBLOCK)
-                nichtGesperrt(f, name, geschuetzt.pfad);
-            const Halter h = halterVon(o);
-            const QString ordnerName = QFile::decodeName(geschuetzt.ordner);
-            if (!daIst)
-                nichtGesperrt(f, name, geschuetzt.pfad,
-                              QStringLiteral("gibt es noch nicht; angelegt wird sie nur unter der Sperre des Ordners »")
-                                  + ordnerName + QStringLiteral("«, und die ") + halterText(h, geschuetzt));
-            nichtGesperrt(f, name, geschuetzt.pfad,
-                          QStringLiteral("gehört »") + benutzerName(st.st_uid)
-                              + QStringLiteral("«, der die Datei nicht schreiben darf; jedes Programm sperrt "
-                                               "deshalb den Ordner »")
-                              + ordnerName + QStringLiteral("«, und den ") + halterText(h, geschuetzt)
-                              + QStringLiteral(". Entfernen kann die Sperre ")
-                              + werEntfernenKann(geschuetzt.ordner, st.st_uid)
-                              + (keineStation(h, geschuetzt) ? QStringLiteral("; danach wird wieder geschrieben")
-                                                             : QString()));
-        };
-        int gehalten = halten(ordner, o, name, false, gilt, scheitern);
-        if (gehalten == kBesetzt) {
-            // Held by no station, the folder keeps no station from a lock file of its own:
-            // one is made without it. Where the name is taken, the stations need the folder.
-            if (!daIst && keineStation(halterVon(o), geschuetzt)) {
-                angelegt(anlegen(pfad, geschuetzt));
-                continue;
             }
-            if (warten == Nicht)
+        }
+        if (const int f = inhaltSperren(fd.fd(), LOCK_EX, name, warten == EineMinute)) {
+            if (warten == Nicht && f == EWOULDBLOCK)
                 return;
-            gehalten = halten(ordner, o, name, true, gilt, scheitern);
+            scheitern(f, f == EWOULDBLOCK ? SperreAnderswoGehalten : QStringLiteral("kann nicht genommen werden"));
         }
-        if (gehalten < 0 || daIst) {
-            m_fd = gehalten;
+        // Taken, it must still be the lock at its name: one that somebody removed while
+        // another station made it anew is taken again.
+        struct stat jetzt {};
+        if (::lstat(sperre.voll.constData(), &jetzt) != 0 || knoten(jetzt) != knoten(st))
             continue;
-        }
-        const int neu = anlegen(pfad, geschuetzt);
-        loslassen(gehalten);
-        angelegt(neu);
+        m_fd = fd.abgeben();
+        QMutexLocker lock(&g_mutex);
+        g_gehalten.insert(knoten(st), Gehalten{m_fd, QThread::currentThreadId(), 1});
     }
 }
 

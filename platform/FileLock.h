@@ -3,21 +3,13 @@
 // station and on the others that share its folder: an advisory lock on a hidden sibling
 // ".<name>.lock" that is never replaced, since the guarded file itself is replaced by
 // renames. A file reached through a symbolic link is guarded beside its target, so that
-// every station takes the same lock whatever path it uses. A new lock file takes the
-// rights of a new file in the folder (beside the data file: the data file's), or where the
-// guarded file is a plain file with one name outside the data folder, or the data file
-// itself, its rights, so that everybody who may write that file may take it; a name that
-// somebody put in the file's place lends it nothing.
-// A lock file counts only where one who keeps the guarded file made it (see
-// vertrauterBesitzer): a name that somebody else put in its place (a file, a link, a
-// pipe, a folder) is no station's lock, and every station locks the folder instead. A
-// new lock file is made only under that folder lock, so that no two stations ever hold
-// the one and the other at once; where a process that is surely no station holds the
-// folder (one of a user who may not write the file, or one that took the lock and ended,
-// as /proc/locks tells on this station), none holds it in place of a lock file, and the
-// lock file is made without it. A lock file of a user that this user cannot open stops
-// the write, with words that say whose it is and who may remove it; a folder held for a
-// minute, with words that say by whom where this station can tell.
+// every station takes the same lock whatever path it uses. A lock file appears only
+// whole, with the rights of those who keep the guarded file (see hueterRechte), so that
+// everybody who may write that file may take it. Only a plain lock file that opens counts,
+// and in a folder with the sticky bit only one that one of them made: anything else at
+// its name (a link, a pipe, a folder, a file this user may not open, an outsider's file
+// that only he may remove) stops the write, with words that say what it is, whose, who
+// may remove it, and where everybody may write the folder, the way out.
 // A thread that already holds the lock of a file may take it again (the INI write inside
 // a held lock): the inner guard shares it.
 

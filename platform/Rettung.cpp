@@ -1,18 +1,18 @@
 #include "platform/Rettung.h"
 
-#include "platform/Errors.h"
+#include "platform/Dialogs.h"
 #include "platform/FileLock.h"
 
 #include <QFile>
 #include <QMutex>
 #include <QSet>
+#include <QThread>
 #include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -21,7 +21,6 @@ namespace {
 
 QMutex g_hakenMutex;
 std::function<int(Umschreibschritt, const QString&)> g_umschreibHaken;
-std::function<void(const QString&, bool)> g_wiederhergestelltMelden;
 
 // The header in front of the copy: a mark, the file's inode and birth time, the copy's
 // length and a sum over these, so that a header cut short by a crash counts as none.
@@ -56,97 +55,78 @@ quint64 summe(const char* daten, qsizetype laenge)
     return h;
 }
 
-QByteArray kopfBytes(const Kennung& k, off_t laenge)
-{
-    QByteArray kopf(kKopf, '\0');
-    char* p = kopf.data();
-    std::memcpy(p, kMarke, sizeof kMarke);
-    qToLittleEndian<quint64>(k.knoten, p + 8);
-    qToLittleEndian<quint64>(k.geburt, p + 16);
-    qToLittleEndian<quint64>(quint64(laenge), p + 24);
-    qToLittleEndian<quint64>(summe(p, 32), p + 32);
-    return kopf;
-}
-
-// The length of the old content that the open record `j` keeps for the file `datei`,
-// where it is one to trust: a header whole and for this file, a copy of the length it
-// names, made by one who keeps the file. -1 for none.
-off_t gueltigeLaenge(int j, const Ort& ort, const Kennung& datei)
-{
-    struct stat st {};
-    char p[kKopf];
-    if (::fstat(j, &st) != 0 || st.st_size < kKopf || ::pread(j, p, kKopf, 0) != kKopf
-        || std::memcmp(p, kMarke, sizeof kMarke) != 0 || qFromLittleEndian<quint64>(p + 32) != summe(p, 32)
-        || Kennung{qFromLittleEndian<quint64>(p + 8), qFromLittleEndian<quint64>(p + 16)} != datei)
-        return -1;
-    const off_t laenge = off_t(qFromLittleEndian<quint64>(p + 24));
-    if (laenge < 0 || st.st_size != kKopf + laenge || !vertrauterBesitzer(st.st_uid, ort.ordner, ort.voll))
-        return -1;
-    return laenge;
-}
-
 QByteArray rettungsPfad(const Ort& ort)
 {
     return beiname(ort, ".rettung");
 }
 
-// Ends a record: nothing in it restores any more. It goes where this program may remove
-// it; in a folder with the sticky bit, a record of another user stays, empty. 0, else
-// the errno.
-int aufzeichnungBeenden(int j, const Ort& ort)
+bool spaeter(const timespec& a, const timespec& b)
 {
-    if (::ftruncate(j, 0) != 0)
-        return errno;
-    if (const int e = syncen(j))
-        return e;
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+// The record that a writer of the open file `datei` left when it died: a whole header that
+// names the file, a copy of the length it names, made by one who keeps the file, and the
+// file changed after it. Its descriptor, else -1 (errno EINVAL for one that is there but
+// restores nothing); its length and owner in the arguments.
+int toteRettung(const Ort& ort, int datei, off_t& laenge, uid_t& besitzer)
+{
+    const QByteArray pfad = rettungsPfad(ort);
+    struct stat j {}, d {};
+    if (::lstat(pfad.constData(), &j) != 0 || j.st_size < kKopf)
+        return -1;
+    // To write where this program may, so that it can end the record.
+    Deskriptor fd(eigeneDateiOeffnen(pfad, O_RDWR));
+    if (fd.fd() < 0 && (errno == EACCES || errno == EROFS))
+        fd.setzen(eigeneDateiOeffnen(pfad, O_RDONLY));
+    char p[kKopf];
+    if (fd.fd() < 0 || ::fstat(fd.fd(), &j) != 0 || ::fstat(datei, &d) != 0 || ::pread(fd.fd(), p, kKopf, 0) != kKopf
+        || std::memcmp(p, kMarke, sizeof kMarke) != 0 || qFromLittleEndian<quint64>(p + 32) != summe(p, 32)
+        || Kennung{qFromLittleEndian<quint64>(p + 8), qFromLittleEndian<quint64>(p + 16)} != kennung(datei)
+        || !spaeter(d.st_ctim, j.st_ctim) || !zaehlt(j.st_uid, ort)
+        || (laenge = off_t(qFromLittleEndian<quint64>(p + 24))) < 0 || j.st_size != kKopf + laenge) {
+        errno = fd.fd() < 0 && errno != EINVAL && errno != ELOOP ? errno : EINVAL;
+        return -1;
+    }
+    besitzer = j.st_uid;
+    return fd.abgeben();
+}
+
+// Ends a record: nothing in it restores any more. Emptied and synced first where this
+// program may write it, so that a crash that brings its name back brings no record; its
+// name goes where this program may remove it (in a folder with the sticky bit, a record
+// of another user stays, empty). 0, else the errno.
+int beenden(int j, const Ort& ort)
+{
     struct stat st {};
-    if (::fstat(j, &st) == 0 && darfErsetzen(ort.ordner, st))
-        ::unlink(rettungsPfad(ort).constData());
+    const bool entfernen = ::fstat(j, &st) == 0 && darfErsetzen(ort.ordner, st);
+    if (::ftruncate(j, 0) == 0) {
+        if (const int e = syncen(j))
+            return e;
+    } else if (!entfernen) {
+        return errno;
+    }
+    if (entfernen && ::unlink(rettungsPfad(ort).constData()) == 0)
+        ordnerSyncen(ort.ordner);
     return 0;
 }
 
-// Why the last restore of this thread failed, for a write that then finds the record:
-// 0 where it did not fail.
-thread_local int t_zurueckFehler = 0;
-
-// Tells the user, once this program holds no lock any more.
-void melden(const QString& datei, bool wiederhergestellt)
+// Tells the user how a record was used, once this program holds no lock any more.
+void melden(const Ort& ort, uid_t besitzer, bool zurueck)
 {
-    std::function<void(const QString&, bool)> haken;
-    {
-        QMutexLocker lock(&g_hakenMutex);
-        haken = g_wiederhergestelltMelden;
-    }
-    if (haken)
-        DateiSperre::wennFrei([haken, datei, wiederhergestellt] { haken(datei, wiederhergestellt); });
-}
-
-// The old content that the record keeps, for a program that may not put it back; once in
-// its run for each record it cannot read, it tells the user that the file may be incomplete.
-std::optional<QByteArray> altLesen(const Ort& ort, const Kennung& datei)
-{
-    const Deskriptor j(eigeneDateiOeffnen(rettungsPfad(ort), O_RDONLY));
-    const off_t laenge = j.fd() < 0 ? -1 : gueltigeLaenge(j.fd(), ort, datei);
-    if (laenge < 0)
-        return std::nullopt;
-    QByteArray alt(qsizetype(laenge), Qt::Uninitialized);
-    for (off_t gelesen = 0; gelesen < laenge;) {
-        const ssize_t n = ::pread(j.fd(), alt.data() + gelesen, size_t(laenge - gelesen), kKopf + gelesen);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            static QMutex mutex;
-            static QSet<QByteArray> gemeldet;
-            QMutexLocker lock(&mutex);
-            if (!gemeldet.contains(ort.voll)) {
-                gemeldet.insert(ort.voll);
-                melden(ort.pfad, false);
-            }
-            return std::nullopt;
-        }
-        gelesen += n;
-    }
-    return alt;
+    const QString text = QStringLiteral("Die Datei »") + ort.pfad
+                         + QStringLiteral("« wurde beim Speichern unterbrochen: ein Programm von »")
+                         + benutzerName(besitzer)
+                         + QStringLiteral("«, das sie gerade umschrieb, wurde mittendrin beendet. ")
+                         + (zurueck ? QStringLiteral("Ihr Inhalt vor diesem Speichern ist aus seiner Rettungskopie »")
+                                    : QStringLiteral("Ihr Inhalt vor diesem Speichern wird aus seiner Rettungskopie »"))
+                         + QFile::decodeName(rettungsPfad(ort))
+                         + (zurueck ? QStringLiteral("« wiederhergestellt, die Datei ist vollständig; die Änderung, die "
+                                                     "dabei gespeichert werden sollte, fehlt darin.")
+                                    : QStringLiteral("« gelesen. Zurückschreiben kann ihn nur, wer die Datei schreiben "
+                                                     "darf: das erste Programm eines von ihnen, das sie öffnet."));
+    const QString titel = zurueck ? QStringLiteral("Datei wiederhergestellt") : QStringLiteral("Datei unterbrochen");
+    DateiSperre::wennFrei([text, titel] { Hinweis(text, vbInformation, titel); });
 }
 
 }  // namespace
@@ -167,75 +147,89 @@ int umschreibSchritt(Umschreibschritt schritt, const QString& datei)
     return haken ? haken(schritt, datei) : 0;
 }
 
-void setWiederhergestelltMelden(std::function<void(const QString&, bool)> melden)
-{
-    QMutexLocker lock(&g_hakenMutex);
-    g_wiederhergestelltMelden = std::move(melden);
-}
-
 Rettungskopie::Rettungskopie(const Ort& ort, int datei, off_t laenge, const Dateirechte& rechte)
-    : m_ort(ort), m_pfad(rettungsPfad(ort)), m_laenge(laenge)
+    : m_ort(ort), m_laenge(laenge)
 {
-    const Kennung k = kennung(datei);
-    m_fd.setzen(eigeneDateiOeffnen(m_pfad, O_RDWR));
-    struct stat st {};
-    const bool fremd = m_fd.fd() >= 0 && ::fstat(m_fd.fd(), &st) == 0
-                       && !vertrauterBesitzer(st.st_uid, ort.ordner, ort.voll);
-    if (m_fd.fd() >= 0 && !fremd && gueltigeLaenge(m_fd.fd(), ort, k) >= 0) {
-        const int grund = t_zurueckFehler ? t_zurueckFehler : EACCES;
-        fehler(systemFehlerNummer(grund),
-               QStringLiteral("»") + ort.pfad
-                   + QStringLiteral("« wurde an seinem Ort umgeschrieben, als ein Programm abbrach, und sein alter "
-                                    "Inhalt konnte nicht zurück (")
-                   + fehlerText(systemFehlerNummer(grund)) + QStringLiteral("). Er liegt in »")
-                   + QFile::decodeName(m_pfad) + QStringLiteral("«."));
-    }
-    bool neu = false;
-    if (m_fd.fd() < 0 || fremd) {
-        // A name that no writer of the file made, or that this one may not use: it goes
-        // where the folder lets this program remove it, else nothing is written.
-        if (m_fd.fd() < 0 && errno != ENOENT && ::lstat(m_pfad.constData(), &st) != 0)
-            systemFehler(errno, ort.pfad);
-        m_fd.setzen(-1);
-        if (st.st_ino != 0 && (S_ISDIR(st.st_mode) || !darfErsetzen(ort.ordner, st) || ::unlink(m_pfad.constData()) != 0)) {
-            Ort kopie = ort;
-            kopie.voll = m_pfad;
-            throw RettungBlockiert(
-                   ErrZugriffVerweigert,
-                   QStringLiteral("»") + ort.pfad
-                       + QStringLiteral("« kann nur an seinem Ort umgeschrieben werden, und dafür braucht es die "
-                                        "Rettungskopie »")
-                       + QFile::decodeName(m_pfad)
-                       + QStringLiteral("«, die den alten Inhalt hält, bis der neue ganz auf der Platte ist. Aber ")
-                       + fremderEintrag(kopie, st) + QStringLiteral(". Entfernen kann sie ")
-                       + werEntfernenKann(ort.ordner, st.st_uid) + QStringLiteral("; bis dahin wird »") + ort.pfad
-                       + QStringLiteral("« nicht geschrieben."));
-        }
-        m_fd.setzen(eigeneDateiOeffnen(m_pfad, O_RDWR | O_CREAT | O_EXCL));
-        if (m_fd.fd() < 0)
-            systemFehler(errno, ort.pfad);
-        rechteGewaehren(m_fd.fd(), rechte);
-        neu = true;
-    }
+    const QByteArray pfad = rettungsPfad(ort);
+    const auto blockiert = [&](const QString& warum) {
+        throw RettungBlockiert(ErrZugriffVerweigert,
+                               QStringLiteral("»") + ort.pfad
+                                   + QStringLiteral("« kann nur an seinem Ort umgeschrieben werden, und dafür braucht es "
+                                                    "die Rettungskopie »")
+                                   + QFile::decodeName(pfad)
+                                   + QStringLiteral("«, die den alten Inhalt hält, bis der neue ganz auf der Platte ist. ")
+                                   + warum + QStringLiteral(" Bis dahin wird »") + ort.pfad
+                                   + QStringLiteral("« nicht geschrieben."));
+    };
+    off_t tot = 0;
+    uid_t wer = 0;
+    if (const Deskriptor alt(toteRettung(ort, datei, tot, wer)); alt.fd() >= 0)
+        blockiert(QStringLiteral("Aber dort liegt noch der alte Inhalt eines abgebrochenen Umschreibens von »")
+                  + benutzerName(wer) + QStringLiteral("«, der nicht zurück konnte."));
     // The copy first, then the header that makes it count: a crash before the header is
-    // on the disk leaves a record that restores nothing, of a file not yet touched.
-    const QByteArray kopf = kopfBytes(k, laenge);
-    int e = ::ftruncate(m_fd.fd(), 0) != 0 ? errno : 0;
-    if (!e)
-        e = kopieren(datei, 0, m_fd.fd(), kKopf, laenge);
-    if (!e)
-        e = syncen(m_fd.fd());
-    if (!e)
-        e = allesSchreiben(m_fd.fd(), kopf.constData(), kopf.size(), 0);
-    if (!e)
-        e = syncen(m_fd.fd());
-    if (e) {
-        if (::ftruncate(m_fd.fd(), 0) == 0 && neu)
-            ::unlink(m_pfad.constData());
-        systemFehler(e, ort.pfad);
+    // on the disk leaves a record that restores nothing.
+    const auto fuellen = [&](int j) {
+        QByteArray kopf(kKopf, '\0');
+        char* p = kopf.data();
+        const Kennung k = kennung(datei);
+        std::memcpy(p, kMarke, sizeof kMarke);
+        qToLittleEndian<quint64>(k.knoten, p + 8);
+        qToLittleEndian<quint64>(k.geburt, p + 16);
+        qToLittleEndian<quint64>(quint64(laenge), p + 24);
+        qToLittleEndian<quint64>(summe(p, 32), p + 32);
+        int e = ::ftruncate(j, 0) != 0 ? errno : kopieren(datei, 0, j, kKopf, laenge);
+        if (!e)
+            e = syncen(j);
+        if (!e)
+            e = allesSchreiben(j, kopf.constData(), kKopf, 0);
+        return e ? e : syncen(j);
+    };
+    struct stat st {};
+    int e = 0;
+    if (::lstat(pfad.constData(), &st) == 0 && !darfErsetzen(ort.ordner, st)) {
+        // In a folder with the sticky bit the ended record of another member stays at its
+        // name: it is written anew where it is, while nobody reads the file.
+        if (S_ISREG(st.st_mode) && zaehlt(st.st_uid, ort))
+            m_fd.setzen(eigeneDateiOeffnen(pfad, O_RDWR));
+        if (m_fd.fd() < 0) {
+            Ort eintrag = ort;
+            eintrag.voll = pfad;
+            const QString offen = offenerOrdnerText(ort.ordner);
+            blockiert(QStringLiteral("Aber ") + fremderEintrag(eintrag, st) + QStringLiteral(". ") + EintragEntfernen
+                      + QStringLiteral(" sie ") + werEntfernenKann(ort.ordner, st.st_uid) + QStringLiteral(".")
+                      + (offen.isEmpty() ? QString() : QStringLiteral(" ") + offen));
+        }
+        e = fuellen(m_fd.fd());
+    } else {
+        NeueDatei neu(ort);
+        if (!(e = neu.oeffnen())) {
+            rechteGewaehren(neu.fd(), rechte);
+            if (!(e = fuellen(neu.fd())) && !(e = neu.benennen(pfad, true)))
+                m_fd.setzen(neu.abgeben());
+        }
     }
-    if (neu)
-        ordnerSyncen(ort.ordner);
+    // The file's change time passes the record's: its first byte is written again,
+    // unchanged, until the file system's clock, which may be a coarse one, shows a later
+    // time. An empty file gets a byte and loses it again.
+    struct stat j {}, d {};
+    if (!e && ::fstat(m_fd.fd(), &j) != 0)
+        e = errno;
+    for (int versuch = 0; !e; ++versuch) {
+        char c = 0;
+        e = laenge > 0 && ::pread(datei, &c, 1, 0) != 1 ? EIO : allesSchreiben(datei, &c, 1, 0);
+        if (!e && laenge == 0 && ::ftruncate(datei, 0) != 0)
+            e = errno;
+        if (!e && ::fstat(datei, &d) != 0)
+            e = errno;
+        if (!e && spaeter(d.st_ctim, j.st_ctim))
+            return;
+        if (!e && versuch > 5000)
+            e = ETIMEDOUT;
+        QThread::msleep(1);
+    }
+    if (m_fd.fd() >= 0)
+        platform::beenden(m_fd.fd(), ort);
+    systemFehler(e, ort.pfad);
 }
 
 int Rettungskopie::zurueckholen(int datei) const
@@ -251,69 +245,83 @@ int Rettungskopie::beenden()
 {
     if (const int e = umschreibSchritt(Umschreibschritt::Aufraeumen, m_ort.pfad))
         return e;
-    return aufzeichnungBeenden(m_fd.fd(), m_ort);
+    return platform::beenden(m_fd.fd(), m_ort);
 }
 
 bool rettungOffen(const Ort& ort, int datei)
 {
-    struct stat st {};
-    if (::lstat(rettungsPfad(ort).constData(), &st) != 0 || st.st_size < kKopf)
-        return false;
-    const Deskriptor j(eigeneDateiOeffnen(rettungsPfad(ort), O_RDONLY));
-    return j.fd() >= 0 && gueltigeLaenge(j.fd(), ort, kennung(datei)) >= 0;
+    off_t laenge = 0;
+    uid_t wer = 0;
+    return Deskriptor(toteRettung(ort, datei, laenge, wer)).fd() >= 0;
 }
 
-std::optional<QByteArray> unterbrochenesSchreibenBeheben(const QString& pfad)
+std::optional<QByteArray> alterInhalt(const Ort& ort, int datei)
 {
-    t_zurueckFehler = 0;
+    off_t laenge = 0;
+    uid_t wer = 0;
+    const Deskriptor j(toteRettung(ort, datei, laenge, wer));
+    if (j.fd() < 0)
+        return std::nullopt;
+    QByteArray alt(qsizetype(laenge), Qt::Uninitialized);
+    for (off_t gelesen = 0; gelesen < laenge;) {
+        const ssize_t n = ::pread(j.fd(), alt.data() + gelesen, size_t(laenge - gelesen), kKopf + gelesen);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            systemFehler(n < 0 ? errno : EIO, QFile::decodeName(rettungsPfad(ort)));
+        gelesen += n;
+    }
+    static QMutex mutex;
+    static QSet<QByteArray> gemeldet;
+    struct stat st {};
+    ::fstat(j.fd(), &st);
+    QMutexLocker lock(&mutex);
+    if (!gemeldet.contains(ort.voll + QByteArray::number(st.st_ctim.tv_sec) + '.' + QByteArray::number(st.st_ctim.tv_nsec))) {
+        gemeldet.insert(ort.voll + QByteArray::number(st.st_ctim.tv_sec) + '.' + QByteArray::number(st.st_ctim.tv_nsec));
+        melden(ort, wer, false);
+    }
+    return alt;
+}
+
+bool unterbrochenesSchreibenBeheben(const QString& pfad)
+{
     const Ort ort = ortVon(pfad);
     // Nothing to do, at the cost of a look at the record's size, where no rewrite in
     // place of the file died.
     struct stat st {};
-    if (::lstat(rettungsPfad(ort).constData(), &st) != 0 || st.st_size < kKopf || ort.verknuepfung)
-        return std::nullopt;
-    Deskriptor datei(::open(ort.voll.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (datei.fd() < 0)
-        return std::nullopt;
-    const Kennung k = kennung(datei.fd());
-    // A writer that died holds the lock no more. One that holds it is at work: it puts
-    // the old content back itself before it writes, and a reader meanwhile reads that old
-    // content from the record rather than wait for it.
+    if (ort.verknuepfung || ::lstat(rettungsPfad(ort).constData(), &st) != 0 || st.st_size < kKopf)
+        return false;
+    // A writer that died holds the lock no more; one that holds it is at work, and puts
+    // the old content back itself before it writes.
     std::optional<DateiSperre> sperre;
     try {
         sperre.emplace(pfad, DateiSperre::Nicht);
     } catch (const LaufzeitFehler&) {
-        return altLesen(ort, k);
+        return false;
     }
-    if (!sperre->gesperrt())
-        return altLesen(ort, k);
-    const Deskriptor j(eigeneDateiOeffnen(rettungsPfad(ort), O_RDWR));
+    const Deskriptor datei(sperre->gesperrt() ? ::open(ort.voll.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC) : -1);
+    if (datei.fd() < 0 || inhaltSperren(datei.fd(), LOCK_EX, ort.pfad) != 0)
+        return false;
+    off_t laenge = 0;
+    uid_t wer = 0;
+    const Deskriptor j(toteRettung(ort, datei.fd(), laenge, wer));
     if (j.fd() < 0) {
-        t_zurueckFehler = errno;
-        return altLesen(ort, k);
+        // A record that restores nothing ends where this program may remove it, else it
+        // is passed over; one that it cannot even look at may be a record that restores.
+        if (errno == EINVAL && ::lstat(rettungsPfad(ort).constData(), &st) == 0 && !S_ISDIR(st.st_mode)
+            && darfErsetzen(ort.ordner, st))
+            ::unlink(rettungsPfad(ort).constData());
+        return false;
     }
-    const off_t laenge = gueltigeLaenge(j.fd(), ort, k);
-    if (laenge < 0)
-        return std::nullopt;
-    datei.setzen(::open(ort.voll.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
-    int e = datei.fd() < 0 ? errno : kennung(datei.fd()) != k ? ESTALE : 0;
-    if (!e)
-        e = inhaltSperren(datei.fd(), LOCK_EX, ort.pfad);
-    if (!e)
-        e = kopieren(j.fd(), kKopf, datei.fd(), 0, laenge);
+    int e = kopieren(j.fd(), kKopf, datei.fd(), 0, laenge);
     if (!e && ::ftruncate(datei.fd(), laenge) != 0)
         e = errno;
     if (!e)
         e = syncen(datei.fd());
-    if (!e)
-        e = aufzeichnungBeenden(j.fd(), ort);
-    t_zurueckFehler = e;
-    if (e)
-        return altLesen(ort, k);
-    datei.setzen(-1);
-    sperre.reset();
-    melden(ort.pfad, true);
-    return std::nullopt;
+    if (e || beenden(j.fd(), ort) != 0)
+        return false;
+    melden(ort, wer, true);
+    return true;
 }
 
 }  // namespace platform

@@ -1,18 +1,16 @@
 #pragma once
-// The crash record of a rewrite in place. Before the first byte of a file is rewritten in
-// place, its old content is copied to ".NAME.rettung" beside it and synced; then a header
-// is written in front of the copy and synced, which names the file (its inode and birth)
-// and the copy's length. Only a record with that header, for the file as it is now, made
-// by one who keeps the file (see vertrauterBesitzer), restores anything: a copy that
-// another user put there, a copy cut short by a crash, or one of a file that has been
-// replaced since, restores nothing. The rewrite ends the record once the file is synced;
-// a writer that died leaves it, and the next program that reads or writes the file puts
-// the old content back first and ends the record. A program that may not end the record
-// (it may not write it) does not put anything back: it reads the old content from the
-// record instead, and the record stays for one who may.
+// The crash record of a rewrite in place, kept as a database keeps its hot journal: it is
+// made only while its writer holds the file alone (under the file's lock and its content
+// lock), and it ends before the writer lets go. So whoever finds a record while he holds
+// the file, shared or alone, knows that its writer died. The record ".NAME.rettung" holds
+// the old content behind a header written last, which names the file (its inode and
+// birth) and the copy's length; it appears under its name only whole, with the file's
+// rights. It restores only where the header names the file as it is now, its maker may
+// write the file, and the file changed after the record was made (its change time, which
+// no user can set, is later than the record's): a copy that somebody kept and put back
+// later restores nothing. Every use of a record is told to the user, naming whose it was.
 
 #include "platform/Dateiort.h"
-#include "platform/Dateirechte.h"
 #include "platform/Errors.h"
 
 #include <QByteArray>
@@ -27,12 +25,12 @@ namespace platform {
 enum class Umschreibschritt {
     Pruefen,        // the write's check runs
     Reservieren,    // the new content's space is reserved
-    Rettungskopie,  // the crash record with the old content is made beside the file
     Sicherung,      // the backup is made
+    Rettungskopie,  // the crash record with the old content is made beside the file
     Schreiben,      // the new content is written over the old
     Kuerzen,        // the file is cut to the new content's length
     Syncen,         // the file is synced
-    Zurueckholen,   // after a failure, or by the next program after a crash: the old content goes back
+    Zurueckholen,   // after a failure: the old content goes back
     Aufraeumen,     // the crash record is ended
 };
 // Test seam: called at the start of each step with the file as its write named it; an
@@ -49,9 +47,10 @@ struct RettungBlockiert : LaufzeitFehler {
 
 class Rettungskopie {
 public:
-    // Makes the record of the open file `datei` at `ort`, whose content is `laenge` bytes
-    // long, with the file's rights, under the file's lock. Throws a LaufzeitFehler that
-    // says why where it cannot; the file is unchanged then.
+    // Makes the record of the open file `datei` at `ort`, which the caller holds alone and
+    // whose content is `laenge` bytes long, with the file's rights; then the file's change
+    // time passes the record's, while its content stays. Throws a LaufzeitFehler that says
+    // why where it cannot; the file's content is unchanged then.
     Rettungskopie(const Ort& ort, int datei, off_t laenge, const Dateirechte& rechte);
     // Puts the old content back into the file; 0, else the errno.
     int zurueckholen(int datei) const;
@@ -60,23 +59,20 @@ public:
 
 private:
     Ort m_ort;
-    QByteArray m_pfad;
     Deskriptor m_fd;
     off_t m_laenge = 0;
 };
 
-// A write that rewrote the file in place and died: the old content goes back into the
-// file, under its lock, and the hook set with setWiederhergestelltMelden is told. Every
-// read and write of the system's files does this first. Returns the old content where it
-// could not go back (this program may not write the file or end the record): the reader
-// reads that in place of the file.
-std::optional<QByteArray> unterbrochenesSchreibenBeheben(const QString& pfad);
-// True when a crash record that restores the open file `datei` lies beside it: the look of
-// a read that holds the file's content lock.
+// A write that rewrote the file in place and died: where this program may, the old content
+// goes back into the file, under the file's lock (not waited for) and held alone, the
+// record ends and the user is told; true then. Every write of the system's files does this
+// first. A record that restores nothing is ended where this program may remove it.
+bool unterbrochenesSchreibenBeheben(const QString& pfad);
+// True when the record of a writer that died lies beside the open file `datei`, which the
+// caller holds shared or alone.
 bool rettungOffen(const Ort& ort, int datei);
-// The hook that tells the user of a file whose write was killed: its old content came
-// back, or, `wiederhergestellt` false, the record could not be read and the file may be
-// incomplete.
-void setWiederhergestelltMelden(std::function<void(const QString& datei, bool wiederhergestellt)> melden);
+// The old content that such a record keeps, for a reader that may not put it back; the
+// user is told, once in this run for each record. Nothing where no such record lies there.
+std::optional<QByteArray> alterInhalt(const Ort& ort, int datei);
 
 }  // namespace platform

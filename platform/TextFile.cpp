@@ -1,16 +1,12 @@
 #include "platform/TextFile.h"
 
 #include "platform/Codepage.h"
-#include "platform/Dateiort.h"
-#include "platform/Dateirechte.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
 #include "platform/Rettung.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -25,31 +21,13 @@
 
 namespace platform {
 
-QString vorhandeneDatei(const QString& pfad)
-{
-    const QFileInfo info(pfad);
-    if (pfad.isEmpty() || info.exists())
-        return pfad;
-    const QDir ordner = info.absoluteDir();
-    if (!ordner.exists())
-        return pfad;
-    const QStringList namen = ordner.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System
-                                                   | QDir::NoDotAndDotDot,
-                                               QDir::Name);
-    for (const QString& name : namen) {
-        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return info.path() + QLatin1Char('/') + name;
-    }
-    return pfad;
-}
-
 namespace {
 
 // A read of a file, under the lock of its content: a rewrite in place or an append by
-// another program is waited for, never read half. A crash record that a reader finds was
-// left by a writer that died (no writer holds the lock then): the old content comes back
-// first, or where this reader may not put it back, the reader reads the old content from
-// the record. Links are followed only as Dateiort.h says.
+// another program is waited for, never read half. A crash record that a reader finds then
+// was left by a writer that died: the old content goes back first where this reader may
+// put it back, else the reader reads the old content from the record. Links are followed
+// only as Dateiort.h says.
 class Lesezugriff {
 public:
     explicit Lesezugriff(const QString& pfad)
@@ -58,8 +36,8 @@ public:
             const Ort ort = ortVon(pfad, true);
             struct stat st {};
             const auto entfernen = [&] {
-                return QStringLiteral(" Entfernen kann den Eintrag ") + werEntfernenKann(ort.ordner, st.st_uid)
-                       + QStringLiteral(".");
+                return QStringLiteral(" ") + EintragEntfernen + QStringLiteral(" den Eintrag ")
+                       + werEntfernenKann(ort.ordner, st.st_uid) + QStringLiteral(".");
             };
             if (ort.verknuepfung && ::lstat(ort.voll.constData(), &st) == 0)
                 fehler(ErrPfadZugriff,
@@ -80,14 +58,18 @@ public:
                                                  + QStringLiteral("« wird nicht halb gelesen: die Datei ")
                                                  + SperreAnderswoGehalten
                                                  + QStringLiteral(", um sie an ihrem Ort umzuschreiben."));
-            if (versuch >= 2 || !rettungOffen(ort, fd))
+            if (!rettungOffen(ort, fd))
                 return;
-            m_file.close();
-            if (std::optional<QByteArray> alt = unterbrochenesSchreibenBeheben(pfad)) {
+            if (versuch == 0 && ::access(ort.voll.constData(), W_OK) == 0) {
+                m_file.close();
+                unterbrochenesSchreibenBeheben(pfad);
+                continue;
+            }
+            if (std::optional<QByteArray> alt = alterInhalt(ort, fd)) {
                 m_alt.setData(*alt);
                 m_alt.open(QIODevice::ReadOnly);
-                return;
             }
+            return;
         }
     }
 
@@ -181,15 +163,10 @@ void dateiZeilenDurchgehen(const QString& pfad, qsizetype hoechstens, const std:
     // Block by block through a buffer of two blocks, so that a large file costs no buffer
     // of its size and the process faults in no more of it than it fills; the bytes of a
     // line that a block cuts move to the buffer's start, unless the line is too long
-    // already: then they are dropped up to its end.
+    // already: then they are dropped up to its end. A cut line of a block or more is
+    // measured first: a line too long is then never held beyond a block, and one within
+    // the bound is read whole into a buffer that grows to its length.
     const qint64 block = std::clamp<qint64>(datei.size() + 1, 1, qint64(1) << 16);
-    constexpr qsizetype kUnbegrenzt = std::numeric_limits<qsizetype>::max();
-    // A line of a block or more is measured first where the device can go back to its
-    // start: a line too long is then never held beyond a block, and one within the bound
-    // is read whole into a buffer that grows to its length. Elsewhere the buffer grows
-    // as far as the line needs, doubling, but never past the bound, a CR and a block.
-    const bool ausmessen = hoechstens < kUnbegrenzt && !datei.isSequential();
-    const qsizetype grenze = hoechstens < kUnbegrenzt - 1 - block ? hoechstens + 1 + block : kUnbegrenzt;
     const auto melden = [&](const char* von, qsizetype laenge) {
         if (laenge > hoechstens)
             zuLang();
@@ -203,12 +180,10 @@ void dateiZeilenDurchgehen(const QString& pfad, qsizetype hoechstens, const std:
     qint64 gemessen = -1;        // the length of a line measured, which the next read takes whole
     for (bool ende = false; !ende;) {
         // A measured line is read whole with its line end, into a buffer that has room for
-        // it; else a read takes a block, or the room the buffer has left, and a full buffer
-        // doubles.
+        // it; else a read takes a block, or the room the buffer has left.
         const bool ganzeZeile = gemessen >= 0;
-        if (ganzeZeile ? puffer.size() - rest < gemessen + 2 : puffer.size() == rest) {
-            QByteArray groesser(ganzeZeile ? rest + gemessen + 2 : std::min(2 * puffer.size(), grenze),
-                                Qt::Uninitialized);
+        if (ganzeZeile && puffer.size() - rest < gemessen + 2) {
+            QByteArray groesser(rest + gemessen + 2, Qt::Uninitialized);
             std::memcpy(groesser.data(), puffer.constData(), size_t(rest));
             puffer.swap(groesser);
         }
@@ -255,7 +230,7 @@ void dateiZeilenDurchgehen(const QString& pfad, qsizetype hoechstens, const std:
         if (ende && d < schluss && !ueberspringen)
             melden(d, schluss - d);
         // A cut line of a block or more is measured before a further block of it is read.
-        if (ausmessen && !ganzeZeile && !ende && !ueberspringen && schluss - d >= block) {
+        if (!ganzeZeile && !ende && !ueberspringen && schluss - d >= block) {
             gemessen = zeileAusmessen(datei, QByteArrayView(d, schluss - d), hoechstens, puffer.data(), block, pfad);
             if (gemessen < 0) {
                 zuLang();

@@ -1,9 +1,12 @@
 #pragma once
 // Reading text files in Windows-1252: CR LF, LF or a lone CR end a line. A read waits
 // while another program rewrites the file in place or appends to it, and puts back the
-// old content of a rewrite that died first (see Rettung.h); a file beside the data file
-// that is not one of its own (see Dateiort.h) is not read. Failures throw LaufzeitFehler
-// with the runtime's numbers. The writes are in DateiSchreiben.h.
+// old content of a rewrite that died first (see Rettung.h); only a plain file of its own
+// is read (see Dateiort.h): a pipe, a device or a link that is not followed is refused
+// at once. Failures throw LaufzeitFehler with the runtime's numbers. The writes are in
+// DateiSchreiben.h.
+
+#include "platform/Dateiort.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,10 +17,6 @@ namespace platform {
 
 // The line break of the system's texts and messages, as the files end their lines.
 inline const QString Zeilenumbruch = QStringLiteral("\r\n");
-
-// The existing file whose name equals the path's file name without regard to
-// case; the path unchanged when it exists as written or nothing matches.
-QString vorhandeneDatei(const QString& pfad);
 
 QByteArray dateiBytesLesen(const QString& pfad);
 // Calls `zeile` with the bytes of each line of the file, without its line end; the

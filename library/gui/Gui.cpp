@@ -35,26 +35,6 @@ void fensterHervorholen()
     }
 }
 
-// A write that rewrote the file in place was killed in the middle; the program that found
-// it put the old content back, or found no copy of it to put back.
-void wiederhergestelltMelden(const QString& datei, bool wiederhergestellt)
-{
-    if (wiederhergestellt) {
-        platform::MsgBox(QStringLiteral("Die Datei »") + datei
-                             + QStringLiteral("« wurde beim Speichern unterbrochen: ein Programm, das sie gerade "
-                                              "umschrieb, wurde mittendrin beendet. Ihr Inhalt vor diesem Speichern "
-                                              "ist wiederhergestellt, die Datei ist vollständig; die Änderung, die "
-                                              "dabei gespeichert werden sollte, fehlt darin."),
-                         platform::vbInformation | platform::vbOKOnly, QStringLiteral("Datei wiederhergestellt"));
-        return;
-    }
-    platform::MsgBox(QStringLiteral("Die Datei »") + datei
-                         + QStringLiteral("« wurde beim Speichern unterbrochen, und die Kopie ihres vorigen Inhalts "
-                                          "fehlt. Die Datei kann unvollständig sein: Bitte prüfen Sie ihren Inhalt "
-                                          "und holen Sie fehlende Einträge aus der Sicherungskopie zurück."),
-                     platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Datei unvollständig"));
-}
-
 // The status bar that speaks for the window the user works in: the active window's own,
 // else that of the window it belongs to (a dialog over the main window), else that of
 // any visible window.
@@ -115,7 +95,6 @@ void installieren()
         [](const QString& meldung) { FehlerProtokollDrucken(meldung); },
     });
     setFensterHervorholen(fensterHervorholen);
-    platform::setWiederhergestelltMelden(wiederhergestelltMelden);
     platform::DateiSperre::setWarteMelden(sperreWartenMelden);
     // Printouts without a printer go to the data folder, the program folder while none is set.
     platform::gui::setPdfOrdnerQuelle([] {

@@ -45,6 +45,21 @@ QString nummer(Schritt s)
     return QString::number(int(s));
 }
 
+// Gives the file its mode again until its change time is later than that of `frueher`:
+// a crash record counts only for a file that changed after it was made, and a file
+// system's clock may give both the same time.
+void spaeterAendern(const QString& pfad, mode_t modus, const QString& frueher)
+{
+    const QByteArray p = QFile::encodeName(pfad);
+    struct stat f {}, d {};
+    ASSERT_EQ(::stat(QFile::encodeName(frueher).constData(), &f), 0);
+    do {
+        ASSERT_EQ(::chmod(p.constData(), modus), 0);
+        ASSERT_EQ(::stat(p.constData(), &d), 0);
+    } while (d.st_ctim.tv_sec < f.st_ctim.tv_sec
+             || (d.st_ctim.tv_sec == f.st_ctim.tv_sec && d.st_ctim.tv_nsec <= f.st_ctim.tv_nsec));
+}
+
 void dateiAnlegen(const QString& pfad, const QByteArray& inhalt)
 {
     QFile f(pfad);
@@ -162,11 +177,11 @@ TEST_F(UmschreibenTest, AKilledRewriteInPlaceIsUndoneByTheNextProgram)
     struct Fall {
         Schritt schritt;
         bool inSicherung;  // killed in the rewrite of the backup, which the file's step "Sicherung" makes
-        bool kopieDa;      // the crash record stands beside the file when the writer dies
+        bool kopieDa;      // the file's crash record stands beside it when the writer dies
     } const faelle[] = {
-        {Schritt::Pruefen, false, false},  {Schritt::Reservieren, false, false}, {Schritt::Rettungskopie, false, false},
-        {Schritt::Sicherung, false, true}, {Schritt::Schreiben, false, true},    {Schritt::Kuerzen, false, true},
-        {Schritt::Syncen, false, true},    {Schritt::Aufraeumen, false, true},   {Schritt::Kuerzen, true, true},
+        {Schritt::Pruefen, false, false},  {Schritt::Reservieren, false, false}, {Schritt::Sicherung, false, false},
+        {Schritt::Rettungskopie, false, false}, {Schritt::Schreiben, false, true},    {Schritt::Kuerzen, false, true},
+        {Schritt::Syncen, false, true},    {Schritt::Aufraeumen, false, true},   {Schritt::Kuerzen, true, false},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::to_string(int(f.schritt)) + (f.inSicherung ? " der Sicherung" : ""));
@@ -181,7 +196,7 @@ TEST_F(UmschreibenTest, AKilledRewriteInPlaceIsUndoneByTheNextProgram)
 
         const Ergebnis gelesen = als(kMitglied, {"lesen", datei()});
         EXPECT_EQ(gelesen.code, 0);
-        EXPECT_EQ(gelesen.ausgabe, (f.kopieDa ? "(wiederhergestellt)" : "") + kAlt);
+        EXPECT_EQ(gelesen.ausgabe, (f.kopieDa ? "(Datei wiederhergestellt)" : "") + kAlt);
         EXPECT_EQ(leseBytes(datei()), kAlt);
         EXPECT_TRUE(rettung().isEmpty());
 
@@ -200,19 +215,20 @@ TEST_F(UmschreibenTest, AKilledRewriteInPlaceIsUndoneByTheNextProgram)
 }
 
 // A reader that may not write the file, after a writer died: it reads the old content
-// from the record and leaves the record for one who may put it back.
+// from the record, says so, and leaves the record for one who may put it back.
 TEST_F(UmschreibenTest, AReaderWhoMayNotWriteReadsTheCopyOfTheOldContent)
 {
     ASSERT_EQ(fremdSchreiben(mit("FREMDER_SCHREIBER_HALT", nummer(Schritt::Kuerzen))).code, -1);
     ASSERT_FALSE(rettung().isEmpty());
-    // Only the owner may write the file now; the record is his, as one he made would be.
-    ASSERT_EQ(::chmod(QFile::encodeName(datei()).constData(), 0664), 0);
+    // Only the owner may write the file now; the record is his, as one he made would be,
+    // and older than the file's last change.
     besitzUndRechte(rettung(), kErster.uid, kErster.gid, 0664);
+    spaeterAendern(datei(), 0664, rettung());
     const Ergebnis gelesen = als(kMitglied, {"lesen", datei()});
     EXPECT_EQ(gelesen.code, 0);
-    EXPECT_EQ(gelesen.ausgabe, kAlt);
+    EXPECT_EQ(gelesen.ausgabe, "(Datei unterbrochen)" + kAlt);
     EXPECT_FALSE(rettung().isEmpty());
-    EXPECT_EQ(als(kErster, {"lesen", datei()}).ausgabe, "(wiederhergestellt)" + kAlt);
+    EXPECT_EQ(als(kErster, {"lesen", datei()}).ausgabe, "(Datei wiederhergestellt)" + kAlt);
     EXPECT_TRUE(rettung().isEmpty());
 }
 
@@ -265,63 +281,48 @@ TEST_F(UmschreibenTest, AFailingStepOfARewriteInPlaceLeavesTheFileAsItWas)
     EXPECT_EQ(fremdSchreiben(beide).code, -1);
     EXPECT_FALSE(rettung().isEmpty());
     EXPECT_EQ(leseBytes(datei()), kNeu);
-    EXPECT_EQ(als(kMitglied, {"lesen", datei()}).ausgabe, "(wiederhergestellt)" + kAlt);
+    EXPECT_EQ(als(kMitglied, {"lesen", datei()}).ausgabe, "(Datei wiederhergestellt)" + kAlt);
     EXPECT_EQ(eintraege(root() + "/geteilt"), kUebrig);
 }
 
 // Station A holds its save just before it replaces the file; station B, which loaded the
 // same file, saves meanwhile. B waits for A's lock and then finds A's version: it
 // replaces nothing (its window asks), and A's record is in the file. Neither save is lost.
-// Also where A locks the folder, as the outsider's name takes the lock's place, and the
-// outsider removes his name while A saves: B makes a lock file only once A is done.
 TEST_F(UmschreibenTest, TwoStationsSavingAtOnceTakeOneLock)
 {
-    for (const bool fremdeSperre : {false, true}) {
-        SCOPED_TRACE(fremdeSperre ? "die Sperre eines Fremden fällt weg" : "Gruppenordner");
-        const QString ordner = root() + (fremdeSperre ? "/offen" : "/gruppe");
-        const QString termine = fremdeSperre
-                                    ? ordnerMitDatei(ordner, 0, 01777, kGruppe, 0660, "..Kalvomir 99.090388\r\nerster\r\n")
-                                    : ordnerMitDatei(ordner, kGruppe, 0770, kGruppe, 0660, "..Kalvomir 99.090388\r\nerster\r\n");
-        const QString sperre = ordner + "/.Dorvex.DzD.lock";
-        if (fremdeSperre) {
-            dateiAnlegen(sperre, "");
-            besitzUndRechte(sperre, kFremder.uid, kFremder.gid, 0666);
-        } else {
-            // An earlier save by another member made the lock file.
-            ASSERT_EQ(als(kZweites, {"speichern", termine, "vorher"}).code, 0);
-        }
+    const QString ordner = root() + "/gruppe";
+    const QString termine = ordnerMitDatei(ordner, kGruppe, 0770, kGruppe, 0660, "..Kalvomir 99.090388\r\nerster\r\n");
+    // An earlier save by another member made the lock file.
+    ASSERT_EQ(als(kZweites, {"speichern", termine, "vorher"}).code, 0);
 
-        const QString signale = root() + "/signale" + (fremdeSperre ? "-offen" : "");
-        QDir().mkpath(signale);
-        besitzUndRechte(signale, 0, 0, 0777);
-        const QString a = signale + "/station-a", b = signale + "/station-b";
-        QProcess stationA, stationB;
-        starten(stationA, kMitglied, {"speichern", termine, "von A"}, mit("FREMDER_SCHREIBER_WARTEN", a));
-        starten(stationB, kZweites, {"speichern", termine, "von B"}, mit("FREMDER_SCHREIBER_WARTEN", b));
-        ASSERT_TRUE(warteBis([&] { return QFile::exists(a + ".geladen") && QFile::exists(b + ".geladen"); }, 60000));
-        QFile(a + ".los").open(QIODevice::WriteOnly);
-        ASSERT_TRUE(warteBis([&] { return QFile::exists(a + ".bereit"); }, 60000));
-        if (fremdeSperre)
-            ASSERT_TRUE(QFile::remove(sperre));
-        QFile(b + ".los").open(QIODevice::WriteOnly);
-        // B must not get past A's lock while A holds it.
-        ASSERT_TRUE(warteBis(
-            [&] {
-                return QFile::exists(b + ".wartet") || stationB.state() == QProcess::NotRunning
-                       || QFile::exists(b + ".bereit");
-            },
-            60000));
-        EXPECT_FALSE(QFile::exists(b + ".bereit"));
-        EXPECT_TRUE(QFile::exists(b + ".wartet"));
-        QFile(a + ".weiter").open(QIODevice::WriteOnly);
-        QFile(b + ".weiter").open(QIODevice::WriteOnly);
+    const QString signale = root() + "/signale";
+    QDir().mkpath(signale);
+    besitzUndRechte(signale, 0, 0, 0777);
+    const QString a = signale + "/station-a", b = signale + "/station-b";
+    QProcess stationA, stationB;
+    starten(stationA, kMitglied, {"speichern", termine, "von A"}, mit("FREMDER_SCHREIBER_WARTEN", a));
+    starten(stationB, kZweites, {"speichern", termine, "von B"}, mit("FREMDER_SCHREIBER_WARTEN", b));
+    ASSERT_TRUE(warteBis([&] { return QFile::exists(a + ".geladen") && QFile::exists(b + ".geladen"); }, 60000));
+    QFile(a + ".los").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(warteBis([&] { return QFile::exists(a + ".bereit"); }, 60000));
+    QFile(b + ".los").open(QIODevice::WriteOnly);
+    // B must not get past A's lock while A holds it.
+    ASSERT_TRUE(warteBis(
+        [&] {
+            return QFile::exists(b + ".wartet") || stationB.state() == QProcess::NotRunning
+                   || QFile::exists(b + ".bereit");
+        },
+        60000));
+    EXPECT_FALSE(QFile::exists(b + ".bereit"));
+    EXPECT_TRUE(QFile::exists(b + ".wartet"));
+    QFile(a + ".weiter").open(QIODevice::WriteOnly);
+    QFile(b + ".weiter").open(QIODevice::WriteOnly);
 
-        const Ergebnis ergebnisA = beenden(stationA);
-        const Ergebnis ergebnisB = beenden(stationB);
-        EXPECT_EQ(ergebnisA.ausgabe, "ersetzt");
-        EXPECT_EQ(ergebnisB.ausgabe, "nicht ersetzt");
-        EXPECT_TRUE(leseBytes(termine).contains("von A\r\n"));
-    }
+    const Ergebnis ergebnisA = beenden(stationA);
+    const Ergebnis ergebnisB = beenden(stationB);
+    EXPECT_EQ(ergebnisA.ausgabe, "ersetzt");
+    EXPECT_EQ(ergebnisB.ausgabe, "nicht ersetzt");
+    EXPECT_TRUE(leseBytes(termine).contains("von A\r\n"));
 }
 
 // A lock that the saving station may not take: nothing is written, and the message says
@@ -371,17 +372,15 @@ TEST_F(UmschreibenTest, ASaveThatCannotTakeTheLockWritesNothingAndSaysWhy)
 
 // In a folder with the sticky bit, the record of a killed member stays after another
 // member put the old content back, as nobody but its maker may remove it. It ends there,
-// and nothing that anybody does to the folder afterwards makes it, or a copy of it, roll
-// the file back: every saved record stays.
+// and nothing that anybody does afterwards makes it, or a copy of it, roll the file back:
+// the member who kept the record's bytes and puts them back as his own file, once later
+// saves went through, rolls nothing back, and every saved record stays. Where his file,
+// or an outsider's, then takes the record's place, a member who may only rewrite the file
+// in place writes nothing, and the message says whose it is and what to do.
 TEST_F(UmschreibenTest, AStaleCopyNeverRollsTheFileBack)
 {
     const QString ordner = root() + "/offen";
     const QString termine = ordnerMitDatei(ordner, 0, 01777, kGruppe, 0660, "..Kalvomir 99.090388\r\nerster\r\n");
-    // The outsider made the lock first, readable and writable for all.
-    const QString sperre = ordner + "/.Dorvex.DzD.lock";
-    dateiAnlegen(sperre, "");
-    besitzUndRechte(sperre, kFremder.uid, kFremder.gid, 0666);
-
     ASSERT_EQ(als(kMitglied, {"speichern", termine, "Mitglied 1"}).code, 0);
     const QByteArray gespeichert = leseBytes(termine);
     ASSERT_EQ(als(kMitglied, {"schreiben", termine, "..Kalvomir 99.090388\r\nabgebrochen\r\n"},
@@ -392,36 +391,47 @@ TEST_F(UmschreibenTest, AStaleCopyNeverRollsTheFileBack)
     ASSERT_FALSE(kopie.isEmpty());
     const QString beiseite = root() + "/beiseite";
     ASSERT_TRUE(QFile::copy(kopie, beiseite));
-    EXPECT_EQ(als(kZweites, {"lesen", termine}).ausgabe, "(wiederhergestellt)" + gespeichert);
+    EXPECT_EQ(als(kZweites, {"lesen", termine}).ausgabe, "(Datei wiederhergestellt)" + gespeichert);
     // The record stays, as its maker's, but restores nothing any more.
     EXPECT_TRUE(QFile::exists(kopie));
     EXPECT_TRUE(rettung(termine).isEmpty());
 
+    // Saves in place, which keep the file's inode that the kept bytes name.
     QStringList saetze{"erster", "Mitglied 1"};
-    for (const auto& [wer, satz] : {std::pair{kZweites, "Zweites 1"}, {kErster, "Erster 1"}, {kZweites, "Zweites 2"}}) {
+    for (const auto& [wer, satz] :
+         {std::pair{kZweites, "Zweites 1"}, {kMitglied, "Mitglied 2"}, {kZweites, "Zweites 2"}}) {
         ASSERT_EQ(als(wer, {"speichern", termine, satz}).code, 0) << satz;
         saetze.append(satz);
     }
     const QByteArray zuletzt = leseBytes(termine);
-    // The outsider writes what he likes into the lock he made, and puts the old record
-    // back in the record's place, as his own file, once its maker removed it.
-    dateiAnlegen(sperre, QFile::encodeName(QFileInfo(kopie).fileName()));
-    ASSERT_TRUE(QFile::remove(kopie));
+    QFile::remove(kopie);
     ASSERT_TRUE(QFile::copy(beiseite, kopie));
-    besitzUndRechte(kopie, kFremder.uid, kFremder.gid, 0666);
+    besitzUndRechte(kopie, kMitglied.uid, kMitglied.gid, 0644);
 
-    const Ergebnis gelesen = als(kZweites, {"lesen", termine});
-    EXPECT_EQ(gelesen.ausgabe, zuletzt);
+    EXPECT_EQ(als(kZweites, {"lesen", termine}).ausgabe, zuletzt);
     EXPECT_EQ(leseBytes(termine), zuletzt);
-    for (const QString& s : saetze)
-        EXPECT_TRUE(zuletzt.contains(s.toLatin1() + "\r\n")) << s.toStdString();
-    // The member who may only rewrite the file in place needs the record's place, which
-    // the outsider's file now takes: nothing is written, and the message says whose it is.
-    const Ergebnis blockiert = als(kMitglied, {"speichern", termine, "Mitglied 2"});
-    EXPECT_EQ(blockiert.code, 3);
-    EXPECT_TRUE(QString::fromUtf8(blockiert.ausgabe).contains("ist eine Datei von »" + platform::benutzerName(kFremder.uid)))
-        << blockiert.ausgabe.toStdString();
-    EXPECT_EQ(leseBytes(termine), zuletzt);
+    ASSERT_EQ(als(kErster, {"speichern", termine, "Erster 1"}).code, 0);
+    saetze.append("Erster 1");
+    for (const QString& satz : saetze)
+        EXPECT_TRUE(leseBytes(termine).contains(satz.toLatin1() + "\r\n")) << satz.toStdString();
+
+    const QByteArray vorher = leseBytes(termine);
+    for (const Benutzer& wer : {kMitglied, kFremder}) {
+        SCOPED_TRACE(wer.name);
+        QFile::remove(kopie);
+        dateiAnlegen(kopie, wer.uid == kMitglied.uid ? leseBytes(beiseite) : QByteArray());
+        besitzUndRechte(kopie, wer.uid, wer.gid, 0644);
+        const Ergebnis blockiert = als(kZweites, {"speichern", termine, "Zweites 3"});
+        const QString text = QString::fromUtf8(blockiert.ausgabe);
+        EXPECT_EQ(blockiert.code, 3);
+        EXPECT_TRUE(text.contains("»" + kopie + "« ist eine Datei von »" + platform::benutzerName(wer.uid) + "«"))
+            << blockiert.ausgabe.toStdString();
+        EXPECT_TRUE(text.contains("Entfernen kann sie nur »" + platform::benutzerName(wer.uid)
+                                  + "« oder der Besitzer des Ordners, »" + platform::benutzerName(0) + "«"))
+            << blockiert.ausgabe.toStdString();
+        EXPECT_TRUE(text.contains("chmod 2770 " + ordner)) << blockiert.ausgabe.toStdString();
+        EXPECT_EQ(leseBytes(termine), vorher);
+    }
 }
 
 // A lock made before the file it guards exists (the archive's, at a first archiving)
@@ -494,82 +504,36 @@ TEST_F(UmschreibenTest, ALockMadeWhereANeighbourPlantedTheFileTakesTheFoldersRig
     }
 }
 
-// A process that holds the folder's flock, in a folder where everybody may make files: one
-// of the outsider, who may not write the file, or one that took it and ended, holds it in
-// place of no station's lock, so a lock file is made without it and the save goes through;
-// one of a member may be a station's, and the save says whose process holds what. Where
-// the outsider's name also takes the lock's place, the message says who may remove it,
-// and once it is gone the save goes through as it promised.
-TEST_F(UmschreibenTest, AFolderHeldByNoStationBlocksNoSaveAndAHeldOneSaysByWhom)
+// The lock is its file's alone: a process that holds the folder's flock, of the outsider
+// or of a member, or one that it left the lock to, keeps no save from making and taking
+// the lock file.
+TEST_F(UmschreibenTest, AFolderHeldByAnotherProcessBlocksNoSave)
 {
     const QString ordner = root() + "/offen";
     const QByteArray anfang = "..Kalvomir 99.090388\r\nerster\r\n";
     const QString termine = ordnerMitDatei(ordner, 0, 01777, kGruppe, 0660, anfang);
     const QString sperre = ordner + "/.Dorvex.DzD.lock";
-    const QProcessEnvironment sofort = mit("FREMDER_SCHREIBER_WARTEZEIT", "0");
-    struct Fall {
-        const char* name;
-        Benutzer halter;
-        bool ueberlassen;
-        bool fremdeSperre;  // the outsider's file takes the lock's place
-        bool geht;
-    } const faelle[] = {
-        {"Prozess des Fremden", kFremder, false, false, true},
-        {"Sperre einem Kind überlassen", kFremder, true, false, true},
-        {"Prozess eines Mitglieds", kMitglied, false, false, false},
-        {"Prozess des Fremden, seine Datei an der Stelle der Sperre", kFremder, false, true, false},
-    };
-    for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.name);
+    for (const auto& [halter, ueberlassen] : {std::pair{kFremder, false}, {kFremder, true}, {kMitglied, false}}) {
+        SCOPED_TRACE(std::string(halter.name) + (ueberlassen ? ", einem Kind überlassen" : ""));
         dateiAnlegen(termine, anfang);
         QFile::remove(sperre);
-        if (f.fremdeSperre) {
-            dateiAnlegen(sperre, "");
-            besitzUndRechte(sperre, kFremder.uid, kFremder.gid, 0644);
-        }
-        const OrdnerHalter halter(f.halter, ordner, f.ueberlassen);
-        ASSERT_TRUE(halter.haelt());
-        const Ergebnis e = als(kZweites, {"speichern", termine, "gespeichert"}, sofort);
-        if (f.geht) {
-            EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
-            EXPECT_TRUE(leseBytes(termine).contains("gespeichert\r\n"));
-            EXPECT_EQ(dateiStand(sperre).st_gid, kGruppe);
-            continue;
-        }
-        const QString text = QString::fromUtf8(e.ausgabe);
-        const QString prozess = "der Prozess " + QString::number(halter.nehmer()) + " von »"
-                                + platform::benutzerName(f.halter.uid) + "«";
-        EXPECT_EQ(e.code, 3);
-        EXPECT_TRUE(text.contains("Die Sperre »" + sperre + "«")) << e.ausgabe.toStdString();
-        EXPECT_TRUE(text.contains(prozess)) << e.ausgabe.toStdString();
-        EXPECT_TRUE(text.contains("beenden kann ihn nur »" + platform::benutzerName(f.halter.uid) + "« oder »root«"))
-            << e.ausgabe.toStdString();
-        EXPECT_EQ(leseBytes(termine), anfang);
-        if (!f.fremdeSperre) {
-            EXPECT_TRUE(text.contains("gibt es noch nicht; angelegt wird sie nur unter der Sperre des Ordners »" + ordner))
-                << e.ausgabe.toStdString();
-            EXPECT_FALSE(QFile::exists(sperre));
-            continue;
-        }
-        EXPECT_TRUE(text.contains("gehört »" + platform::benutzerName(kFremder.uid) + "«")) << e.ausgabe.toStdString();
-        EXPECT_TRUE(text.contains("Entfernen kann die Sperre nur »" + platform::benutzerName(kFremder.uid)
-                                  + "« oder der Besitzer des Ordners, »" + platform::benutzerName(0)
-                                  + "«; danach wird wieder geschrieben"))
-            << e.ausgabe.toStdString();
-        ASSERT_TRUE(QFile::remove(sperre));
-        const Ergebnis danach = als(kZweites, {"speichern", termine, "danach"}, sofort);
-        EXPECT_EQ(danach.code, 0) << danach.ausgabe.toStdString();
-        EXPECT_TRUE(leseBytes(termine).contains("danach\r\n"));
+        const OrdnerHalter gehalten(halter, ordner, ueberlassen);
+        ASSERT_TRUE(gehalten.haelt());
+        const Ergebnis e = als(kZweites, {"speichern", termine, "gespeichert"}, mit("FREMDER_SCHREIBER_WARTEZEIT", "0"));
+        EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+        EXPECT_TRUE(leseBytes(termine).contains("gespeichert\r\n"));
+        EXPECT_EQ(dateiStand(sperre).st_gid, kGruppe);
     }
 }
 
 // Whatever somebody put in the lock's place before any member saved, in a folder where
 // everybody may make files: a link to a member's private file, a second name of it, a
 // pipe, a folder, a file of his own. Made by the outsider, who may not write the file, it
-// is no station's lock: the members save all the same. Made by a member, it may be his
-// lock: the save writes nothing and says what blocks it, whose it is and who may remove
-// it. Nothing hangs, and the private file keeps its content and rights.
-TEST_F(UmschreibenTest, ASquattedLockBlocksNoSaveWithoutSayingWhose)
+// is no station's lock; made by a member, it may be his lock, but not one to take. The
+// save writes nothing and says what blocks it, whose it is, who may remove it and how to
+// make the folder one where this cannot happen; only a member's lock file that every
+// member may open is taken. Nothing hangs, and the private file keeps its content and rights.
+TEST_F(UmschreibenTest, ASquattedLockStopsTheSaveAndSaysWhoseItIs)
 {
     const QString ordner = root() + "/offen";
     const QByteArray anfang = "..Kalvomir 99.090388\r\nerster\r\n";
@@ -587,17 +551,18 @@ TEST_F(UmschreibenTest, ASquattedLockBlocksNoSaveWithoutSayingWhose)
             return ::chmod(s.constData(), modus);
         };
     };
+    const QString schreibtNicht = "der »" + termine + "« nicht schreiben darf";
     struct Fall {
         const char* name;
         std::function<int()> anlegen;
         Benutzer von;
-        const char* blockiert;  // the words of the message, "" where the save goes through
+        QString blockiert;  // the words of the message, "" where the save goes through
     } const faelle[] = {
-        {"Verknüpfung", [&] { return ::symlink(o.constData(), s.constData()); }, kFremder, ""},
-        {"Pipe", [&] { return ::mkfifo(s.constData(), 0666); }, kFremder, ""},
-        {"Ordner", [&] { return ::mkdir(s.constData(), 0700); }, kFremder, ""},
-        {"eigene Datei 0600", datei(0600), kFremder, ""},
-        {"eigene Datei 0644", datei(0644), kFremder, ""},
+        {"Verknüpfung", [&] { return ::symlink(o.constData(), s.constData()); }, kFremder, "ist eine Verknüpfung auf »" + opfer},
+        {"Pipe", [&] { return ::mkfifo(s.constData(), 0666); }, kFremder, "ist eine Pipe"},
+        {"Ordner", [&] { return ::mkdir(s.constData(), 0700); }, kFremder, "ist ein Ordner"},
+        {"eigene Datei 0600", datei(0600), kFremder, schreibtNicht},
+        {"eigene Datei 0666", datei(0666), kFremder, schreibtNicht},
         {"zweiter Name", [&] { return ::link(o.constData(), s.constData()); }, kMitglied, "ist ein zweiter Name einer anderen Datei"},
         {"Pipe eines Mitglieds", [&] { return ::mkfifo(s.constData(), 0666); }, kMitglied, "ist eine Pipe"},
         {"Datei eines Mitglieds, 0600", datei(0600), kMitglied, "die Sie nicht öffnen dürfen"},
@@ -609,17 +574,18 @@ TEST_F(UmschreibenTest, ASquattedLockBlocksNoSaveWithoutSayingWhose)
         ASSERT_EQ(f.anlegen(), 0);
         ASSERT_EQ(::lchown(s.constData(), f.von.uid, f.von.gid), 0);
         const Ergebnis e = als(kZweites, {"speichern", termine, "gespeichert"});
-        if (QByteArray(f.blockiert).isEmpty()) {
+        if (f.blockiert.isEmpty()) {
             EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
             EXPECT_TRUE(leseBytes(termine).contains("gespeichert\r\n"));
         } else {
             const QString text = QString::fromUtf8(e.ausgabe);
             EXPECT_EQ(e.code, 3);
             EXPECT_TRUE(text.contains("Die Sperre »" + sperre + "«")) << e.ausgabe.toStdString();
-            EXPECT_TRUE(text.contains(QString::fromUtf8(f.blockiert))) << e.ausgabe.toStdString();
+            EXPECT_TRUE(text.contains(f.blockiert)) << e.ausgabe.toStdString();
             EXPECT_TRUE(text.contains("Entfernen kann sie nur »" + platform::benutzerName(f.von.uid)
                                       + "« oder der Besitzer des Ordners, »" + platform::benutzerName(0) + "«"))
                 << e.ausgabe.toStdString();
+            EXPECT_TRUE(text.contains("chmod 2770 " + ordner)) << e.ausgabe.toStdString();
             EXPECT_EQ(leseBytes(termine), anfang);
         }
         EXPECT_EQ(als(kZweites, {"lesen", termine}).code, 0);
@@ -630,9 +596,10 @@ TEST_F(UmschreibenTest, ASquattedLockBlocksNoSaveWithoutSayingWhose)
 }
 
 // A crash record that is not the interrupted rewrite's own: made by one who may not write
-// the file, cut short, changed, of a file replaced since, or a link, a second name or a
-// pipe in its place. Nothing of it goes into the file or is read as its content, and
-// nothing hangs; the record that is the rewrite's own puts the old content back.
+// the file, cut short, changed, of a file replaced since, kept by a member and put back
+// after the file changed, or a link, a second name or a pipe in its place. Nothing of it
+// goes into the file or is read as its content, and nothing hangs; the record that is the
+// rewrite's own puts the old content back.
 TEST_F(UmschreibenTest, ACrashRecordThatIsNotTheRewritesOwnRestoresNothing)
 {
     const QByteArray aktuell = "aktuell\r\n";
@@ -664,6 +631,12 @@ TEST_F(UmschreibenTest, ACrashRecordThatIsNotTheRewritesOwnRestoresNothing)
              besitzUndRechte(datei(), kErster.uid, kErster.gid, 0666);
          },
          false},
+        {"zurückgelegt",
+         [&](const QString& k) {
+             ASSERT_TRUE(QFile::rename(k, geheim) && QFile::copy(geheim, k));
+             besitzUndRechte(k, kMitglied.uid, kMitglied.gid, 0644);
+         },
+         false},
         {"Verknüpfung", [&](const QString& k) { ASSERT_TRUE(QFile::rename(k, geheim) && QFile::link(geheim, k)); }, false},
         {"zweiter Name",
          [&](const QString& k) {
@@ -678,9 +651,9 @@ TEST_F(UmschreibenTest, ACrashRecordThatIsNotTheRewritesOwnRestoresNothing)
         SCOPED_TRACE(f.name);
         platform::dateiBytesSchreiben(datei(), kAlt);
         QFile::remove(geheim);
-        // Killed once its record is whole, before the file changed; the file changes
-        // in place afterwards, so that a record put back would show.
-        ASSERT_EQ(fremdSchreiben(mit("FREMDER_SCHREIBER_HALT", nummer(Schritt::Sicherung))).code, -1);
+        // Killed once its record is whole, before the file's content changed; the file
+        // changes in place afterwards, so that a record put back would show.
+        ASSERT_EQ(fremdSchreiben(mit("FREMDER_SCHREIBER_HALT", nummer(Schritt::Schreiben))).code, -1);
         const QString kopie = rettung();
         ASSERT_FALSE(kopie.isEmpty());
         dateiAnlegen(datei(), aktuell);
@@ -688,7 +661,7 @@ TEST_F(UmschreibenTest, ACrashRecordThatIsNotTheRewritesOwnRestoresNothing)
         const QByteArray vorher = QFile::exists(geheim) ? leseBytes(geheim) : QByteArray();
 
         const Ergebnis gelesen = als(kErster, {"lesen", datei()});
-        EXPECT_EQ(gelesen.ausgabe, f.stelltHer ? "(wiederhergestellt)" + kAlt : aktuell);
+        EXPECT_EQ(gelesen.ausgabe, f.stelltHer ? "(Datei wiederhergestellt)" + kAlt : aktuell);
         EXPECT_EQ(leseBytes(datei()), f.stelltHer ? kAlt : aktuell);
         if (QFile::exists(geheim))
             EXPECT_EQ(leseBytes(geheim), vorher);
@@ -753,25 +726,31 @@ TEST_F(UmschreibenTest, ARestoreInsideAHeldLockEndsTheRecordAndTellsOnceAfterwar
 {
     ASSERT_EQ(fremdSchreiben(mit("FREMDER_SCHREIBER_HALT", nummer(Schritt::Kuerzen))).code, -1);
     ASSERT_FALSE(rettung().isEmpty());
-    QStringList gemeldet;
-    platform::setWiederhergestelltMelden([&gemeldet](const QString& datei, bool wiederhergestellt) {
-        gemeldet.append(datei + (wiederhergestellt ? " ganz" : " unvollständig"));
-    });
-    const auto zurueck = qScopeGuard([] { platform::setWiederhergestelltMelden({}); });
+    const auto titel = [this] {
+        QStringList t;
+        for (const platform::DialogAnfrage& a : dialoge->gezeigt)
+            t.append(a.titel);
+        return t;
+    };
     {
         const platform::DateiSperre aussen(datei());
         EXPECT_EQ(platform::dateiBytesLesen(datei()), kAlt);
         EXPECT_EQ(platform::dateiBytesLesen(datei()), kAlt);
         EXPECT_TRUE(rettung().isEmpty());
-        EXPECT_TRUE(gemeldet.isEmpty());
+        EXPECT_TRUE(titel().isEmpty());
     }
-    EXPECT_EQ(gemeldet, QStringList{datei() + " ganz"});
+    EXPECT_EQ(titel(), QStringList{"Datei wiederhergestellt"});
+    // It names the file, whose record it was, and the record.
+    const QString text = dialoge->meldungen().value(0);
+    EXPECT_TRUE(text.contains("»" + datei() + "«")) << text.toStdString();
+    EXPECT_TRUE(text.contains("ein Programm von »" + platform::benutzerName(kFremder.uid) + "«")) << text.toStdString();
+    EXPECT_TRUE(text.contains(".Dorvex.DzD.rettung")) << text.toStdString();
     EXPECT_EQ(leseBytes(datei()), kAlt);
 }
 
 // A restore that cannot take the lock, or the file's content lock (another descriptor
 // holds it shared): it waits, gives up, and writes no byte; the reader reads the old
-// content from the record, which stays for the next program.
+// content from the record and says so, and the record stays for the next program.
 TEST_F(UmschreibenTest, ARestoreThatCannotTakeItsLocksWritesNothing)
 {
     for (const bool sperrdatei : {true, false}) {
@@ -785,12 +764,12 @@ TEST_F(UmschreibenTest, ARestoreThatCannotTakeItsLocksWritesNothing)
         ASSERT_EQ(::flock(gehalten.handle(), LOCK_SH), 0);
 
         const Ergebnis gelesen = als(kMitglied, {"lesen", datei()}, mit("FREMDER_SCHREIBER_WARTEZEIT", "0"));
-        EXPECT_EQ(gelesen.ausgabe, kAlt);
+        EXPECT_EQ(gelesen.ausgabe, "(Datei unterbrochen)" + kAlt);
         EXPECT_EQ(leseBytes(datei()), halb);
         EXPECT_FALSE(rettung().isEmpty());
 
         gehalten.close();
-        EXPECT_EQ(als(kMitglied, {"lesen", datei()}).ausgabe, "(wiederhergestellt)" + kAlt);
+        EXPECT_EQ(als(kMitglied, {"lesen", datei()}).ausgabe, "(Datei wiederhergestellt)" + kAlt);
         EXPECT_TRUE(rettung().isEmpty());
     }
 }

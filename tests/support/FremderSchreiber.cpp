@@ -14,7 +14,8 @@
 // it prints "ersetzt" or "nicht ersetzt". "zugriff" prints a line of "r" and "w" for the
 // rights the user has on each file, "-" for a right missing. "sperren" takes the lock a
 // write of the file takes, and gives it back. A read prints the content, and
-// "(wiederhergestellt)" first where the old content of a write that died came back.
+// "(Datei wiederhergestellt)" first where the old content of a write that died came back,
+// and the title of any other notice of the file layer likewise.
 // Environment, for the tests of a write's steps:
 //   FREMDER_SCHREIBER_HALT=N          the process kills itself at step N of a rewrite in place
 //   FREMDER_SCHREIBER_HALT_SICHERUNG=N  the same in the rewrite in place of the backup
@@ -33,7 +34,7 @@
 // Exit code 0 when done, 2 when the change of user is refused, 3 when the file operation
 // fails (printing the error's number and text), 4 when "speichern" replaced nothing.
 
-#include "platform/Dateirechte.h"
+#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
 #include "platform/DateiSchreiben.h"
@@ -113,8 +114,13 @@ int main(int argc, char** argv)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != test)
         return 1;
-    platform::setWiederhergestelltMelden([](const QString&, bool wiederhergestellt) {
-        std::printf(wiederhergestellt ? "(wiederhergestellt)" : "(unvollstaendig)");
+    // What the file layer tells the user (a restored file, a record read, a backup passed
+    // over) comes first in the output, by its title.
+    platform::setDialogBackend([](const platform::DialogAnfrage& a) {
+        std::printf("(%s)", a.titel.toUtf8().constData());
+        platform::DialogAntwort antwort;
+        antwort.knopf = platform::vorgabeKnopf(a.stil);
+        return antwort;
     });
     if (const QByteArray maske = umgebung("FREMDER_SCHREIBER_UMASK"); !maske.isEmpty())
         ::umask(mode_t(maske.toUInt(nullptr, 8)));

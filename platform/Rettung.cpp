@@ -66,8 +66,8 @@ bool spaeter(const timespec& a, const timespec& b)
 }
 
 // The record that a writer of the open file `datei` left when it died: a whole header that
-// names the file, a copy of the length it names, made by one who keeps the file, and the
-// file changed after it. Its descriptor, else -1 (errno EINVAL for one that is there but
+// names the file, a copy of the length it names, made by one who keeps the file, with the
+// file's rights, and the file changed after it. Its descriptor, else -1 (errno EINVAL for one that is there but
 // restores nothing); its length and owner in the arguments.
 int toteRettung(const Ort& ort, int datei, off_t& laenge, uid_t& besitzer)
 {
@@ -75,10 +75,16 @@ int toteRettung(const Ort& ort, int datei, off_t& laenge, uid_t& besitzer)
     struct stat j {}, d {};
     if (::lstat(pfad.constData(), &j) != 0 || j.st_size < kKopf)
         return -1;
-    // To write where this program may, so that it can end the record.
+    // A record has the file's rights: one that this program may write the file but not the
+    // record was made for nobody who writes the file as it is now.
     Deskriptor fd(eigeneDateiOeffnen(pfad, O_RDWR));
-    if (fd.fd() < 0 && (errno == EACCES || errno == EROFS))
+    if (fd.fd() < 0 && (errno == EACCES || errno == EROFS)) {
+        if (::access(ort.voll.constData(), W_OK) == 0) {
+            errno = EINVAL;
+            return -1;
+        }
         fd.setzen(eigeneDateiOeffnen(pfad, O_RDONLY));
+    }
     char p[kKopf];
     if (fd.fd() < 0 || ::fstat(fd.fd(), &j) != 0 || ::fstat(datei, &d) != 0 || ::pread(fd.fd(), p, kKopf, 0) != kKopf
         || std::memcmp(p, kMarke, sizeof kMarke) != 0 || qFromLittleEndian<quint64>(p + 32) != summe(p, 32)
@@ -306,11 +312,17 @@ bool unterbrochenesSchreibenBeheben(const QString& pfad)
     uid_t wer = 0;
     const Deskriptor j(toteRettung(ort, datei.fd(), laenge, wer));
     if (j.fd() < 0) {
-        // A record that restores nothing ends where this program may remove it, else it
-        // is passed over; one that it cannot even look at may be a record that restores.
-        if (errno == EINVAL && ::lstat(rettungsPfad(ort).constData(), &st) == 0 && !S_ISDIR(st.st_mode)
-            && darfErsetzen(ort.ordner, st))
-            ::unlink(rettungsPfad(ort).constData());
+        // A record that restores nothing ends where this program may write or remove it,
+        // before the file changes again; else it is passed over. One that it cannot even
+        // look at may be a record that restores.
+        if (errno == EINVAL) {
+            const Deskriptor r(eigeneDateiOeffnen(rettungsPfad(ort), O_RDWR));
+            if (r.fd() >= 0)
+                beenden(r.fd(), ort);
+            else if (::lstat(rettungsPfad(ort).constData(), &st) == 0 && !S_ISDIR(st.st_mode)
+                     && darfErsetzen(ort.ordner, st))
+                ::unlink(rettungsPfad(ort).constData());
+        }
         return false;
     }
     int e = kopieren(j.fd(), kKopf, datei.fd(), 0, laenge);

@@ -12,7 +12,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QScopeGuard>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <functional>
@@ -910,4 +910,182 @@ TEST_F(UmschreibenTest, ALongNameIsSavedAndOneTooLongIsToldSo)
         EXPECT_EQ(f.nummer(), platform::ErrDateinameUngueltig);
         EXPECT_TRUE(f.text().contains("ist zu lang")) << f.text().toStdString();
     }
+}
+
+// Killed at any call of a member's save that makes or changes a file in the folder (each
+// call of fchown, fchmod, fsetxattr, copy_file_range, pwrite64, fsync, ftruncate, linkat,
+// rename and unlink in turn), in a group folder with the sticky bit, where the member
+// makes the locks and the backup and rewrites the file in place under a crash record:
+// whatever the killed save left stops no other member. The next member's save goes
+// through, the file holds one whole version with his record, and no record is left that
+// restores anything.
+TEST_F(UmschreibenTest, AMembersSaveKilledAtAnyCallStopsNoOtherMember)
+{
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace fehlt";
+    const QString ordner = root() + "/gruppe";
+    const QByteArray anfang = "..Kalvomir 99.090388\r\nerster\r\n";
+    for (const char* aufruf :
+         {"fchown", "fchmod", "fsetxattr", "copy_file_range", "pwrite64", "fsync", "ftruncate", "linkat", "rename", "unlink"}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::string(aufruf) + " #" + std::to_string(n));
+            QProcess::execute("rm", {"-rf", ordner});
+            const QString termine = ordnerMitDatei(ordner, kGruppe, 01770, kGruppe, 0660, anfang);
+            QProcess getoetet;
+            getoetet.start(strace, {"-f", "-qq", "-o", "/dev/null", "-e", QStringLiteral("trace=") + aufruf, "-e",
+                                    QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(aufruf).arg(n),
+                                    QStringLiteral(DORVEX_FREMDER_SCHREIBER), QString::number(kMitglied.uid),
+                                    QString::number(kMitglied.gid), kMitglied.gruppen, "speichern", termine, "neu"});
+            ASSERT_TRUE(getoetet.waitForFinished(120000));
+            const bool durch = getoetet.exitStatus() == QProcess::NormalExit;
+            if (durch)
+                ASSERT_EQ(getoetet.readAllStandardOutput(), "ersetzt");
+
+            const Ergebnis danach = als(kZweites, {"speichern", termine, "zweites"});
+            EXPECT_EQ(danach.code, 0) << danach.ausgabe.toStdString();
+            const QByteArray inhalt = leseBytes(termine);
+            EXPECT_TRUE(inhalt == anfang + "zweites\r\n" || inhalt == anfang + "neu\r\nzweites\r\n") << inhalt.toStdString();
+            EXPECT_TRUE(rettung(termine).isEmpty());
+            EXPECT_TRUE(rettung(ordner + "/Dorvex.BAK").isEmpty());
+            if (durch)
+                break;
+        }
+    }
+}
+
+// A crash record exists only while its writer holds the file alone. Held at each step of a
+// rewrite in place, the writer has either no record beside the file or keeps every reader
+// out; a reader that comes meanwhile gets the old or the new content whole, and nothing
+// to say about a record.
+TEST_F(UmschreibenTest, AnHonestReadDuringARewriteNeverFindsItsRecord)
+{
+    const QString signale = root() + "/signale";
+    QDir().mkpath(signale);
+    besitzUndRechte(signale, 0, 0, 0777);
+    for (const Schritt s : {Schritt::Pruefen, Schritt::Reservieren, Schritt::Sicherung, Schritt::Rettungskopie,
+                            Schritt::Schreiben, Schritt::Kuerzen, Schritt::Syncen, Schritt::Aufraeumen}) {
+        SCOPED_TRACE(int(s));
+        platform::dateiBytesSchreiben(datei(), kAlt);
+        const QString schreiber = signale + "/schreiber" + nummer(s);
+        QProcessEnvironment halten = mit("FREMDER_SCHREIBER_WARTEN", schreiber);
+        halten.insert("FREMDER_SCHREIBER_HALTEN", nummer(s));
+        QProcess schreiben, lesen;
+        starten(schreiben, kFremder, {"schreiben", datei(), QString::fromLatin1(kNeu), sicherung()}, halten);
+        ASSERT_TRUE(warteBis([&] { return QFile::exists(schreiber + ".bereit"); }, 60000));
+        if (!rettung().isEmpty()) {
+            QFile gelesen(datei());
+            ASSERT_TRUE(gelesen.open(QIODevice::ReadOnly));
+            EXPECT_NE(::flock(gelesen.handle(), LOCK_SH | LOCK_NB), 0);
+        }
+        starten(lesen, kMitglied, {"lesen", datei()});
+        QFile(schreiber + ".weiter").open(QIODevice::WriteOnly);
+        EXPECT_EQ(beenden(schreiben).code, 0);
+        const QByteArray ausgabe = beenden(lesen).ausgabe;
+        EXPECT_TRUE(ausgabe == kAlt || ausgabe == kNeu) << ausgabe.toStdString();
+    }
+}
+
+// In a folder that everybody may write, an outsider who may not even read the file puts
+// an entry at the backup's name before the first backup exists: a link to a member's
+// private file, a dangling link into his home, a second name of a private file of his
+// own, a pipe, a folder, a huge file, a private file of his own there. No save stops: the owner's and a
+// member's go through without a fresh backup and say so; the entry and the member's home
+// stay as they were.
+TEST_F(UmschreibenTest, AnOutsidersEntryAtTheBackupsNameStopsNoSave)
+{
+    const QString ordner = root() + "/offen";
+    const QByteArray anfang = "..Kalvomir 99.090388\r\nerster\r\n";
+    const QString termine = ordnerMitDatei(ordner, 0, 01777, kGruppe, 0660, anfang);
+    const QString bak = ordner + "/Dorvex.BAK";
+    const QByteArray b = QFile::encodeName(bak);
+    const QString heim = root() + "/heim";
+    QDir().mkpath(heim);
+    const QString privat = heim + "/privat.txt";
+    dateiAnlegen(privat, "privat\n");
+    besitzUndRechte(privat, kMitglied.uid, kMitglied.gid, 0600);
+    const QByteArray p = QFile::encodeName(privat);
+    struct Fall {
+        const char* name;
+        std::function<int()> anlegen;
+    } const faelle[] = {
+        {"Verknüpfung", [&] { return ::symlink(p.constData(), b.constData()); }},
+        {"Verknüpfung ins Leere", [&] { return ::symlink(QFile::encodeName(heim + "/.bashrc").constData(), b.constData()); }},
+        {"zweiter Name", [&] {
+             const QString eigen = root() + "/fremd.txt";
+             dateiAnlegen(eigen, "fremd\n");
+             besitzUndRechte(eigen, kFremder.uid, kFremder.gid, 0600);
+             return ::link(QFile::encodeName(eigen).constData(), b.constData());
+         }},
+        {"Pipe", [&] { return ::mkfifo(b.constData(), 0666); }},
+        {"Ordner", [&] { return ::mkdir(b.constData(), 0777); }},
+        {"große Datei", [&] { return QFile(bak).open(QIODevice::WriteOnly) && QFile::resize(bak, qint64(2) << 30) ? 0 : -1; }},
+        {"eigene Datei 0600", [&] { return QFile(bak).open(QIODevice::WriteOnly) ? ::chmod(b.constData(), 0600) : -1; }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        dateiAnlegen(termine, anfang);
+        ASSERT_EQ(f.anlegen(), 0);
+        ASSERT_EQ(::lchown(b.constData(), kFremder.uid, kFremder.gid), 0);
+        struct stat vorher {};
+        ASSERT_EQ(::lstat(b.constData(), &vorher), 0);
+        for (const auto& [wer, satz] : {std::pair{kErster, "vom Besitzer"}, {kMitglied, "vom Mitglied"}}) {
+            const Ergebnis e = als(wer, {"speichern", termine, satz});
+            EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+            EXPECT_TRUE(e.ausgabe.startsWith("(Sicherungskopie nicht erneuert)")) << e.ausgabe.toStdString();
+            EXPECT_TRUE(leseBytes(termine).contains(QByteArray(satz) + "\r\n"));
+        }
+        struct stat nachher {};
+        ASSERT_EQ(::lstat(b.constData(), &nachher), 0);
+        EXPECT_EQ(nachher.st_ino, vorher.st_ino);
+        EXPECT_EQ(nachher.st_size, vorher.st_size);
+        EXPECT_EQ(eintraege(heim), QStringList{"privat.txt"});
+        EXPECT_EQ(leseBytes(privat), "privat\n");
+        QProcess::execute("rm", {"-rf", bak});
+    }
+}
+
+// The owner of a group folder turns the data file into a link to a member's private file,
+// or to a missing file in his home: the member's read does not follow it, and his save
+// writes nothing of his, neither into the file it leads to nor beside it.
+TEST_F(UmschreibenTest, TheFolderOwnersLinkWritesNothingOfAMembers)
+{
+    const QString ordner = root() + "/gruppe";
+    const QString termine = ordnerMitDatei(ordner, kGruppe, 0770, kGruppe, 0660, kAlt);
+    besitzUndRechte(ordner, kErster.uid, kGruppe, 0770);
+    const QString heim = root() + "/heim";
+    QDir().mkpath(heim);
+    const QString privat = heim + "/privat.txt";
+    dateiAnlegen(privat, "privat\n");
+    besitzUndRechte(privat, kMitglied.uid, kMitglied.gid, 0600);
+    besitzUndRechte(heim, kMitglied.uid, kMitglied.gid, 0711);
+    for (const QString& ziel : {privat, heim + "/.bashrc"}) {
+        SCOPED_TRACE(ziel.toStdString());
+        QFile::remove(termine);
+        ASSERT_TRUE(QFile::link(ziel, termine));
+        ASSERT_EQ(::lchown(QFile::encodeName(termine).constData(), kErster.uid, kGruppe), 0);
+        const Ergebnis gelesen = als(kMitglied, {"lesen", termine});
+        EXPECT_EQ(gelesen.code, 3);
+        EXPECT_TRUE(QString::fromUtf8(gelesen.ausgabe).contains("das Programm folgt ihr nicht")) << gelesen.ausgabe.toStdString();
+        const Ergebnis gespeichert = als(kMitglied, {"schreiben", termine, QString::fromLatin1(kNeu), ordner + "/Dorvex.BAK"});
+        EXPECT_EQ(gespeichert.code, 0) << gespeichert.ausgabe.toStdString();
+        EXPECT_EQ(leseBytes(termine), kNeu);
+        EXPECT_EQ(eintraege(heim), QStringList{"privat.txt"});
+        EXPECT_EQ(leseBytes(privat), "privat\n");
+        EXPECT_EQ(dateiStand(privat).st_mode & 07777, 0600u);
+    }
+}
+
+// A data file that the members may write but not read: the lock made beside it (the
+// archive's, at a first archiving) opens for its maker and for every other member.
+TEST_F(UmschreibenTest, ALockBesideAFileThatItsWritersMayNotReadServesThem)
+{
+    const QString ordner = root() + "/gruppe";
+    const QString termine = ordnerMitDatei(ordner, kGruppe, 0770, kGruppe, 0220);
+    const QProcessEnvironment daten = mit("FREMDER_SCHREIBER_DATEN", termine);
+    for (const Benutzer& b : {kMitglied, kZweites, kMitglied}) {
+        const Ergebnis e = als(b, {"sperren", ordner + "/Dorvex.Old"}, daten);
+        EXPECT_EQ(e.code, 0) << b.name << ": " << e.ausgabe.toStdString();
+    }
+    EXPECT_EQ(dateiStand(ordner + "/.Dorvex.Old.lock").st_mode & 07777, 0220u);
 }

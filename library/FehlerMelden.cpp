@@ -5,6 +5,7 @@
 #include "library/Text.h"
 #include "library/Ton.h"
 #include "platform/Clock.h"
+#include "platform/Dateiort.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
@@ -65,6 +66,10 @@ QString FehlerTip(int nummer, const QString& ursache)
     if (nummer == platform::ErrZugriffVerweigert && ursache.contains(platform::SperreAnderswoGehalten))
         return QStringLiteral("Tip: Ein anderes Programm oder eine andere Station speichert die Datei gerade. "
                               "Versuchen Sie es in einem Moment noch einmal.");
+    // An entry that another user put where the program writes or reads is no wrong name.
+    if (ursache.contains(platform::EintragEntfernen))
+        return QStringLiteral("Tip: Den Eintrag hat jemand anderes dorthin gestellt; lassen Sie ihn entfernen, wie "
+                              "oben beschrieben.");
     switch (nummer) {
     case 482: return QStringLiteral("Tip: Ist der Drucker angeschaltet?");
     case 52:

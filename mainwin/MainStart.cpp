@@ -54,7 +54,8 @@ void Main::Form_Load()
             platform::MsgBox(fehlt, platform::vbExclamation | platform::vbOKOnly, store::KeinDatenOrdnerTitel);
     });
     Fehlerfalle::still([] { library::NurLesenPruefen(); });
-    if (nebenOffenerKopie)
+    // A station that may not write the data folder writes nothing there and asks nothing.
+    if (nebenOffenerKopie || !store::DatenBeschreibbar())
         library::NurLesenSetzen(true);
     Fehlerfalle::still([] { library::NetzReservierung(1, QString()); });
     Fehlerfalle::still([] { library::StartStatistik(); });

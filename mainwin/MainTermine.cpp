@@ -118,16 +118,23 @@ bool Main::fremdeFassungFragen(const store::TerminDateiStand& bekannt, const sto
     const QString datei = platform::vorhandeneDatei(store::TerminDatei());
     const QString sicherung = library::SicherungsDatei(datei);
     const QString seit = gespeichert ? QStringLiteral("seit dem letzten Speichern") : QStringLiteral("seit dem Laden");
-    QString text = QStringLiteral("Die Termindatei »") + datei + QStringLiteral("« wurde ") + seit
-                   + QStringLiteral(" von einem anderen Programm oder an einer anderen Station ")
-                   + (bekannt.vorhanden ? QStringLiteral("geändert") : QStringLiteral("angelegt"));
-    if (jetzt.geaendert.isValid())
+    // A load that could not read the file knows no version of it to compare with.
+    const bool nichtGelesen = !gespeichert && bekannt.vorhanden && bekannt.knoten == 0;
+    QString text = QStringLiteral("Die Termindatei »") + datei
+                   + (nichtGelesen ? QStringLiteral("« konnte beim Laden nicht gelesen werden; ihre Termine fehlen in "
+                                                    "diesem Fenster")
+                                   : QStringLiteral("« wurde ") + seit
+                                         + QStringLiteral(" von einem anderen Programm oder an einer anderen Station ")
+                                         + (bekannt.vorhanden ? QStringLiteral("geändert") : QStringLiteral("angelegt")));
+    if (jetzt.geaendert.isValid() && !nichtGelesen)
         text += QStringLiteral(" (zuletzt am ") + jetzt.geaendert.toString(QStringLiteral("dd.MM.yyyy"))
                 + QStringLiteral(" um ") + jetzt.geaendert.toString(QStringLiteral("HH:mm")) + QStringLiteral(" Uhr)");
-    text += QStringLiteral(".\r\n\r\nWenn Sie jetzt speichern, ersetzen die Termine dieses Fensters die andere "
-                           "Fassung; was dort geändert wurde, fehlt dann in der Termindatei. Die andere Fassung bleibt "
-                           "in »")
-            + sicherung
+    text += nichtGelesen ? QStringLiteral(".\r\n\r\nWenn Sie jetzt speichern, ersetzen die Termine dieses Fensters "
+                                          "die Datei; ihre Termine fehlen dann darin. Die Datei bleibt in »")
+                         : QStringLiteral(".\r\n\r\nWenn Sie jetzt speichern, ersetzen die Termine dieses Fensters "
+                                          "die andere Fassung; was dort geändert wurde, fehlt dann in der Termindatei. "
+                                          "Die andere Fassung bleibt in »");
+    text += sicherung
             + QStringLiteral("« erhalten.\r\n\r\nMit »Nein« wird nichts gespeichert; Ihre Änderungen bleiben in "
                              "diesem Fenster.\r\n\r\nSollen die Termine trotzdem gespeichert werden?");
     library::TonAusgeben(QStringLiteral("#SystemExclamation"));
@@ -149,7 +156,7 @@ bool Main::sicherungLadenFragen(const QString& sicherung, const QString& kopie)
         + QStringLiteral("« vom ") + stand.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" um ")
         + stand.toString(QStringLiteral("HH:mm"))
         + QStringLiteral(" Uhr ist da.\r\n\r\nSollen die Termine aus der Sicherungskopie geladen werden?\r\n\r\nMit "
-                         "»Nein« beginnt die Terminliste leer")
+                         "»Nein« beginnt die Terminliste mit dem Beispieltermin")
         + (kopie.isEmpty() ? QStringLiteral("; solange Kalvomir läuft, ersetzt kein Speichern die Sicherungskopie.")
                            : QStringLiteral("; die Termine der Sicherungskopie bleiben in »") + kopie
                                  + QStringLiteral("« erhalten."));

@@ -1,10 +1,12 @@
 #include "store/DatenPfade.h"
 
+#include "library/Benutzer.h"
 #include "library/FehlerProtokoll.h"
 #include "library/Fehlerfalle.h"
 #include "library/IniSchluessel.h"
 #include "platform/DateiSchreiben.h"
-#include "platform/Dateirechte.h"
+#include "platform/Dialogs.h"
+#include "platform/Folders.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -12,6 +14,9 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace store {
 
@@ -110,9 +115,22 @@ QString DatenPfadeSetzen()
     // beside it, and no link that somebody else put there leads a write astray.
     platform::setDatenOrdner(d, p.termine);
     VerlegenResteEntfernen(d);
+    if (const QString offen = platform::offenerOrdnerText(QFile::encodeName(d));
+        !offen.isEmpty() && library::FragenFaellig(QStringLiteral("OffenerOrdner") + platform::appName(), 0))
+        platform::Hinweis(offen, platform::vbExclamation, QStringLiteral("Daten-Ordner für jeden beschreibbar"));
     umbenennen(d, QStringLiteral("Dorvex.Dat"), p.termine);
     umbenennen(d, QStringLiteral("Notizen.Txt"), p.notizen);
     return fehlt;
+}
+
+bool DatenBeschreibbar()
+{
+    // A folder or file that is missing is no refusal: the save says what is wrong.
+    const auto darf = [](const QString& pfad) {
+        return ::access(QFile::encodeName(pfad).constData(), W_OK) == 0
+               || (errno != EACCES && errno != EROFS && errno != EPERM);
+    };
+    return darf(DatenOrdner()) && darf(platform::vorhandeneDatei(TerminDatei()));
 }
 
 QString DateiImSuchpfad(const QString& name)

@@ -9,8 +9,15 @@ namespace store {
 
 // The message for the user when the folder holds no file (the folder is used all
 // the same), to be shown with the title KeinDatenOrdnerTitel; empty when it was found.
+// A folder that everybody may write is no place for shared data: each program says so
+// once a day, in a notice that it does not wait for.
 QString DatenPfadeSetzen();
 inline const QString KeinDatenOrdnerTitel = QStringLiteral("Kein Daten-Ordner gefunden");
+
+// True when this station may write the data folder and the appointment file in it. One
+// that may not is a read-only run for everything it would write there: it neither
+// archives nor saves, and asks nothing about it.
+bool DatenBeschreibbar();
 
 // Lormask.ini in the program folder, which names the data folder before Revuviv.ini.
 QString LormaskDatei();

@@ -1,9 +1,13 @@
 #include "store/Fortschreiben.h"
 
+#include "library/Benutzer.h"
 #include "library/NurLesen.h"
 #include "library/Text.h"
 #include "platform/Clock.h"
+#include "platform/Dateiort.h"
+#include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/Folders.h"
 #include "platform/Runtime.h"
 #include "store/Archiv.h"
 #include "store/DatenPfade.h"
@@ -77,6 +81,25 @@ QString zaehlerText(QStringView zeichen)
     return platform::CStr(platform::Val(zeichen.toString()) + 1);
 }
 
+// Appends the archive lines; false where an entry that another user put in the archive's
+// place refuses them. The records stay in the list then, until the archive takes them,
+// and the user is told once a day what the entry is and who may remove it.
+bool archivieren(const QString& archiv, const QStringList& zeilen)
+{
+    try {
+        ArchivZeilenAnhaengen(archiv, zeilen);
+        return true;
+    } catch (const platform::LaufzeitFehler& f) {
+        if (!f.zusatz().contains(platform::EintragEntfernen))
+            throw;
+        if (library::FragenFaellig(QStringLiteral("Archiv") + platform::appName(), 0))
+            platform::Hinweis(QStringLiteral("Abgelaufene Termine bleiben in der Termindatei, bis das Archiv »")
+                                  + archiv + QStringLiteral("« sie aufnehmen kann. ") + f.zusatz(),
+                              platform::vbExclamation, QStringLiteral("Archiv nicht geschrieben"));
+        return false;
+    }
+}
+
 std::optional<Tag> satzTag(const QString& satz)
 {
     if (const auto t = schluesselTag(satz))
@@ -120,7 +143,7 @@ Fortschreibung Fortschreibung::Erinnerung()
     Fortschreibung f;
     f.archivieren = true;
     f.zyklusZaehler = true;
-    f.nurLesen = library::NurLesen();
+    f.nurLesen = library::NurLesen() || !DatenBeschreibbar();
     f.heute = platform::heute();
     f.archivDatei = ArchivDatei();
     return f;
@@ -157,8 +180,10 @@ FortschreibErgebnis ZyklenFortschreiben(QStringList& termine, const Fortschreibu
     const auto abgelaufeneEntfernen = [&] {
         if (abgelaufen.empty())
             return;
-        if (art.archivieren && !art.nurLesen && !archivZeilen.isEmpty())
-            ArchivZeilenAnhaengen(art.archivDatei, archivZeilen);
+        if (art.archivieren && !art.nurLesen && !archivZeilen.isEmpty() && !archivieren(art.archivDatei, archivZeilen)) {
+            abgelaufen.clear();
+            return;
+        }
         // The remaining records close up in place.
         qsizetype ziel = 0;
         size_t naechster = 0;

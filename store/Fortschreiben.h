@@ -3,7 +3,8 @@
 // the appointment file: a record whose reminder window (date plus "melden bis")
 // ended before today moves on by its cycle until the window reaches today, or,
 // without a cycle, leaves the list (after its archive line has been written, where
-// the program archives).
+// the program archives; where an entry that another user put in the archive's place
+// refuses the line, the record stays).
 
 #include <QDate>
 #include <QString>
@@ -31,7 +32,8 @@ struct Fortschreibung {
     static Fortschreibung Hauptprogramm();
     // Dorvex: no archive, no counter, alphabetical order; failures are passed over.
     static Fortschreibung Ausgabeprogramm();
-    // Tessubar: archive and counter, no order.
+    // Tessubar: archive and counter, no order; read-only where the station may not write
+    // the data folder.
     static Fortschreibung Erinnerung();
 };
 

@@ -49,7 +49,8 @@ struct TerminDateiStand {
     bool gelesen = false;
     qint64 groesse = 0;
     QDateTime geaendert;
-    // The file's identity: device, inode, and the times of its last change in ns.
+    // The file's identity: device, inode (0 after a load that could not read the file),
+    // and the times of its last change in ns.
     quint64 geraet = 0;
     quint64 knoten = 0;
     qint64 aenderungNs = 0;

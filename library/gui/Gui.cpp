@@ -14,12 +14,16 @@
 #include "platform/gui/OhneTastatur.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QStatusBar>
 #include <QThread>
 #include <QWidget>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace library::gui {
 
@@ -96,10 +100,14 @@ void installieren()
     });
     setFensterHervorholen(fensterHervorholen);
     platform::DateiSperre::setWarteMelden(sperreWartenMelden);
-    // Printouts without a printer go to the data folder, the program folder while none is set.
+    // Printouts without a printer go to the data folder, the program folder while none is
+    // set or where this station may not write the data folder (one that is missing is
+    // told as such).
     platform::gui::setPdfOrdnerQuelle([] {
         const QString daten = ProtokollDatenOrdner();
-        return daten.isEmpty() ? ProgrammOrdner() : daten;
+        const bool verweigert = !daten.isEmpty() && ::access(QFile::encodeName(daten).constData(), W_OK) != 0
+                                && (errno == EACCES || errno == EROFS || errno == EPERM);
+        return daten.isEmpty() || verweigert ? ProgrammOrdner() : daten;
     });
 }
 

@@ -2,6 +2,7 @@
 #include "library/Fehlerfalle.h"
 #include "library/Ini.h"
 #include "platform/Errors.h"
+#include "platform/Dateiort.h"
 #include "platform/FileLock.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
@@ -145,6 +146,12 @@ TEST_F(FehlerMeldenTest, ALockHeldElsewhereGetsItsOwnTip)
         {70, "Die Sperre »x«, die jedes Programm vor dem Schreiben nimmt, " + platform::SperreAnderswoGehalten + ".",
          anderswo},
         {53, platform::SperreAnderswoGehalten, "Tip: Ist der Dateiname in Ordnung?"},
+        // An entry that another user put there is no wrong name nor a write protection.
+        {75, "»/d/Dorvex.Old« ist eine Verknüpfung auf »/x« von »hans«; das Programm folgt ihr nicht. "
+                 + platform::EintragEntfernen + " den Eintrag jeder, der in den Ordner »/d« schreiben darf.",
+         "Tip: Den Eintrag hat jemand anderes dorthin gestellt; lassen Sie ihn entfernen, wie oben beschrieben."},
+        {70, "Die Sperre »x« … " + platform::EintragEntfernen + " sie nur »hans«.",
+         "Tip: Den Eintrag hat jemand anderes dorthin gestellt; lassen Sie ihn entfernen, wie oben beschrieben."},
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(FehlerTip(f.nummer, f.ursache), f.tip) << f.nummer << " " << f.ursache.toStdString();

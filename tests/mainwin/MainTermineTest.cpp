@@ -7,6 +7,7 @@
 #include "store/TerminDatei.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -284,7 +285,7 @@ TEST_F(MainTermineTest, AMissingFileBesideItsBackupAsksWhetherToLoadIt)
         EXPECT_EQ(frage.text, "Die Termindatei »" + datei() + "« fehlt, aber ihre Sicherungskopie »" + sicherung
                                   + "« vom " + stand.toString("dd.MM.yyyy") + " um " + stand.toString("HH:mm")
                                   + " Uhr ist da.\r\n\r\nSollen die Termine aus der Sicherungskopie geladen "
-                                    "werden?\r\n\r\nMit »Nein« beginnt die Terminliste leer; die Termine der "
+                                    "werden?\r\n\r\nMit »Nein« beginnt die Terminliste mit dem Beispieltermin; die Termine der "
                                     "Sicherungskopie bleiben in »"
                                   + kopie + "« erhalten.");
         EXPECT_EQ(frage.titel, "Termine laden");
@@ -365,6 +366,67 @@ TEST_F(MainTermineTest, SaveAsksBeforeItReplacesAnotherStationsVersion)
     // Saved, the file is this window's own again: no more questions.
     EXPECT_PROGRAMM_ENDE(w.PulBeendenUndSpeichern_Click());
     EXPECT_EQ(dialoge->gezeigt.size(), 3);
+}
+
+// A load that could not read the file (here a link of another user, which the programs
+// do not follow) asks before the first save replaces it, and says why: the file's
+// appointments are not in the window, not that another station changed it.
+TEST_F(MainTermineTest, ASaveAfterALoadThatCouldNotReadTheFileSaysSo)
+{
+    const QString anderswo = root() + "/anderswo/Dorvex.DzD";
+    QDir().mkpath(root() + "/anderswo");
+    schreibeDatei(anderswo, {kKopf, satz("05.01.2027", "dort")});
+    QFile::remove(datei());
+    ASSERT_TRUE(QFile::link(anderswo, datei()));
+    ASSERT_EQ(::lchown(QFile::encodeName(datei()).constData(), 47990, 47990), 0);
+    auto& w = starten();
+    ASSERT_GE(gezeigtMit("folgt ihr nicht"), 1);
+    dialoge->leeren();
+    dialoge->knopf(platform::vbNo);
+    EXPECT_FALSE(w.PulSpeichern_Click());
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    const QString frage = dialoge->gezeigt[0].text;
+    EXPECT_TRUE(frage.startsWith("Die Termindatei »" + datei()
+                                 + "« konnte beim Laden nicht gelesen werden; ihre Termine fehlen in diesem "
+                                   "Fenster.\r\n\r\nWenn Sie jetzt speichern, ersetzen die Termine dieses Fensters "
+                                   "die Datei; ihre Termine fehlen dann darin."))
+        << frage.toStdString();
+    EXPECT_TRUE(QFileInfo(datei()).isSymLink());
+    EXPECT_EQ(leseDatei(anderswo), (QStringList{kKopf, satz("05.01.2027", "dort")}));
+}
+
+// Another user put a link at the archive's name: an expired one-time appointment cannot
+// go there. It stays in the list, nothing is lost, and the start goes on; the user is told
+// once a day what the entry is and who may remove it, not at every start.
+TEST_F(MainTermineTest, AnArchiveThatAnotherUserPlantedKeepsTheExpiredRecordsAndIsToldOnce)
+{
+    const QString anderswo = root() + "/anderswo/archiv";
+    QDir().mkpath(root() + "/anderswo");
+    schreibeDatei(anderswo, {"fremd"});
+    const QString archiv = dataDir() + "/Dorvex.Old";
+    ASSERT_TRUE(QFile::link(anderswo, archiv));
+    ASSERT_EQ(::lchown(QFile::encodeName(archiv).constData(), 47990, 47990), 0);
+    const QString abgelaufen = satz("01.12.2026", "abgelaufen"), kommt = satz("05.01.2027", "kommt");
+    termineSchreiben({abgelaufen, kommt});
+    for (const int mal : {1, 2}) {
+        SCOPED_TRACE(mal);
+        dialoge->leeren();
+        auto& w = starten();
+        EXPECT_EQ(w.Liste->ListeTermine(), (QStringList{abgelaufen, kommt}));
+        if (mal == 1) {
+            ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join("|").toStdString();
+            EXPECT_EQ(dialoge->gezeigt[0].art, platform::DialogAnfrage::Hinweis);
+            EXPECT_EQ(dialoge->gezeigt[0].titel, "Archiv nicht geschrieben");
+            EXPECT_TRUE(dialoge->gezeigt[0].text.contains("»" + archiv + "« ist eine Verknüpfung auf »" + anderswo))
+                << dialoge->gezeigt[0].text.toStdString();
+            EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Entfernen kann den Eintrag jeder, der in den Ordner »"
+                                                          + dataDir() + "« schreiben darf"));
+        } else {
+            EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join("|").toStdString();
+        }
+        schliessen();
+    }
+    EXPECT_EQ(leseDatei(anderswo), QStringList{"fremd"});
 }
 
 // Another station saves again while the question is open: after "Yes" the file is

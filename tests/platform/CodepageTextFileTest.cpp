@@ -386,49 +386,26 @@ TEST_F(TextDateiTest, LongLinesAreMeasuredBeforeTheyAreHeld)
     }
 }
 
-// A pipe cannot be read again: its walk holds a long line as far as the bound, and a
-// line past it no further.
-TEST_F(TextDateiTest, WalksThroughAPipeHoldNoLinePastTheBound)
+// Only a plain file is read: a pipe in a file's place, which no writer may ever serve,
+// is refused at once with words that say what it is, never waited for or read line by
+// line without end.
+TEST_F(TextDateiTest, APipeInAFilesPlaceIsRefusedAtOnce)
 {
-    constexpr qsizetype kGrenze = 1000;
-    const QByteArray bytes = "kurz\r\n" + QByteArray(kGrenze, 'x') + "\n" + QByteArray(50 * kGrenze, 'y')
-                             + "\r\n" + QByteArray(kGrenze + 1, 'z') + "\rende";
     const QString pfad = dataDir() + "/rohr.pe$";
-    const QByteArray name = QFile::encodeName(pfad);
-    ASSERT_EQ(mkfifo(name.constData(), 0600), 0);
-    // Writes once the walk has opened the pipe to read, and closes it: the walk's end.
-    // Stops waiting when the test ends first.
-    std::jthread schreiber([&](std::stop_token halt) {
-        int fd = -1;
-        while ((fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO && !halt.stop_requested())
-            usleep(1000);
-        if (fd < 0)
-            return;
-        fcntl(fd, F_SETFL, 0);
-        for (qsizetype geschrieben = 0; geschrieben < bytes.size();) {
-            const ssize_t n = ::write(fd, bytes.constData() + geschrieben, size_t(bytes.size() - geschrieben));
-            if (n <= 0)
-                break;
-            geschrieben += n;
+    ASSERT_EQ(mkfifo(QFile::encodeName(pfad).constData(), 0600), 0);
+    const std::function<void()> lesen[] = {
+        [&] { dateiZeilenDurchgehen(pfad, 1000, [](QByteArrayView) {}, [] {}); },
+        [&] { dateiBytesLesen(pfad); },
+    };
+    for (const auto& l : lesen) {
+        try {
+            l();
+            ADD_FAILURE() << "gelesen";
+        } catch (const LaufzeitFehler& f) {
+            EXPECT_EQ(f.nummer(), ErrPfadZugriff);
+            EXPECT_TRUE(f.text().contains("»" + pfad + "« ist eine Pipe")) << f.text().toStdString();
         }
-        ::close(fd);
-    });
-
-    QStringList zeilen;
-    int zuLang = 0;
-    zeilenPufferHoechststand();
-    try {
-        dateiZeilenDurchgehen(pfad, kGrenze, [&](QByteArrayView z) { zeilen.append(ausCp1252(z)); }, [&] { ++zuLang; });
-    } catch (const LaufzeitFehler& f) {
-        // A reader that opens plain files only refuses the pipe before the walk begins;
-        // a failed read or a step back inside the pipe is the walk's own fault.
-        ASSERT_NE(f.nummer(), ErrGeraetEinAusgabe) << f.text().toStdString();
-        ASSERT_TRUE(zeilen.isEmpty() && zuLang == 0) << f.text().toStdString();
-        GTEST_SKIP() << "Eine Pipe wird hier nicht gelesen: " << f.text().toStdString();
     }
-    EXPECT_EQ(zeilen, (QStringList{"kurz", QString(kGrenze, 'x'), "ende"}));
-    EXPECT_EQ(zuLang, 2);
-    EXPECT_LT(zeilenPufferHoechststand(), 2 * kGrenze);
 }
 
 // A read that fails midway is no end of the file: the walk throws, so that a file is

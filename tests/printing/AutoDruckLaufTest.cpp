@@ -9,6 +9,7 @@
 #include "library/forms/PrinterSet.h"
 #include "library/gui/Gui.h"
 #include "tests/mainwin/MainFixture.h"
+#include "tests/support/KleinerDatentraeger.h"
 #include "tests/support/Pdf.h"
 
 #include <QApplication>
@@ -217,4 +218,47 @@ TEST_F(AutoDruckLaufTest, AStoredValueThatItsControlCannotTakeIsItsDefault)
         fenster.reset();
         library::InstanzFreigeben();
     }
+}
+
+// A station that may not write the data folder, on a day with an expired one-time
+// appointment: by hand and in the automatic run it is a read-only run that asks nothing
+// about the files it does not write. The expired record leaves its list, the file keeps
+// it, and the automatic printout lies in the program folder.
+TEST_F(AutoDruckLaufTest, AStationThatMayNotWriteTheDataFolderAsksNothingAndPrints)
+{
+    KleinerDatentraeger daten(dataDir(), 1 << 20);
+    if (!daten.eingehaengt())
+        GTEST_SKIP() << daten.grund();
+    termineSchreiben({satz("01.12.2026", "abgelaufen"), satz("15.12.2026", "Zahnarzt")});
+    const QByteArray vorher = leseBytes(datei());
+    ASSERT_TRUE(QFile::setPermissions(dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                     | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                     | QFile::ExeOther));
+    ASSERT_TRUE(daten.schreibschuetzen());
+    schreibeDatei(winDir() + "/ZedeRod.ini", {"[Dorvex_Terminliste]", "Automatisch=1"});
+    setze("Lieblingsausdruck", "0");
+    setze("AutoPrintZuletzt", "01.12.2026");
+    dialoge->leeren();
+
+    kalvomir::Main& w = starten();
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join("|").toStdString();
+    EXPECT_TRUE(library::NurLesen());
+    EXPECT_TRUE(w.windowTitle().endsWith(" - nur Leserechte"));
+    EXPECT_EQ(w.Liste->ListeTermine(), QStringList{satz("15.12.2026", "Zahnarzt")});
+    EXPECT_PROGRAMM_ENDE(w.PulBeenden_Click());
+    fenster.reset();
+    library::InstanzFreigeben();
+    library::NurLesenSetzen(false);
+
+    dialoge->leeren();
+    kalvomir::Main& lauf = autoDruckLaden();
+    EXPECT_PROGRAMM_ENDE(lauf.Zeit_Timer());
+    ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join("|").toStdString();
+    EXPECT_EQ(dialoge->gezeigt[0].art, platform::DialogAnfrage::Hinweis);
+    EXPECT_TRUE(dialoge->gezeigt[0].text.contains(appDir() + "/Dorvex_Terminliste.pdf"));
+    EXPECT_TRUE(pdf::text(appDir() + "/Dorvex_Terminliste.pdf").contains("Zahnarzt"));
+    EXPECT_EQ(ini("AutoPrintZuletzt"), "14.12.2026");
+    EXPECT_EQ(leseBytes(datei()), vorher);
+    fenster.reset();
+    library::InstanzFreigeben();
 }

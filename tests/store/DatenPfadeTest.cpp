@@ -1,10 +1,13 @@
 #include "library/Ini.h"
+#include "platform/Clock.h"
 #include "store/DatenPfade.h"
 #include "tests/support/DorvexTest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 using namespace store;
 
@@ -94,4 +97,33 @@ TEST_F(DatenPfadeTest, OldNamesThatAreLinksLeadNothingOutOfTheFolder)
     DatenPfadeSetzen();
     EXPECT_FALSE(QFileInfo(dataDir() + "/Dorvex.Txt").exists() || QFileInfo(dataDir() + "/Dorvex.Txt").isSymLink());
     EXPECT_EQ(leseDatei(anderswo + "/geheim"), QStringList{"geheim"});
+}
+
+// A data folder that everybody may write is no place for shared appointments: each
+// program says so once a day, naming the folder and how to make it a group folder, in a
+// notice that it does not wait for, and uses the folder all the same.
+TEST_F(DatenPfadeTest, AFolderThatEverybodyMayWriteIsToldOnceADay)
+{
+    schreibeDatei(dataDir() + "/Dorvex.DzD", {"x"});
+    library::IniSchreiben("", "", "DirData", dataDir());
+    ASSERT_EQ(::chmod(QFile::encodeName(dataDir()).constData(), 01777), 0);
+    const auto hinweise = [this] {
+        int n = 0;
+        for (const platform::DialogAnfrage& a : dialoge->gezeigt) {
+            if (a.art == platform::DialogAnfrage::Hinweis && a.text.contains("»chmod 2770 " + dataDir() + "«")
+                && a.text.startsWith("In den Ordner »" + dataDir() + "« darf jeder schreiben"))
+                ++n;
+        }
+        return n;
+    };
+    for (const auto& [tag, erwartet] : {std::pair{14, 1}, {14, 1}, {15, 2}}) {
+        platform::setUhrFest(QDateTime(QDate(2026, 12, tag), QTime(9, 0)));
+        EXPECT_EQ(DatenPfadeSetzen(), "");
+        EXPECT_EQ(hinweise(), erwartet) << tag;
+        EXPECT_EQ(DatenOrdner(), dataDir());
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(dataDir()).constData(), 0770), 0);
+    platform::setUhrFest(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    DatenPfadeSetzen();
+    EXPECT_EQ(hinweise(), 2);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A small tmpfs mounted over a folder, so that a test sees what the writers do when
-// the disk is really full: the failed flush of a buffer, a write cut off half way.
+// the disk is really full (the failed flush of a buffer, a write cut off half way) or
+// may not be written at all.
 // Mounting needs root; where it is refused, `grund()` says why and the test skips.
 
 #include <QByteArray>
@@ -61,6 +62,15 @@ public:
         ::close(fd);
     }
     void leeren() { QFile::remove(m_ordner + QLatin1Char('/') + fuellungsName()); }
+
+    // Mounts it again read-only: nobody, root included, may write there any more, as a
+    // station that may not write a shared folder finds it. False where that is refused.
+    bool schreibschuetzen()
+    {
+        return ::mount(nullptr, QFile::encodeName(m_ordner).constData(), nullptr,
+                       MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr)
+               == 0;
+    }
 
 private:
     QString m_ordner;

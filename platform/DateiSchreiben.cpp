@@ -1,7 +1,6 @@
 #include "platform/DateiSchreiben.h"
 
 #include "platform/Codepage.h"
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
 #include "platform/TextFile.h"
@@ -9,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSet>
 
 #include <optional>
 
@@ -93,10 +91,7 @@ int inhaltSetzen(int fd, const Inhalt& inhalt, const QString& pfad)
 // replace, and what to do about it.
 QString eintragText(const Ort& ort, const struct stat& st)
 {
-    const QString offen = offenerOrdnerText(ort.ordner);
-    return fremderEintrag(ort, st) + QStringLiteral(", und an diese Stelle darf dieses Programm nichts setzen. ")
-           + EintragEntfernen + QStringLiteral(" den Eintrag ") + werEntfernenKann(ort.ordner, st.st_uid)
-           + QStringLiteral(".") + (offen.isEmpty() ? QString() : QStringLiteral(" ") + offen);
+    return fremderEintrag(ort, st, QStringLiteral(", und an diese Stelle darf dieses Programm nichts setzen"));
 }
 
 [[noreturn]] void nichtErsetzbar(const Ort& ort, const struct stat& st)
@@ -123,17 +118,10 @@ void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
     struct stat vorige {};
     const bool gibtEs = ::lstat(sicherung.voll.constData(), &vorige) == 0;
     if (gibtEs && !darfErsetzen(sicherung.ordner, vorige) && !zaehlt(vorige.st_uid, sicherung)) {
-        static QMutex mutex;
-        static QSet<QByteArray> gemeldet;
-        QMutexLocker lock(&mutex);
-        if (!gemeldet.contains(sicherung.voll)) {
-            gemeldet.insert(sicherung.voll);
-            const QString text = QStringLiteral("Die Sicherungskopie »") + sicherung.pfad
-                                 + QStringLiteral("« wird nicht erneuert: ") + eintragText(sicherung, vorige)
-                                 + QStringLiteral(" Gespeichert wird »") + ort.pfad + QStringLiteral("« ohne sie.");
-            DateiSperre::wennFrei(
-                [text] { Hinweis(text, vbExclamation, QStringLiteral("Sicherungskopie nicht erneuert")); });
-        }
+        hinweisNachFreigabe(QStringLiteral("Die Sicherungskopie »") + sicherung.pfad
+                                + QStringLiteral("« wird nicht erneuert: ") + eintragText(sicherung, vorige)
+                                + QStringLiteral(" Gespeichert wird »") + ort.pfad + QStringLiteral("« ohne sie."),
+                            QStringLiteral("Sicherungskopie nicht erneuert"), sicherung.voll);
         return;
     }
     Deskriptor offen;
@@ -141,7 +129,7 @@ void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
         offen.setzen(::open(ort.voll.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st {};
         if (offen.fd() < 0 && ::lstat(ort.voll.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-            fehler(ErrPfadZugriff, fremderEintrag(ort, st) + QStringLiteral(" und wird nicht kopiert."));
+            fehler(ErrPfadZugriff, fremderEintrag(ort, st, QStringLiteral(" und wird nicht kopiert")));
         if (offen.fd() < 0)
             systemFehler(errno, ort.pfad);
         quelle = offen.fd();
@@ -390,20 +378,10 @@ void dateiZeilenAnhaengen(const QString& pfad, const QStringList& zeilen)
         schreiben(pfad, Inhalt{.bytes = ganz + bytes}, {});
         return;
     }
+    // A new file appears whole, with its lines and its rights.
     if (!gibtEs) {
-        // A new file appears with its lines and its rights, or not at all.
-        NeueDatei neu(ort);
-        int e = neu.oeffnen();
-        if (!e) {
-            if (const std::optional<Dateirechte> vorlage = hueterRechte(ort, false))
-                rechteGewaehren(neu.fd(), *vorlage);
-            e = allesSchreiben(neu.fd(), bytes.constData(), bytes.size(), 0);
-        }
-        if (!e && !(e = syncen(neu.fd())) && !(e = neu.benennen(ort.voll, false)))
-            return;
-        // Made meanwhile by another program: the lines go after its.
-        if (e != EEXIST)
-            systemFehler(e, ort.pfad);
+        schreiben(pfad, Inhalt{.bytes = bytes}, {});
+        return;
     }
     const Deskriptor datei(::open(ort.voll.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (datei.fd() < 0)

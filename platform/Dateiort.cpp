@@ -17,25 +17,18 @@ namespace platform {
 
 namespace {
 
-constexpr qsizetype kNameHoechstens = 255;
-
 QMutex g_ordnerMutex;
-QByteArray g_datenOrdner;        // as it was set, absolute
-QByteArray g_datenOrdnerEcht;    // canonical
-QByteArray g_datenDatei;         // its file name
-QString g_datenDateiPfad;
+QByteArray g_datenOrdner, g_datenOrdnerEcht;  // as set, absolute; and canonical
+QString g_datenDatei;
 
 bool istDatenOrdner(const QByteArray& ordner)
 {
     QMutexLocker lock(&g_ordnerMutex);
-    if (g_datenOrdner.isEmpty())
-        return false;
-    if (ordner == g_datenOrdner || ordner == g_datenOrdnerEcht)
-        return true;
+    if (g_datenOrdner.isEmpty() || ordner == g_datenOrdner || ordner == g_datenOrdnerEcht)
+        return !g_datenOrdner.isEmpty();
+    const QByteArray echt = g_datenOrdnerEcht;
     lock.unlock();
-    const QByteArray echt = QFile::encodeName(QFileInfo(QFile::decodeName(ordner)).canonicalFilePath());
-    lock.relock();
-    return echt == g_datenOrdnerEcht;
+    return QFile::encodeName(QFileInfo(QFile::decodeName(ordner)).canonicalFilePath()) == echt;
 }
 
 void teilen(Ort& ort, const QByteArray& voll)
@@ -46,7 +39,7 @@ void teilen(Ort& ort, const QByteArray& voll)
     ort.name = voll.mid(schnitt + 1);
     ort.imDatenOrdner = istDatenOrdner(ort.ordner);
     QMutexLocker lock(&g_ordnerMutex);
-    ort.nebenDaten = ort.imDatenOrdner && ort.name != g_datenDatei;
+    ort.nebenDaten = ort.imDatenOrdner && ort.name != QFile::encodeName(QFileInfo(g_datenDatei).fileName());
 }
 
 QByteArray ziel(const QByteArray& link)
@@ -79,32 +72,17 @@ bool folgen(const struct stat& link, const Ort& ort, const QByteArray& weiter)
 }
 
 const char kZufallsZeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr qsizetype kZufallsLaenge = 8;
 const QByteArray kNeuMuster = QByteArrayLiteral(".xxxxxxxx.neu");
 
 }  // namespace
 
-QByteArray zufallsName(const Ort& ort)
-{
-    QByteArray name = beiname(ort, kNeuMuster);
-    char* teil = name.data() + name.size() - kNeuMuster.size() + 1;
-    for (qsizetype i = 0; i < kZufallsLaenge; ++i)
-        teil[i] = kZufallsZeichen[QRandomGenerator::global()->bounded(int(sizeof(kZufallsZeichen) - 1))];
-    return name;
-}
-
 QString vorhandeneDatei(const QString& pfad)
 {
     const QFileInfo info(pfad);
-    if (pfad.isEmpty() || info.exists())
+    if (pfad.isEmpty() || info.exists() || !info.absoluteDir().exists())
         return pfad;
-    const QDir ordner = info.absoluteDir();
-    if (!ordner.exists())
-        return pfad;
-    const QStringList namen = ordner.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System
-                                                   | QDir::NoDotAndDotDot,
-                                               QDir::Name);
-    for (const QString& name : namen) {
+    for (const QString& name :
+         info.absoluteDir().entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
             return info.path() + QLatin1Char('/') + name;
     }
@@ -113,13 +91,11 @@ QString vorhandeneDatei(const QString& pfad)
 
 void setDatenOrdner(const QString& ordner, const QString& datenDatei)
 {
-    const QString absolut = ordner.isEmpty() ? QString() : QFileInfo(ordner).absoluteFilePath();
     const QString kanonisch = ordner.isEmpty() ? QString() : QFileInfo(ordner).canonicalFilePath();
     QMutexLocker lock(&g_ordnerMutex);
-    g_datenOrdner = kanonisch.isEmpty() ? QByteArray() : QFile::encodeName(absolut);
+    g_datenOrdner = kanonisch.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(ordner).absoluteFilePath());
     g_datenOrdnerEcht = QFile::encodeName(kanonisch);
-    g_datenDateiPfad = kanonisch.isEmpty() ? QString() : datenDatei;
-    g_datenDatei = QFile::encodeName(QFileInfo(g_datenDateiPfad).fileName());
+    g_datenDatei = kanonisch.isEmpty() ? QString() : datenDatei;
 }
 
 Ort ortVon(const QString& pfad, bool zumLesen)
@@ -147,11 +123,10 @@ Ort ortVon(const QString& pfad, bool zumLesen)
 
 QByteArray beiname(const Ort& ort, QByteArrayView endung)
 {
-    QByteArray name = ort.name;
-    const qsizetype platz = kNameHoechstens - 1 - endung.size();
-    if (name.size() > platz) {
-        name.truncate(platz);
-        // Not inside a character of several bytes.
+    // Cut where the name would pass the 255 bytes a file name may have, not inside a
+    // character of several bytes.
+    QByteArray name = ort.name.left(254 - endung.size());
+    if (name.size() < ort.name.size()) {
         while (!name.isEmpty() && (uchar(name.back()) & 0xC0) == 0x80)
             name.chop(1);
         if (!name.isEmpty() && uchar(name.back()) >= 0xC0)
@@ -160,31 +135,38 @@ QByteArray beiname(const Ort& ort, QByteArrayView endung)
     return ort.ordner + "/." + name + endung.toByteArray();
 }
 
+QByteArray zufallsName(const Ort& ort)
+{
+    QByteArray name = beiname(ort, kNeuMuster);
+    for (qsizetype i = name.size() - 12; i < name.size() - 4; ++i)
+        name[i] = kZufallsZeichen[QRandomGenerator::global()->bounded(int(sizeof(kZufallsZeichen) - 1))];
+    return name;
+}
+
 std::optional<Dateirechte> hueterRechte(const Ort& ort, bool ausOrdner, const QString& vorlage)
 {
     QString von = vorlage;
     if (von.isEmpty() && ort.imDatenOrdner) {
         QMutexLocker lock(&g_ordnerMutex);
-        von = g_datenDateiPfad;
+        von = g_datenDatei;
     }
+    struct stat st {};
     if (!von.isEmpty()) {
         if (auto r = rechteLesen(QFile::encodeName(vorhandeneDatei(von))))
             return r;
-    } else if (struct stat st {}; !ort.verknuepfung && ::lstat(ort.voll.constData(), &st) == 0 && S_ISREG(st.st_mode)
-               && st.st_nlink == 1) {
+    } else if (!ort.verknuepfung && ::lstat(ort.voll.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
         if (auto r = rechteLesen(ort.voll))
             return r;
     }
-    struct stat o {};
-    if (!ausOrdner || ::stat(ort.ordner.constData(), &o) != 0)
+    if (!ausOrdner || ::stat(ort.ordner.constData(), &st) != 0)
         return std::nullopt;
     // Read and write for whom the folder lets write; read for whom it lets read only.
     mode_t modus = 0;
     for (const mode_t klasse : {mode_t(6), mode_t(3), mode_t(0)}) {
-        const mode_t bits = (o.st_mode >> klasse) & 7;
+        const mode_t bits = (st.st_mode >> klasse) & 7;
         modus |= mode_t((bits & 2) ? 6 : (bits & 4) ? 4 : 0) << klasse;
     }
-    return Dateirechte{.besitzer = ::geteuid(), .gruppe = o.st_gid, .modus = modus, .acl = {}};
+    return Dateirechte{.besitzer = ::geteuid(), .gruppe = st.st_gid, .modus = modus, .acl = {}};
 }
 
 bool zaehlt(uid_t wer, const Ort& ort)
@@ -217,19 +199,9 @@ int eigeneDateiOeffnen(const QByteArray& pfad, int art)
 bool darfErsetzen(const QByteArray& ordner, const struct stat& eintrag)
 {
     struct stat o {};
-    if (::stat(ordner.constData(), &o) != 0 || !(o.st_mode & S_ISVTX))
-        return true;
     const uid_t ich = ::geteuid();
-    return ich == 0 || ich == eintrag.st_uid || ich == o.st_uid;
-}
-
-QString werEntfernenKann(const QByteArray& ordner, uid_t besitzer)
-{
-    struct stat o {};
-    if (::stat(ordner.constData(), &o) == 0 && !(o.st_mode & S_ISVTX))
-        return QStringLiteral("jeder, der in den Ordner »") + QFile::decodeName(ordner) + QStringLiteral("« schreiben darf");
-    return QStringLiteral("nur »") + benutzerName(besitzer) + QStringLiteral("« oder der Besitzer des Ordners, »")
-           + benutzerName(o.st_uid) + QStringLiteral("«");
+    return ::stat(ordner.constData(), &o) != 0 || !(o.st_mode & S_ISVTX) || ich == 0 || ich == eintrag.st_uid
+           || ich == o.st_uid;
 }
 
 QString offenerOrdnerText(const QByteArray& ordner)
@@ -245,7 +217,7 @@ QString offenerOrdnerText(const QByteArray& ordner)
            + name + QStringLiteral("« und »chmod 2770 ") + name + QStringLiteral("«.");
 }
 
-QString fremderEintrag(const Ort& ort, const struct stat& st)
+QString fremderEintrag(const Ort& ort, const struct stat& st, const QString& dazu)
 {
     const QString art = S_ISLNK(st.st_mode)    ? QStringLiteral("eine Verknüpfung auf »") + QFile::decodeName(ziel(ort.voll))
                                                       + QStringLiteral("«")
@@ -255,8 +227,17 @@ QString fremderEintrag(const Ort& ort, const struct stat& st)
                         : !S_ISREG(st.st_mode) ? QStringLiteral("ein Gerät")
                         : st.st_nlink > 1      ? QStringLiteral("ein zweiter Name einer anderen Datei")
                                                : QStringLiteral("eine Datei");
+    struct stat o {};
+    const bool klebrig = ::stat(ort.ordner.constData(), &o) != 0 || (o.st_mode & S_ISVTX);
+    const QString wer = klebrig ? QStringLiteral("nur »") + benutzerName(st.st_uid)
+                                      + QStringLiteral("« oder der Besitzer des Ordners, »") + benutzerName(o.st_uid)
+                                      + QStringLiteral("«")
+                                : QStringLiteral("jeder, der in den Ordner »") + QFile::decodeName(ort.ordner)
+                                      + QStringLiteral("« schreiben darf");
+    const QString offen = offenerOrdnerText(ort.ordner);
     return QStringLiteral("»") + QFile::decodeName(ort.voll) + QStringLiteral("« ist ") + art + QStringLiteral(" von »")
-           + benutzerName(st.st_uid) + QStringLiteral("«");
+           + benutzerName(st.st_uid) + QStringLiteral("«") + dazu + QStringLiteral(". ") + EintragEntfernen
+           + QStringLiteral(" den Eintrag ") + wer + QStringLiteral(".") + (offen.isEmpty() ? QString() : QStringLiteral(" ") + offen);
 }
 
 Deskriptor::~Deskriptor()
@@ -284,44 +265,39 @@ int NeueDatei::oeffnen()
     static const bool procDa = ::access("/proc/self/fd", X_OK) == 0;
     if (procDa) {
         m_fd.setzen(::open(m_ort.ordner.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
-        if (fd() >= 0)
-            return 0;
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return errno;
+        if (fd() >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+            return fd() >= 0 ? 0 : errno;
     }
     for (;;) {
         const QByteArray pfad = zufallsName(m_ort);
         m_fd.setzen(::open(pfad.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (fd() >= 0) {
+        if (fd() >= 0)
             m_pfad = pfad;
-            return 0;
-        }
-        if (errno != EEXIST)
-            return errno;
+        if (fd() >= 0 || errno != EEXIST)
+            return fd() >= 0 ? 0 : errno;
     }
 }
 
 int NeueDatei::benennen(const QByteArray& ziel, bool ersetzen)
 {
     const QByteArray eigen = "/proc/self/fd/" + QByteArray::number(fd());
-    if (!ersetzen) {
-        if (m_pfad.isEmpty() ? ::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, ziel.constData(), AT_SYMLINK_FOLLOW) != 0
-                             : ::link(m_pfad.constData(), ziel.constData()) != 0)
+    // Named without replacing, the name either is its own or the link fails; to replace
+    // one, it gets a name of its own first, which a rename then moves.
+    while (ersetzen && m_pfad.isEmpty()) {
+        const QByteArray pfad = zufallsName(m_ort);
+        if (::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, pfad.constData(), AT_SYMLINK_FOLLOW) == 0)
+            m_pfad = pfad;
+        else if (errno != EEXIST)
             return errno;
-    } else {
-        while (m_pfad.isEmpty()) {
-            const QByteArray pfad = zufallsName(m_ort);
-            if (::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, pfad.constData(), AT_SYMLINK_FOLLOW) == 0)
-                m_pfad = pfad;
-            else if (errno != EEXIST)
-                return errno;
-        }
-        if (::rename(m_pfad.constData(), ziel.constData()) != 0)
-            return errno;
-        m_pfad.clear();
     }
-    if (!m_pfad.isEmpty())
-        ::unlink(std::exchange(m_pfad, {}).constData());
+    const int r = ersetzen              ? ::rename(m_pfad.constData(), ziel.constData())
+                  : m_pfad.isEmpty() ? ::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, ziel.constData(), AT_SYMLINK_FOLLOW)
+                                     : ::link(m_pfad.constData(), ziel.constData());
+    if (r != 0)
+        return errno;
+    if (!ersetzen && !m_pfad.isEmpty())
+        ::unlink(m_pfad.constData());
+    m_pfad.clear();
     ordnerSyncen(m_ort.ordner);
     return 0;
 }
@@ -330,37 +306,31 @@ void verwaisteEntfernen(const Ort& ort, const timespec& jetzt)
 {
     // Far longer than the sync and the backup between a write's last byte and its rename.
     constexpr time_t kVerwaistNachSekunden = 10 * 60;
-    const QByteArray muster = beiname(ort, kNeuMuster);
-    const QByteArray vorn = muster.mid(ort.ordner.size() + 1, muster.size() - ort.ordner.size() - 1 - kNeuMuster.size() + 1);
+    const QByteArray muster = zufallsName(ort).mid(ort.ordner.size() + 1);
     DIR* d = ::opendir(ort.ordner.constData());
-    if (!d)
-        return;
-    while (const dirent* e = ::readdir(d)) {
+    while (const dirent* e = d ? ::readdir(d) : nullptr) {
         const QByteArrayView eintrag(e->d_name);
-        if (eintrag.size() != vorn.size() + kZufallsLaenge + 4 || !eintrag.startsWith(vorn) || !eintrag.endsWith(".neu"))
-            continue;
-        const QByteArrayView teil = eintrag.sliced(vorn.size(), kZufallsLaenge);
-        if (!std::all_of(teil.begin(), teil.end(), [](char c) { return c && std::strchr(kZufallsZeichen, c); }))
+        if (eintrag.size() != muster.size() || !eintrag.startsWith(QByteArrayView(muster).chopped(12))
+            || !eintrag.endsWith(".neu")
+            || !std::all_of(eintrag.end() - 12, eintrag.end() - 4, [](char c) { return c && std::strchr(kZufallsZeichen, c); }))
             continue;
         struct stat st {};
         if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
             && jetzt.tv_sec - st.st_mtim.tv_sec > kVerwaistNachSekunden)
             ::unlinkat(::dirfd(d), e->d_name, 0);
     }
-    ::closedir(d);
+    if (d)
+        ::closedir(d);
 }
 
 int allesSchreiben(int fd, const char* daten, qint64 anzahl, off_t ab)
 {
     while (anzahl > 0) {
         const ssize_t n = ::pwrite(fd, daten, size_t(std::min<qint64>(anzahl, qint64(1) << 30)), ab);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return ENOSPC;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
         daten += n;
         anzahl -= n;
         ab += n;
@@ -391,14 +361,11 @@ int kopieren(int von, off_t abVon, int nach, off_t abNach, off_t laenge)
                 abNach += n;
             }
         }
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        // The source ended early: it changed meanwhile, which nothing may do to it.
-        if (n == 0)
-            return EIO;
+        if (n < 0 && errno == EINTR)
+            continue;
+        // A source that ended early changed meanwhile, which nothing may do to it.
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
         laenge -= n;
     }
     return 0;
@@ -415,11 +382,9 @@ int syncen(int fd)
 
 void ordnerSyncen(const QByteArray& ordner)
 {
-    const int fd = ::open(ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    const Deskriptor fd(::open(ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.fd() >= 0)
+        ::fsync(fd.fd());
 }
 
 }  // namespace platform

@@ -74,13 +74,12 @@ int eigeneDateiOeffnen(const QByteArray& pfad, int art);
 // the sticky bit, only the entry's owner, the folder's owner and root may.
 bool darfErsetzen(const QByteArray& ordner, const struct stat& eintrag);
 
-// The words for an entry that is not a file of its own, with its owner: "»/d/Dorvex.BAK«
-// ist eine Verknüpfung auf »…« von »hans«". Who may remove it, werEntfernenKann says,
-// after the words below, with which the error report knows such a refusal.
+// The words for an entry that is not a file of its own, with its owner, `dazu`, and who
+// may remove it: "»/d/Dorvex.BAK« ist eine Verknüpfung auf »…« von »hans«. Entfernen kann
+// den Eintrag …", and where everybody may write the folder, the way out. The error report
+// knows such a refusal by EintragEntfernen.
 inline const QString EintragEntfernen = QStringLiteral("Entfernen kann");
-QString fremderEintrag(const Ort& ort, const struct stat& st);
-// Who may remove an entry of the user `besitzer` from the folder, in words.
-QString werEntfernenKann(const QByteArray& ordner, uid_t besitzer);
+QString fremderEintrag(const Ort& ort, const struct stat& st, const QString& dazu = {});
 // Where anybody may write the folder (o+w): the words that say it is no place for shared
 // files, and how to make it a group folder; "" elsewhere.
 QString offenerOrdnerText(const QByteArray& ordner);

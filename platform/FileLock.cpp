@@ -1,12 +1,14 @@
 #include "platform/FileLock.h"
 
 #include "platform/Dateiort.h"
+#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -161,11 +163,11 @@ DateiSperre::DateiSperre(const QString& geschuetzteDatei, Warten warten)
     Ort sperre = geschuetzt;
     sperre.voll = beiname(geschuetzt, ".lock");
     const QString name = QFile::decodeName(sperre.voll);
-    const auto scheitern = [&](int e, const QString& grund, const QString& ausweg = {}) {
+    const auto scheitern = [&](int e, const QString& grund) {
         fehler(e == EWOULDBLOCK ? int(ErrZugriffVerweigert) : systemFehlerNummer(e),
                QStringLiteral("Die Sperre »") + name + QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, ")
-                   + grund + QStringLiteral(". Ohne sie wird »") + geschuetzt.pfad + QStringLiteral("« nicht geschrieben.")
-                   + (ausweg.isEmpty() ? QString() : QStringLiteral(" ") + ausweg));
+                   + grund + (grund.endsWith(QLatin1Char('.')) ? QStringLiteral(" Ohne sie") : QStringLiteral(". Ohne sie"))
+                   + QStringLiteral(" wird »") + geschuetzt.pfad + QStringLiteral("« nicht geschrieben."));
     };
     while (m_fd < 0) {
         // The lock file, made where it is missing.
@@ -185,16 +187,13 @@ DateiSperre::DateiSperre(const QString& geschuetzteDatei, Warten warten)
         // others from removing it, only one that somebody who keeps the file made: its
         // owner alone could put another in its place while a station holds it.
         const bool fremd = !darfErsetzen(geschuetzt.ordner, st) && !zaehlt(st.st_uid, geschuetzt);
-        if (fd.fd() < 0 || fremd) {
-            const QString warum = fremd        ? QStringLiteral(", der »") + geschuetzt.pfad + QStringLiteral("« nicht schreiben darf")
-                                  : e == EACCES ? QStringLiteral(", die Sie nicht öffnen dürfen")
-                                                : QString();
-            scheitern(EACCES,
-                      QStringLiteral("kann nicht genommen werden: ") + fremderEintrag(sperre, st) + warum
-                          + QStringLiteral(". ") + EintragEntfernen + QStringLiteral(" sie ")
-                          + werEntfernenKann(geschuetzt.ordner, st.st_uid),
-                      offenerOrdnerText(geschuetzt.ordner));
-        }
+        if (fd.fd() < 0 || fremd)
+            scheitern(EACCES, QStringLiteral("kann nicht genommen werden: ")
+                                  + fremderEintrag(sperre, st,
+                                                   fremd ? QStringLiteral(", der »") + geschuetzt.pfad
+                                                               + QStringLiteral("« nicht schreiben darf")
+                                                   : e == EACCES ? QStringLiteral(", die Sie nicht öffnen dürfen")
+                                                                 : QString()));
         // Shared with a guard of this thread that holds it already.
         {
             QMutexLocker lock(&g_mutex);
@@ -235,6 +234,19 @@ DateiSperre::~DateiSperre()
             }
         }
     }
+}
+
+void hinweisNachFreigabe(const QString& text, const QString& titel, const QByteArray& einmalJe)
+{
+    static QMutex mutex;
+    static QSet<QByteArray> gezeigt;
+    if (!einmalJe.isEmpty()) {
+        QMutexLocker lock(&mutex);
+        if (gezeigt.contains(einmalJe))
+            return;
+        gezeigt.insert(einmalJe);
+    }
+    DateiSperre::wennFrei([text, titel] { Hinweis(text, vbExclamation, titel); });
 }
 
 void DateiSperre::wennFrei(std::function<void()> tun)

@@ -55,6 +55,10 @@ private:
     int m_fd = -1;
 };
 
+// Tells the user in a notice that the program does not wait for, once this thread holds
+// no lock any more; with `einmalJe`, once in this run for each such key.
+void hinweisNachFreigabe(const QString& text, const QString& titel, const QByteArray& einmalJe = {});
+
 // Locks the content of the open file `fd` (flock(2) with LOCK_SH or LOCK_EX) for a read or
 // for a write into the file itself, waiting as long as DateiSperre waits: no reader sees a
 // file half rewritten in place, nor a line half appended. 0, else the errno (EWOULDBLOCK

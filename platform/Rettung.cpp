@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QMutex>
-#include <QSet>
 #include <QThread>
 #include <QtEndian>
 
@@ -24,7 +23,7 @@ std::function<int(Umschreibschritt, const QString&)> g_umschreibHaken;
 
 // The header in front of the copy: a mark, the file's inode and birth time, the copy's
 // length and a sum over these, so that a header cut short by a crash counts as none.
-constexpr off_t kKopf = 64;
+constexpr off_t kKopf = RettungsKopf;
 constexpr char kMarke[8] = {'D', 'v', 'x', 'R', 'e', 't', 't', '1'};
 
 // Which file a record belongs to: its inode, and its birth time where the file system
@@ -117,22 +116,24 @@ int beenden(int j, const Ort& ort)
     return 0;
 }
 
-// Tells the user how a record was used, once this program holds no lock any more.
-void melden(const Ort& ort, uid_t besitzer, bool zurueck)
+// Tells the user how the record of the open descriptor `j` was used, once this program
+// holds no lock any more; a record that is read is told once in this run.
+void melden(const Ort& ort, uid_t besitzer, bool zurueck, int j)
 {
-    const QString text = QStringLiteral("Die Datei »") + ort.pfad
-                         + QStringLiteral("« wurde beim Speichern unterbrochen: ein Programm von »")
-                         + benutzerName(besitzer)
-                         + QStringLiteral("«, das sie gerade umschrieb, wurde mittendrin beendet. ")
-                         + (zurueck ? QStringLiteral("Ihr Inhalt vor diesem Speichern ist aus seiner Rettungskopie »")
-                                    : QStringLiteral("Ihr Inhalt vor diesem Speichern wird aus seiner Rettungskopie »"))
-                         + QFile::decodeName(rettungsPfad(ort))
-                         + (zurueck ? QStringLiteral("« wiederhergestellt, die Datei ist vollständig; die Änderung, die "
-                                                     "dabei gespeichert werden sollte, fehlt darin.")
-                                    : QStringLiteral("« gelesen. Zurückschreiben kann ihn nur, wer die Datei schreiben "
-                                                     "darf: das erste Programm eines von ihnen, das sie öffnet."));
-    const QString titel = zurueck ? QStringLiteral("Datei wiederhergestellt") : QStringLiteral("Datei unterbrochen");
-    DateiSperre::wennFrei([text, titel] { Hinweis(text, vbInformation, titel); });
+    struct stat st {};
+    ::fstat(j, &st);
+    hinweisNachFreigabe(
+        QStringLiteral("Die Datei »") + ort.pfad + QStringLiteral("« wurde beim Speichern unterbrochen: ein Programm von »")
+            + benutzerName(besitzer) + QStringLiteral("«, das sie gerade umschrieb, wurde mittendrin beendet. Ihr Inhalt "
+                                                       "vor diesem Speichern ")
+            + (zurueck ? QStringLiteral("ist aus seiner Rettungskopie »") : QStringLiteral("wird aus seiner Rettungskopie »"))
+            + QFile::decodeName(rettungsPfad(ort))
+            + (zurueck ? QStringLiteral("« wiederhergestellt, die Datei ist vollständig; die Änderung, die dabei "
+                                        "gespeichert werden sollte, fehlt darin.")
+                       : QStringLiteral("« gelesen. Zurückschreiben kann ihn nur, wer die Datei schreiben darf: das "
+                                        "erste Programm eines von ihnen, das sie öffnet.")),
+        zurueck ? QStringLiteral("Datei wiederhergestellt") : QStringLiteral("Datei unterbrochen"),
+        zurueck ? QByteArray() : ort.voll + QByteArray::number(st.st_ctim.tv_sec) + '.' + QByteArray::number(st.st_ctim.tv_nsec));
 }
 
 }  // namespace
@@ -200,10 +201,7 @@ Rettungskopie::Rettungskopie(const Ort& ort, int datei, off_t laenge, const Date
         if (m_fd.fd() < 0) {
             Ort eintrag = ort;
             eintrag.voll = pfad;
-            const QString offen = offenerOrdnerText(ort.ordner);
-            blockiert(QStringLiteral("Aber ") + fremderEintrag(eintrag, st) + QStringLiteral(". ") + EintragEntfernen
-                      + QStringLiteral(" sie ") + werEntfernenKann(ort.ordner, st.st_uid) + QStringLiteral(".")
-                      + (offen.isEmpty() ? QString() : QStringLiteral(" ") + offen));
+            blockiert(QStringLiteral("Aber ") + fremderEintrag(eintrag, st));
         }
         e = fuellen(m_fd.fd());
     } else {
@@ -261,32 +259,14 @@ bool rettungOffen(const Ort& ort, int datei)
     return Deskriptor(toteRettung(ort, datei, laenge, wer)).fd() >= 0;
 }
 
-std::optional<QByteArray> alterInhalt(const Ort& ort, int datei)
+int alterInhalt(const Ort& ort, int datei)
 {
     off_t laenge = 0;
     uid_t wer = 0;
-    const Deskriptor j(toteRettung(ort, datei, laenge, wer));
-    if (j.fd() < 0)
-        return std::nullopt;
-    QByteArray alt(qsizetype(laenge), Qt::Uninitialized);
-    for (off_t gelesen = 0; gelesen < laenge;) {
-        const ssize_t n = ::pread(j.fd(), alt.data() + gelesen, size_t(laenge - gelesen), kKopf + gelesen);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            systemFehler(n < 0 ? errno : EIO, QFile::decodeName(rettungsPfad(ort)));
-        gelesen += n;
-    }
-    static QMutex mutex;
-    static QSet<QByteArray> gemeldet;
-    struct stat st {};
-    ::fstat(j.fd(), &st);
-    QMutexLocker lock(&mutex);
-    if (!gemeldet.contains(ort.voll + QByteArray::number(st.st_ctim.tv_sec) + '.' + QByteArray::number(st.st_ctim.tv_nsec))) {
-        gemeldet.insert(ort.voll + QByteArray::number(st.st_ctim.tv_sec) + '.' + QByteArray::number(st.st_ctim.tv_nsec));
-        melden(ort, wer, false);
-    }
-    return alt;
+    const int j = toteRettung(ort, datei, laenge, wer);
+    if (j >= 0)
+        melden(ort, wer, false, j);
+    return j;
 }
 
 bool unterbrochenesSchreibenBeheben(const QString& pfad)
@@ -332,7 +312,7 @@ bool unterbrochenesSchreibenBeheben(const QString& pfad)
         e = syncen(datei.fd());
     if (e || beenden(j.fd(), ort) != 0)
         return false;
-    melden(ort, wer, true);
+    melden(ort, wer, true, j.fd());
     return true;
 }
 

@@ -17,7 +17,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 namespace platform {
 
@@ -71,8 +70,10 @@ bool unterbrochenesSchreibenBeheben(const QString& pfad);
 // True when the record of a writer that died lies beside the open file `datei`, which the
 // caller holds shared or alone.
 bool rettungOffen(const Ort& ort, int datei);
-// The old content that such a record keeps, for a reader that may not put it back; the
-// user is told, once in this run for each record. Nothing where no such record lies there.
-std::optional<QByteArray> alterInhalt(const Ort& ort, int datei);
+// For a reader that may not put it back: the open record, whose old content follows the
+// header of RettungsKopf bytes; the user is told, once in this run for each record. -1
+// where no such record lies there.
+inline constexpr off_t RettungsKopf = 64;
+int alterInhalt(const Ort& ort, int datei);
 
 }  // namespace platform

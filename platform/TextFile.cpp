@@ -5,7 +5,6 @@
 #include "platform/FileLock.h"
 #include "platform/Rettung.h"
 
-#include <QBuffer>
 #include <QFile>
 
 #include <algorithm>
@@ -35,13 +34,8 @@ public:
         for (int versuch = 0;; ++versuch) {
             const Ort ort = ortVon(pfad, true);
             struct stat st {};
-            const auto entfernen = [&] {
-                return QStringLiteral(" ") + EintragEntfernen + QStringLiteral(" den Eintrag ")
-                       + werEntfernenKann(ort.ordner, st.st_uid) + QStringLiteral(".");
-            };
             if (ort.verknuepfung && ::lstat(ort.voll.constData(), &st) == 0)
-                fehler(ErrPfadZugriff,
-                       fremderEintrag(ort, st) + QStringLiteral("; das Programm folgt ihr nicht.") + entfernen());
+                fehler(ErrPfadZugriff, fremderEintrag(ort, st, QStringLiteral("; das Programm folgt ihr nicht")));
             const int fd = ::open(ort.voll.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (fd < 0) {
                 if (errno == ENOENT || errno == ENOTDIR)
@@ -52,7 +46,7 @@ public:
             if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
                 fehler(ErrPfadZugriff, pfad);
             if (!eigeneDatei(ort, st, false))
-                fehler(ErrPfadZugriff, fremderEintrag(ort, st) + QStringLiteral(" und wird nicht gelesen.") + entfernen());
+                fehler(ErrPfadZugriff, fremderEintrag(ort, st, QStringLiteral(" und wird nicht gelesen")));
             if (inhaltSperren(fd, LOCK_SH, ort.pfad) != 0)
                 fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad
                                                  + QStringLiteral("« wird nicht halb gelesen: die Datei ")
@@ -65,20 +59,21 @@ public:
                 unterbrochenesSchreibenBeheben(pfad);
                 continue;
             }
-            if (std::optional<QByteArray> alt = alterInhalt(ort, fd)) {
-                m_alt.setData(*alt);
-                m_alt.open(QIODevice::ReadOnly);
+            // Held shared, the record stays while its content is read.
+            if (const int alt = alterInhalt(ort, fd); alt >= 0) {
+                m_rettung.open(alt, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+                m_rettung.seek(RettungsKopf);
             }
             return;
         }
     }
 
     // The open content to read.
-    QIODevice& inhalt() { return m_alt.isOpen() ? static_cast<QIODevice&>(m_alt) : m_file; }
+    QFile& inhalt() { return m_rettung.isOpen() ? m_rettung : m_file; }
 
 private:
     QFile m_file;
-    QBuffer m_alt;
+    QFile m_rettung;  // the crash record, where its old content is read
 };
 
 }  // namespace
@@ -86,10 +81,10 @@ private:
 QByteArray dateiBytesLesen(const QString& pfad)
 {
     Lesezugriff zugriff(pfad);
-    QIODevice& datei = zugriff.inhalt();
+    QFile& datei = zugriff.inhalt();
     QByteArray bytes = datei.readAll();
     // A read that fails is no end of the file: what came so far is not the content.
-    if (const auto* f = qobject_cast<QFileDevice*>(&datei); f && f->error() != QFileDevice::NoError)
+    if (datei.error() != QFileDevice::NoError)
         fehler(ErrGeraetEinAusgabe, pfad);
     return bytes;
 }

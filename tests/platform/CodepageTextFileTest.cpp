@@ -15,8 +15,6 @@
 #include <functional>
 #include <limits>
 #include <string>
-#include <stop_token>
-#include <thread>
 #include <utility>
 #include <vector>
 

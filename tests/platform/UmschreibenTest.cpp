@@ -342,7 +342,7 @@ TEST_F(UmschreibenTest, ASaveThatCannotTakeTheLockWritesNothingAndSaysWhy)
     EXPECT_TRUE(text.startsWith("70\tZugriff verweigert: Die Sperre »" + sperre + "«")) << e.ausgabe.toStdString();
     EXPECT_TRUE(text.contains("ist eine Datei von »" + platform::benutzerName(kErster.uid) + "«, die Sie nicht öffnen dürfen"))
         << e.ausgabe.toStdString();
-    EXPECT_TRUE(text.contains("Entfernen kann sie jeder, der in den Ordner »" + ordner + "« schreiben darf"));
+    EXPECT_TRUE(text.contains("Entfernen kann den Eintrag jeder, der in den Ordner »" + ordner + "« schreiben darf"));
     EXPECT_TRUE(text.contains("nicht geschrieben"));
     EXPECT_EQ(leseBytes(termine), vorher);
     EXPECT_EQ(eintraege(ordner), (QStringList{".Dorvex.DzD.lock", "Dorvex.DzD"}));
@@ -426,7 +426,7 @@ TEST_F(UmschreibenTest, AStaleCopyNeverRollsTheFileBack)
         EXPECT_EQ(blockiert.code, 3);
         EXPECT_TRUE(text.contains("»" + kopie + "« ist eine Datei von »" + platform::benutzerName(wer.uid) + "«"))
             << blockiert.ausgabe.toStdString();
-        EXPECT_TRUE(text.contains("Entfernen kann sie nur »" + platform::benutzerName(wer.uid)
+        EXPECT_TRUE(text.contains("Entfernen kann den Eintrag nur »" + platform::benutzerName(wer.uid)
                                   + "« oder der Besitzer des Ordners, »" + platform::benutzerName(0) + "«"))
             << blockiert.ausgabe.toStdString();
         EXPECT_TRUE(text.contains("chmod 2770 " + ordner)) << blockiert.ausgabe.toStdString();
@@ -582,7 +582,7 @@ TEST_F(UmschreibenTest, ASquattedLockStopsTheSaveAndSaysWhoseItIs)
             EXPECT_EQ(e.code, 3);
             EXPECT_TRUE(text.contains("Die Sperre »" + sperre + "«")) << e.ausgabe.toStdString();
             EXPECT_TRUE(text.contains(f.blockiert)) << e.ausgabe.toStdString();
-            EXPECT_TRUE(text.contains("Entfernen kann sie nur »" + platform::benutzerName(f.von.uid)
+            EXPECT_TRUE(text.contains("Entfernen kann den Eintrag nur »" + platform::benutzerName(f.von.uid)
                                       + "« oder der Besitzer des Ordners, »" + platform::benutzerName(0) + "«"))
                 << e.ausgabe.toStdString();
             EXPECT_TRUE(text.contains("chmod 2770 " + ordner)) << e.ausgabe.toStdString();

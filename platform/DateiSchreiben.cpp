@@ -268,15 +268,8 @@ void schreiben(const QString& pfad, const Inhalt& inhalt, const Schreibauftrag& 
     const bool gleich = !vorlage || rechteUebernehmen(neu.fd(), *vorlage);
     const bool ersetzbar = !gibtEs || darfErsetzen(ort.ordner, alt);
     if (eigen && !schreibrecht && (!gleich || !ersetzbar)) {
-        try {
-            imOrtSchreiben(ort, inhalt, auftrag);
-            return;
-        } catch (const RettungBlockiert&) {
-            // Without its crash record a file is not rewritten in place; it is replaced,
-            // with rights as close to its own as they may be, where that is allowed.
-            if (!ersetzbar)
-                throw;
-        }
+        imOrtSchreiben(ort, inhalt, auftrag);
+        return;
     }
     if (!ersetzbar)
         nichtErsetzbar(ort, alt);

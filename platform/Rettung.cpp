@@ -159,14 +159,13 @@ Rettungskopie::Rettungskopie(const Ort& ort, int datei, off_t laenge, const Date
 {
     const QByteArray pfad = rettungsPfad(ort);
     const auto blockiert = [&](const QString& warum) {
-        throw RettungBlockiert(ErrZugriffVerweigert,
-                               QStringLiteral("»") + ort.pfad
-                                   + QStringLiteral("« kann nur an seinem Ort umgeschrieben werden, und dafür braucht es "
-                                                    "die Rettungskopie »")
-                                   + QFile::decodeName(pfad)
-                                   + QStringLiteral("«, die den alten Inhalt hält, bis der neue ganz auf der Platte ist. ")
-                                   + warum + QStringLiteral(" Bis dahin wird »") + ort.pfad
-                                   + QStringLiteral("« nicht geschrieben."));
+        fehler(ErrZugriffVerweigert,
+               QStringLiteral("»") + ort.pfad
+                   + QStringLiteral("« kann nur an seinem Ort umgeschrieben werden, und dafür braucht es die "
+                                    "Rettungskopie »")
+                   + QFile::decodeName(pfad)
+                   + QStringLiteral("«, die den alten Inhalt hält, bis der neue ganz auf der Platte ist. ") + warum
+                   + QStringLiteral(" Bis dahin wird »") + ort.pfad + QStringLiteral("« nicht geschrieben."));
     };
     off_t tot = 0;
     uid_t wer = 0;

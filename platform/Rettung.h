@@ -38,12 +38,6 @@ void setUmschreibHaken(std::function<int(Umschreibschritt, const QString& datei)
 // 0, else the errno that the step is to fail with.
 int umschreibSchritt(Umschreibschritt schritt, const QString& datei);
 
-// The failure of a rewrite in place whose crash record cannot be made, as somebody put
-// another entry in its place: a write that may replace the file saves so instead.
-struct RettungBlockiert : LaufzeitFehler {
-    using LaufzeitFehler::LaufzeitFehler;
-};
-
 class Rettungskopie {
 public:
     // Makes the record of the open file `datei` at `ort`, which the caller holds alone and

@@ -124,23 +124,12 @@ void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
                             QStringLiteral("Sicherungskopie nicht erneuert"), sicherung.voll);
         return;
     }
-    Deskriptor offen;
-    if (quelle < 0) {
-        offen.setzen(::open(ort.voll.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat st {};
-        if (offen.fd() < 0 && ::lstat(ort.voll.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-            fehler(ErrPfadZugriff, fremderEintrag(ort, st, QStringLiteral(" und wird nicht kopiert")));
-        if (offen.fd() < 0)
-            systemFehler(errno, ort.pfad);
-        quelle = offen.fd();
-    }
-    struct stat alt {};
-    if (::fstat(quelle, &alt) != 0)
-        systemFehler(errno, ort.pfad);
     // The old file's own inode under a second name, where nothing rewrites that inode
     // later (a plain file with no other name) and the folder's sticky bit lets the link
     // replace the old backup, or be removed again.
-    if (offen.fd() >= 0 && S_ISREG(alt.st_mode) && alt.st_nlink == 1 && darfErsetzen(sicherung.ordner, alt)
+    struct stat alt {};
+    if (quelle < 0 && ::lstat(ort.voll.constData(), &alt) == 0 && S_ISREG(alt.st_mode) && alt.st_nlink == 1
+        && !ort.verknuepfung && darfErsetzen(sicherung.ordner, alt)
         && (!gibtEs || (!S_ISDIR(vorige.st_mode) && darfErsetzen(sicherung.ordner, vorige)))) {
         const QByteArray zwischen = zufallsName(sicherung);
         if (::link(ort.voll.constData(), zwischen.constData()) == 0) {
@@ -151,6 +140,18 @@ void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
             ::unlink(zwischen.constData());
         }
     }
+    Deskriptor offen;
+    if (quelle < 0) {
+        offen.setzen(::open(ort.voll.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (offen.fd() < 0 && ::lstat(ort.voll.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            fehler(ErrPfadZugriff, fremderEintrag(ort, st, QStringLiteral(" und wird nicht kopiert")));
+        if (offen.fd() < 0)
+            systemFehler(errno, ort.pfad);
+        quelle = offen.fd();
+    }
+    if (::fstat(quelle, &alt) != 0)
+        systemFehler(errno, ort.pfad);
     schreiben(ziel, Inhalt{.fd = quelle, .laenge = alt.st_size},
               Schreibauftrag{.rechteVon = QFile::decodeName(ort.voll), .auchOhneSchreibrecht = true});
 }

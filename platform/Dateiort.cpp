@@ -154,7 +154,8 @@ std::optional<Dateirechte> hueterRechte(const Ort& ort, bool ausOrdner, const QS
     if (!von.isEmpty()) {
         if (auto r = rechteLesen(QFile::encodeName(vorhandeneDatei(von))))
             return r;
-    } else if (!ort.verknuepfung && ::lstat(ort.voll.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+    } else if (!ort.verknuepfung && ::lstat(ort.voll.constData(), &st) == 0 && S_ISREG(st.st_mode)
+               && st.st_nlink == 1) {
         if (auto r = rechteLesen(ort.voll))
             return r;
     }
@@ -237,7 +238,8 @@ QString fremderEintrag(const Ort& ort, const struct stat& st, const QString& daz
     const QString offen = offenerOrdnerText(ort.ordner);
     return QStringLiteral("»") + QFile::decodeName(ort.voll) + QStringLiteral("« ist ") + art + QStringLiteral(" von »")
            + benutzerName(st.st_uid) + QStringLiteral("«") + dazu + QStringLiteral(". ") + EintragEntfernen
-           + QStringLiteral(" den Eintrag ") + wer + QStringLiteral(".") + (offen.isEmpty() ? QString() : QStringLiteral(" ") + offen);
+           + QStringLiteral(" den Eintrag ") + wer + QStringLiteral(".")
+           + (offen.isEmpty() ? QString() : QStringLiteral(" ") + offen);
 }
 
 Deskriptor::~Deskriptor()
@@ -290,9 +292,10 @@ int NeueDatei::benennen(const QByteArray& ziel, bool ersetzen)
         else if (errno != EEXIST)
             return errno;
     }
-    const int r = ersetzen              ? ::rename(m_pfad.constData(), ziel.constData())
-                  : m_pfad.isEmpty() ? ::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, ziel.constData(), AT_SYMLINK_FOLLOW)
-                                     : ::link(m_pfad.constData(), ziel.constData());
+    const int r = ersetzen ? ::rename(m_pfad.constData(), ziel.constData())
+                  : m_pfad.isEmpty()
+                      ? ::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, ziel.constData(), AT_SYMLINK_FOLLOW)
+                      : ::link(m_pfad.constData(), ziel.constData());
     if (r != 0)
         return errno;
     if (!ersetzen && !m_pfad.isEmpty())
@@ -312,7 +315,8 @@ void verwaisteEntfernen(const Ort& ort, const timespec& jetzt)
         const QByteArrayView eintrag(e->d_name);
         if (eintrag.size() != muster.size() || !eintrag.startsWith(QByteArrayView(muster).chopped(12))
             || !eintrag.endsWith(".neu")
-            || !std::all_of(eintrag.end() - 12, eintrag.end() - 4, [](char c) { return c && std::strchr(kZufallsZeichen, c); }))
+            || !std::all_of(eintrag.end() - 12, eintrag.end() - 4,
+                            [](char c) { return c && std::strchr(kZufallsZeichen, c); }))
             continue;
         struct stat st {};
         if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)

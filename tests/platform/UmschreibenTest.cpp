@@ -989,9 +989,9 @@ TEST_F(UmschreibenTest, AnHonestReadDuringARewriteNeverFindsItsRecord)
 // In a folder that everybody may write, an outsider who may not even read the file puts
 // an entry at the backup's name before the first backup exists: a link to a member's
 // private file, a dangling link into his home, a second name of a private file of his
-// own, a pipe, a folder, a huge file, a private file of his own there. No save stops: the owner's and a
-// member's go through without a fresh backup and say so; the entry and the member's home
-// stay as they were.
+// own, a pipe, a folder, a huge file, a private file of his own there. No save stops:
+// the owner's and a member's go through without a fresh backup and say so; the entry and
+// the member's home stay as they were.
 TEST_F(UmschreibenTest, AnOutsidersEntryAtTheBackupsNameStopsNoSave)
 {
     const QString ordner = root() + "/offen";

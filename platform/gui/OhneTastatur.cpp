@@ -1,6 +1,7 @@
 #include "platform/gui/OhneTastatur.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
@@ -80,22 +81,30 @@ struct Frage {
     bool gesperrt = false;
 };
 
-// The policy at work: marks each window just before it is mapped (Qt sends the show
-// event first, the handle's property counts at the mapping), and keeps the questions
-// with their windows.
+// The policy of the program, watching it from its application's start: it keeps the
+// order in which the program's windows came up, so that a guard made late (at a
+// timer's tick, long after the main window was shown) still knows the window its
+// question belongs to. While a guard that is on lives, it marks each window just
+// before it is mapped (Qt sends the show event first, the handle's property counts at
+// the mapping), and keeps the questions with their windows.
 class Politik : public QObject {
 public:
-    ~Politik() override
+    bool an() const { return m_an > 0; }
+    void einschalten() { ++m_an; }
+    void ausschalten()
     {
+        if (--m_an > 0)
+            return;
         for (const Frage& f : std::as_const(m_fragen))
             freigeben(f);
+        m_fragen.clear();
     }
 
     QWidget* vorderstes(const QWidget* ausser = nullptr) const
     {
         for (auto it = m_fenster.crbegin(); it != m_fenster.crend(); ++it) {
             QWidget* w = it->data();
-            if (w && w != ausser && w->isVisible() && (!istDialog(w) || istFrage(w)))
+            if (w && w != ausser && w->isVisible() && (!istDialog(w) || istFrage(w) || w->isModal()))
                 return w;
         }
         return nullptr;
@@ -105,6 +114,10 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override
     {
         if (!objekt->isWidgetType())
+            return false;
+        if (ereignis->type() == QEvent::Show && static_cast<QWidget*>(objekt)->isWindow())
+            merken(static_cast<QWidget*>(objekt));
+        if (!an())
             return false;
         if (istEingabe(ereignis->type())) {
             // A disabled window still passes its input to the event filters of its
@@ -195,13 +208,19 @@ private:
             f.besitzer->setEnabled(true);
     }
 
+    // The program's own windows in the order they came up; popups and tooltips own nothing.
+    void merken(QWidget* fenster)
+    {
+        m_fenster.removeIf([fenster](const QPointer<QWidget>& w) { return w.isNull() || w == fenster; });
+        if (fenster->windowType() == Qt::Window || istDialog(fenster))
+            m_fenster.append(fenster);
+    }
+
     void gezeigt(QWidget* fenster)
     {
         fenster->setAttribute(Qt::WA_ShowWithoutActivating, true);
         if (QWindow* handle = fenster->windowHandle())
             handle->setProperty(ohneAktivieren, true);
-        m_fenster.removeIf([fenster](const QPointer<QWidget>& w) { return w.isNull() || w == fenster; });
-        m_fenster.append(fenster);
         // Qt asks the window manager to activate a modal window at its mapping, however
         // it is marked: the question is shown as a window of its own that blocks the
         // window it belongs to itself.
@@ -250,13 +269,30 @@ private:
             nachVorne(frage);
     }
 
+    int m_an = 0;
     QList<Frage> m_fragen;
     // The windows in the order they came up, the newest last.
     QList<QPointer<QWidget>> m_fenster;
 };
 
-int g_an = 0;
 QPointer<Politik> g_politik;
+
+Politik* politik()
+{
+    if (!g_politik && QCoreApplication::instance()) {
+        g_politik = new Politik;
+        g_politik->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(g_politik);
+    }
+    return g_politik;
+}
+
+// Every program that can hold the policy is watched from its application's start.
+void politikAnlegen()
+{
+    politik();
+}
+Q_COREAPP_STARTUP_FUNCTION(politikAnlegen)
 
 }  // namespace
 
@@ -291,29 +327,26 @@ void nachVorneOhneFokus(QWidget* fenster)
     fenster->setAttribute(Qt::WA_ShowWithoutActivating, vorher);
 }
 
-OhneTastatur::OhneTastatur(bool an) : m_an(an && qApp)
+OhneTastatur::OhneTastatur(bool an) : m_an(an && politik())
 {
-    if (m_an && g_an++ == 0) {
-        g_politik = new Politik;
-        g_politik->setParent(qApp);
-        qApp->installEventFilter(g_politik);
-    }
+    if (m_an)
+        g_politik->einschalten();
 }
 
 OhneTastatur::~OhneTastatur()
 {
-    if (m_an && --g_an == 0)
-        delete g_politik.data();
+    if (m_an && g_politik)
+        g_politik->ausschalten();
 }
 
 bool OhneTastatur::gilt()
 {
-    return !g_politik.isNull();
+    return g_politik && g_politik->an();
 }
 
 QWidget* OhneTastatur::vorderstesFenster()
 {
-    return g_politik ? g_politik->vorderstes() : nullptr;
+    return gilt() ? g_politik->vorderstes() : nullptr;
 }
 
 void hauptfensterZeigen(QWidget* fenster)

@@ -22,7 +22,8 @@ void nachVorneOhneFokus(QWidget* fenster);
 // while the question waits, and the question stays above it. A click into the blocked
 // window hands the keyboard to its question, as it does for a program started by hand.
 // A guard that is off changes nothing. Guards may nest; the policy holds while one that
-// is on lives.
+// is on lives. The program's windows count from its start: a guard made when they are
+// long on the screen (at a timer's tick) blocks them as one made before them.
 class OhneTastatur {
 public:
     // The one decision for a run: on for a program that bears the start mark, off for

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <optional>
+
 using platform::gui::OhneTastatur;
 
 namespace {
@@ -64,25 +66,45 @@ protected:
 
 class OhneTastaturTest : public DorvexTest {};
 
+// A question of the run: a child of its window, one without a parent, which belongs to
+// the newest window of the run, and one that a timer raises in a program whose window
+// has long been on the screen, with the keyboard in another program's window.
 TEST_F(OhneTastaturTest, AQuestionOfTheRunBlocksItsOwnWindowWithoutBeingActivated)
 {
-    const OhneTastatur politik(true);
-    QWidget lauf;
-    lauf.setWindowTitle("Lauf");
-    auto& text = *new QWidget(&lauf);
-    EingabeZaehler zaehler;
-    text.installEventFilter(&zaehler);
-    lauf.show();
-    // A question as a child of the window, and one without a parent, which belongs to
-    // the newest window of the run.
-    for (const bool kind : {true, false}) {
-        SCOPED_TRACE(kind ? "child" : "without parent");
-        QDialog frage(kind ? &lauf : nullptr);
+    struct Fall {
+        const char* name;
+        bool kind;
+        bool wacheNachDemFenster;
+    };
+    for (const Fall& fall : {Fall{"child", true, false}, Fall{"without parent", false, false},
+                             Fall{"raised by a timer after the window was shown", false, true}}) {
+        SCOPED_TRACE(fall.name);
+        std::optional<OhneTastatur> politik;
+        if (!fall.wacheNachDemFenster)
+            politik.emplace(true);
+        QWidget lauf;
+        lauf.setWindowTitle("Lauf");
+        auto& text = *new QWidget(&lauf);
+        EingabeZaehler zaehler;
+        text.installEventFilter(&zaehler);
+        lauf.show();
+        // Stands for the window of another program that the user types in.
+        QWidget eingabe(nullptr, Qt::Tool);
+        eingabe.show();
+        eingabe.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&eingabe));
+        if (fall.wacheNachDemFenster)
+            politik.emplace(true);
+        // The window the dialogs of the program open over, with no window active.
+        EXPECT_EQ(OhneTastatur::vorderstesFenster(), &lauf);
+
+        QDialog frage(fall.kind ? &lauf : nullptr);
         frage.setWindowTitle("Frage");
         bool geprueft = false;
         sobaldGezeigt("Frage", [&](QDialog* d) {
             EXPECT_TRUE(d->testAttribute(Qt::WA_ShowWithoutActivating));
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a modal window is activated at its mapping";
+            EXPECT_EQ(QApplication::activeWindow(), &eingabe);
             EXPECT_EQ(transientBesitzer(d), &lauf);
             EXPECT_FALSE(lauf.isEnabled());
             EXPECT_TRUE(d->isEnabled());
@@ -109,12 +131,12 @@ TEST_F(OhneTastaturTest, AQuestionOfTheRunBlocksItsOwnWindowWithoutBeingActivate
         EXPECT_EQ(frage.exec(), QDialog::Accepted);
         EXPECT_TRUE(geprueft);
         EXPECT_TRUE(lauf.isEnabled());
+        // Once the question is answered, the window closes as ever.
+        QCloseEvent schliessen;
+        QSpontaneKeyEvent::setSpontaneous(&schliessen);
+        qApp->notify(&lauf, &schliessen);
+        EXPECT_TRUE(schliessen.isAccepted());
     }
-    // Once the question is answered, the window closes as ever.
-    QCloseEvent schliessen;
-    QSpontaneKeyEvent::setSpontaneous(&schliessen);
-    qApp->notify(&lauf, &schliessen);
-    EXPECT_TRUE(schliessen.isAccepted());
 }
 
 TEST_F(OhneTastaturTest, ANestedQuestionBlocksTheQuestionItBelongsTo)
@@ -140,6 +162,31 @@ TEST_F(OhneTastaturTest, ANestedQuestionBlocksTheQuestionItBelongsTo)
     });
     erste.exec();
     EXPECT_TRUE(lauf.isEnabled());
+}
+
+// A timer raises a question while a dialog that the user opened waits: the question
+// belongs to that dialog, which would block any other window.
+TEST_F(OhneTastaturTest, AQuestionThatATimerRaisesOverADialogOpenedByHandBelongsToIt)
+{
+    QWidget fenster;
+    fenster.show();
+    QDialog vonHand(&fenster);
+    vonHand.setWindowTitle("Von Hand");
+    sobaldGezeigt("Von Hand", [&](QDialog* d) {
+        const OhneTastatur politik(true);
+        QDialog frage(OhneTastatur::vorderstesFenster());
+        frage.setWindowTitle("Frage");
+        sobaldGezeigt("Frage", [&](QDialog* f) {
+            EXPECT_EQ(transientBesitzer(f), d);
+            EXPECT_FALSE(d->isEnabled());
+            EXPECT_TRUE(f->isEnabled());
+            f->accept();
+        });
+        EXPECT_EQ(frage.exec(), QDialog::Accepted);
+        EXPECT_TRUE(d->isEnabled());
+        d->accept();
+    });
+    EXPECT_EQ(vonHand.exec(), QDialog::Accepted);
 }
 
 TEST_F(OhneTastaturTest, OnlyAGuardThatIsOnHoldsThePolicyUntilTheLastOneEnds)

@@ -90,6 +90,13 @@ struct Frage {
 class Politik : public QObject {
 public:
     bool an() const { return m_an > 0; }
+    // While the user types in a window of the program itself, there is no keyboard to
+    // leave elsewhere: what it shows then comes as by hand.
+    bool haelt() const
+    {
+        const QWidget* aktiv = QApplication::activeWindow();
+        return an() && !(aktiv && eigenesFenster(aktiv));
+    }
     void einschalten() { ++m_an; }
     void ausschalten()
     {
@@ -147,7 +154,8 @@ protected:
         }
         switch (ereignis->type()) {
         case QEvent::Show:
-            gezeigt(fenster);
+            if (haelt())
+                gezeigt(fenster);
             break;
         case QEvent::Hide:
             if (!ereignis->spontaneous())
@@ -164,6 +172,8 @@ protected:
 
 private:
     static bool istDialog(const QWidget* w) { return w->windowType() == Qt::Dialog; }
+    // The program's windows and dialogs; popups, tooltips and tool windows are none.
+    static bool eigenesFenster(const QWidget* w) { return w->windowType() == Qt::Window || istDialog(w); }
     static bool istEingabe(QEvent::Type typ)
     {
         switch (typ) {
@@ -208,11 +218,11 @@ private:
             f.besitzer->setEnabled(true);
     }
 
-    // The program's own windows in the order they came up; popups and tooltips own nothing.
+    // The program's own windows in the order they came up.
     void merken(QWidget* fenster)
     {
         m_fenster.removeIf([fenster](const QPointer<QWidget>& w) { return w.isNull() || w == fenster; });
-        if (fenster->windowType() == Qt::Window || istDialog(fenster))
+        if (eigenesFenster(fenster))
             m_fenster.append(fenster);
     }
 
@@ -341,7 +351,7 @@ OhneTastatur::~OhneTastatur()
 
 bool OhneTastatur::gilt()
 {
-    return g_politik && g_politik->an();
+    return g_politik && g_politik->haelt();
 }
 
 QWidget* OhneTastatur::vorderstesFenster()

@@ -22,8 +22,10 @@ void nachVorneOhneFokus(QWidget* fenster);
 // while the question waits, and the question stays above it. A click into the blocked
 // window hands the keyboard to its question, as it does for a program started by hand.
 // A guard that is off changes nothing. Guards may nest; the policy holds while one that
-// is on lives. The program's windows count from its start: a guard made when they are
-// long on the screen (at a timer's tick) blocks them as one made before them.
+// is on lives and the keyboard is in another program's window: while the user works in
+// a window of the program itself, what he opens there comes as by hand. The program's
+// windows count from its start: a guard made when they are long on the screen (at a
+// timer's tick) blocks them as one made before them.
 class OhneTastatur {
 public:
     // The one decision for a run: on for a program that bears the start mark, off for
@@ -33,7 +35,8 @@ public:
     OhneTastatur(const OhneTastatur&) = delete;
     OhneTastatur& operator=(const OhneTastatur&) = delete;
 
-    // True while the policy holds.
+    // True while the policy holds: a guard is on and no window of the program has the
+    // keyboard.
     static bool gilt();
     // The window a new question of the run belongs to: the newest of its open
     // questions and windows on the screen (dialogs that block nothing, such as notices,

@@ -173,6 +173,11 @@ TEST_F(OhneTastaturTest, AQuestionThatATimerRaisesOverADialogOpenedByHandBelongs
     QDialog vonHand(&fenster);
     vonHand.setWindowTitle("Von Hand");
     sobaldGezeigt("Von Hand", [&](QDialog* d) {
+        // Stands for the window of another program that the user types in.
+        QWidget eingabe(nullptr, Qt::Tool);
+        eingabe.show();
+        eingabe.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&eingabe));
         const OhneTastatur politik(true);
         QDialog frage(OhneTastatur::vorderstesFenster());
         frage.setWindowTitle("Frage");
@@ -205,16 +210,28 @@ TEST_F(OhneTastaturTest, OnlyAGuardThatIsOnHoldsThePolicyUntilTheLastOneEnds)
     }
     EXPECT_FALSE(OhneTastatur::gilt());
 
-    // Without the policy a question is modal as ever and leaves its window enabled.
-    QWidget fenster;
-    fenster.show();
-    QDialog frage(&fenster);
-    frage.setWindowTitle("Frage");
-    sobaldGezeigt("Frage", [&](QDialog* d) {
-        EXPECT_EQ(QApplication::activeModalWidget(), d);
-        EXPECT_FALSE(d->testAttribute(Qt::WA_ShowWithoutActivating));
-        EXPECT_TRUE(fenster.isEnabled());
-        d->accept();
-    });
-    frage.exec();
+    // Without the policy a question is modal as ever, takes the keyboard and leaves its
+    // window enabled; so it is under the policy while the user works in the program's
+    // own window, as when he asks for something there during a run.
+    for (const bool wache : {false, true}) {
+        SCOPED_TRACE(wache ? "the program's own window has the keyboard" : "without a guard");
+        std::optional<OhneTastatur> politik;
+        if (wache)
+            politik.emplace(true);
+        QWidget fenster;
+        fenster.show();
+        fenster.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+        EXPECT_FALSE(OhneTastatur::gilt());
+        QDialog frage(&fenster);
+        frage.setWindowTitle("Frage");
+        sobaldGezeigt("Frage", [&](QDialog* d) {
+            EXPECT_EQ(QApplication::activeModalWidget(), d);
+            EXPECT_FALSE(d->testAttribute(Qt::WA_ShowWithoutActivating));
+            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 5000));
+            EXPECT_TRUE(fenster.isEnabled());
+            d->accept();
+        });
+        frage.exec();
+    }
 }

@@ -5,6 +5,7 @@
 // beside an open Kalvomir prints before the day counts as printed; and the start mark
 // reaches no program that such a run opens.
 
+#include "platform/FileLock.h"
 #include "platform/Profile.h"
 #include "store/TerminSatz.h"
 #include "tests/support/DorvexTest.h"
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -180,6 +182,19 @@ TEST_F(FensterVonSelbstTest, TheAutomaticRunFromItsStartUpQuestionToItsNoticeTak
 
 namespace {
 
+// What the user asks for in the output's window (its keys), and the windows that then
+// come, each with the keys that answer it.
+struct Verlangt {
+    const char* name;
+    QStringList tasten;
+    QList<std::pair<QString, QStringList>> fenster;
+};
+
+void PrintTo(const Verlangt& verlangt, std::ostream* os)
+{
+    *os << verlangt.name;
+}
+
 // A printout started by hand: the program, its window, how the window is brought to
 // print (its keys, one window to wait for after each), and the window that stays.
 struct DruckVonHand {
@@ -260,6 +275,55 @@ TEST_P(DruckVonHandTest, TheNoticeOfEveryPrintoutHasTheKeyboardAndEscapeClosesOn
         ASSERT_EQ(x.fenster(druck.bleibt), bleibt) << "Escape closed " << druck.bleibt;
     }
 }
+
+class WaehrendDesLaufsTest : public FensterVonSelbstTest, public ::testing::WithParamInterface<Verlangt> {};
+
+// During the scheduled output the user clicks into its window and asks for its printout
+// or a save, then goes back to typing while the run still writes (another program holds
+// the file of its HTML export). What he asked for comes after the run, as by hand, with
+// the keyboard: Escape closes only it, the output stays.
+TEST_P(WaehrendDesLaufsTest, WhatTheUserAsksForDuringTheScheduledRunComesWithTheKeyboard)
+{
+    termine({"Zahnarzt", "@Jetzt sichern?@/usr/bin/true", "Nach der Frage"});
+    ASSERT_TRUE(QDir().mkpath(appDir() + "/Ausgabe"));
+    schreibeDatei(appDir() + "/Ausgabe/Ausgabe.ini", {"[Allgemein]", "Aktiviert=1"});
+    schreibeDatei(appDir() + "/Ausgabe/Vorlage.htm", {"<html>{MeldungenHeute}</html>"});
+    const QString eingabe = x.eingabeStarten(eingabeDatei());
+    ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
+    QProcess& ausgabe = starten("dorvex", {"/n"}, true);
+    ASSERT_TRUE(ausgabe.waitForStarted(5000));
+
+    // The run's question shows that it is at work; once it is answered, the run waits
+    // for the export's lock, and what the user asks for meanwhile waits for the run.
+    const QString frage = warteAufFenster("Dorvex Programmstart");
+    ASSERT_FALSE(frage.isEmpty()) << lauftext().toStdString();
+    const QString fenster = x.fenster(kAusgabe);
+    std::optional<platform::DateiSperre> export_(std::in_place, appDir() + "/Ausgabe/Ausgabe.htm");
+    EXPECT_TRUE(x.aktivieren(frage));
+    tasten({"Tab", "space"});
+    ASSERT_TRUE(warteBis([&] { return x.fenster("Dorvex Programmstart").isEmpty(); }, 10000));
+    ASSERT_TRUE(x.aktivieren(fenster));
+    tasten(GetParam().tasten);
+    ASSERT_TRUE(x.aktivieren(eingabe));
+    export_.reset();
+
+    for (const auto& [titel, antwort] : GetParam().fenster) {
+        SCOPED_TRACE(titel.toStdString());
+        const QString id = warteAufFenster(titel, 40000);
+        ASSERT_FALSE(id.isEmpty()) << lauftext().toStdString();
+        EXPECT_TRUE(wirdAktiv(id)) << "it has no keyboard";
+        tasten(antwort);
+        EXPECT_TRUE(warteBis([&] { return x.fenster(titel) != id; }, 10000)) << "it stayed";
+    }
+    EXPECT_TRUE(XBildschirm::laeuft(ausgabe)) << "Escape ended the output";
+    EXPECT_EQ(x.fenster(kAusgabe), fenster);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Befehle, WaehrendDesLaufsTest,
+    ::testing::Values(Verlangt{"Drucken", {"ctrl+p"}, {{"Drucken - .*", {"Return"}}, {"Drucken", {"Escape"}}}},
+                      Verlangt{"Speichern", {"ctrl+s"}, {{"Meldungen speichern", {"Escape"}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Ausdrucke, DruckVonHandTest,

@@ -1,9 +1,10 @@
 // Under a real X server and window manager, as a user meets them: the windows of a
 // run that came up by itself take no key, from its start-up question to its last
-// notice, and its questions still block their own window; the notice of a printout
-// started by hand has the keyboard, and Escape closes only it; the automatic printout
-// beside an open Kalvomir prints before the day counts as printed; and the start mark
-// reaches no program that such a run opens.
+// notice, and its questions still block their own window, as do the questions that the
+// companions' timers raise; what the user asks for during the scheduled output comes
+// as by hand; the notice of a printout started by hand has the keyboard, and Escape
+// closes only it; the automatic printout beside an open Kalvomir prints before the day
+// counts as printed; and the start mark reaches no program that such a run opens.
 
 #include "platform/FileLock.h"
 #include "platform/Profile.h"
@@ -88,6 +89,41 @@ protected:
     QString eingabeDatei() const { return root() + "/eingabe.txt"; }
     QString lauftext() const { return x.titel().join(" | "); }
 
+    // A program started by hand whose window is on the screen while the user types in
+    // his own: its timer raises a question by itself once `faelligMachen` has made it
+    // due. The question blocks the program's window as one by hand would, and takes no
+    // key: a click into the window puts the question above it and gives it the
+    // keyboard, and the window manager's close of the window is refused.
+    void frageDesZeitgebers(const QString& programm, const QString& fensterTitel, const QString& frageTitel,
+                            const std::function<void()>& faelligMachen)
+    {
+        const QString eingabe = x.eingabeStarten(eingabeDatei());
+        ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
+        QProcess& laeuft = starten(programm, {}, false);
+        ASSERT_TRUE(laeuft.waitForStarted(5000));
+        const QString fenster = warteAufFenster(fensterTitel);
+        ASSERT_FALSE(fenster.isEmpty()) << lauftext().toStdString();
+        ASSERT_TRUE(x.aktivieren(eingabe));
+        faelligMachen();
+
+        QString frage;
+        const QString getippt = x.tippen([&] { return XBildschirm::laeuft(laeuft); },
+                                         [&] { return !(frage = x.fenster(frageTitel)).isEmpty(); }, 40000);
+        EXPECT_TRUE(x.allesEingegeben(getippt));
+        ASSERT_FALSE(frage.isEmpty()) << "Die Frage ist nicht erschienen: " << lauftext().toStdString();
+
+        x.werkzeug("xdotool", {"mousemove", "--window", fenster, "60", "90", "click", "1"});
+        EXPECT_TRUE(wirdAktiv(frage)) << "active: " << x.aktivesFenster().toStdString();
+        EXPECT_TRUE(x.ueber(frage, fenster)) << x.stapel().toStdString();
+        // The question's coming forward shows that the close arrived.
+        EXPECT_TRUE(x.aktivieren(eingabe));
+        x.schliessen(fenster);
+        EXPECT_TRUE(wirdAktiv(frage)) << "active: " << x.aktivesFenster().toStdString();
+        EXPECT_TRUE(XBildschirm::laeuft(laeuft)) << "the close ended the program";
+        EXPECT_EQ(x.fenster(frageTitel), frage);
+        EXPECT_EQ(x.fenster(fensterTitel), fenster);
+    }
+
     std::vector<std::unique_ptr<QProcess>> m_programme;
     static inline const QString kAusgabe = QStringLiteral("Dorvex - Terminausgabe");
     static inline const QString kKalvomir = QStringLiteral("Kalvomir - Termineingabe");
@@ -139,6 +175,27 @@ TEST_F(FensterVonSelbstTest, AClickIntoTheOutputLeavesItsQuestionAboveAndTheWind
     EXPECT_TRUE(warteBis([&] { return !ini("letzte_Ausgabe").isEmpty(); }, 20000));
     EXPECT_FALSE(QFile::exists(beruehrt));
     EXPECT_TRUE(x.fenster(kKalvomir).isEmpty()) << "the appointment entry was started";
+}
+
+// The resident reminder finds at its scan that the appointment file is of an old version.
+TEST_F(FensterVonSelbstTest, TheRemindersQuestionAtItsScanBlocksItsWindow)
+{
+    frageDesZeitgebers("tessubar", "Dorvex Online.*", "Alte Termine", [&] {
+        schreibeDatei(dataDir() + "/Dorvex.DzD", {"..Kalvomir 3.50"});
+        platform::profilSchreiben(iniPfad(), "Dorvex", "OLneu", "1");
+    });
+}
+
+// The memo's schedule becomes due, and the output it starts is not where `Dir` says.
+TEST_F(FensterVonSelbstTest, TheMemosReportOfAFailedScheduledStartBlocksItsWindow)
+{
+    const auto zeit = [](int sekunden) {
+        return QDateTime::currentDateTime().addSecs(sekunden).toString("dd.MM.yyyy hh:mm:ss");
+    };
+    einstellungen({"Dir=" + root() + "/fehlt", "MemoStartAsSym=0", "MemoNextAbs=", "MemoNextRel=1",
+                   "letzte_Ausgabe=" + zeit(0)});
+    frageDesZeitgebers("fimbrolt", "Dorvex Memo.*", "Fehler im Programm Fimbrolt",
+                       [&] { platform::profilSchreiben(iniPfad(), "Dorvex", "letzte_Ausgabe", zeit(-7200)); });
 }
 
 // On two stations sharing the program folder, the automatic printout finds the file

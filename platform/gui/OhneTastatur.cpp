@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -19,6 +20,8 @@
 #undef KeyRelease
 #endif
 
+#include <optional>
+
 namespace platform::gui {
 
 namespace {
@@ -31,6 +34,57 @@ Display* xDisplay()
 {
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->display() : nullptr;
+}
+
+// A property of a window as a list of 32-bit values of its type; empty where it has none.
+QList<unsigned long> eigenschaft(Display* d, Window fenster, const char* name, Atom typ)
+{
+    QList<unsigned long> werte;
+    Atom gelesen = 0;
+    int format = 0;
+    unsigned long anzahl = 0, rest = 0;
+    unsigned char* daten = nullptr;
+    if (XGetWindowProperty(d, fenster, XInternAtom(d, name, False), 0, 1024, False, typ, &gelesen, &format, &anzahl,
+                           &rest, &daten)
+            == Success
+        && daten) {
+        if (gelesen == typ && format == 32) {
+            const auto* liste = reinterpret_cast<const unsigned long*>(daten);
+            werte = QList<unsigned long>(liste, liste + anzahl);
+        }
+        XFree(daten);
+    }
+    return werte;
+}
+
+// The questions of other programs on the screen: the frames of their mapped windows
+// that stay above a window of their own, with the frame that the window manager puts
+// around them. This program's own windows stand as it arranges them.
+struct Fragen {
+    QList<QRect> rahmen;
+    QMargins rand;
+};
+
+Fragen fremdeFragen(Display* d)
+{
+    Fragen fragen;
+    const Window wurzel = DefaultRootWindow(d);
+    for (const unsigned long id : eigenschaft(d, wurzel, "_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
+        const Window w = id;
+        Window besitzer = 0;
+        XWindowAttributes a;
+        if (QWidget::find(WId(w)) || !XGetTransientForHint(d, w, &besitzer) || !XGetWindowAttributes(d, w, &a)
+            || a.map_state != IsViewable)
+            continue;
+        int x = 0, y = 0;
+        Window kind = 0;
+        XTranslateCoordinates(d, w, wurzel, 0, 0, &x, &y, &kind);
+        const QList<unsigned long> r = eigenschaft(d, w, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+        if (r.size() == 4)
+            fragen.rand = QMargins(int(r[0]), int(r[2]), int(r[1]), int(r[3]));
+        fragen.rahmen.append(QRect(x, y, a.width, a.height).marginsAdded(fragen.rand));
+    }
+    return fragen;
 }
 #endif
 
@@ -45,18 +99,9 @@ void nichtFokussierenBeimAbbilden(QWidget* fenster)
         return;
     Window ziel = fenster->winId();
     // The time may stand on a window of its own that the window names.
-    const Atom zeitFenster = XInternAtom(d, "_NET_WM_USER_TIME_WINDOW", False);
-    Atom typ = 0;
-    int format = 0;
-    unsigned long anzahl = 0, rest = 0;
-    unsigned char* daten = nullptr;
-    if (XGetWindowProperty(d, ziel, zeitFenster, 0, 1, False, XA_WINDOW, &typ, &format, &anzahl, &rest, &daten)
-            == Success
-        && daten) {
-        if (typ == XA_WINDOW && format == 32 && anzahl == 1)
-            ziel = *reinterpret_cast<Window*>(daten);
-        XFree(daten);
-    }
+    const QList<unsigned long> zeitFenster = eigenschaft(d, ziel, "_NET_WM_USER_TIME_WINDOW", XA_WINDOW);
+    if (zeitFenster.size() == 1)
+        ziel = zeitFenster.first();
     const long null = 0;
     XChangeProperty(d, ziel, XInternAtom(d, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&null), 1);
@@ -386,6 +431,46 @@ void transientFuer(QWidget* fenster, QWidget* besitzer)
             XFlush(d);
         }
     }
+#endif
+}
+
+void fragenFreilassen(QWidget* hinweis)
+{
+#ifdef DORVEX_HAVE_X11
+    Display* d = xDisplay();
+    const QScreen* bildschirm = hinweis->screen();
+    if (!d || !bildschirm || !hinweis->isVisible())
+        return;
+    const Fragen fragen = fremdeFragen(d);
+    // The screen's pixels in Qt's.
+    const qreal faktor = hinweis->devicePixelRatioF();
+    QList<QRect> frei;
+    for (const QRect& r : fragen.rahmen)
+        frei.append(QRectF(r.x() / faktor, r.y() / faktor, r.width() / faktor, r.height() / faktor).toAlignedRect());
+    const QMargins rand = fragen.rand / faktor;
+    const auto verdeckt = [&frei](const QRect& platz) -> std::optional<QRect> {
+        for (const QRect& frage : std::as_const(frei)) {
+            if (frage.intersects(platz))
+                return frage;
+        }
+        return std::nullopt;
+    };
+    const QRect hier = hinweis->geometry().marginsAdded(rand);
+    QRect unten = hier;
+    while (const auto frage = verdeckt(unten))
+        unten.moveTop(frage->bottom() + 1);
+    QRect oben = hier;
+    while (const auto frage = verdeckt(oben))
+        oben.moveBottom(frage->top() - 1);
+    const QRect flaeche = bildschirm->availableGeometry();
+    const QRect platz = unten != hier && flaeche.contains(unten) ? unten
+                        : oben != hier && flaeche.contains(oben) ? oben
+                                                                 : hier;
+    // The window's own area inside the frame, which the window manager has yet to put around it.
+    if (platz != hier)
+        hinweis->setGeometry(platz.marginsRemoved(rand));
+#else
+    Q_UNUSED(hinweis);
 #endif
 }
 

@@ -55,4 +55,10 @@ void hauptfensterZeigen(QWidget* fenster);
 // kept above it, also when it is already on the screen. nullptr leaves it as it is.
 void transientFuer(QWidget* fenster, QWidget* besitzer);
 
+// Moves a notice that has just been shown off the questions that other programs have
+// waiting on the screen (every dialog that stays above a window of its own), which it
+// would otherwise hide: below them, else above them; where neither leaves it whole on
+// the screen, it stays.
+void fragenFreilassen(QWidget* hinweis);
+
 }  // namespace platform::gui

@@ -177,6 +177,33 @@ TEST_F(FensterVonSelbstTest, AClickIntoTheOutputLeavesItsQuestionAboveAndTheWind
     EXPECT_TRUE(x.fenster(kKalvomir).isEmpty()) << "the appointment entry was started";
 }
 
+// An automatic printout that comes while the scheduled output's question waits puts its
+// notice beside that question, which stays in view, and over the window the user types in.
+TEST_F(FensterVonSelbstTest, TheAutomaticRunsNoticeLeavesAWaitingQuestionInView)
+{
+    termine({"Zahnarzt", "@Jetzt sichern?@/usr/bin/true"});
+    einstellungen({"Lieblingsausdruck=1"});
+    const QString eingabe = x.eingabeStarten(eingabeDatei());
+    ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
+    QProcess& ausgabe = starten("dorvex", {"/n"}, true);
+    ASSERT_TRUE(ausgabe.waitForStarted(5000));
+    const QString frage = warteAufFenster("Dorvex Programmstart");
+    ASSERT_FALSE(frage.isEmpty()) << lauftext().toStdString();
+
+    QProcess& druck = starten("kalvomir", {"/autoprint"}, true);
+    ASSERT_TRUE(druck.waitForStarted(5000));
+    const QString hinweis = warteAufFenster(kHinweis);
+    ASSERT_FALSE(hinweis.isEmpty()) << "Der Hinweis ist nicht erschienen: " << lauftext().toStdString();
+    const auto ort = [this](const QString& id) {
+        const QRect r = x.rahmen(id);
+        return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    EXPECT_TRUE(warteBis([&] { return !x.rahmen(hinweis).intersects(x.rahmen(frage)); }, 10000))
+        << "the notice at " << ort(hinweis) << " covers the question at " << ort(frage);
+    EXPECT_FALSE(x.rahmen(frage).isEmpty()) << "the question went";
+    EXPECT_TRUE(x.ueber(hinweis, eingabe)) << x.stapel().toStdString();
+}
+
 // The resident reminder finds at its scan that the appointment file is of an old version.
 TEST_F(FensterVonSelbstTest, TheRemindersQuestionAtItsScanBlocksItsWindow)
 {

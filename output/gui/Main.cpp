@@ -379,16 +379,17 @@ void Main::Zeit_Timer()
                 AusgabeDrucken();
         });
         // The run's own work is done: what the user opens from here on, and what he asked
-        // for meanwhile, comes as by hand, with the keyboard.
+        // for meanwhile, comes as by hand, with the keyboard. The save goes first, so that
+        // the printout's notice, which stays, keeps the keyboard at the end.
         m_ohneTastatur.reset();
         m_ausgabeLaeuft = false;
         Fehlerfalle::still([this] {
-            if (std::exchange(m_danach.drucken, false))
-                PulDrucken_Click();
-        });
-        Fehlerfalle::still([this] {
             if (std::exchange(m_danach.speichern, false))
                 PulSpeichern_Click();
+        });
+        Fehlerfalle::still([this] {
+            if (std::exchange(m_danach.drucken, false))
+                PulDrucken_Click();
         });
     }
     Fehlerfalle::still([this] { MondphaseBerechnen(); });

@@ -362,10 +362,10 @@ TEST_P(DruckVonHandTest, TheNoticeOfEveryPrintoutHasTheKeyboardAndEscapeClosesOn
 
 class WaehrendDesLaufsTest : public FensterVonSelbstTest, public ::testing::WithParamInterface<Verlangt> {};
 
-// During the scheduled output the user clicks into its window and asks for its printout
-// or a save, then goes back to typing while the run still writes (another program holds
-// the file of its HTML export). What he asked for comes after the run, as by hand, with
-// the keyboard: Escape closes only it, the output stays.
+// During the scheduled output the user clicks into its window and asks for its printout,
+// a save or both, then goes back to typing while the run still writes (another program
+// holds the file of its HTML export). What he asked for comes after the run, as by hand,
+// with the keyboard, the printout's notice last: Escape closes only it, the output stays.
 TEST_P(WaehrendDesLaufsTest, WhatTheUserAsksForDuringTheScheduledRunComesWithTheKeyboard)
 {
     termine({"Zahnarzt", "@Jetzt sichern?@/usr/bin/true", "Nach der Frage"});
@@ -406,7 +406,10 @@ TEST_P(WaehrendDesLaufsTest, WhatTheUserAsksForDuringTheScheduledRunComesWithThe
 INSTANTIATE_TEST_SUITE_P(
     Befehle, WaehrendDesLaufsTest,
     ::testing::Values(Verlangt{"Drucken", {"ctrl+p"}, {{"Drucken - .*", {"Return"}}, {"Drucken", {"Escape"}}}},
-                      Verlangt{"Speichern", {"ctrl+s"}, {{"Meldungen speichern", {"Escape"}}}}),
+                      Verlangt{"Speichern", {"ctrl+s"}, {{"Meldungen speichern", {"Escape"}}}},
+                      Verlangt{"DruckenUndSpeichern",
+                               {"ctrl+p", "ctrl+s"},
+                               {{"Meldungen speichern", {"Escape"}}, {"Drucken - .*", {"Return"}}, {"Drucken", {"Escape"}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

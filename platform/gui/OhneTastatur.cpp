@@ -217,8 +217,13 @@ protected:
 
 private:
     static bool istDialog(const QWidget* w) { return w->windowType() == Qt::Dialog; }
-    // The program's windows and dialogs; popups, tooltips and tool windows are none.
-    static bool eigenesFenster(const QWidget* w) { return w->windowType() == Qt::Window || istDialog(w); }
+    // The program's windows, dialogs and title screen; popups, tooltips and tool windows
+    // are none.
+    static bool eigenesFenster(const QWidget* w)
+    {
+        const Qt::WindowType typ = w->windowType();
+        return typ == Qt::Window || typ == Qt::Dialog || typ == Qt::SplashScreen;
+    }
     static bool istEingabe(QEvent::Type typ)
     {
         switch (typ) {

@@ -67,22 +67,25 @@ protected:
 class OhneTastaturTest : public DorvexTest {};
 
 // A question of the run: a child of its window, one without a parent, which belongs to
-// the newest window of the run, and one that a timer raises in a program whose window
-// has long been on the screen, with the keyboard in another program's window.
+// the newest window of the run (also its title screen), and one that a timer raises in a
+// program whose window has long been on the screen, with the keyboard in another
+// program's window.
 TEST_F(OhneTastaturTest, AQuestionOfTheRunBlocksItsOwnWindowWithoutBeingActivated)
 {
     struct Fall {
         const char* name;
         bool kind;
         bool wacheNachDemFenster;
+        Qt::WindowType typ = Qt::Window;
     };
     for (const Fall& fall : {Fall{"child", true, false}, Fall{"without parent", false, false},
+                             Fall{"without parent, over the title screen", false, false, Qt::SplashScreen},
                              Fall{"raised by a timer after the window was shown", false, true}}) {
         SCOPED_TRACE(fall.name);
         std::optional<OhneTastatur> politik;
         if (!fall.wacheNachDemFenster)
             politik.emplace(true);
-        QWidget lauf;
+        QWidget lauf(nullptr, fall.typ);
         lauf.setWindowTitle("Lauf");
         auto& text = *new QWidget(&lauf);
         EingabeZaehler zaehler;

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -118,6 +119,32 @@ void nichtFokussierenBeimAbbilden(QWidget* fenster)
 #endif
 }
 
+// The event being delivered is the user's own input (a click, a key, a shortcut), or
+// one that it delivers in turn; not work that starts by itself (a timer, a queued call).
+bool g_vomBenutzer = false;
+
+// Whether the event is the user's input, work that starts by itself, or neither (a
+// show, a paint), which is part of what delivers it.
+std::optional<bool> vomBenutzer(const QEvent* ereignis)
+{
+    switch (ereignis->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return ereignis->spontaneous() ? std::optional<bool>(true) : std::nullopt;
+    case QEvent::Shortcut:
+        return true;
+    case QEvent::Timer:
+    case QEvent::MetaCall:
+    case QEvent::SockAct:
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
 // A question of the run and the window it blocks; `gesperrt` when the policy
 // disabled that window for it.
 struct Frage {
@@ -135,13 +162,9 @@ struct Frage {
 class Politik : public QObject {
 public:
     bool an() const { return m_an > 0; }
-    // While the user types in a window of the program itself, there is no keyboard to
-    // leave elsewhere: what it shows then comes as by hand.
-    bool haelt() const
-    {
-        const QWidget* aktiv = QApplication::activeWindow();
-        return an() && !(aktiv && eigenesFenster(aktiv));
-    }
+    // What the program shows while it handles the user's own input is his command's,
+    // and comes as by hand.
+    bool haelt() const { return an() && !g_vomBenutzer; }
     void einschalten() { ++m_an; }
     void ausschalten()
     {
@@ -397,6 +420,18 @@ OhneTastatur::~OhneTastatur()
 {
     if (m_an && g_politik)
         g_politik->ausschalten();
+}
+
+Zustellung::Zustellung(const QEvent* ereignis) : m_vorher(g_vomBenutzer)
+{
+    const QCoreApplication* anwendung = QCoreApplication::instance();
+    if (anwendung && QThread::currentThread() == anwendung->thread())
+        g_vomBenutzer = vomBenutzer(ereignis).value_or(g_vomBenutzer);
+}
+
+Zustellung::~Zustellung()
+{
+    g_vomBenutzer = m_vorher;
 }
 
 bool OhneTastatur::gilt()

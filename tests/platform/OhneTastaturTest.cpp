@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include <optional>
 
 using platform::gui::OhneTastatur;
+using platform::gui::Zustellung;
 
 namespace {
 
@@ -214,17 +217,19 @@ TEST_F(OhneTastaturTest, OnlyAGuardThatIsOnHoldsThePolicyUntilTheLastOneEnds)
     EXPECT_FALSE(OhneTastatur::gilt());
 
     // Without the policy a question is modal as ever, takes the keyboard and leaves its
-    // window enabled; so it is under the policy while the user works in the program's
-    // own window, as when he asks for something there during a run.
+    // window enabled; so it is under the policy while the user's own click is handled,
+    // as when he asks for something during a run.
+    QMouseEvent klick(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(&klick);
     for (const bool wache : {false, true}) {
-        SCOPED_TRACE(wache ? "the program's own window has the keyboard" : "without a guard");
+        SCOPED_TRACE(wache ? "the user's click during a run" : "without a guard");
         std::optional<OhneTastatur> politik;
         if (wache)
             politik.emplace(true);
         QWidget fenster;
         fenster.show();
-        fenster.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+        const Zustellung zustellung(&klick);
         EXPECT_FALSE(OhneTastatur::gilt());
         QDialog frage(&fenster);
         frage.setWindowTitle("Frage");
@@ -237,4 +242,38 @@ TEST_F(OhneTastaturTest, OnlyAGuardThatIsOnHoldsThePolicyUntilTheLastOneEnds)
         });
         frage.exec();
     }
+}
+
+// Only what the user's input brings up is his: a timer or a queued call that runs
+// meanwhile, also in a local event loop of his command, belongs to the run, and an
+// event that the program sends itself changes nothing.
+TEST_F(OhneTastaturTest, WhatTheUsersInputBringsUpIsHisOwn)
+{
+    const OhneTastatur politik(true);
+    QKeyEvent taste(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+    QSpontaneKeyEvent::setSpontaneous(&taste);
+    QKeyEvent gesendet(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+    QTimerEvent uhr(1);
+    QEvent aufruf(QEvent::MetaCall);
+    QShortcutEvent kuerzel(QKeySequence(Qt::CTRL | Qt::Key_P), false);
+    EXPECT_TRUE(OhneTastatur::gilt());
+    {
+        const Zustellung vomBenutzer(&taste);
+        EXPECT_FALSE(OhneTastatur::gilt());
+        for (QEvent* vonSelbst : std::initializer_list<QEvent*>{&uhr, &aufruf}) {
+            const Zustellung darin(vonSelbst);
+            EXPECT_TRUE(OhneTastatur::gilt()) << vonSelbst->type();
+            const Zustellung weiter(&gesendet);
+            EXPECT_TRUE(OhneTastatur::gilt()) << vonSelbst->type();
+        }
+        EXPECT_FALSE(OhneTastatur::gilt());
+    }
+    EXPECT_TRUE(OhneTastatur::gilt());
+    {
+        const Zustellung selbstGesendet(&gesendet);
+        EXPECT_TRUE(OhneTastatur::gilt());
+        const Zustellung tastenkuerzel(&kuerzel);
+        EXPECT_FALSE(OhneTastatur::gilt());
+    }
+    EXPECT_TRUE(OhneTastatur::gilt());
 }

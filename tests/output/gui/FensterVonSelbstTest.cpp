@@ -90,12 +90,13 @@ protected:
     QString lauftext() const { return x.titel().join(" | "); }
 
     // A program started by hand whose window is on the screen while the user types in
-    // his own: its timer raises a question by itself once `faelligMachen` has made it
-    // due. The question blocks the program's window as one by hand would, and takes no
-    // key: a click into the window puts the question above it and gives it the
-    // keyboard, and the window manager's close of the window is refused.
+    // his own window, or in the program's: its timer raises a question by itself once
+    // `faelligMachen` has made it due. The question blocks the program's window as one by
+    // hand would, and takes no key, also not from the program's own window: a click into
+    // the window puts the question above it and gives it the keyboard, and the window
+    // manager's close of the window is refused.
     void frageDesZeitgebers(const QString& programm, const QString& fensterTitel, const QString& frageTitel,
-                            const std::function<void()>& faelligMachen)
+                            const std::function<void()>& faelligMachen, bool imProgramm = false)
     {
         const QString eingabe = x.eingabeStarten(eingabeDatei());
         ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
@@ -103,14 +104,20 @@ protected:
         ASSERT_TRUE(laeuft.waitForStarted(5000));
         const QString fenster = warteAufFenster(fensterTitel);
         ASSERT_FALSE(fenster.isEmpty()) << lauftext().toStdString();
-        ASSERT_TRUE(x.aktivieren(eingabe));
+        ASSERT_TRUE(x.aktivieren(imProgramm ? fenster : eingabe));
         faelligMachen();
 
+        // The words and blanks typed on after the question came would answer it if it
+        // took the keyboard.
         QString frage;
         const QString getippt = x.tippen([&] { return XBildschirm::laeuft(laeuft); },
                                          [&] { return !(frage = x.fenster(frageTitel)).isEmpty(); }, 40000);
-        EXPECT_TRUE(x.allesEingegeben(getippt));
         ASSERT_FALSE(frage.isEmpty()) << "Die Frage ist nicht erschienen: " << lauftext().toStdString();
+        EXPECT_EQ(x.fenster(frageTitel), frage) << "the question was answered";
+        if (imProgramm)
+            EXPECT_NE(x.aktivesFenster(), frage) << "the question took the keyboard";
+        else
+            EXPECT_TRUE(x.allesEingegeben(getippt));
 
         x.werkzeug("xdotool", {"mousemove", "--window", fenster, "60", "90", "click", "1"});
         EXPECT_TRUE(wirdAktiv(frage)) << "active: " << x.aktivesFenster().toStdString();
@@ -213,17 +220,24 @@ TEST_F(FensterVonSelbstTest, TheRemindersQuestionAtItsScanBlocksItsWindow)
     });
 }
 
-// The memo's schedule becomes due, and the output it starts is not where `Dir` says.
-TEST_F(FensterVonSelbstTest, TheMemosReportOfAFailedScheduledStartBlocksItsWindow)
+class MemoBerichtTest : public FensterVonSelbstTest, public ::testing::WithParamInterface<bool> {};
+
+// The memo's schedule becomes due, and the output it starts is not where `Dir` says;
+// the user types in his own window, or in the memo's fields.
+TEST_P(MemoBerichtTest, TheMemosReportOfAFailedScheduledStartBlocksItsWindow)
 {
     const auto zeit = [](int sekunden) {
         return QDateTime::currentDateTime().addSecs(sekunden).toString("dd.MM.yyyy hh:mm:ss");
     };
     einstellungen({"Dir=" + root() + "/fehlt", "MemoStartAsSym=0", "MemoNextAbs=", "MemoNextRel=1",
                    "letzte_Ausgabe=" + zeit(0)});
-    frageDesZeitgebers("fimbrolt", "Dorvex Memo.*", "Fehler im Programm Fimbrolt",
-                       [&] { platform::profilSchreiben(iniPfad(), "Dorvex", "letzte_Ausgabe", zeit(-7200)); });
+    frageDesZeitgebers(
+        "fimbrolt", "Dorvex Memo.*", "Fehler im Programm Fimbrolt",
+        [&] { platform::profilSchreiben(iniPfad(), "Dorvex", "letzte_Ausgabe", zeit(-7200)); }, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Tippen, MemoBerichtTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "ImMemo" : "ImEigenenFenster"); });
 
 // On two stations sharing the program folder, the automatic printout finds the file
 // reserved: its question and every window after it leave the keyboard where the user
@@ -266,11 +280,13 @@ TEST_F(FensterVonSelbstTest, TheAutomaticRunFromItsStartUpQuestionToItsNoticeTak
 
 namespace {
 
-// What the user asks for in the output's window (its keys), and the windows that then
-// come, each with the keys that answer it.
+// What the user asks for in the output's window (its keys), whether he then goes back
+// to typing in his own window, and the windows that then come, each with the keys that
+// answer it.
 struct Verlangt {
     const char* name;
     QStringList tasten;
+    bool zurueck;
     QList<std::pair<QString, QStringList>> fenster;
 };
 
@@ -364,8 +380,9 @@ class WaehrendDesLaufsTest : public FensterVonSelbstTest, public ::testing::With
 
 // During the scheduled output the user clicks into its window and asks for its printout,
 // a save or both, then goes back to typing while the run still writes (another program
-// holds the file of its HTML export). What he asked for comes after the run, as by hand,
-// with the keyboard, the printout's notice last: Escape closes only it, the output stays.
+// holds the file of its HTML export); or he opens the about box there. What he asked
+// for comes as by hand, with the keyboard, the printout and the save after the run, the
+// printout's notice last: Escape closes only it, the output stays.
 TEST_P(WaehrendDesLaufsTest, WhatTheUserAsksForDuringTheScheduledRunComesWithTheKeyboard)
 {
     termine({"Zahnarzt", "@Jetzt sichern?@/usr/bin/true", "Nach der Frage"});
@@ -388,7 +405,8 @@ TEST_P(WaehrendDesLaufsTest, WhatTheUserAsksForDuringTheScheduledRunComesWithThe
     ASSERT_TRUE(warteBis([&] { return x.fenster("Dorvex Programmstart").isEmpty(); }, 10000));
     ASSERT_TRUE(x.aktivieren(fenster));
     tasten(GetParam().tasten);
-    ASSERT_TRUE(x.aktivieren(eingabe));
+    if (GetParam().zurueck)
+        ASSERT_TRUE(x.aktivieren(eingabe));
     export_.reset();
 
     for (const auto& [titel, antwort] : GetParam().fenster) {
@@ -405,11 +423,13 @@ TEST_P(WaehrendDesLaufsTest, WhatTheUserAsksForDuringTheScheduledRunComesWithThe
 
 INSTANTIATE_TEST_SUITE_P(
     Befehle, WaehrendDesLaufsTest,
-    ::testing::Values(Verlangt{"Drucken", {"ctrl+p"}, {{"Drucken - .*", {"Return"}}, {"Drucken", {"Escape"}}}},
-                      Verlangt{"Speichern", {"ctrl+s"}, {{"Meldungen speichern", {"Escape"}}}},
+    ::testing::Values(Verlangt{"Drucken", {"ctrl+p"}, true, {{"Drucken - .*", {"Return"}}, {"Drucken", {"Escape"}}}},
+                      Verlangt{"Speichern", {"ctrl+s"}, true, {{"Meldungen speichern", {"Escape"}}}},
                       Verlangt{"DruckenUndSpeichern",
                                {"ctrl+p", "ctrl+s"},
-                               {{"Meldungen speichern", {"Escape"}}, {"Drucken - .*", {"Return"}}, {"Drucken", {"Escape"}}}}),
+                               true,
+                               {{"Meldungen speichern", {"Escape"}}, {"Drucken - .*", {"Return"}}, {"Drucken", {"Escape"}}}},
+                      Verlangt{"Info", {"alt+h", "i"}, false, {{"Infos [^ ]* .*", {"Escape"}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -115,14 +115,18 @@ QStringList befehlZerlegen(const QString& befehl)
     return QProcess::splitCommand(befehl);
 }
 
-bool familienProgrammStarten(const QString& appName, const QStringList& argumente, const QString& ordner,
-                             bool vonSelbst)
+QString familienProgrammPfad(const QString& appName, const QString& ordner)
 {
     QString dir = ordner.isEmpty() ? programFolder() : ordner;
     while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
         dir.chop(1);
-    dir = QDir(dir).absolutePath();
-    return programmStarten({dir + QLatin1Char('/') + programmDatei(appName), argumente, programFolder(), vonSelbst});
+    return QDir(dir).absolutePath() + QLatin1Char('/') + programmDatei(appName);
+}
+
+bool familienProgrammStarten(const QString& appName, const QStringList& argumente, const QString& ordner,
+                             bool vonSelbst)
+{
+    return programmStarten({familienProgrammPfad(appName, ordner), argumente, programFolder(), vonSelbst});
 }
 
 bool adresseOeffnen(const QString& adresse)

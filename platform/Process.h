@@ -44,8 +44,10 @@ bool vonSelbstGestartet();
 void setStarter(std::function<bool(const ProgrammStart&)> starter);
 // Splits a command text into program and arguments, honouring double quotes.
 QStringList befehlZerlegen(const QString& befehl);
-// A program of the family by absolute path: from `ordner` when it is set, else from
-// the program folder; the program folder is its working folder.
+// The absolute path of a program of the family: in `ordner` when it is set, else in
+// the program folder.
+QString familienProgrammPfad(const QString& appName, const QString& ordner = {});
+// A program of the family by that path; the program folder is its working folder.
 bool familienProgrammStarten(const QString& appName, const QStringList& argumente, const QString& ordner = {},
                              bool vonSelbst = false);
 

@@ -32,8 +32,9 @@ const QColor kSchwarz(0, 0, 0);
 const QColor kGrau(96, 96, 96);
 // Dashes shorter than this would merge into a line on any printer.
 constexpr double kKleinsterSchritt = 0.01;
-// The sheet has sizes of its own, down to 3 points; a week label shrinks no further.
-constexpr double kKleinsteWochenSchrift = 3;
+// The sheet has sizes of its own, down to 3 points; a week label or a weekday head
+// shrinks no further.
+constexpr double kKleinsteBlattSchrift = 3;
 // The top of a cell's date line below the cell's top.
 constexpr double kDatumOben = 0.02;
 // A cell's appointments end this many of their line heights short of a row's height
@@ -327,14 +328,21 @@ void KalenderblattSeiteDrucken(const QDate& monat, const BlattEinstellungen& e, 
     p.setCurrentY(p.TextHeight(titel));
     p.Print(titel, Drucker::OhneZeilenende);
 
-    p.setFont(schrift(liste, liste.pointSizeF(), true));
+    // Monday first: weekday 2 to 7, then Sunday (1). The heads fit their columns with a
+    // blank either side; where they do not in the list font, they all take the largest
+    // size at which they do.
+    QStringList koepfe;
+    for (int i = 0; i < 7; ++i)
+        koepfe << library::TagMonatName(i == 6 ? 1 : i + 2, QStringLiteral("wt2"));
+    QStringList mitRaum;
+    for (const QString& kopf : std::as_const(koepfe))
+        mitRaum << QLatin1Char(' ') + kopf + QLatin1Char(' ');
+    p.setFont(p.passendeSchrift(schrift(liste, liste.pointSizeF(), true), mitRaum, c, kKleinsteBlattSchrift));
     p.setCurrentY(a.y1);
     for (int i = 0; i < 7; ++i) {
-        // Monday first: weekday 2 to 7, then Sunday (1).
-        const QString name = library::TagMonatName(i == 6 ? 1 : i + 2, QStringLiteral("wt2"));
         p.setForeColor(i >= 5 ? e.farbe(kRot) : kSchwarz);
-        p.setCurrentX(w + i * c + (c - p.TextWidth(name)) / 2);
-        p.Print(name, Drucker::OhneZeilenende);
+        p.setCurrentX(w + i * c + (c - p.TextWidth(koepfe[i])) / 2);
+        p.Print(koepfe[i], Drucker::OhneZeilenende);
     }
     p.setForeColor(kSchwarz);
     p.setFont(liste);
@@ -346,7 +354,7 @@ void KalenderblattSeiteDrucken(const QDate& monat, const BlattEinstellungen& e, 
     for (int woche = 1; woche <= 53; ++woche)
         wochen << QString::number(woche) + QStringLiteral(".Woche  ");
     const QFont wochenSchrift =
-        p.passendeSchrift(schrift(liste, e.datumGroesse, false, true), wochen, w, kKleinsteWochenSchrift);
+        p.passendeSchrift(schrift(liste, e.datumGroesse, false, true), wochen, w, kKleinsteBlattSchrift);
 
     const double punkt = PunktSchritt();
     const QList<TagDatei> dateien = tagDateien();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the four programs and starts Kalvomir on a demo
-# data folder, with German regional settings.
+# data folder, with German regional settings for the programs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
@@ -15,8 +15,6 @@ mkdir -p "$demo"
 export DORVEX_WINDIR="$demo/windows"
 mkdir -p "$DORVEX_WINDIR"
 grep -qi '^DirData' "$DORVEX_WINDIR/Revuviv.ini" 2>/dev/null || printf '[Dorvex]\r\nDirData=%s\r\n' "$demo" >> "$DORVEX_WINDIR/Revuviv.ini"
-# The programs expect German regional settings (they say so at start otherwise).
-export LC_ALL=de_DE.UTF-8
 bin="$PWD/build/bin"
 cat <<TEXT
 Kalvomir starts on the demo folder $demo.
@@ -26,4 +24,6 @@ The other three programs on the same folder:
   DORVEX_WINDIR="$DORVEX_WINDIR" LC_ALL=de_DE.UTF-8 "$bin/fimbrolt"
 TEXT
 cd "$bin"
-exec ./kalvomir "$@"
+# The programs expect German regional settings (they say so at start otherwise). The
+# shell keeps its own: where that locale is not installed, it has nothing to say.
+exec env LC_ALL=de_DE.UTF-8 ./kalvomir "$@"

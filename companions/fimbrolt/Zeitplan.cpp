@@ -5,11 +5,9 @@
 #include "library/TageText.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
-#include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/Runtime.h"
 
-#include <QDir>
 #include <QStringList>
 
 namespace fimbrolt {
@@ -28,13 +26,17 @@ bool familienProgramm(const QString& programm, const QStringList& argumente, boo
     falle.schritt([&] {
         const QString ordner = library::IniLesen(library::ini::DorvexDir);
         if (!platform::familienProgrammStarten(programm, argumente, ordner, vonSelbst)) {
-            // Where it was looked for, and where that folder is set.
-            const QString datei =
-                QDir(ordner.isEmpty() ? platform::programFolder() : ordner).absoluteFilePath(platform::programmDatei(programm));
+            // Where it was looked for, and why there.
+            const QString schluessel = QStringLiteral("»") + library::IniDateiName(QString())
+                                       + QStringLiteral("« im Abschnitt »Dorvex« unter »")
+                                       + QString::fromUtf8(library::ini::DorvexDir.name) + QStringLiteral("«");
             platform::fehler(platform::ErrDateiNichtGefunden,
-                             QStringLiteral("»") + datei + QStringLiteral("« lässt sich nicht starten. Der Ordner steht in »")
-                                 + library::IniDateiName(QString()) + QStringLiteral("« im Abschnitt »Dorvex« unter »")
-                                 + QString::fromUtf8(library::ini::DorvexDir.name) + QStringLiteral("«."));
+                             QStringLiteral("»") + platform::familienProgrammPfad(programm, ordner)
+                                 + QStringLiteral("« lässt sich nicht starten. ")
+                                 + (ordner.isEmpty() ? QStringLiteral("Es wurde im Programmordner gesucht, da in ")
+                                                           + schluessel + QStringLiteral(" kein Ordner steht.")
+                                                     : QStringLiteral("Der Ordner steht in ") + schluessel
+                                                           + QLatin1Char('.')));
         }
         gestartet = true;
     });

@@ -3,6 +3,7 @@
 #include "library/FehlerMelden.h"
 #include "library/Fehlerfalle.h"
 #include "platform/Process.h"
+#include "platform/gui/OhneTastatur.h"
 #include "platform/gui/QtTexte.h"
 
 namespace library::gui {
@@ -17,6 +18,8 @@ Anwendung::Anwendung(int& argc, char** argv) : QApplication(argc, argv)
 
 bool Anwendung::notify(QObject* empfaenger, QEvent* ereignis)
 {
+    // What the user's input brings up is his own, also during a run that takes no key.
+    const platform::gui::Zustellung zustellung(ereignis);
     return sicherZustellen([&] { return QApplication::notify(empfaenger, ereignis); });
 }
 

@@ -372,19 +372,25 @@ void Main::Zeit_Timer()
         Fehlerfalle::still([this] { ZufallsTermineAusgeben(); });
         Fehlerfalle::still([this] { textAnhaengen(QStringLiteral("\r\n*** Ende ***\r\n")); });
         AusgabeErledigt = true;
-        m_ausgabeLaeuft = false;
         Fehlerfalle::still([this] { AutoDruckPruefen(); });
+        // The run's own printout; one that the user asked for meanwhile is his.
         Fehlerfalle::still([this] {
-            const bool gewuenscht = std::exchange(m_danach.drucken, false);
-            if (gewuenscht || SchalterGesetzt(Befehlszeile, QStringLiteral("/p")))
-                PulDrucken_Click();
+            if (SchalterGesetzt(Befehlszeile, QStringLiteral("/p")) && !m_danach.drucken)
+                AusgabeDrucken();
         });
+        // The run's own work is done: what the user opens from here on, and what he asked
+        // for meanwhile, comes as by hand, with the keyboard. The save goes first, so that
+        // the printout's notice, which stays, keeps the keyboard at the end.
+        m_ohneTastatur.reset();
+        m_ausgabeLaeuft = false;
         Fehlerfalle::still([this] {
             if (std::exchange(m_danach.speichern, false))
                 PulSpeichern_Click();
         });
-        // The run's own work is done: what the user opens from here on takes the keyboard.
-        m_ohneTastatur.reset();
+        Fehlerfalle::still([this] {
+            if (std::exchange(m_danach.drucken, false))
+                PulDrucken_Click();
+        });
     }
     Fehlerfalle::still([this] { MondphaseBerechnen(); });
     Fehlerfalle::still([this] {
@@ -505,6 +511,11 @@ void Main::PulDrucken_Click()
         m_danach.drucken = true;
         return;
     }
+    AusgabeDrucken();
+}
+
+void Main::AusgabeDrucken()
+{
     Fehlerfalle falle(QStringLiteral("Es ist ein Fehler beim Drucken aufgetreten."));
     library::DruckLauf lauf(falle, this, QStringLiteral("Dorvex_Ausgabe"));
     if (!library::DruckOptionenErfragen(lauf, windowTitle(),

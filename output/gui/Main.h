@@ -108,7 +108,7 @@ public:
 
 public slots:
     void PulEnde_Click();
-    // The printout of the output text, also run after the output for "/p".
+    // The printout of the output text; asked for during the output run, after its end.
     void PulDrucken_Click();
     void mnuAusgabeHeuteNichtMehr_Click();
     // Saves the output text as a text file under a name the user confirms.
@@ -154,6 +154,8 @@ private:
     // The moon from `links` on, the sun dial with its caption.
     void sonneUndMondAnlegen(int links);
 
+    // The printout of the output text, also the run's own for "/p".
+    void AusgabeDrucken();
     // The whole output text and the selected part, their line breaks as CR LF.
     QString ganzerText() const;
     QString auswahlText() const;
@@ -163,8 +165,8 @@ private:
     std::optional<platform::gui::OhneTastatur> m_ohneTastatur{std::in_place};
     QWidget* m_flaeche = nullptr;
     bool m_imTick = false;
-    // The output run is writing the output; printing and saving asked for meanwhile
-    // come after its end.
+    // The output run is at work (its output, its automatic printout, its own
+    // printout); printing and saving asked for meanwhile come after its end.
     bool m_ausgabeLaeuft = false;
     struct {
         bool drucken = false;

@@ -191,6 +191,8 @@ void hinweisZeigen(const DialogAnfrage& a)
         box->raise();
         box->activateWindow();
     }
+    // Nobody waits for the notice: it leaves the questions that wait in view.
+    fragenFreilassen(box);
 }
 
 // Under the choice "Programme" a file chooser lists the folders and the executable

@@ -1,9 +1,12 @@
 #include "platform/gui/OhneTastatur.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -18,6 +21,8 @@
 #undef KeyRelease
 #endif
 
+#include <optional>
+
 namespace platform::gui {
 
 namespace {
@@ -30,6 +35,57 @@ Display* xDisplay()
 {
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->display() : nullptr;
+}
+
+// A property of a window as a list of 32-bit values of its type; empty where it has none.
+QList<unsigned long> eigenschaft(Display* d, Window fenster, const char* name, Atom typ)
+{
+    QList<unsigned long> werte;
+    Atom gelesen = 0;
+    int format = 0;
+    unsigned long anzahl = 0, rest = 0;
+    unsigned char* daten = nullptr;
+    if (XGetWindowProperty(d, fenster, XInternAtom(d, name, False), 0, 1024, False, typ, &gelesen, &format, &anzahl,
+                           &rest, &daten)
+            == Success
+        && daten) {
+        if (gelesen == typ && format == 32) {
+            const auto* liste = reinterpret_cast<const unsigned long*>(daten);
+            werte = QList<unsigned long>(liste, liste + anzahl);
+        }
+        XFree(daten);
+    }
+    return werte;
+}
+
+// The questions of other programs on the screen: the frames of their mapped windows
+// that stay above a window of their own, with the frame that the window manager puts
+// around them. This program's own windows stand as it arranges them.
+struct Fragen {
+    QList<QRect> rahmen;
+    QMargins rand;
+};
+
+Fragen fremdeFragen(Display* d)
+{
+    Fragen fragen;
+    const Window wurzel = DefaultRootWindow(d);
+    for (const unsigned long id : eigenschaft(d, wurzel, "_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
+        const Window w = id;
+        Window besitzer = 0;
+        XWindowAttributes a;
+        if (QWidget::find(WId(w)) || !XGetTransientForHint(d, w, &besitzer) || !XGetWindowAttributes(d, w, &a)
+            || a.map_state != IsViewable)
+            continue;
+        int x = 0, y = 0;
+        Window kind = 0;
+        XTranslateCoordinates(d, w, wurzel, 0, 0, &x, &y, &kind);
+        const QList<unsigned long> r = eigenschaft(d, w, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+        if (r.size() == 4)
+            fragen.rand = QMargins(int(r[0]), int(r[2]), int(r[1]), int(r[3]));
+        fragen.rahmen.append(QRect(x, y, a.width, a.height).marginsAdded(fragen.rand));
+    }
+    return fragen;
 }
 #endif
 
@@ -44,18 +100,9 @@ void nichtFokussierenBeimAbbilden(QWidget* fenster)
         return;
     Window ziel = fenster->winId();
     // The time may stand on a window of its own that the window names.
-    const Atom zeitFenster = XInternAtom(d, "_NET_WM_USER_TIME_WINDOW", False);
-    Atom typ = 0;
-    int format = 0;
-    unsigned long anzahl = 0, rest = 0;
-    unsigned char* daten = nullptr;
-    if (XGetWindowProperty(d, ziel, zeitFenster, 0, 1, False, XA_WINDOW, &typ, &format, &anzahl, &rest, &daten)
-            == Success
-        && daten) {
-        if (typ == XA_WINDOW && format == 32 && anzahl == 1)
-            ziel = *reinterpret_cast<Window*>(daten);
-        XFree(daten);
-    }
+    const QList<unsigned long> zeitFenster = eigenschaft(d, ziel, "_NET_WM_USER_TIME_WINDOW", XA_WINDOW);
+    if (zeitFenster.size() == 1)
+        ziel = zeitFenster.first();
     const long null = 0;
     XChangeProperty(d, ziel, XInternAtom(d, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&null), 1);
@@ -72,6 +119,32 @@ void nichtFokussierenBeimAbbilden(QWidget* fenster)
 #endif
 }
 
+// The event being delivered is the user's own input (a click, a key, a shortcut), or
+// one that it delivers in turn; not work that starts by itself (a timer, a queued call).
+bool g_vomBenutzer = false;
+
+// Whether the event is the user's input, work that starts by itself, or neither (a
+// show, a paint), which is part of what delivers it.
+std::optional<bool> vomBenutzer(const QEvent* ereignis)
+{
+    switch (ereignis->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return ereignis->spontaneous() ? std::optional<bool>(true) : std::nullopt;
+    case QEvent::Shortcut:
+        return true;
+    case QEvent::Timer:
+    case QEvent::MetaCall:
+    case QEvent::SockAct:
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
 // A question of the run and the window it blocks; `gesperrt` when the policy
 // disabled that window for it.
 struct Frage {
@@ -80,22 +153,33 @@ struct Frage {
     bool gesperrt = false;
 };
 
-// The policy at work: marks each window just before it is mapped (Qt sends the show
-// event first, the handle's property counts at the mapping), and keeps the questions
-// with their windows.
+// The policy of the program, watching it from its application's start: it keeps the
+// order in which the program's windows came up, so that a guard made late (at a
+// timer's tick, long after the main window was shown) still knows the window its
+// question belongs to. While a guard that is on lives, it marks each window just
+// before it is mapped (Qt sends the show event first, the handle's property counts at
+// the mapping), and keeps the questions with their windows.
 class Politik : public QObject {
 public:
-    ~Politik() override
+    bool an() const { return m_an > 0; }
+    // What the program shows while it handles the user's own input is his command's,
+    // and comes as by hand.
+    bool haelt() const { return an() && !g_vomBenutzer; }
+    void einschalten() { ++m_an; }
+    void ausschalten()
     {
+        if (--m_an > 0)
+            return;
         for (const Frage& f : std::as_const(m_fragen))
             freigeben(f);
+        m_fragen.clear();
     }
 
     QWidget* vorderstes(const QWidget* ausser = nullptr) const
     {
         for (auto it = m_fenster.crbegin(); it != m_fenster.crend(); ++it) {
             QWidget* w = it->data();
-            if (w && w != ausser && w->isVisible() && (!istDialog(w) || istFrage(w)))
+            if (w && w != ausser && w->isVisible() && (!istDialog(w) || istFrage(w) || w->isModal()))
                 return w;
         }
         return nullptr;
@@ -105,6 +189,10 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override
     {
         if (!objekt->isWidgetType())
+            return false;
+        if (ereignis->type() == QEvent::Show && static_cast<QWidget*>(objekt)->isWindow())
+            merken(static_cast<QWidget*>(objekt));
+        if (!an())
             return false;
         if (istEingabe(ereignis->type())) {
             // A disabled window still passes its input to the event filters of its
@@ -134,7 +222,8 @@ protected:
         }
         switch (ereignis->type()) {
         case QEvent::Show:
-            gezeigt(fenster);
+            if (haelt())
+                gezeigt(fenster);
             break;
         case QEvent::Hide:
             if (!ereignis->spontaneous())
@@ -151,6 +240,13 @@ protected:
 
 private:
     static bool istDialog(const QWidget* w) { return w->windowType() == Qt::Dialog; }
+    // The program's windows, dialogs and title screen; popups, tooltips and tool windows
+    // are none.
+    static bool eigenesFenster(const QWidget* w)
+    {
+        const Qt::WindowType typ = w->windowType();
+        return typ == Qt::Window || typ == Qt::Dialog || typ == Qt::SplashScreen;
+    }
     static bool istEingabe(QEvent::Type typ)
     {
         switch (typ) {
@@ -195,13 +291,19 @@ private:
             f.besitzer->setEnabled(true);
     }
 
+    // The program's own windows in the order they came up.
+    void merken(QWidget* fenster)
+    {
+        m_fenster.removeIf([fenster](const QPointer<QWidget>& w) { return w.isNull() || w == fenster; });
+        if (eigenesFenster(fenster))
+            m_fenster.append(fenster);
+    }
+
     void gezeigt(QWidget* fenster)
     {
         fenster->setAttribute(Qt::WA_ShowWithoutActivating, true);
         if (QWindow* handle = fenster->windowHandle())
             handle->setProperty(ohneAktivieren, true);
-        m_fenster.removeIf([fenster](const QPointer<QWidget>& w) { return w.isNull() || w == fenster; });
-        m_fenster.append(fenster);
         // Qt asks the window manager to activate a modal window at its mapping, however
         // it is marked: the question is shown as a window of its own that blocks the
         // window it belongs to itself.
@@ -250,13 +352,30 @@ private:
             nachVorne(frage);
     }
 
+    int m_an = 0;
     QList<Frage> m_fragen;
     // The windows in the order they came up, the newest last.
     QList<QPointer<QWidget>> m_fenster;
 };
 
-int g_an = 0;
 QPointer<Politik> g_politik;
+
+Politik* politik()
+{
+    if (!g_politik && QCoreApplication::instance()) {
+        g_politik = new Politik;
+        g_politik->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(g_politik);
+    }
+    return g_politik;
+}
+
+// Every program that can hold the policy is watched from its application's start.
+void politikAnlegen()
+{
+    politik();
+}
+Q_COREAPP_STARTUP_FUNCTION(politikAnlegen)
 
 }  // namespace
 
@@ -291,29 +410,38 @@ void nachVorneOhneFokus(QWidget* fenster)
     fenster->setAttribute(Qt::WA_ShowWithoutActivating, vorher);
 }
 
-OhneTastatur::OhneTastatur(bool an) : m_an(an && qApp)
+OhneTastatur::OhneTastatur(bool an) : m_an(an && politik())
 {
-    if (m_an && g_an++ == 0) {
-        g_politik = new Politik;
-        g_politik->setParent(qApp);
-        qApp->installEventFilter(g_politik);
-    }
+    if (m_an)
+        g_politik->einschalten();
 }
 
 OhneTastatur::~OhneTastatur()
 {
-    if (m_an && --g_an == 0)
-        delete g_politik.data();
+    if (m_an && g_politik)
+        g_politik->ausschalten();
+}
+
+Zustellung::Zustellung(const QEvent* ereignis) : m_vorher(g_vomBenutzer)
+{
+    const QCoreApplication* anwendung = QCoreApplication::instance();
+    if (anwendung && QThread::currentThread() == anwendung->thread())
+        g_vomBenutzer = vomBenutzer(ereignis).value_or(g_vomBenutzer);
+}
+
+Zustellung::~Zustellung()
+{
+    g_vomBenutzer = m_vorher;
 }
 
 bool OhneTastatur::gilt()
 {
-    return !g_politik.isNull();
+    return g_politik && g_politik->haelt();
 }
 
 QWidget* OhneTastatur::vorderstesFenster()
 {
-    return g_politik ? g_politik->vorderstes() : nullptr;
+    return gilt() ? g_politik->vorderstes() : nullptr;
 }
 
 void hauptfensterZeigen(QWidget* fenster)
@@ -343,6 +471,46 @@ void transientFuer(QWidget* fenster, QWidget* besitzer)
             XFlush(d);
         }
     }
+#endif
+}
+
+void fragenFreilassen(QWidget* hinweis)
+{
+#ifdef DORVEX_HAVE_X11
+    Display* d = xDisplay();
+    const QScreen* bildschirm = hinweis->screen();
+    if (!d || !bildschirm || !hinweis->isVisible())
+        return;
+    const Fragen fragen = fremdeFragen(d);
+    // The screen's pixels in Qt's.
+    const qreal faktor = hinweis->devicePixelRatioF();
+    QList<QRect> frei;
+    for (const QRect& r : fragen.rahmen)
+        frei.append(QRectF(r.x() / faktor, r.y() / faktor, r.width() / faktor, r.height() / faktor).toAlignedRect());
+    const QMargins rand = fragen.rand / faktor;
+    const auto verdeckt = [&frei](const QRect& platz) -> std::optional<QRect> {
+        for (const QRect& frage : std::as_const(frei)) {
+            if (frage.intersects(platz))
+                return frage;
+        }
+        return std::nullopt;
+    };
+    const QRect hier = hinweis->geometry().marginsAdded(rand);
+    QRect unten = hier;
+    while (const auto frage = verdeckt(unten))
+        unten.moveTop(frage->bottom() + 1);
+    QRect oben = hier;
+    while (const auto frage = verdeckt(oben))
+        oben.moveBottom(frage->top() - 1);
+    const QRect flaeche = bildschirm->availableGeometry();
+    const QRect platz = unten != hier && flaeche.contains(unten) ? unten
+                        : oben != hier && flaeche.contains(oben) ? oben
+                                                                 : hier;
+    // The window's own area inside the frame, which the window manager has yet to put around it.
+    if (platz != hier)
+        hinweis->setGeometry(platz.marginsRemoved(rand));
+#else
+    Q_UNUSED(hinweis);
 #endif
 }
 

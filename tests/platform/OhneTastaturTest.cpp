@@ -8,12 +8,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <optional>
+
 using platform::gui::OhneTastatur;
+using platform::gui::Zustellung;
 
 namespace {
 
@@ -64,25 +69,48 @@ protected:
 
 class OhneTastaturTest : public DorvexTest {};
 
+// A question of the run: a child of its window, one without a parent, which belongs to
+// the newest window of the run (also its title screen), and one that a timer raises in a
+// program whose window has long been on the screen, with the keyboard in another
+// program's window.
 TEST_F(OhneTastaturTest, AQuestionOfTheRunBlocksItsOwnWindowWithoutBeingActivated)
 {
-    const OhneTastatur politik(true);
-    QWidget lauf;
-    lauf.setWindowTitle("Lauf");
-    auto& text = *new QWidget(&lauf);
-    EingabeZaehler zaehler;
-    text.installEventFilter(&zaehler);
-    lauf.show();
-    // A question as a child of the window, and one without a parent, which belongs to
-    // the newest window of the run.
-    for (const bool kind : {true, false}) {
-        SCOPED_TRACE(kind ? "child" : "without parent");
-        QDialog frage(kind ? &lauf : nullptr);
+    struct Fall {
+        const char* name;
+        bool kind;
+        bool wacheNachDemFenster;
+        Qt::WindowType typ = Qt::Window;
+    };
+    for (const Fall& fall : {Fall{"child", true, false}, Fall{"without parent", false, false},
+                             Fall{"without parent, over the title screen", false, false, Qt::SplashScreen},
+                             Fall{"raised by a timer after the window was shown", false, true}}) {
+        SCOPED_TRACE(fall.name);
+        std::optional<OhneTastatur> politik;
+        if (!fall.wacheNachDemFenster)
+            politik.emplace(true);
+        QWidget lauf(nullptr, fall.typ);
+        lauf.setWindowTitle("Lauf");
+        auto& text = *new QWidget(&lauf);
+        EingabeZaehler zaehler;
+        text.installEventFilter(&zaehler);
+        lauf.show();
+        // Stands for the window of another program that the user types in.
+        QWidget eingabe(nullptr, Qt::Tool);
+        eingabe.show();
+        eingabe.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&eingabe));
+        if (fall.wacheNachDemFenster)
+            politik.emplace(true);
+        // The window the dialogs of the program open over, with no window active.
+        EXPECT_EQ(OhneTastatur::vorderstesFenster(), &lauf);
+
+        QDialog frage(fall.kind ? &lauf : nullptr);
         frage.setWindowTitle("Frage");
         bool geprueft = false;
         sobaldGezeigt("Frage", [&](QDialog* d) {
             EXPECT_TRUE(d->testAttribute(Qt::WA_ShowWithoutActivating));
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a modal window is activated at its mapping";
+            EXPECT_EQ(QApplication::activeWindow(), &eingabe);
             EXPECT_EQ(transientBesitzer(d), &lauf);
             EXPECT_FALSE(lauf.isEnabled());
             EXPECT_TRUE(d->isEnabled());
@@ -109,12 +137,12 @@ TEST_F(OhneTastaturTest, AQuestionOfTheRunBlocksItsOwnWindowWithoutBeingActivate
         EXPECT_EQ(frage.exec(), QDialog::Accepted);
         EXPECT_TRUE(geprueft);
         EXPECT_TRUE(lauf.isEnabled());
+        // Once the question is answered, the window closes as ever.
+        QCloseEvent schliessen;
+        QSpontaneKeyEvent::setSpontaneous(&schliessen);
+        qApp->notify(&lauf, &schliessen);
+        EXPECT_TRUE(schliessen.isAccepted());
     }
-    // Once the question is answered, the window closes as ever.
-    QCloseEvent schliessen;
-    QSpontaneKeyEvent::setSpontaneous(&schliessen);
-    qApp->notify(&lauf, &schliessen);
-    EXPECT_TRUE(schliessen.isAccepted());
 }
 
 TEST_F(OhneTastaturTest, ANestedQuestionBlocksTheQuestionItBelongsTo)
@@ -142,6 +170,36 @@ TEST_F(OhneTastaturTest, ANestedQuestionBlocksTheQuestionItBelongsTo)
     EXPECT_TRUE(lauf.isEnabled());
 }
 
+// A timer raises a question while a dialog that the user opened waits: the question
+// belongs to that dialog, which would block any other window.
+TEST_F(OhneTastaturTest, AQuestionThatATimerRaisesOverADialogOpenedByHandBelongsToIt)
+{
+    QWidget fenster;
+    fenster.show();
+    QDialog vonHand(&fenster);
+    vonHand.setWindowTitle("Von Hand");
+    sobaldGezeigt("Von Hand", [&](QDialog* d) {
+        // Stands for the window of another program that the user types in.
+        QWidget eingabe(nullptr, Qt::Tool);
+        eingabe.show();
+        eingabe.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&eingabe));
+        const OhneTastatur politik(true);
+        QDialog frage(OhneTastatur::vorderstesFenster());
+        frage.setWindowTitle("Frage");
+        sobaldGezeigt("Frage", [&](QDialog* f) {
+            EXPECT_EQ(transientBesitzer(f), d);
+            EXPECT_FALSE(d->isEnabled());
+            EXPECT_TRUE(f->isEnabled());
+            f->accept();
+        });
+        EXPECT_EQ(frage.exec(), QDialog::Accepted);
+        EXPECT_TRUE(d->isEnabled());
+        d->accept();
+    });
+    EXPECT_EQ(vonHand.exec(), QDialog::Accepted);
+}
+
 TEST_F(OhneTastaturTest, OnlyAGuardThatIsOnHoldsThePolicyUntilTheLastOneEnds)
 {
     EXPECT_FALSE(OhneTastatur::gilt());
@@ -158,16 +216,64 @@ TEST_F(OhneTastaturTest, OnlyAGuardThatIsOnHoldsThePolicyUntilTheLastOneEnds)
     }
     EXPECT_FALSE(OhneTastatur::gilt());
 
-    // Without the policy a question is modal as ever and leaves its window enabled.
-    QWidget fenster;
-    fenster.show();
-    QDialog frage(&fenster);
-    frage.setWindowTitle("Frage");
-    sobaldGezeigt("Frage", [&](QDialog* d) {
-        EXPECT_EQ(QApplication::activeModalWidget(), d);
-        EXPECT_FALSE(d->testAttribute(Qt::WA_ShowWithoutActivating));
-        EXPECT_TRUE(fenster.isEnabled());
-        d->accept();
-    });
-    frage.exec();
+    // Without the policy a question is modal as ever, takes the keyboard and leaves its
+    // window enabled; so it is under the policy while the user's own click is handled,
+    // as when he asks for something during a run.
+    QMouseEvent klick(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(&klick);
+    for (const bool wache : {false, true}) {
+        SCOPED_TRACE(wache ? "the user's click during a run" : "without a guard");
+        std::optional<OhneTastatur> politik;
+        if (wache)
+            politik.emplace(true);
+        QWidget fenster;
+        fenster.show();
+        const Zustellung zustellung(&klick);
+        EXPECT_FALSE(OhneTastatur::gilt());
+        QDialog frage(&fenster);
+        frage.setWindowTitle("Frage");
+        sobaldGezeigt("Frage", [&](QDialog* d) {
+            EXPECT_EQ(QApplication::activeModalWidget(), d);
+            EXPECT_FALSE(d->testAttribute(Qt::WA_ShowWithoutActivating));
+            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 5000));
+            EXPECT_TRUE(fenster.isEnabled());
+            d->accept();
+        });
+        frage.exec();
+    }
+}
+
+// Only what the user's input brings up is his: a timer or a queued call that runs
+// meanwhile, also in a local event loop of his command, belongs to the run, and an
+// event that the program sends itself changes nothing.
+TEST_F(OhneTastaturTest, WhatTheUsersInputBringsUpIsHisOwn)
+{
+    const OhneTastatur politik(true);
+    QKeyEvent taste(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+    QSpontaneKeyEvent::setSpontaneous(&taste);
+    QKeyEvent gesendet(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+    QTimerEvent uhr(1);
+    QEvent aufruf(QEvent::MetaCall);
+    QShortcutEvent kuerzel(QKeySequence(Qt::CTRL | Qt::Key_P), false);
+    EXPECT_TRUE(OhneTastatur::gilt());
+    {
+        const Zustellung vomBenutzer(&taste);
+        EXPECT_FALSE(OhneTastatur::gilt());
+        for (QEvent* vonSelbst : std::initializer_list<QEvent*>{&uhr, &aufruf}) {
+            const Zustellung darin(vonSelbst);
+            EXPECT_TRUE(OhneTastatur::gilt()) << vonSelbst->type();
+            const Zustellung weiter(&gesendet);
+            EXPECT_TRUE(OhneTastatur::gilt()) << vonSelbst->type();
+        }
+        EXPECT_FALSE(OhneTastatur::gilt());
+    }
+    EXPECT_TRUE(OhneTastatur::gilt());
+    {
+        const Zustellung selbstGesendet(&gesendet);
+        EXPECT_TRUE(OhneTastatur::gilt());
+        const Zustellung tastenkuerzel(&kuerzel);
+        EXPECT_FALSE(OhneTastatur::gilt());
+    }
+    EXPECT_TRUE(OhneTastatur::gilt());
 }

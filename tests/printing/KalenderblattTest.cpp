@@ -547,3 +547,44 @@ TEST_F(KalenderblattTest, TheGridEndsAboveTheFooterAtEveryMarginAndFont)
         QFile::remove(datei);
     }
 }
+
+// The weekday heads fit their columns as the rows do, at every margin, paper direction
+// and list font: no head is wider than the room between its neighbours' middles.
+TEST_F(KalenderblattTest, TheWeekdayHeadsFitTheirColumns)
+{
+    const QStringList koepfe = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
+    const struct {
+        double rand;
+        int ausrichtung;
+        const char* schrift;
+        double liste;
+    } faelle[] = {{5, 1, "DejaVu Sans", 29},  {5, 1, "DejaVu Serif", 29}, {4.5, 1, "DejaVu Sans", 26},
+                  {3.5, 1, "DejaVu Sans", 36}, {5, 2, "DejaVu Sans", 36},  {0, 1, "DejaVu Sans", 9},
+                  {2, 1, "DejaVu Serif", 20}};
+    for (const auto& f : faelle) {
+        const std::string fall =
+            QString("%1 cm, %2, %3 %4 pt").arg(f.rand).arg(f.ausrichtung).arg(f.schrift).arg(f.liste).toStdString();
+        platform::gui::druckerNeuStarten();
+        platform::gui::Printer().setOrientation(f.ausrichtung);
+        rand = f.rand;
+        e.listenSchrift = QFont(QString::fromLatin1(f.schrift));
+        e.listenSchrift.setPointSizeF(f.liste);
+        const QString datei = drucken(tag("01.12.2026"));
+        ASSERT_FALSE(datei.isEmpty()) << fall;
+        QList<pdf::Wort> kopf;
+        for (const pdf::Wort& w : pdf::wortBoxen(datei)) {
+            if (koepfe.contains(w.text))
+                kopf.append(w);
+        }
+        // Heads that run into each other read back as one word.
+        ASSERT_EQ(kopf.size(), koepfe.size()) << fall << ": " << pdf::woerter(datei).mid(0, 4).join(" | ").toStdString();
+        std::sort(kopf.begin(), kopf.end(), [](const pdf::Wort& a, const pdf::Wort& b) { return a.links < b.links; });
+        const auto mitte = [](const pdf::Wort& w) { return (w.links + w.rechts) / 2; };
+        const double spalte = (mitte(kopf.last()) - mitte(kopf.first())) / 6;
+        for (const pdf::Wort& w : kopf)
+            EXPECT_LE(w.rechts - w.links, spalte + 0.01) << fall << ": " << w.text.toStdString();
+        for (qsizetype i = 1; i < kopf.size(); ++i)
+            EXPECT_LT(kopf[i - 1].rechts, kopf[i].links) << fall << ": " << kopf[i].text.toStdString();
+        QFile::remove(datei);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <csignal>
@@ -128,6 +129,23 @@ QStringList XBildschirm::titel() const
 QString XBildschirm::stapel() const
 {
     return werkzeug("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+}
+
+QRect XBildschirm::rahmen(const QString& id) const
+{
+    const QString info = werkzeug("xwininfo", {"-id", id});
+    const auto wert = [&info](const QString& name) {
+        const QRegularExpressionMatch m = QRegularExpression(name + QStringLiteral(":\\s*(-?\\d+)")).match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    };
+    if (!info.contains(QStringLiteral("IsViewable")))
+        return {};
+    QRect r(wert("Absolute upper-left X"), wert("Absolute upper-left Y"), wert("Width"), wert("Height"));
+    const QStringList rand =
+        werkzeug("xprop", {"-id", id, "_NET_FRAME_EXTENTS"}).section('=', 1).split(',', Qt::SkipEmptyParts);
+    if (rand.size() == 4)
+        r = r.marginsAdded(QMargins(rand[0].toInt(), rand[2].toInt(), rand[1].toInt(), rand[3].toInt()));
+    return r;
 }
 
 bool XBildschirm::ueber(const QString& oben, const QString& unten) const

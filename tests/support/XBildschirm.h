@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,9 @@ public:
     void schliessen(const QString& id) const;
     // The titles of the windows on the screen, for a test's message.
     QStringList titel() const;
+    // Where the window stands on the screen with the frame that the window manager put
+    // around it; empty while it is not on the screen.
+    QRect rahmen(const QString& id) const;
     // True when the window `oben` is above the window `unten` in the window manager's
     // stacking order.
     bool ueber(const QString& oben, const QString& unten) const;

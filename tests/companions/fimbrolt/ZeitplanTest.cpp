@@ -96,22 +96,38 @@ TEST_F(ZeitplanTest, StartsTheOutputProgramFromTheFamilyFolder)
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 }
 
-TEST_F(ZeitplanTest, AFailedStartIsReportedAndTriedAgainAtTheNextCheck)
+// A failed start says where the program was looked for, and why there: in the folder
+// that `Dir` names, or in the program folder where `Dir` names none.
+TEST_F(ZeitplanTest, AFailedStartSaysWhereItLookedAndIsTriedAgainAtTheNextCheck)
 {
     setzeLetzteAusgabe("13.12.2026 09:00:00");
     platform::setStarter([](const platform::ProgrammStart&) { return false; });
-    Zeitplan plan;
-    dialoge->knopf(platform::vbNo);
-    plan.pruefen("01:00", "12");
-    ASSERT_EQ(dialoge->gezeigt.size(), 1);
-    EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Es ist ein Fehler aufgetreten."));
-    // It says where the program was looked for and where that folder is set.
-    EXPECT_TRUE(dialoge->gezeigt[0].text.contains("/dorvex« lässt sich nicht starten. Der Ordner steht in »"
-                                                  + iniPfad() + "« im Abschnitt »Dorvex« unter »Dir«."))
-        << dialoge->gezeigt[0].text.toStdString();
-    EXPECT_FALSE(plan.eigenerStart.isValid());
+    const QString schluessel = "»" + iniPfad() + "« im Abschnitt »Dorvex« unter »Dir«";
+    const struct {
+        const char* name;
+        QString dir;
+        QString gesagt;
+    } faelle[] = {
+        {"Dir set", root() + "/fehlt/",
+         "»" + root() + "/fehlt/dorvex« lässt sich nicht starten. Der Ordner steht in " + schluessel + "."},
+        {"Dir not set", "",
+         "»" + appDir() + "/dorvex« lässt sich nicht starten. Es wurde im Programmordner gesucht, da in " + schluessel
+             + " kein Ordner steht."},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        library::IniSchreiben("", "Dorvex", "Dir", fall.dir);
+        dialoge->gezeigt.clear();
+        Zeitplan plan;
+        dialoge->knopf(platform::vbNo);
+        plan.pruefen("01:00", "12");
+        ASSERT_EQ(dialoge->gezeigt.size(), 1);
+        EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Es ist ein Fehler aufgetreten."));
+        EXPECT_TRUE(dialoge->gezeigt[0].text.contains(fall.gesagt)) << dialoge->gezeigt[0].text.toStdString();
+        EXPECT_FALSE(plan.eigenerStart.isValid());
 
-    dialoge->knopf(platform::vbCancel);
-    plan.pruefen("01:00", "12");
-    EXPECT_EQ(dialoge->gezeigt.size(), 2);
+        dialoge->knopf(platform::vbCancel);
+        plan.pruefen("01:00", "12");
+        EXPECT_EQ(dialoge->gezeigt.size(), 2);
+    }
 }

@@ -1,10 +1,12 @@
 // Under a real X server and window manager, as a user meets them: the windows of a
 // run that came up by itself take no key, from its start-up question to its last
-// notice, and its questions still block their own window; the notice of a printout
-// started by hand has the keyboard, and Escape closes only it; the automatic printout
-// beside an open Kalvomir prints before the day counts as printed; and the start mark
-// reaches no program that such a run opens.
+// notice, and its questions still block their own window, as do the questions that the
+// companions' timers raise; what the user asks for during the scheduled output comes
+// as by hand; the notice of a printout started by hand has the keyboard, and Escape
+// closes only it; the automatic printout beside an open Kalvomir prints before the day
+// counts as printed; and the start mark reaches no program that such a run opens.
 
+#include "platform/FileLock.h"
 #include "platform/Profile.h"
 #include "store/TerminSatz.h"
 #include "tests/support/DorvexTest.h"
@@ -19,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -86,6 +89,48 @@ protected:
     QString eingabeDatei() const { return root() + "/eingabe.txt"; }
     QString lauftext() const { return x.titel().join(" | "); }
 
+    // A program started by hand whose window is on the screen while the user types in
+    // his own window, or in the program's: its timer raises a question by itself once
+    // `faelligMachen` has made it due. The question blocks the program's window as one by
+    // hand would, and takes no key, also not from the program's own window: a click into
+    // the window puts the question above it and gives it the keyboard, and the window
+    // manager's close of the window is refused.
+    void frageDesZeitgebers(const QString& programm, const QString& fensterTitel, const QString& frageTitel,
+                            const std::function<void()>& faelligMachen, bool imProgramm = false)
+    {
+        const QString eingabe = x.eingabeStarten(eingabeDatei());
+        ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
+        QProcess& laeuft = starten(programm, {}, false);
+        ASSERT_TRUE(laeuft.waitForStarted(5000));
+        const QString fenster = warteAufFenster(fensterTitel);
+        ASSERT_FALSE(fenster.isEmpty()) << lauftext().toStdString();
+        ASSERT_TRUE(x.aktivieren(imProgramm ? fenster : eingabe));
+        faelligMachen();
+
+        // The words and blanks typed on after the question came would answer it if it
+        // took the keyboard.
+        QString frage;
+        const QString getippt = x.tippen([&] { return XBildschirm::laeuft(laeuft); },
+                                         [&] { return !(frage = x.fenster(frageTitel)).isEmpty(); }, 40000);
+        ASSERT_FALSE(frage.isEmpty()) << "Die Frage ist nicht erschienen: " << lauftext().toStdString();
+        EXPECT_EQ(x.fenster(frageTitel), frage) << "the question was answered";
+        if (imProgramm)
+            EXPECT_NE(x.aktivesFenster(), frage) << "the question took the keyboard";
+        else
+            EXPECT_TRUE(x.allesEingegeben(getippt));
+
+        x.werkzeug("xdotool", {"mousemove", "--window", fenster, "60", "90", "click", "1"});
+        EXPECT_TRUE(wirdAktiv(frage)) << "active: " << x.aktivesFenster().toStdString();
+        EXPECT_TRUE(x.ueber(frage, fenster)) << x.stapel().toStdString();
+        // The question's coming forward shows that the close arrived.
+        EXPECT_TRUE(x.aktivieren(eingabe));
+        x.schliessen(fenster);
+        EXPECT_TRUE(wirdAktiv(frage)) << "active: " << x.aktivesFenster().toStdString();
+        EXPECT_TRUE(XBildschirm::laeuft(laeuft)) << "the close ended the program";
+        EXPECT_EQ(x.fenster(frageTitel), frage);
+        EXPECT_EQ(x.fenster(fensterTitel), fenster);
+    }
+
     std::vector<std::unique_ptr<QProcess>> m_programme;
     static inline const QString kAusgabe = QStringLiteral("Dorvex - Terminausgabe");
     static inline const QString kKalvomir = QStringLiteral("Kalvomir - Termineingabe");
@@ -139,6 +184,61 @@ TEST_F(FensterVonSelbstTest, AClickIntoTheOutputLeavesItsQuestionAboveAndTheWind
     EXPECT_TRUE(x.fenster(kKalvomir).isEmpty()) << "the appointment entry was started";
 }
 
+// An automatic printout that comes while the scheduled output's question waits puts its
+// notice beside that question, which stays in view, and over the window the user types in.
+TEST_F(FensterVonSelbstTest, TheAutomaticRunsNoticeLeavesAWaitingQuestionInView)
+{
+    termine({"Zahnarzt", "@Jetzt sichern?@/usr/bin/true"});
+    einstellungen({"Lieblingsausdruck=1"});
+    const QString eingabe = x.eingabeStarten(eingabeDatei());
+    ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
+    QProcess& ausgabe = starten("dorvex", {"/n"}, true);
+    ASSERT_TRUE(ausgabe.waitForStarted(5000));
+    const QString frage = warteAufFenster("Dorvex Programmstart");
+    ASSERT_FALSE(frage.isEmpty()) << lauftext().toStdString();
+
+    QProcess& druck = starten("kalvomir", {"/autoprint"}, true);
+    ASSERT_TRUE(druck.waitForStarted(5000));
+    const QString hinweis = warteAufFenster(kHinweis);
+    ASSERT_FALSE(hinweis.isEmpty()) << "Der Hinweis ist nicht erschienen: " << lauftext().toStdString();
+    const auto ort = [this](const QString& id) {
+        const QRect r = x.rahmen(id);
+        return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    EXPECT_TRUE(warteBis([&] { return !x.rahmen(hinweis).intersects(x.rahmen(frage)); }, 10000))
+        << "the notice at " << ort(hinweis) << " covers the question at " << ort(frage);
+    EXPECT_FALSE(x.rahmen(frage).isEmpty()) << "the question went";
+    EXPECT_TRUE(x.ueber(hinweis, eingabe)) << x.stapel().toStdString();
+}
+
+// The resident reminder finds at its scan that the appointment file is of an old version.
+TEST_F(FensterVonSelbstTest, TheRemindersQuestionAtItsScanBlocksItsWindow)
+{
+    frageDesZeitgebers("tessubar", "Dorvex Online.*", "Alte Termine", [&] {
+        schreibeDatei(dataDir() + "/Dorvex.DzD", {"..Kalvomir 3.50"});
+        platform::profilSchreiben(iniPfad(), "Dorvex", "OLneu", "1");
+    });
+}
+
+class MemoBerichtTest : public FensterVonSelbstTest, public ::testing::WithParamInterface<bool> {};
+
+// The memo's schedule becomes due, and the output it starts is not where `Dir` says;
+// the user types in his own window, or in the memo's fields.
+TEST_P(MemoBerichtTest, TheMemosReportOfAFailedScheduledStartBlocksItsWindow)
+{
+    const auto zeit = [](int sekunden) {
+        return QDateTime::currentDateTime().addSecs(sekunden).toString("dd.MM.yyyy hh:mm:ss");
+    };
+    einstellungen({"Dir=" + root() + "/fehlt", "MemoStartAsSym=0", "MemoNextAbs=", "MemoNextRel=1",
+                   "letzte_Ausgabe=" + zeit(0)});
+    frageDesZeitgebers(
+        "fimbrolt", "Dorvex Memo.*", "Fehler im Programm Fimbrolt",
+        [&] { platform::profilSchreiben(iniPfad(), "Dorvex", "letzte_Ausgabe", zeit(-7200)); }, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tippen, MemoBerichtTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "ImMemo" : "ImEigenenFenster"); });
+
 // On two stations sharing the program folder, the automatic printout finds the file
 // reserved: its question and every window after it leave the keyboard where the user
 // types, and the run answered "OK" prints read-only and shows its notice.
@@ -179,6 +279,21 @@ TEST_F(FensterVonSelbstTest, TheAutomaticRunFromItsStartUpQuestionToItsNoticeTak
 }
 
 namespace {
+
+// What the user asks for in the output's window (its keys), whether he then goes back
+// to typing in his own window, and the windows that then come, each with the keys that
+// answer it.
+struct Verlangt {
+    const char* name;
+    QStringList tasten;
+    bool zurueck;
+    QList<std::pair<QString, QStringList>> fenster;
+};
+
+void PrintTo(const Verlangt& verlangt, std::ostream* os)
+{
+    *os << verlangt.name;
+}
 
 // A printout started by hand: the program, its window, how the window is brought to
 // print (its keys, one window to wait for after each), and the window that stays.
@@ -260,6 +375,62 @@ TEST_P(DruckVonHandTest, TheNoticeOfEveryPrintoutHasTheKeyboardAndEscapeClosesOn
         ASSERT_EQ(x.fenster(druck.bleibt), bleibt) << "Escape closed " << druck.bleibt;
     }
 }
+
+class WaehrendDesLaufsTest : public FensterVonSelbstTest, public ::testing::WithParamInterface<Verlangt> {};
+
+// During the scheduled output the user clicks into its window and asks for its printout,
+// a save or both, then goes back to typing while the run still writes (another program
+// holds the file of its HTML export); or he opens the about box there. What he asked
+// for comes as by hand, with the keyboard, the printout and the save after the run, the
+// printout's notice last: Escape closes only it, the output stays.
+TEST_P(WaehrendDesLaufsTest, WhatTheUserAsksForDuringTheScheduledRunComesWithTheKeyboard)
+{
+    termine({"Zahnarzt", "@Jetzt sichern?@/usr/bin/true", "Nach der Frage"});
+    ASSERT_TRUE(QDir().mkpath(appDir() + "/Ausgabe"));
+    schreibeDatei(appDir() + "/Ausgabe/Ausgabe.ini", {"[Allgemein]", "Aktiviert=1"});
+    schreibeDatei(appDir() + "/Ausgabe/Vorlage.htm", {"<html>{MeldungenHeute}</html>"});
+    const QString eingabe = x.eingabeStarten(eingabeDatei());
+    ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
+    QProcess& ausgabe = starten("dorvex", {"/n"}, true);
+    ASSERT_TRUE(ausgabe.waitForStarted(5000));
+
+    // The run's question shows that it is at work; once it is answered, the run waits
+    // for the export's lock, and what the user asks for meanwhile waits for the run.
+    const QString frage = warteAufFenster("Dorvex Programmstart");
+    ASSERT_FALSE(frage.isEmpty()) << lauftext().toStdString();
+    const QString fenster = x.fenster(kAusgabe);
+    std::optional<platform::DateiSperre> export_(std::in_place, appDir() + "/Ausgabe/Ausgabe.htm");
+    EXPECT_TRUE(x.aktivieren(frage));
+    tasten({"Tab", "space"});
+    ASSERT_TRUE(warteBis([&] { return x.fenster("Dorvex Programmstart").isEmpty(); }, 10000));
+    ASSERT_TRUE(x.aktivieren(fenster));
+    tasten(GetParam().tasten);
+    if (GetParam().zurueck)
+        ASSERT_TRUE(x.aktivieren(eingabe));
+    export_.reset();
+
+    for (const auto& [titel, antwort] : GetParam().fenster) {
+        SCOPED_TRACE(titel.toStdString());
+        const QString id = warteAufFenster(titel, 40000);
+        ASSERT_FALSE(id.isEmpty()) << lauftext().toStdString();
+        EXPECT_TRUE(wirdAktiv(id)) << "it has no keyboard";
+        tasten(antwort);
+        EXPECT_TRUE(warteBis([&] { return x.fenster(titel) != id; }, 10000)) << "it stayed";
+    }
+    EXPECT_TRUE(XBildschirm::laeuft(ausgabe)) << "Escape ended the output";
+    EXPECT_EQ(x.fenster(kAusgabe), fenster);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Befehle, WaehrendDesLaufsTest,
+    ::testing::Values(Verlangt{"Drucken", {"ctrl+p"}, true, {{"Drucken - .*", {"Return"}}, {"Drucken", {"Escape"}}}},
+                      Verlangt{"Speichern", {"ctrl+s"}, true, {{"Meldungen speichern", {"Escape"}}}},
+                      Verlangt{"DruckenUndSpeichern",
+                               {"ctrl+p", "ctrl+s"},
+                               true,
+                               {{"Meldungen speichern", {"Escape"}}, {"Drucken - .*", {"Return"}}, {"Drucken", {"Escape"}}}},
+                      Verlangt{"Info", {"alt+h", "i"}, false, {{"Infos [^ ]* .*", {"Escape"}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Ausdrucke, DruckVonHandTest,

@@ -87,27 +87,24 @@ int inhaltSetzen(int fd, const Inhalt& inhalt, const QString& pfad)
     return e ? e : syncen(fd);
 }
 
-// The words for a name that is not a file of its own and that this program may not
-// replace, and what to do about it.
-QString eintragText(const Ort& ort, const struct stat& st)
-{
-    return fremderEintrag(ort, st, QStringLiteral(", und an diese Stelle darf dieses Programm nichts setzen"));
-}
-
+// A name that is not a file of its own and that this program may not replace: nothing is
+// written, and the message says what to do about it.
 [[noreturn]] void nichtErsetzbar(const Ort& ort, const struct stat& st)
 {
     fehler(ErrZugriffVerweigert,
-           QStringLiteral("»") + ort.pfad + QStringLiteral("« wird nicht geschrieben: ") + eintragText(ort, st));
+           QStringLiteral("»") + ort.pfad + QStringLiteral("« wird nicht geschrieben: ")
+               + fremderEintrag(ort, st, QStringLiteral(", und an diese Stelle darf dieses Programm nichts setzen")));
 }
 
 void schreiben(const QString& pfad, const Inhalt& inhalt, const Schreibauftrag& auftrag);
 
 // Copies the file to its backup, with the file's rights: as a hard link where it may be
 // one, else byte by byte, from the open file `quelle` where it is given (the file is
-// rewritten in place and must not be linked). An entry in the backup's place that nobody
-// who keeps the file made, and that this program may not replace (in a folder with the
-// sticky bit that everybody may write), is passed over: the file is saved without a
-// fresh backup, and the user is told once in this run.
+// rewritten in place and must not be linked). An entry that nobody who keeps the file
+// made, in the place of the backup (where this program may not replace it, in a folder
+// with the sticky bit that everybody may write, or a folder) or of its lock or crash
+// record, passes the backup over: the file is saved without a fresh one, and the user is
+// told once in this run.
 void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
 {
     simulierterFehler(ziel);
@@ -117,11 +114,17 @@ void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
     const Ort sicherung = ortVon(ziel);
     struct stat vorige {};
     const bool gibtEs = ::lstat(sicherung.voll.constData(), &vorige) == 0;
-    if (gibtEs && !darfErsetzen(sicherung.ordner, vorige) && !zaehlt(vorige.st_uid, sicherung)) {
+    for (const QByteArray& name : {sicherung.voll, beiname(sicherung, ".lock"), beiname(sicherung, ".rettung")}) {
+        Ort eintrag = sicherung;
+        eintrag.voll = name;
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0 || zaehlt(st.st_uid, sicherung)
+            || (name == sicherung.voll && !S_ISDIR(st.st_mode) && darfErsetzen(sicherung.ordner, st)))
+            continue;
         hinweisNachFreigabe(QStringLiteral("Die Sicherungskopie »") + sicherung.pfad
-                                + QStringLiteral("« wird nicht erneuert: ") + eintragText(sicherung, vorige)
+                                + QStringLiteral("« wird nicht erneuert: ") + fremderEintrag(eintrag, st)
                                 + QStringLiteral(" Gespeichert wird »") + ort.pfad + QStringLiteral("« ohne sie."),
-                            QStringLiteral("Sicherungskopie nicht erneuert"), sicherung.voll);
+                            QStringLiteral("Sicherungskopie nicht erneuert"), name);
         return;
     }
     // The old file's own inode under a second name, where nothing rewrites that inode

@@ -56,19 +56,30 @@ uid_t ordnerBesitzer(const QByteArray& ordner)
     return ::stat(ordner.constData(), &o) == 0 ? o.st_uid : uid_t(-1);
 }
 
-// A link that the user did not make himself is followed where it belongs to root or to
-// the owner of its folder, who could change what the folder holds anyway, and leads to
-// a file that its owner may write himself (where it is missing: a new file in its folder).
-bool folgen(const struct stat& link, const Ort& ort, const QByteArray& weiter)
+// A link that the user did not make himself is followed where it belongs to root, or to
+// the owner of its folder, who could change what the folder holds anyway, and leads to a
+// file that he may write himself (where it is missing: make in its folder), through
+// folders that he may search but, above the file's own, not change: he can neither reach
+// with it what he could not reach himself, nor turn the way elsewhere once it was looked
+// at. `weiter` becomes the way without links.
+bool folgen(const struct stat& link, const Ort& ort, QByteArray& weiter)
 {
-    if (link.st_uid == ::geteuid())
+    if (link.st_uid == ::geteuid() || link.st_uid == 0)
         return true;
-    if (link.st_uid != 0 && link.st_uid != ordnerBesitzer(ort.ordner))
+    const QFileInfo info(QFile::decodeName(weiter));
+    const QByteArray ordner = QFile::encodeName(QFileInfo(info.absolutePath()).canonicalFilePath());
+    if (link.st_uid != ordnerBesitzer(ort.ordner) || ordner.isEmpty())
         return false;
-    std::optional<Dateirechte> r = rechteLesen(weiter);
-    if (!r)
-        r = rechteLesen(weiter.left(std::max<qsizetype>(weiter.lastIndexOf('/'), 1)));
-    return r && darfSchreiben(link.st_uid, *r);
+    weiter = ordner + "/" + QFile::encodeName(info.fileName());
+    for (QByteArray o = ordner;; o = o.left(std::max<qsizetype>(o.lastIndexOf('/'), 1))) {
+        const std::optional<Dateirechte> r = rechteLesen(o);
+        if (!r || !darf(link.st_uid, *r, 1) || (o != ordner && darf(link.st_uid, *r, 2)))
+            return false;
+        if (o == "/")
+            break;
+    }
+    const std::optional<Dateirechte> r = info.exists() ? rechteLesen(weiter) : rechteLesen(ordner);
+    return r && darf(link.st_uid, *r);
 }
 
 const char kZufallsZeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -108,7 +119,7 @@ Ort ortVon(const QString& pfad, bool zumLesen)
         if (::lstat(ort.voll.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             break;
         const QByteArray z = ziel(ort.voll);
-        const QByteArray weiter = QFile::encodeName(
+        QByteArray weiter = QFile::encodeName(
             QDir::cleanPath(QFile::decodeName(z.startsWith('/') ? z : ort.ordner + "/" + z)));
         const bool folgt = ort.nebenDaten ? zumLesen && (st.st_uid == ::geteuid() || st.st_uid == 0)
                                           : folgen(st, ort, weiter);
@@ -175,7 +186,7 @@ bool zaehlt(uid_t wer, const Ort& ort)
     if (wer == 0 || wer == ::geteuid() || wer == ordnerBesitzer(ort.ordner))
         return true;
     const std::optional<Dateirechte> r = hueterRechte(ort);
-    return r && darfSchreiben(wer, *r);
+    return r && darf(wer, *r);
 }
 
 bool eigeneDatei(const Ort& ort, const struct stat& st, bool zumSchreiben)

@@ -96,8 +96,9 @@ int maskeVon(const QList<AclEintrag>& e)
                                                                                                    : 7;
 }
 
-// What a user or a group, as named in an entry of kind `art`, may do with the file: read
-// and write only. A user who is not named counts as one of everybody else.
+// What a user or a group, as named in an entry of kind `art`, may do with the file (4
+// read, 2 write, 1 execute or search). A user who is not named counts as one of everybody
+// else.
 int zugriff(const Dateirechte& r, const QList<AclEintrag>& e, int art, quint32 id)
 {
     const int maske = maskeVon(e);
@@ -110,7 +111,7 @@ int zugriff(const Dateirechte& r, const QList<AclEintrag>& e, int art, quint32 i
         z = rechteVon(e, ACL_GROUP_OBJ) & maske;
     else if (art == ACL_GROUP && hat(e, ACL_GROUP, id))
         z = rechteVon(e, ACL_GROUP, id) & maske;
-    return z & 6;
+    return z;
 }
 
 // True when everybody named in the rights of `vorlage` may read and write the file as
@@ -126,7 +127,7 @@ bool gewaehrtAlles(const Dateirechte& datei, const Dateirechte& vorlage)
             wer.append(x);
     }
     return std::all_of(wer.begin(), wer.end(), [&](const AclEintrag& w) {
-        const int vorher = zugriff(vorlage, v, w.art, w.id);
+        const int vorher = zugriff(vorlage, v, w.art, w.id) & 6;
         return (zugriff(datei, d, w.art, w.id) & vorher) == vorher;
     });
 }
@@ -202,7 +203,7 @@ bool istMitglied(uid_t uid, gid_t gid)
     return std::find(gruppen.begin(), gruppen.begin() + anzahl, gid) != gruppen.begin() + anzahl;
 }
 
-// What the user may do with the file, read and write, by the ACL's rules: as its owner
+// What the user may do with the file, by the ACL's rules: as its owner
 // or a named user; else as a member of the groups it names, together; else as everybody.
 int rechteDes(uid_t wer, const Dateirechte& r)
 {
@@ -247,9 +248,9 @@ std::optional<Dateirechte> rechteLesen(const QByteArray& pfad)
     return r;
 }
 
-bool darfSchreiben(uid_t wer, const Dateirechte& datei)
+bool darf(uid_t wer, const Dateirechte& datei, int recht)
 {
-    return wer == 0 || (rechteDes(wer, datei) & 2);
+    return wer == 0 || (rechteDes(wer, datei) & recht) == recht;
 }
 
 QString benutzerName(uid_t uid)

@@ -46,8 +46,9 @@ bool rechteUebernehmen(int fd, const Dateirechte& vorlage);
 // rights they had, and its own group gets no more than everybody else.
 void rechteGewaehren(int fd, const Dateirechte& vorlage);
 
-// True when the user may write the file, as its rights and the user database say.
-bool darfSchreiben(uid_t wer, const Dateirechte& datei);
+// True when the user may do with the file what `recht` says (2 write, 1 search a folder),
+// as its rights and the user database say.
+bool darf(uid_t wer, const Dateirechte& datei, int recht = 2);
 
 // The login name of a user, else the number.
 QString benutzerName(uid_t uid);

@@ -78,17 +78,24 @@ int oeffnen(const QByteArray& pfad)
     return -1;
 }
 
-// Makes the lock file, whole and with the rights of those who keep the guarded file;
-// its descriptor, else -1 with errno set (EEXIST where another station made it meanwhile).
+// Makes the lock file, whole and with the rights of those who keep the guarded file:
+// read and write for whom may write it, nothing for the others, who could otherwise hold
+// the lock and keep every writer out. Its descriptor, else -1 with errno set (EEXIST
+// where another station made it meanwhile).
 int anlegen(const QByteArray& pfad, const Ort& geschuetzt)
 {
     NeueDatei neu(geschuetzt);
     int e = neu.oeffnen();
-    if (!e) {
-        if (const std::optional<Dateirechte> rechte = hueterRechte(geschuetzt))
-            rechteGewaehren(neu.fd(), *rechte);
-        e = neu.benennen(pfad, false);
+    if (std::optional<Dateirechte> rechte = e ? std::nullopt : hueterRechte(geschuetzt)) {
+        const auto nurSchreiber = [](int bits) { return (bits & 2) ? 6 : 0; };
+        rechte->modus = mode_t(nurSchreiber((rechte->modus >> 6) & 7) << 6 | nurSchreiber((rechte->modus >> 3) & 7) << 3
+                               | nurSchreiber(rechte->modus & 7));
+        for (AclEintrag& eintrag : rechte->acl)
+            eintrag.rechte = nurSchreiber(eintrag.rechte);
+        rechteGewaehren(neu.fd(), *rechte);
     }
+    if (!e)
+        e = neu.benennen(pfad, false);
     if (!e)
         return neu.abgeben();
     errno = e;

@@ -66,7 +66,8 @@ bool spaeter(const timespec& a, const timespec& b)
 
 // The record that a writer of the open file `datei` left when it died: a whole header that
 // names the file, a copy of the length it names, made by one who keeps the file, with the
-// file's rights, and the file changed after it. Its descriptor, else -1 (errno EINVAL for one that is there but
+// file's rights, and the file's content changed after it (its change time and its
+// modification time later than the record's). Its descriptor, else -1 (errno EINVAL for one that is there but
 // restores nothing); its length and owner in the arguments.
 int toteRettung(const Ort& ort, int datei, off_t& laenge, uid_t& besitzer)
 {
@@ -88,7 +89,7 @@ int toteRettung(const Ort& ort, int datei, off_t& laenge, uid_t& besitzer)
     if (fd.fd() < 0 || ::fstat(fd.fd(), &j) != 0 || ::fstat(datei, &d) != 0 || ::pread(fd.fd(), p, kKopf, 0) != kKopf
         || std::memcmp(p, kMarke, sizeof kMarke) != 0 || qFromLittleEndian<quint64>(p + 32) != summe(p, 32)
         || Kennung{qFromLittleEndian<quint64>(p + 8), qFromLittleEndian<quint64>(p + 16)} != kennung(datei)
-        || !spaeter(d.st_ctim, j.st_ctim) || !zaehlt(j.st_uid, ort)
+        || !spaeter(d.st_ctim, j.st_ctim) || !spaeter(d.st_mtim, j.st_ctim) || !zaehlt(j.st_uid, ort)
         || (laenge = off_t(qFromLittleEndian<quint64>(p + 24))) < 0 || j.st_size != kKopf + laenge) {
         errno = fd.fd() < 0 && errno != EINVAL && errno != ELOOP ? errno : EINVAL;
         return -1;
@@ -224,7 +225,7 @@ Rettungskopie::Rettungskopie(const Ort& ort, int datei, off_t laenge, const Date
             e = errno;
         if (!e && ::fstat(datei, &d) != 0)
             e = errno;
-        if (!e && spaeter(d.st_ctim, j.st_ctim))
+        if (!e && spaeter(d.st_ctim, j.st_ctim) && spaeter(d.st_mtim, j.st_ctim))
             return;
         if (!e && versuch > 5000)
             e = ETIMEDOUT;

@@ -28,7 +28,9 @@ int ArchivZeilenAnhaengen(const QString& archivDatei, const QStringList& zeilen)
     const QString pfad = platform::vorhandeneDatei(archivDatei);
     QSet<QString> vorhanden;
     QStringList neu;
-    if (QFileInfo::exists(pfad)) {
+    // Only a plain file holds lines already; the append replaces anything else in its
+    // place where it may, or says what it is.
+    if (const QFileInfo info(pfad); info.isFile() && !info.isSymLink()) {
         const QByteArray bytes = platform::dateiBytesLesen(pfad);
         const QStringList alt = platform::textZeilen(platform::ausCp1252(bytes));
         vorhanden = QSet<QString>(alt.begin(), alt.end());

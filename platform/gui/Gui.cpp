@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -166,7 +167,7 @@ private:
     QPointer<QWidget> m_fenster;
 };
 
-void hinweisZeigen(const DialogAnfrage& a)
+void hinweisZeigen(const DialogAnfrage& a, bool aufgeschoben = false)
 {
     QString text = a.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -176,6 +177,18 @@ void hinweisZeigen(const DialogAnfrage& a)
         besitzer = QApplication::activeModalWidget();
     if (!besitzer)
         besitzer = dialogBesitzer();
+    // A notice of the start, before the program's window is on the screen, waits for the
+    // event loop, which comes once that window is shown, and then belongs to it: so it
+    // does not lie behind it.
+    if (!sichtbaresFenster(besitzer) && !aufgeschoben) {
+        QTimer::singleShot(0, qApp, [a] { hinweisZeigen(a, true); });
+        return;
+    }
+    const QWidgetList fenster = QApplication::topLevelWidgets();
+    for (auto w = fenster.begin(); !sichtbaresFenster(besitzer) && w != fenster.end(); ++w) {
+        if ((*w)->isVisible() && (*w)->windowType() == Qt::Window)
+            besitzer = *w;
+    }
     auto* box = new QMessageBox(symbol(a.stil), a.titel, text, QMessageBox::NoButton);
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     titelPlatzSchaffen(*box);

@@ -395,17 +395,15 @@ TEST_F(MainTermineTest, ASaveAfterALoadThatCouldNotReadTheFileSaysSo)
     EXPECT_EQ(leseDatei(anderswo), (QStringList{kKopf, satz("05.01.2027", "dort")}));
 }
 
-// Another user put a link at the archive's name: an expired one-time appointment cannot
-// go there. It stays in the list, nothing is lost, and the start goes on; the user is told
-// once a day what the entry is and who may remove it, not at every start.
+// Another user put a folder at the archive's name, which no write may replace: an expired
+// one-time appointment cannot go there. It stays in the list, nothing is lost, and the
+// start goes on; the user is told once a day what the entry is and who may remove it, not
+// at every start.
 TEST_F(MainTermineTest, AnArchiveThatAnotherUserPlantedKeepsTheExpiredRecordsAndIsToldOnce)
 {
-    const QString anderswo = root() + "/anderswo/archiv";
-    QDir().mkpath(root() + "/anderswo");
-    schreibeDatei(anderswo, {"fremd"});
     const QString archiv = dataDir() + "/Dorvex.Old";
-    ASSERT_TRUE(QFile::link(anderswo, archiv));
-    ASSERT_EQ(::lchown(QFile::encodeName(archiv).constData(), 47990, 47990), 0);
+    QDir().mkpath(archiv + "/drin");
+    ASSERT_EQ(::chown(QFile::encodeName(archiv).constData(), 47990, 47990), 0);
     const QString abgelaufen = satz("01.12.2026", "abgelaufen"), kommt = satz("05.01.2027", "kommt");
     termineSchreiben({abgelaufen, kommt});
     for (const int mal : {1, 2}) {
@@ -417,7 +415,7 @@ TEST_F(MainTermineTest, AnArchiveThatAnotherUserPlantedKeepsTheExpiredRecordsAnd
             ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join("|").toStdString();
             EXPECT_EQ(dialoge->gezeigt[0].art, platform::DialogAnfrage::Hinweis);
             EXPECT_EQ(dialoge->gezeigt[0].titel, "Archiv nicht geschrieben");
-            EXPECT_TRUE(dialoge->gezeigt[0].text.contains("»" + archiv + "« ist eine Verknüpfung auf »" + anderswo))
+            EXPECT_TRUE(dialoge->gezeigt[0].text.contains("»" + archiv + "« ist ein Ordner von »47990«"))
                 << dialoge->gezeigt[0].text.toStdString();
             EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Entfernen kann den Eintrag jeder, der in den Ordner »"
                                                           + dataDir() + "« schreiben darf"));
@@ -426,7 +424,7 @@ TEST_F(MainTermineTest, AnArchiveThatAnotherUserPlantedKeepsTheExpiredRecordsAnd
         }
         schliessen();
     }
-    EXPECT_EQ(leseDatei(anderswo), QStringList{"fremd"});
+    EXPECT_EQ(QDir(archiv).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"drin"});
 }
 
 // Another station saves again while the question is open: after "Yes" the file is

@@ -61,16 +61,41 @@ TEST_F(MeldungTest, ABoxIsAtLeastAsWideAsItsTitle)
     platform::MsgBox("Kurz.", platform::vbOKOnly, titel);
     EXPECT_GE(breite, titelBreite(titel));
 
-    // A notice that the program does not wait for as well.
+    // A notice that the program does not wait for as well; with no window on the screen it
+    // comes once the event loop runs.
     platform::Hinweis("Gedruckt.", platform::vbInformation, titel);
     QMessageBox* hinweis = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->windowTitle() == titel)
-            hinweis = box;
-    }
+    QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->windowTitle() == titel)
+                hinweis = box;
+        }
+        return hinweis != nullptr;
+    });
     ASSERT_NE(hinweis, nullptr);
     EXPECT_GE(hinweis->width(), titelBreite(titel));
     hinweis->close();
+}
+
+// A notice of the start, which comes before the program's window is on the screen, does
+// not lie behind that window: it comes in front of it once it is shown.
+TEST_F(MeldungTest, ANoticeOfTheStartComesInFrontOfTheWindowShownAfterIt)
+{
+    platform::gui::installieren();
+    QWidget haupt;
+    platform::Hinweis("Beim Start.", platform::vbInformation, "Start");
+    haupt.show();
+    QMessageBox* box = nullptr;
+    QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible() && b->text() == "Beim Start.")
+                box = b;
+        }
+        return box != nullptr;
+    });
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(transientBesitzer(box), &haupt);
+    box->close();
 }
 
 TEST_F(MeldungTest, ANoticeStandsInFrontOfItsWindowAndPassesToItsOwnerWhenThatCloses)

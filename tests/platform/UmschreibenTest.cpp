@@ -45,19 +45,25 @@ QString nummer(Schritt s)
     return QString::number(int(s));
 }
 
-// Gives the file its mode again until its change time is later than that of `frueher`:
-// a crash record counts only for a file that changed after it was made, and a file
-// system's clock may give both the same time.
-void spaeterAendern(const QString& pfad, mode_t modus, const QString& frueher)
+// Writes the file's first byte again, unchanged, until its times are later than the
+// change time of `frueher`: a crash record counts only for a file whose content changed
+// after the record was made, and a file system's clock may give both the same time.
+void spaeterAendern(const QString& pfad, const QString& frueher)
 {
-    const QByteArray p = QFile::encodeName(pfad);
+    const auto spaeter = [](const timespec& a, const timespec& b) {
+        return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+    };
     struct stat f {}, d {};
     ASSERT_EQ(::stat(QFile::encodeName(frueher).constData(), &f), 0);
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    char c = 0;
     do {
-        ASSERT_EQ(::chmod(p.constData(), modus), 0);
-        ASSERT_EQ(::stat(p.constData(), &d), 0);
-    } while (d.st_ctim.tv_sec < f.st_ctim.tv_sec
-             || (d.st_ctim.tv_sec == f.st_ctim.tv_sec && d.st_ctim.tv_nsec <= f.st_ctim.tv_nsec));
+        ASSERT_EQ(::pread(fd, &c, 1, 0), 1);
+        ASSERT_EQ(::pwrite(fd, &c, 1, 0), 1);
+        ASSERT_EQ(::fstat(fd, &d), 0);
+    } while (!spaeter(d.st_mtim, f.st_ctim) || !spaeter(d.st_ctim, f.st_ctim));
+    ::close(fd);
 }
 
 void dateiAnlegen(const QString& pfad, const QByteArray& inhalt)
@@ -223,7 +229,8 @@ TEST_F(UmschreibenTest, AReaderWhoMayNotWriteReadsTheCopyOfTheOldContent)
     // Only the owner may write the file now; the record is his, as one he made would be,
     // and older than the file's last change.
     besitzUndRechte(rettung(), kErster.uid, kErster.gid, 0664);
-    spaeterAendern(datei(), 0664, rettung());
+    ASSERT_EQ(::chmod(QFile::encodeName(datei()).constData(), 0664), 0);
+    spaeterAendern(datei(), rettung());
     const Ergebnis gelesen = als(kMitglied, {"lesen", datei()});
     EXPECT_EQ(gelesen.code, 0);
     EXPECT_EQ(gelesen.ausgabe, "(Datei unterbrochen)" + kAlt);
@@ -637,6 +644,20 @@ TEST_F(UmschreibenTest, ACrashRecordThatIsNotTheRewritesOwnRestoresNothing)
              besitzUndRechte(k, kMitglied.uid, kMitglied.gid, 0644);
          },
          false},
+        {"zurückgelegt, dann die Rechte der Datei geändert",
+         [&](const QString& k) {
+             ASSERT_TRUE(QFile::rename(k, geheim) && QFile::copy(geheim, k));
+             besitzUndRechte(k, kMitglied.uid, kMitglied.gid, 0666);
+             const QByteArray d = QFile::encodeName(datei());
+             struct stat kopie {}, jetzt {};
+             ASSERT_EQ(::stat(QFile::encodeName(k).constData(), &kopie), 0);
+             do {
+                 ASSERT_EQ(::chmod(d.constData(), 0666), 0);
+                 ASSERT_EQ(::stat(d.constData(), &jetzt), 0);
+             } while (jetzt.st_ctim.tv_sec < kopie.st_ctim.tv_sec
+                      || (jetzt.st_ctim.tv_sec == kopie.st_ctim.tv_sec && jetzt.st_ctim.tv_nsec <= kopie.st_ctim.tv_nsec));
+         },
+         false},
         {"Verknüpfung", [&](const QString& k) { ASSERT_TRUE(QFile::rename(k, geheim) && QFile::link(geheim, k)); }, false},
         {"zweiter Name",
          [&](const QString& k) {
@@ -671,29 +692,29 @@ TEST_F(UmschreibenTest, ACrashRecordThatIsNotTheRewritesOwnRestoresNothing)
 }
 
 // A save that must rewrite its backup in place, where the outsider's file takes the place
-// of the backup's crash record in a folder with the sticky bit: nothing is written, and the
-// message says that without its backup the file itself is not written either.
-TEST_F(UmschreibenTest, ABackupThatCannotBeWrittenStopsTheSaveAndSaysSo)
+// of the backup's crash record or of its lock, in a folder that everybody may write: the
+// save is written without a fresh backup and says so, and the backup stays as it was.
+TEST_F(UmschreibenTest, AnOutsidersEntryBesideTheBackupPassesTheBackupOver)
 {
     const QString ordner = root() + "/offen";
     const QByteArray anfang = "..Kalvomir 99.090388\r\nerster\r\n";
     const QString termine = ordnerMitDatei(ordner, 0, 01777, kGruppe, 0660, anfang);
     const QString bak = ordner + "/Dorvex.BAK";
-    dateiAnlegen(bak, "ältere Sicherung\r\n");
-    besitzUndRechte(bak, kErster.uid, kGruppe, 0660);
-    const QString rettung = ordner + "/.Dorvex.BAK.rettung";
-    dateiAnlegen(rettung, QByteArray(200, '\0'));
-    besitzUndRechte(rettung, kFremder.uid, kFremder.gid, 0644);
+    for (const char* name : {"/.Dorvex.BAK.rettung", "/.Dorvex.BAK.lock"}) {
+        SCOPED_TRACE(name);
+        dateiAnlegen(bak, "ältere Sicherung\r\n");
+        besitzUndRechte(bak, kErster.uid, kGruppe, 0660);
+        dateiAnlegen(ordner + name, QByteArray(200, '\0'));
+        besitzUndRechte(ordner + name, kFremder.uid, kFremder.gid, 0644);
 
-    const Ergebnis e = als(kMitglied, {"speichern", termine, "neu"});
-    const QString text = QString::fromUtf8(e.ausgabe);
-    EXPECT_EQ(e.code, 3);
-    EXPECT_TRUE(text.contains("»" + rettung + "« ist eine Datei von »" + platform::benutzerName(kFremder.uid) + "«"))
-        << e.ausgabe.toStdString();
-    EXPECT_TRUE(text.contains("Ohne diese Sicherung wird auch »" + termine + "« nicht geschrieben."))
-        << e.ausgabe.toStdString();
-    EXPECT_EQ(leseBytes(termine), anfang);
-    EXPECT_EQ(leseBytes(bak), "ältere Sicherung\r\n");
+        const Ergebnis e = als(kMitglied, {"speichern", termine, "neu"});
+        EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+        EXPECT_TRUE(e.ausgabe.startsWith("(Sicherungskopie nicht erneuert)")) << e.ausgabe.toStdString();
+        EXPECT_TRUE(leseBytes(termine).contains("neu\r\n"));
+        EXPECT_EQ(leseBytes(bak), "ältere Sicherung\r\n");
+        QFile::remove(ordner + name);
+        dateiAnlegen(termine, anfang);
+    }
 }
 
 // A lock of an earlier version, which made it as its maker's own file (0644 under umask
@@ -1043,11 +1064,21 @@ TEST_F(UmschreibenTest, AnOutsidersEntryAtTheBackupsNameStopsNoSave)
         EXPECT_EQ(leseBytes(privat), "privat\n");
         QProcess::execute("rm", {"-rf", bak});
     }
+    // The folder's owner may replace any entry there, but no folder: he passes it over too.
+    besitzUndRechte(ordner, kErster.uid, 0, 01777);
+    ASSERT_EQ(::mkdir(b.constData(), 0755), 0);
+    dateiAnlegen(bak + "/drin", "x");
+    ASSERT_EQ(::chown(b.constData(), kFremder.uid, kFremder.gid), 0);
+    const Ergebnis e = als(kErster, {"speichern", termine, "vom Besitzer des Ordners"});
+    EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+    EXPECT_TRUE(e.ausgabe.startsWith("(Sicherungskopie nicht erneuert)")) << e.ausgabe.toStdString();
+    EXPECT_TRUE(QFileInfo(bak + "/drin").exists());
 }
 
 // The owner of a group folder turns the data file into a link to a member's private file,
-// or to a missing file in his home: the member's read does not follow it, and his save
-// writes nothing of his, neither into the file it leads to nor beside it.
+// to a missing file in his home, to a file that the owner may write but not reach, or to
+// one through a folder whose way he may change: the member's read does not follow it, and
+// his save writes nothing there, neither into the file it leads to nor beside it.
 TEST_F(UmschreibenTest, TheFolderOwnersLinkWritesNothingOfAMembers)
 {
     const QString ordner = root() + "/gruppe";
@@ -1059,7 +1090,24 @@ TEST_F(UmschreibenTest, TheFolderOwnersLinkWritesNothingOfAMembers)
     dateiAnlegen(privat, "privat\n");
     besitzUndRechte(privat, kMitglied.uid, kMitglied.gid, 0600);
     besitzUndRechte(heim, kMitglied.uid, kMitglied.gid, 0711);
-    for (const QString& ziel : {privat, heim + "/.bashrc"}) {
+    // A file the owner may write but not reach, behind the member's closed home; and a
+    // file of his own, reached through a folder of his, whose way he could turn elsewhere
+    // between the look and the write.
+    const QString zu = root() + "/zu";
+    QDir().mkpath(zu);
+    const QString offen = zu + "/meine.DzD";
+    dateiAnlegen(offen, "offen\n");
+    besitzUndRechte(offen, kMitglied.uid, kMitglied.gid, 0666);
+    besitzUndRechte(zu, kMitglied.uid, kMitglied.gid, 0700);
+    const QString eigen = root() + "/eigen";
+    QDir().mkpath(eigen + "/echt");
+    dateiAnlegen(eigen + "/echt/.bashrc", "eigen\n");
+    besitzUndRechte(eigen + "/echt/.bashrc", kErster.uid, kGruppe, 0666);
+    besitzUndRechte(eigen + "/echt", kErster.uid, kGruppe, 02770);
+    besitzUndRechte(eigen, kErster.uid, kErster.gid, 0755);
+    ASSERT_TRUE(QFile::link(eigen + "/echt", eigen + "/weg"));
+    ASSERT_EQ(::lchown(QFile::encodeName(eigen + "/weg").constData(), kErster.uid, kErster.gid), 0);
+    for (const QString& ziel : {privat, heim + "/.bashrc", offen, eigen + "/weg/.bashrc"}) {
         SCOPED_TRACE(ziel.toStdString());
         QFile::remove(termine);
         ASSERT_TRUE(QFile::link(ziel, termine));
@@ -1073,6 +1121,9 @@ TEST_F(UmschreibenTest, TheFolderOwnersLinkWritesNothingOfAMembers)
         EXPECT_EQ(eintraege(heim), QStringList{"privat.txt"});
         EXPECT_EQ(leseBytes(privat), "privat\n");
         EXPECT_EQ(dateiStand(privat).st_mode & 07777, 0600u);
+        EXPECT_EQ(eintraege(zu), QStringList{"meine.DzD"});
+        EXPECT_EQ(leseBytes(offen), "offen\n");
+        EXPECT_EQ(leseBytes(eigen + "/echt/.bashrc"), "eigen\n");
     }
 }
 
@@ -1087,5 +1138,6 @@ TEST_F(UmschreibenTest, ALockBesideAFileThatItsWritersMayNotReadServesThem)
         const Ergebnis e = als(b, {"sperren", ordner + "/Dorvex.Old"}, daten);
         EXPECT_EQ(e.code, 0) << b.name << ": " << e.ausgabe.toStdString();
     }
-    EXPECT_EQ(dateiStand(ordner + "/.Dorvex.Old.lock").st_mode & 07777, 0220u);
+    // Read and write for those who may write the file, nothing for the others.
+    EXPECT_EQ(dateiStand(ordner + "/.Dorvex.Old.lock").st_mode & 07777, 0660u);
 }

@@ -80,9 +80,15 @@ Entscheidung ZeitplanPruefen(const QString& um, const QString& alle, const QStri
 QString Zeitplan::pruefen(const QString& um, const QString& alle)
 {
     const QString letzte = library::IniLesen(library::ini::DorvexLetzteAusgabe);
-    const Entscheidung e = ZeitplanPruefen(um, alle, letzte, eigenerStart, platform::jetzt());
-    if (e.starten)
-        DorvexStarten(true);
+    const QDateTime jetzt = platform::jetzt();
+    const Entscheidung e = ZeitplanPruefen(um, alle, letzte, eigenerStart, jetzt);
+    // A start that failed is tried again at a later check, not at the repaint that the
+    // closing of its report brings: that would bring the report back at once.
+    if (e.starten && !(m_fehlgeschlagen.isValid() && m_fehlgeschlagen.secsTo(jetzt) < 60)) {
+        m_fehlgeschlagen = QDateTime();
+        if (!DorvexStarten(true))
+            m_fehlgeschlagen = jetzt;
+    }
     return e.bezLastTime;
 }
 

@@ -26,7 +26,8 @@ public:
     // The memo's own last start of the output program.
     QDateTime eigenerStart;
 
-    // Reads letzte_Ausgabe, starts the output program when it is due; the label text.
+    // Reads letzte_Ausgabe, starts the output program when it is due, and where that
+    // failed, not again within a minute; the label text.
     QString pruefen(const QString& um, const QString& alle);
 
     // Starts the output program with "/n" from the folder in key Dir; a failure is
@@ -34,6 +35,9 @@ public:
     bool DorvexStarten(bool vonSelbst = false);
     // Starts the main program the same way, without a switch.
     static bool KalvomirStarten();
+
+private:
+    QDateTime m_fehlgeschlagen;  // the schedule's last start that failed, tried again a minute later
 };
 
 }  // namespace fimbrolt

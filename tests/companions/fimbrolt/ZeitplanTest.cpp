@@ -97,8 +97,10 @@ TEST_F(ZeitplanTest, StartsTheOutputProgramFromTheFamilyFolder)
 }
 
 // A failed start says where the program was looked for, and why there: in the folder
-// that `Dir` names, or in the program folder where `Dir` names none.
-TEST_F(ZeitplanTest, AFailedStartSaysWhereItLookedAndIsTriedAgainAtTheNextCheck)
+// that `Dir` names, or in the program folder where `Dir` names none. It is tried again at
+// a check a minute later, not at once: the memo checks at every repaint, and the closing
+// of the report repaints it.
+TEST_F(ZeitplanTest, AFailedStartSaysWhereItLookedAndIsTriedAgainAtALaterCheck)
 {
     setzeLetzteAusgabe("13.12.2026 09:00:00");
     platform::setStarter([](const platform::ProgrammStart&) { return false; });
@@ -118,6 +120,7 @@ TEST_F(ZeitplanTest, AFailedStartSaysWhereItLookedAndIsTriedAgainAtTheNextCheck)
         SCOPED_TRACE(fall.name);
         library::IniSchreiben("", "Dorvex", "Dir", fall.dir);
         dialoge->gezeigt.clear();
+        platform::setUhrFest(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
         Zeitplan plan;
         dialoge->knopf(platform::vbNo);
         plan.pruefen("01:00", "12");
@@ -126,6 +129,9 @@ TEST_F(ZeitplanTest, AFailedStartSaysWhereItLookedAndIsTriedAgainAtTheNextCheck)
         EXPECT_TRUE(dialoge->gezeigt[0].text.contains(fall.gesagt)) << dialoge->gezeigt[0].text.toStdString();
         EXPECT_FALSE(plan.eigenerStart.isValid());
 
+        plan.pruefen("01:00", "12");
+        EXPECT_EQ(dialoge->gezeigt.size(), 1);
+        platform::setUhrFest(QDateTime(QDate(2026, 12, 14), QTime(9, 31)));
         dialoge->knopf(platform::vbCancel);
         plan.pruefen("01:00", "12");
         EXPECT_EQ(dialoge->gezeigt.size(), 2);

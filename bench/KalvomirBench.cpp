@@ -1,6 +1,6 @@
 // Kalvomir's main window on 3,000 records and at the store's size limit of 30,000
 // (a larger file is not taken): opening the file (start-up, load with roll-forward and date sort) and showing the list,
-// moving through it, finding, repeating a find and copying an appointment.
+// moving through it, finding, repeating a find, copying an appointment and saving.
 
 #include "bench/BenchUmgebung.h"
 #include "dialogs/Eintragen.h"
@@ -114,6 +114,24 @@ void BM_OeffnenUndAnzeigen(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OeffnenUndAnzeigen)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// Ctrl+S in the main window: the look whether another station saved, the roll-forward,
+// the backup and the file, under the file's lock.
+void BM_Speichern(benchmark::State& state)
+{
+    dateiBereitstellen(int(state.range(0)));
+    auto fenster = std::make_unique<kalvomir::Main>();
+    fenster->Form_Load();
+    fenster->show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        if (!fenster->PulSpeichern_Click())
+            state.SkipWithError("not saved");
+    }
+    fenster.reset();
+    library::InstanzFreigeben();
+}
+BENCHMARK(BM_Speichern)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // Moving through the shown list: each selection shows its record in the fields.
 void BM_AuswahlWechseln(benchmark::State& state)

@@ -67,8 +67,9 @@ bool spaeter(const timespec& a, const timespec& b)
 // The record that a writer of the open file `datei` left when it died: a whole header that
 // names the file, a copy of the length it names, made by one who keeps the file, with the
 // file's rights, and the file's content changed after it (its change time and its
-// modification time later than the record's). Its descriptor, else -1 (errno EINVAL for one that is there but
-// restores nothing); its length and owner in the arguments.
+// modification time later than the record's). Its descriptor, else -1: errno EINVAL for
+// an entry that restores nothing, another where it cannot be looked at. Its length and
+// owner in the arguments.
 int toteRettung(const Ort& ort, int datei, off_t& laenge, uid_t& besitzer)
 {
     const QByteArray pfad = rettungsPfad(ort);

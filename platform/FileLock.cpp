@@ -120,6 +120,62 @@ void loslassen(int fd)
     ::close(fd);
 }
 
+// A lock that cannot be taken: the message says which, why, and what is not written.
+[[noreturn]] void scheitern(const Ort& sperre, const Ort& geschuetzt, int e, const QString& grund)
+{
+    fehler(e == EWOULDBLOCK ? int(ErrZugriffVerweigert) : systemFehlerNummer(e),
+           QStringLiteral("Die Sperre »") + QFile::decodeName(sperre.voll)
+               + QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, ") + grund
+               + (grund.endsWith(QLatin1Char('.')) ? QStringLiteral(" Ohne sie") : QStringLiteral(". Ohne sie"))
+               + QStringLiteral(" wird »") + geschuetzt.pfad + QStringLiteral("« nicht geschrieben."));
+}
+
+// The lock file, opened, or made where it is missing; -1 with errno EEXIST where another
+// station made it meanwhile, another errno where it does not open.
+int oeffnenOderAnlegen(const Ort& sperre, const Ort& geschuetzt)
+{
+    const int fd = oeffnen(sperre.voll);
+    if (fd >= 0 || errno != ENOENT)
+        return fd;
+    const int neu = anlegen(sperre.voll, geschuetzt);
+    if (neu < 0 && errno != EEXIST)
+        scheitern(sperre, geschuetzt, errno, QStringLiteral("kann nicht angelegt werden"));
+    return neu;
+}
+
+// Only a lock file that opens counts, and where the folder's sticky bit keeps others from
+// removing it, only one that somebody who keeps the file made: its owner alone could put
+// another in its place while a station holds it. `e`: the errno where it did not open.
+// Its state, else the refusal.
+struct stat pruefen(int fd, int e, const Ort& sperre, const Ort& geschuetzt)
+{
+    struct stat st {};
+    if (fd >= 0 ? ::fstat(fd, &st) != 0 : ::lstat(sperre.voll.constData(), &st) != 0)
+        scheitern(sperre, geschuetzt, errno, QStringLiteral("kann nicht genommen werden"));
+    const bool fremd = !darfErsetzen(geschuetzt.ordner, st) && !zaehlt(st.st_uid, geschuetzt);
+    if (fd < 0 || fremd)
+        scheitern(sperre, geschuetzt, EACCES,
+                  QStringLiteral("kann nicht genommen werden: ")
+                      + fremderEintrag(sperre, st,
+                                       fremd ? QStringLiteral(", der »") + geschuetzt.pfad
+                                                   + QStringLiteral("« nicht schreiben darf")
+                                       : e == EACCES ? QStringLiteral(", die Sie nicht öffnen dürfen")
+                                                     : QString()));
+    return st;
+}
+
+// The descriptor of the lock where a guard of this thread holds it already, which the new
+// guard then shares; else -1.
+int mitbenutzen(const struct stat& st)
+{
+    QMutexLocker lock(&g_mutex);
+    auto it = g_gehalten.find(knoten(st));
+    if (it == g_gehalten.end() || it->thread != QThread::currentThreadId())
+        return -1;
+    ++it->anzahl;
+    return it->fd;
+}
+
 }  // namespace
 
 int inhaltSperren(int fd, int art, const QString& datei, bool warten)
@@ -169,61 +225,30 @@ DateiSperre::DateiSperre(const QString& geschuetzteDatei, Warten warten)
     const Ort geschuetzt = ortVon(geschuetzteDatei);
     Ort sperre = geschuetzt;
     sperre.voll = beiname(geschuetzt, ".lock");
-    const QString name = QFile::decodeName(sperre.voll);
-    const auto scheitern = [&](int e, const QString& grund) {
-        fehler(e == EWOULDBLOCK ? int(ErrZugriffVerweigert) : systemFehlerNummer(e),
-               QStringLiteral("Die Sperre »") + name + QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, ")
-                   + grund + (grund.endsWith(QLatin1Char('.')) ? QStringLiteral(" Ohne sie") : QStringLiteral(". Ohne sie"))
-                   + QStringLiteral(" wird »") + geschuetzt.pfad + QStringLiteral("« nicht geschrieben."));
-    };
-    while (m_fd < 0) {
-        // The lock file, made where it is missing.
-        Deskriptor fd(oeffnen(sperre.voll));
-        if (fd.fd() < 0 && errno == ENOENT) {
-            fd.setzen(anlegen(sperre.voll, geschuetzt));
-            if (fd.fd() < 0 && errno == EEXIST)
-                continue;
-            if (fd.fd() < 0)
-                scheitern(errno, QStringLiteral("kann nicht angelegt werden"));
-        }
-        const int e = errno;
-        struct stat st {};
-        if (fd.fd() >= 0 ? ::fstat(fd.fd(), &st) != 0 : ::lstat(sperre.voll.constData(), &st) != 0)
-            scheitern(errno, QStringLiteral("kann nicht genommen werden"));
-        // Only a lock file that opens counts, and where the folder's sticky bit keeps
-        // others from removing it, only one that somebody who keeps the file made: its
-        // owner alone could put another in its place while a station holds it.
-        const bool fremd = !darfErsetzen(geschuetzt.ordner, st) && !zaehlt(st.st_uid, geschuetzt);
-        if (fd.fd() < 0 || fremd)
-            scheitern(EACCES, QStringLiteral("kann nicht genommen werden: ")
-                                  + fremderEintrag(sperre, st,
-                                                   fremd ? QStringLiteral(", der »") + geschuetzt.pfad
-                                                               + QStringLiteral("« nicht schreiben darf")
-                                                   : e == EACCES ? QStringLiteral(", die Sie nicht öffnen dürfen")
-                                                                 : QString()));
-        // Shared with a guard of this thread that holds it already.
-        {
-            QMutexLocker lock(&g_mutex);
-            auto it = g_gehalten.find(knoten(st));
-            if (it != g_gehalten.end() && it->thread == QThread::currentThreadId()) {
-                ++it->anzahl;
-                m_fd = it->fd;
-                return;
-            }
-        }
+    for (;;) {
+        Deskriptor fd(oeffnenOderAnlegen(sperre, geschuetzt));
+        const int e = fd.fd() < 0 ? errno : 0;
+        if (e == EEXIST)
+            continue;
+        const struct stat st = pruefen(fd.fd(), e, sperre, geschuetzt);
+        if ((m_fd = mitbenutzen(st)) >= 0)
+            return;
+        const QString name = QFile::decodeName(sperre.voll);
         if (const int f = inhaltSperren(fd.fd(), LOCK_EX, name, warten == EineMinute)) {
             if (warten == Nicht && f == EWOULDBLOCK)
                 return;
-            scheitern(f, f == EWOULDBLOCK ? SperreAnderswoGehalten : QStringLiteral("kann nicht genommen werden"));
+            scheitern(sperre, geschuetzt, f,
+                      f == EWOULDBLOCK ? SperreAnderswoGehalten : QStringLiteral("kann nicht genommen werden"));
         }
         // Taken, it must still be the lock at its name: one that somebody removed while
         // another station made it anew is taken again.
         struct stat jetzt {};
-        if (::lstat(sperre.voll.constData(), &jetzt) != 0 || knoten(jetzt) != knoten(st))
-            continue;
-        m_fd = fd.abgeben();
-        QMutexLocker lock(&g_mutex);
-        g_gehalten.insert(knoten(st), Gehalten{m_fd, QThread::currentThreadId(), 1});
+        if (::lstat(sperre.voll.constData(), &jetzt) == 0 && knoten(jetzt) == knoten(st)) {
+            m_fd = fd.abgeben();
+            QMutexLocker lock(&g_mutex);
+            g_gehalten.insert(knoten(st), Gehalten{m_fd, QThread::currentThreadId(), 1});
+            return;
+        }
     }
 }
 

@@ -61,22 +61,29 @@ uid_t ordnerBesitzer(const QByteArray& ordner)
 // file that he may write himself (where it is missing: make in its folder), through
 // folders that he may search but, above the file's own, not change: he can neither reach
 // with it what he could not reach himself, nor turn the way elsewhere once it was looked
-// at. `weiter` becomes the way without links.
+// at. In a folder with the sticky bit he can change only what is his. `weiter` becomes
+// the way without links.
 bool folgen(const struct stat& link, const Ort& ort, QByteArray& weiter)
 {
-    if (link.st_uid == ::geteuid() || link.st_uid == 0)
+    const uid_t wer = link.st_uid;
+    if (wer == ::geteuid() || wer == 0)
         return true;
     const QFileInfo info(QFile::decodeName(weiter));
     const QByteArray ordner = QFile::encodeName(QFileInfo(info.absolutePath()).canonicalFilePath());
-    if (link.st_uid != ordnerBesitzer(ort.ordner) || ordner.isEmpty())
+    if (wer != ordnerBesitzer(ort.ordner) || ordner.isEmpty())
         return false;
     weiter = ordner + "/" + QFile::encodeName(info.fileName());
+    std::optional<Dateirechte> darunter;  // the folder on the way below `o`
     for (QByteArray o = ordner;; o = o.left(std::max<qsizetype>(o.lastIndexOf('/'), 1))) {
         const std::optional<Dateirechte> r = rechteLesen(o);
-        if (!r || !darf(link.st_uid, *r, 1) || (o != ordner && darf(link.st_uid, *r, 2)))
+        if (!r || !darf(wer, *r, 1))
+            return false;
+        if (darunter && darf(wer, *r, 2)
+            && (!(r->modus & S_ISVTX) || r->besitzer == wer || darunter->besitzer == wer))
             return false;
         if (o == "/")
             break;
+        darunter = r;
     }
     const std::optional<Dateirechte> r = info.exists() ? rechteLesen(weiter) : rechteLesen(ordner);
     return r && darf(link.st_uid, *r);

@@ -1125,6 +1125,22 @@ TEST_F(UmschreibenTest, TheFolderOwnersLinkWritesNothingOfAMembers)
         EXPECT_EQ(leseBytes(offen), "offen\n");
         EXPECT_EQ(leseBytes(eigen + "/echt/.bashrc"), "eigen\n");
     }
+    // His link to the data file of a group folder that lies in one where everybody may
+    // write but, by its sticky bit, change only his own (as /tmp): that way he cannot
+    // turn, and the save goes through it. Were the group folder his, he could.
+    const QString gemeinsam = root() + "/gemeinsam";
+    const QString echt = ordnerMitDatei(gemeinsam, kGruppe, 02770, kGruppe, 0660, kAlt);
+    besitzUndRechte(root(), 0, 0, 01777);
+    QFile::remove(termine);
+    ASSERT_TRUE(QFile::link(echt, termine));
+    ASSERT_EQ(::lchown(QFile::encodeName(termine).constData(), kErster.uid, kGruppe), 0);
+    const Ergebnis gespeichert = als(kMitglied, {"schreiben", termine, QString::fromLatin1(kNeu), ordner + "/Dorvex.BAK"});
+    EXPECT_EQ(gespeichert.code, 0) << gespeichert.ausgabe.toStdString();
+    EXPECT_EQ(leseBytes(echt), kNeu);
+    EXPECT_TRUE(QFileInfo(termine).isSymLink());
+    besitzUndRechte(gemeinsam, kErster.uid, kGruppe, 02770);
+    const Ergebnis umlenkbar = als(kMitglied, {"lesen", termine});
+    EXPECT_TRUE(QString::fromUtf8(umlenkbar.ausgabe).contains("das Programm folgt ihr nicht")) << umlenkbar.ausgabe.toStdString();
 }
 
 // A data file that the members may write but not read: the lock made beside it (the

@@ -22,7 +22,9 @@ QMutex g_hakenMutex;
 std::function<int(Umschreibschritt, const QString&)> g_umschreibHaken;
 
 // The header in front of the copy: a mark, the file's inode and birth time, the copy's
-// length and a sum over these, so that a header cut short by a crash counts as none.
+// length and a sum over these, so that a header cut short by a crash counts as none; then
+// the user whose program made it and the same inverted (a record of an earlier version
+// has none: its owner made it).
 constexpr off_t kKopf = RettungsKopf;
 constexpr char kMarke[8] = {'D', 'v', 'x', 'R', 'e', 't', 't', '1'};
 
@@ -69,8 +71,9 @@ bool spaeter(const timespec& a, const timespec& b)
 // file's rights, and the file's content changed after it (its change time and its
 // modification time later than the record's). Its descriptor, else -1: errno EINVAL for
 // an entry that restores nothing, another where it cannot be looked at. Its length and
-// owner in the arguments.
-int toteRettung(const Ort& ort, int datei, off_t& laenge, uid_t& besitzer)
+// maker in the arguments: in a folder with the sticky bit, one member's program makes its
+// record where another member's ended one stays.
+int toteRettung(const Ort& ort, int datei, off_t& laenge, uid_t& macher)
 {
     const QByteArray pfad = rettungsPfad(ort);
     struct stat j {}, d {};
@@ -95,7 +98,8 @@ int toteRettung(const Ort& ort, int datei, off_t& laenge, uid_t& besitzer)
         errno = fd.fd() < 0 && errno != EINVAL && errno != ELOOP ? errno : EINVAL;
         return -1;
     }
-    besitzer = j.st_uid;
+    const quint32 wer = qFromLittleEndian<quint32>(p + 40);
+    macher = wer == ~qFromLittleEndian<quint32>(p + 44) ? uid_t(wer) : j.st_uid;
     return fd.abgeben();
 }
 
@@ -120,13 +124,13 @@ int beenden(int j, const Ort& ort)
 
 // Tells the user how the record of the open descriptor `j` was used, once this program
 // holds no lock any more; a record that is read is told once in this run.
-void melden(const Ort& ort, uid_t besitzer, bool zurueck, int j)
+void melden(const Ort& ort, uid_t macher, bool zurueck, int j)
 {
     struct stat st {};
     ::fstat(j, &st);
     hinweisNachFreigabe(
         QStringLiteral("Die Datei »") + ort.pfad + QStringLiteral("« wurde beim Speichern unterbrochen: ein Programm von »")
-            + benutzerName(besitzer) + QStringLiteral("«, das sie gerade umschrieb, wurde mittendrin beendet. Ihr Inhalt "
+            + benutzerName(macher) + QStringLiteral("«, das sie gerade umschrieb, wurde mittendrin beendet. Ihr Inhalt "
                                                        "vor diesem Speichern ")
             + (zurueck ? QStringLiteral("ist aus seiner Rettungskopie »") : QStringLiteral("wird aus seiner Rettungskopie »"))
             + QFile::decodeName(rettungsPfad(ort))
@@ -185,6 +189,8 @@ Rettungskopie::Rettungskopie(const Ort& ort, int datei, off_t laenge, const Date
         qToLittleEndian<quint64>(k.geburt, p + 16);
         qToLittleEndian<quint64>(quint64(laenge), p + 24);
         qToLittleEndian<quint64>(summe(p, 32), p + 32);
+        qToLittleEndian<quint32>(quint32(::geteuid()), p + 40);
+        qToLittleEndian<quint32>(~quint32(::geteuid()), p + 44);
         int e = ::ftruncate(j, 0) != 0 ? errno : kopieren(datei, 0, j, kKopf, laenge);
         if (!e)
             e = syncen(j);

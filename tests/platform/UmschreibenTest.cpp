@@ -740,6 +740,23 @@ TEST_F(UmschreibenTest, ALockOfAnEarlierVersionStillServesEveryMember)
     }
 }
 
+// In a folder with the sticky bit the ended record of one member stays at its name, and
+// the next member's rewrite makes its record there: when that one dies too, the notice
+// names him, not the member who made the entry.
+TEST_F(UmschreibenTest, ARecordMadeWhereAnotherMembersEndedOneStaysNamesItsMaker)
+{
+    const QString ordner = root() + "/gruppe";
+    const QString termine = ordnerMitDatei(ordner, kGruppe, 01770, kGruppe, 0660, kAlt);
+    const QProcessEnvironment halt = mit("FREMDER_SCHREIBER_HALT", nummer(Schritt::Kuerzen));
+    ASSERT_EQ(als(kMitglied, {"schreiben", termine, "..Kalvomir 99.090388\r\nerst\r\n"}, halt).code, -1);
+    ASSERT_EQ(als(kZweites, {"lesen", termine}).ausgabe, "(Datei wiederhergestellt)" + kAlt);
+    ASSERT_EQ(dateiStand(ordner + "/.Dorvex.DzD.rettung").st_uid, kMitglied.uid);
+    ASSERT_EQ(als(kZweites, {"schreiben", termine, "..Kalvomir 99.090388\r\ndann\r\n"}, halt).code, -1);
+    EXPECT_EQ(platform::dateiBytesLesen(termine), kAlt);
+    const QString text = dialoge->meldungen().value(0);
+    EXPECT_TRUE(text.contains("ein Programm von »" + platform::benutzerName(kZweites.uid) + "«")) << text.toStdString();
+}
+
 // A read inside a held lock of the same program (the INI write reads the file it
 // writes): the old content comes back and the record ends, and the user is told once,
 // after the outer lock is given back.

@@ -37,22 +37,34 @@ QString versionsTitel(double version)
     return QStringLiteral("Dorvex ") + platform::Format(version / 100, QStringLiteral("0.00"));
 }
 
+// A message of the load. The automatic printout, which nobody may be there to answer,
+// shows it without waiting and prints on.
+void ladenMelden(const QString& text, int stil, const QString& titel)
+{
+    if (platform::automatischerDruckLauf())
+        platform::Hinweis(text, stil, titel);
+    else
+        platform::MsgBox(text, stil | platform::vbOKOnly, titel);
+}
+
 void fremdeDateiMelden(const QString& kopie)
 {
     const QString datei = platform::vorhandeneDatei(store::TerminDatei());
     library::TonAusgeben(QStringLiteral("#SystemHand"));
-    platform::MsgBox(store::FremdeDateiText(datei) + QStringLiteral("\r\n\r\n")
-                         + (kopie.isEmpty() ? QStringLiteral("Eine Kopie konnte nicht angelegt werden.")
-                                            : QStringLiteral("Eine Kopie liegt unter »") + kopie
-                                                  + QStringLiteral("«."))
-                         + QStringLiteral("\r\n\r\nKalvomir arbeitet jetzt nur mit Leserechten, damit nichts "
-                                          "die Datei ersetzt."),
-                     platform::vbCritical | platform::vbOKOnly, kTermineLaden);
+    ladenMelden(store::FremdeDateiText(datei) + QStringLiteral("\r\n\r\n")
+                    + (kopie.isEmpty() ? QStringLiteral("Eine Kopie konnte nicht angelegt werden.")
+                                       : QStringLiteral("Eine Kopie liegt unter »") + kopie + QStringLiteral("«."))
+                    + QStringLiteral("\r\n\r\nKalvomir arbeitet jetzt nur mit Leserechten, damit nichts die Datei "
+                                     "ersetzt."),
+                platform::vbCritical, kTermineLaden);
 }
 
-// "No" ends the program.
+// "No" ends the program. The automatic printout, which saves nothing, asks nothing and
+// goes on as with "Yes": the next start by hand asks.
 void dosVersionFragen(double version)
 {
+    if (platform::automatischerDruckLauf())
+        return;
     library::TonAusgeben(QStringLiteral("#SystemExclamation"));
     const int antwort = platform::MsgBox(
         QStringLiteral("Oh, die Termine stammen aus einer ziemlich alten DOS-Version. Wenden Sie sich bitte an "
@@ -66,10 +78,10 @@ void dosVersionFragen(double version)
 void abgewiesenMelden(const QString& zeile, double version)
 {
     library::TonAusgeben(QStringLiteral("#SystemExclamation"));
-    platform::MsgBox(QStringLiteral("Der Termin »") + store::AltesFormatDatum(zeile) + QLatin1Char(' ')
-                         + store::AltesFormatMeldungsText(zeile)
-                         + QStringLiteral("« enthält ein ungültiges Datum und wird nicht übernommen!"),
-                     platform::vbExclamation | platform::vbOKOnly, versionsTitel(version));
+    ladenMelden(QStringLiteral("Der Termin »") + store::AltesFormatDatum(zeile) + QLatin1Char(' ')
+                    + store::AltesFormatMeldungsText(zeile)
+                    + QStringLiteral("« enthält ein ungültiges Datum und wird nicht übernommen!"),
+                platform::vbExclamation, versionsTitel(version));
 }
 
 void ungueltigeMelden(const QStringList& ungueltig)
@@ -87,7 +99,7 @@ void ungueltigeMelden(const QStringList& ungueltig)
         text += QStringLiteral("\r\nund ") + QString::number(ungueltig.size() - kUngueltigGenannt)
                 + QStringLiteral(" weitere.");
     library::TonAusgeben(QStringLiteral("#SystemExclamation"));
-    platform::MsgBox(text, platform::vbExclamation | platform::vbOKOnly, kTermineLaden);
+    ladenMelden(text, platform::vbExclamation, kTermineLaden);
 }
 
 // `bei` is the file the save failed on (the appointment file, its backup, its lock),

@@ -262,3 +262,39 @@ TEST_F(AutoDruckLaufTest, AStationThatMayNotWriteTheDataFolderAsksNothingAndPrin
     fenster.reset();
     library::InstanzFreigeben();
 }
+
+// What the load has to say (a file that is not the program's own, records without a
+// valid date) the automatic run shows without waiting for an answer, and prints.
+TEST_F(AutoDruckLaufTest, WhatTheLoadHasToSayHoldsUpNoPrintout)
+{
+    const struct {
+        const char* name;
+        QStringList zeilen;
+        const char* gesagt;
+    } faelle[] = {
+        {"fremde Datei", {"..Kalvomir 3.50", satz("15.12.2026", "Zahnarzt")}, "Kalvomir arbeitet jetzt nur mit Leserechten"},
+        {"ohne Datum", {kKopf, satz("15.12.2026", "Zahnarzt"), "20261331-   -   -         -   Alle   kein Datum"},
+         "Diese Termine haben kein gültiges Datum"},
+    };
+    schreibeDatei(winDir() + "/ZedeRod.ini", {"[Dorvex_Terminliste]", "Automatisch=1"});
+    setze("Lieblingsausdruck", "0");
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        schreibeDatei(datei(), fall.zeilen);
+        setze("AutoPrintZuletzt", "01.12.2026");
+        dialoge->leeren();
+        kalvomir::Main& lauf = autoDruckLaden();
+        EXPECT_PROGRAMM_ENDE(lauf.Zeit_Timer());
+        QStringList arten;
+        for (const platform::DialogAnfrage& a : dialoge->gezeigt)
+            arten.append(a.art == platform::DialogAnfrage::Hinweis ? "Hinweis" : a.titel);
+        EXPECT_EQ(arten, (QStringList{"Hinweis", "Hinweis"})) << dialoge->meldungen().join("|").toStdString();
+        EXPECT_TRUE(dialoge->meldungen().value(0).contains(fall.gesagt)) << dialoge->meldungen().join("|").toStdString();
+        EXPECT_TRUE(QFile::exists(dataDir() + "/Dorvex_Terminliste.pdf"));
+        EXPECT_EQ(ini("AutoPrintZuletzt"), "14.12.2026");
+        QFile::remove(dataDir() + "/Dorvex_Terminliste.pdf");
+        fenster.reset();
+        library::InstanzFreigeben();
+        library::NurLesenSetzen(false);
+    }
+}

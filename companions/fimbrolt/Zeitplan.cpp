@@ -64,7 +64,9 @@ Entscheidung ZeitplanPruefen(const QString& um, const QString& alle, const QStri
     if (eigenerStart.isValid() && aufSekunden(eigenerStart) > bezug)
         bezug = aufSekunden(eigenerStart);
     const qint64 alter = bezug.secsTo(jetztSekunde);
-    const double stunden = platform::Val(alle);
+    // The field turns a typed comma into a point; one in the settings file is a decimal
+    // comma all the same.
+    const double stunden = platform::Val(QString(alle).replace(QLatin1Char(','), QLatin1Char('.')));
 
     bool starten = um.left(5) == platform::Format(jetzt, QStringLiteral("hh:nn"));
     if (double(alter) > stunden * 3600)

@@ -41,6 +41,8 @@ TEST_F(ZeitplanTest, StartDecision)
         {"12 hours and a second", "01:00", "12", "13.12.2026 21:29:59", {}, um(9, 30), true, "vor 12,0 Stunden."},
         {"exactly 12 hours", "01:00", "12", "13.12.2026 21:30:00", {}, um(9, 30), false, "vor 12,0 Stunden."},
         {"decimal point", "01:00", "1.5", "14.12.2026 07:59:59", {}, um(9, 30), true, "vor 1,5 Stunden."},
+        {"decimal comma", "01:00", "0,5", "14.12.2026 08:59:00", {}, um(9, 30), true, "vor 31,0 Minuten."},
+        {"decimal comma, not yet", "01:00", "1,5", "14.12.2026 08:18:00", {}, um(9, 30), false, "vor 1,2 Stunden."},
         {"no leading zero", "9:30", "12", "14.12.2026 07:00:00", {}, um(9, 30), false, "vor 2,5 Stunden."},
         {"declined: own start 30 s ago", "01:00", "12", "13.12.2026 20:00:00", um(9, 29, 30), um(9, 30), false,
          "vor 13,5 Stunden."},

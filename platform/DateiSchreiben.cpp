@@ -189,6 +189,17 @@ void imOrtSchreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& 
 {
     const DateiSperre sperre(ort.pfad);
     const Deskriptor datei(::open(ort.voll.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (datei.fd() < 0 && errno == EACCES && ::access(ort.voll.constData(), W_OK) == 0) {
+        struct stat st {};
+        ::lstat(ort.voll.constData(), &st);
+        fehler(ErrZugriffVerweigert,
+               QStringLiteral("»") + ort.pfad
+                   + QStringLiteral("« wird nicht geschrieben: Sie dürfen die Datei schreiben, aber nicht lesen. Eine "
+                                    "neue Datei von Ihnen hätte nicht ihre Rechte, und an ihrem Ort umschreiben kann "
+                                    "sie nur, wer sie auch lesen darf, denn ihr alter Inhalt wird vorher gesichert. "
+                                    "Speichern kann, wer sie lesen darf, oder ihr Besitzer »")
+                   + benutzerName(st.st_uid) + QStringLiteral("«."));
+    }
     const std::optional<Dateirechte> rechte = datei.fd() < 0 ? std::nullopt : rechteLesen(datei.fd());
     if (!rechte)
         systemFehler(errno, ort.pfad);

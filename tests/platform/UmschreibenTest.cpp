@@ -1173,4 +1173,13 @@ TEST_F(UmschreibenTest, ALockBesideAFileThatItsWritersMayNotReadServesThem)
     }
     // Read and write for those who may write the file, nothing for the others.
     EXPECT_EQ(dateiStand(ordner + "/.Dorvex.Old.lock").st_mode & 07777, 0660u);
+    // Where he may not replace it either (the folder's sticky bit), a member cannot save
+    // the file he may not read, and is told why and who can.
+    besitzUndRechte(ordner, 0, kGruppe, 01770);
+    const Ergebnis gespeichert = als(kMitglied, {"schreiben", termine, QString::fromLatin1(kNeu)});
+    EXPECT_EQ(gespeichert.code, 3);
+    EXPECT_TRUE(QString::fromUtf8(gespeichert.ausgabe).contains("Sie dürfen die Datei schreiben, aber nicht lesen"))
+        << gespeichert.ausgabe.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(gespeichert.ausgabe).contains("ihr Besitzer »" + platform::benutzerName(kErster.uid)))
+        << gespeichert.ausgabe.toStdString();
 }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QThread>
@@ -487,7 +488,17 @@ void fragenFreilassen(QWidget* hinweis)
     QList<QRect> frei;
     for (const QRect& r : fragen.rahmen)
         frei.append(QRectF(r.x() / faktor, r.y() / faktor, r.width() / faktor, r.height() / faktor).toAlignedRect());
-    const QMargins rand = fragen.rand / faktor;
+    QMargins rand = fragen.rand / faktor;
+    // Nor does it lie over the program's own boxes that are open already, whose frames
+    // show the frame that it gets.
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == hinweis || !w->isVisible() || !qobject_cast<const QMessageBox*>(w))
+            continue;
+        const QRect f = w->frameGeometry(), g = w->geometry();
+        frei.append(f);
+        if (rand.isNull())
+            rand = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
     const auto verdeckt = [&frei](const QRect& platz) -> std::optional<QRect> {
         for (const QRect& frage : std::as_const(frei)) {
             if (frage.intersects(platz))

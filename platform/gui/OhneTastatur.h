@@ -72,9 +72,9 @@ void hauptfensterZeigen(QWidget* fenster);
 void transientFuer(QWidget* fenster, QWidget* besitzer);
 
 // Moves a notice that has just been shown off the questions that other programs have
-// waiting on the screen (every dialog that stays above a window of its own), which it
-// would otherwise hide: below them, else above them; where neither leaves it whole on
-// the screen, it stays.
+// waiting on the screen (every dialog that stays above a window of its own) and off the
+// program's own boxes open already, which it would otherwise hide: below them, else above
+// them; where neither leaves it whole on the screen, it stays.
 void fragenFreilassen(QWidget* hinweis);
 
 }  // namespace platform::gui

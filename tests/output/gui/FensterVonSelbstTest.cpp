@@ -24,6 +24,7 @@
 #include <optional>
 #include <ostream>
 #include <vector>
+#include <sys/stat.h>
 
 class FensterVonSelbstTest : public XBildschirmTest {
 protected:
@@ -209,6 +210,29 @@ TEST_F(FensterVonSelbstTest, TheAutomaticRunsNoticeLeavesAWaitingQuestionInView)
         << "the notice at " << ort(hinweis) << " covers the question at " << ort(frage);
     EXPECT_FALSE(x.rahmen(frage).isEmpty()) << "the question went";
     EXPECT_TRUE(x.ueber(hinweis, eingabe)) << x.stapel().toStdString();
+}
+
+// In a data folder that everybody may write, the automatic printout says so beside the
+// notice of its PDF: neither notice hides the other.
+TEST_F(FensterVonSelbstTest, TheAutomaticRunsNoticesStandSideBySide)
+{
+    termine({"Zahnarzt"});
+    einstellungen({"Lieblingsausdruck=1"});
+    ASSERT_EQ(::chmod(QFile::encodeName(dataDir()).constData(), 01777), 0);
+    const QString eingabe = x.eingabeStarten(eingabeDatei());
+    ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
+    QProcess& druck = starten("kalvomir", {"/autoprint"}, true);
+    ASSERT_TRUE(druck.waitForStarted(5000));
+    const QString offen = warteAufFenster(QStringLiteral("Daten-Ordner f.+r jeden beschreibbar"));
+    const QString hinweis = warteAufFenster(kHinweis);
+    ASSERT_FALSE(offen.isEmpty() || hinweis.isEmpty()) << lauftext().toStdString();
+    EXPECT_TRUE(warteBis([&] { return !x.rahmen(hinweis).intersects(x.rahmen(offen)); }, 10000))
+        << x.stapel().toStdString();
+    EXPECT_TRUE(x.aktivieren(hinweis));
+    tasten({"Escape"});
+    EXPECT_TRUE(x.aktivieren(offen));
+    tasten({"Escape"});
+    EXPECT_TRUE(druck.waitForFinished(20000)) << "the run still waits";
 }
 
 // The resident reminder finds at its scan that the appointment file is of an old version.

@@ -86,7 +86,7 @@ bool folgen(const struct stat& link, const Ort& ort, QByteArray& weiter)
         darunter = r;
     }
     const std::optional<Dateirechte> r = info.exists() ? rechteLesen(weiter) : rechteLesen(ordner);
-    return r && darf(link.st_uid, *r);
+    return r && darf(wer, *r);
 }
 
 const char kZufallsZeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";

@@ -130,8 +130,8 @@ void melden(const Ort& ort, uid_t macher, bool zurueck, int j)
     ::fstat(j, &st);
     hinweisNachFreigabe(
         QStringLiteral("Die Datei »") + ort.pfad + QStringLiteral("« wurde beim Speichern unterbrochen: ein Programm von »")
-            + benutzerName(macher) + QStringLiteral("«, das sie gerade umschrieb, wurde mittendrin beendet. Ihr Inhalt "
-                                                       "vor diesem Speichern ")
+            + benutzerName(macher)
+            + QStringLiteral("«, das sie gerade umschrieb, wurde mittendrin beendet. Ihr Inhalt vor diesem Speichern ")
             + (zurueck ? QStringLiteral("ist aus seiner Rettungskopie »") : QStringLiteral("wird aus seiner Rettungskopie »"))
             + QFile::decodeName(rettungsPfad(ort))
             + (zurueck ? QStringLiteral("« wiederhergestellt, die Datei ist vollständig; die Änderung, die dabei "

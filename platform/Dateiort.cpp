@@ -58,7 +58,7 @@ uid_t ordnerBesitzer(const QByteArray& ordner)
 
 // A link that the user did not make himself is followed where it belongs to root, or to
 // the owner of its folder, who could change what the folder holds anyway, and leads to a
-// file that he may write himself (where it is missing: make in its folder), through
+// file that he may write himself, in a folder where he may make and rename files, through
 // folders that he may search but, above the file's own, not change: he can neither reach
 // with it what he could not reach himself, nor turn the way elsewhere once it was looked
 // at. In a folder with the sticky bit he can change only what is his. `weiter` becomes
@@ -85,8 +85,10 @@ bool folgen(const struct stat& link, const Ort& ort, QByteArray& weiter)
             break;
         darunter = r;
     }
-    const std::optional<Dateirechte> r = info.exists() ? rechteLesen(weiter) : rechteLesen(ordner);
-    return r && darf(wer, *r);
+    // The save makes its lock and its new file in the target's folder and renames there.
+    const std::optional<Dateirechte> o = rechteLesen(ordner);
+    const std::optional<Dateirechte> r = info.exists() ? rechteLesen(weiter) : o;
+    return o && r && darf(wer, *o, 3) && darf(wer, *r);
 }
 
 const char kZufallsZeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";

@@ -24,7 +24,8 @@ std::function<int(Umschreibschritt, const QString&)> g_umschreibHaken;
 // The header in front of the copy: a mark, the file's inode and birth time, the copy's
 // length and a sum over these, so that a header cut short by a crash counts as none; then
 // the user whose program made it and the same inverted (a record of an earlier version
-// has none: its owner made it).
+// has none, and one that names a user who does not keep the file names nobody: its owner
+// made it).
 constexpr off_t kKopf = RettungsKopf;
 constexpr char kMarke[8] = {'D', 'v', 'x', 'R', 'e', 't', 't', '1'};
 
@@ -99,7 +100,7 @@ int toteRettung(const Ort& ort, int datei, off_t& laenge, uid_t& macher)
         return -1;
     }
     const quint32 wer = qFromLittleEndian<quint32>(p + 40);
-    macher = wer == ~qFromLittleEndian<quint32>(p + 44) ? uid_t(wer) : j.st_uid;
+    macher = wer == ~qFromLittleEndian<quint32>(p + 44) && zaehlt(uid_t(wer), ort) ? uid_t(wer) : j.st_uid;
     return fd.abgeben();
 }
 

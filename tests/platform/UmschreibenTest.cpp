@@ -755,6 +755,30 @@ TEST_F(UmschreibenTest, ARecordMadeWhereAnotherMembersEndedOneStaysNamesItsMaker
     EXPECT_EQ(platform::dateiBytesLesen(termine), kAlt);
     const QString text = dialoge->meldungen().value(0);
     EXPECT_TRUE(text.contains("ein Programm von »" + platform::benutzerName(kZweites.uid) + "«")) << text.toStdString();
+
+    // A record that names a user who does not keep the file names its owner.
+    ASSERT_EQ(als(kZweites, {"schreiben", termine, "..Kalvomir 99.090388\r\nnochmal\r\n"}, halt).code, -1);
+    {
+        QFile kopf(ordner + "/.Dorvex.DzD.rettung");
+        ASSERT_TRUE(kopf.open(QIODevice::ReadWrite));
+        const quint32 fremd[2] = {quint32(kFremder.uid), ~quint32(kFremder.uid)};
+        ASSERT_TRUE(kopf.seek(40));
+        ASSERT_EQ(kopf.write(reinterpret_cast<const char*>(fremd), sizeof fremd), qint64(sizeof fremd));
+    }
+    // The file changed after that, as the file system's clock shows.
+    const auto spaeter = [](const timespec& a, const timespec& b) {
+        return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+    };
+    const struct stat rettung = dateiStand(ordner + "/.Dorvex.DzD.rettung");
+    const timespec kopiert = rettung.st_ctim;
+    while (!spaeter(dateiStand(termine).st_ctim, kopiert))
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(termine).constData(), nullptr, 0), 0);
+    dialoge->leeren();
+    EXPECT_EQ(platform::dateiBytesLesen(termine), kAlt);
+    const QString genannt = dialoge->meldungen().value(0);
+    EXPECT_TRUE(genannt.contains("ein Programm von »" + platform::benutzerName(rettung.st_uid) + "«"))
+        << genannt.toStdString();
+    EXPECT_FALSE(genannt.contains(platform::benutzerName(kFremder.uid))) << genannt.toStdString();
 }
 
 // A read inside a held lock of the same program (the INI write reads the file it
@@ -1106,6 +1130,10 @@ TEST_F(UmschreibenTest, TheFolderOwnersLinkWritesNothingOfAMembers)
     const QString privat = heim + "/privat.txt";
     dateiAnlegen(privat, "privat\n");
     besitzUndRechte(privat, kMitglied.uid, kMitglied.gid, 0600);
+    // A file in it that the owner may write, in a folder where he may make nothing.
+    const QString beschreibbar = heim + "/offen.txt";
+    dateiAnlegen(beschreibbar, "offen\n");
+    besitzUndRechte(beschreibbar, kMitglied.uid, kMitglied.gid, 0666);
     besitzUndRechte(heim, kMitglied.uid, kMitglied.gid, 0711);
     // A file the owner may write but not reach, behind the member's closed home; and a
     // file of his own, reached through a folder of his, whose way he could turn elsewhere
@@ -1124,7 +1152,7 @@ TEST_F(UmschreibenTest, TheFolderOwnersLinkWritesNothingOfAMembers)
     besitzUndRechte(eigen, kErster.uid, kErster.gid, 0755);
     ASSERT_TRUE(QFile::link(eigen + "/echt", eigen + "/weg"));
     ASSERT_EQ(::lchown(QFile::encodeName(eigen + "/weg").constData(), kErster.uid, kErster.gid), 0);
-    for (const QString& ziel : {privat, heim + "/.bashrc", offen, eigen + "/weg/.bashrc"}) {
+    for (const QString& ziel : {privat, heim + "/.bashrc", beschreibbar, offen, eigen + "/weg/.bashrc"}) {
         SCOPED_TRACE(ziel.toStdString());
         QFile::remove(termine);
         ASSERT_TRUE(QFile::link(ziel, termine));
@@ -1135,8 +1163,9 @@ TEST_F(UmschreibenTest, TheFolderOwnersLinkWritesNothingOfAMembers)
         const Ergebnis gespeichert = als(kMitglied, {"schreiben", termine, QString::fromLatin1(kNeu), ordner + "/Dorvex.BAK"});
         EXPECT_EQ(gespeichert.code, 0) << gespeichert.ausgabe.toStdString();
         EXPECT_EQ(leseBytes(termine), kNeu);
-        EXPECT_EQ(eintraege(heim), QStringList{"privat.txt"});
+        EXPECT_EQ(eintraege(heim), (QStringList{"offen.txt", "privat.txt"}));
         EXPECT_EQ(leseBytes(privat), "privat\n");
+        EXPECT_EQ(leseBytes(beschreibbar), "offen\n");
         EXPECT_EQ(dateiStand(privat).st_mode & 07777, 0600u);
         EXPECT_EQ(eintraege(zu), QStringList{"meine.DzD"});
         EXPECT_EQ(leseBytes(offen), "offen\n");

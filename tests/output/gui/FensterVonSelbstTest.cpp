@@ -87,6 +87,28 @@ protected:
     }
     void tasten(const QStringList& tasten) const { x.werkzeug("xdotool", QStringList{"key", "--delay", "80"} + tasten); }
 
+    // The user's own window, with the keyboard, and the scheduled output started by
+    // itself beside it up to its question before it starts a program; each empty
+    // where it did not come.
+    struct GeplanteFrage {
+        QString eingabe;
+        QProcess* ausgabe = nullptr;
+        QString frage;
+    };
+    GeplanteFrage geplanteAusgabeFragt()
+    {
+        GeplanteFrage lauf;
+        lauf.eingabe = x.eingabeStarten(eingabeDatei());
+        if (lauf.eingabe.isEmpty())
+            return lauf;
+        QProcess& ausgabe = starten("dorvex", {"/n"}, true);
+        if (!ausgabe.waitForStarted(5000))
+            return lauf;
+        lauf.ausgabe = &ausgabe;
+        lauf.frage = warteAufFenster("Dorvex Programmstart");
+        return lauf;
+    }
+
     QString eingabeDatei() const { return root() + "/eingabe.txt"; }
     QString lauftext() const { return x.titel().join(" | "); }
 
@@ -146,12 +168,9 @@ TEST_F(FensterVonSelbstTest, AClickIntoTheOutputLeavesItsQuestionAboveAndTheWind
 {
     const QString beruehrt = root() + "/beruehrt";
     termine({"Zahnarzt", "@Jetzt sichern?@/usr/bin/touch " + beruehrt, "Nach der Frage"});
-    const QString eingabe = x.eingabeStarten(eingabeDatei());
+    const auto [eingabe, ausgabe, frage] = geplanteAusgabeFragt();
     ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
-    QProcess& ausgabe = starten("dorvex", {"/n"}, true);
-    ASSERT_TRUE(ausgabe.waitForStarted(5000));
-
-    const QString frage = warteAufFenster("Dorvex Programmstart");
+    ASSERT_TRUE(ausgabe) << "Dorvex startet nicht";
     ASSERT_FALSE(frage.isEmpty()) << lauftext().toStdString();
     const QString fenster = x.fenster(kAusgabe);
     ASSERT_FALSE(fenster.isEmpty());
@@ -170,7 +189,7 @@ TEST_F(FensterVonSelbstTest, AClickIntoTheOutputLeavesItsQuestionAboveAndTheWind
     EXPECT_TRUE(x.aktivieren(eingabe));
     x.schliessen(fenster);
     EXPECT_TRUE(wirdAktiv(frage)) << "active: " << x.aktivesFenster().toStdString();
-    EXPECT_TRUE(XBildschirm::laeuft(ausgabe)) << "the output ended";
+    EXPECT_TRUE(XBildschirm::laeuft(*ausgabe)) << "the output ended";
     EXPECT_EQ(x.fenster("Dorvex Programmstart"), frage);
 
     // The question answered "Nein" from the keyboard, after those clicks: the output
@@ -178,7 +197,7 @@ TEST_F(FensterVonSelbstTest, AClickIntoTheOutputLeavesItsQuestionAboveAndTheWind
     EXPECT_TRUE(x.aktivieren(frage));
     tasten({"Tab", "space"});
     EXPECT_TRUE(warteBis([&] { return x.fenster("Dorvex Programmstart").isEmpty(); }, 10000));
-    EXPECT_TRUE(XBildschirm::laeuft(ausgabe)) << "the output ended";
+    EXPECT_TRUE(XBildschirm::laeuft(*ausgabe)) << "the output ended";
     EXPECT_EQ(x.fenster(kAusgabe), fenster);
     EXPECT_TRUE(warteBis([&] { return !ini("letzte_Ausgabe").isEmpty(); }, 20000));
     EXPECT_FALSE(QFile::exists(beruehrt));
@@ -191,11 +210,9 @@ TEST_F(FensterVonSelbstTest, TheAutomaticRunsNoticeLeavesAWaitingQuestionInView)
 {
     termine({"Zahnarzt", "@Jetzt sichern?@/usr/bin/true"});
     einstellungen({"Lieblingsausdruck=1"});
-    const QString eingabe = x.eingabeStarten(eingabeDatei());
+    const auto [eingabe, ausgabe, frage] = geplanteAusgabeFragt();
     ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
-    QProcess& ausgabe = starten("dorvex", {"/n"}, true);
-    ASSERT_TRUE(ausgabe.waitForStarted(5000));
-    const QString frage = warteAufFenster("Dorvex Programmstart");
+    ASSERT_TRUE(ausgabe) << "Dorvex startet nicht";
     ASSERT_FALSE(frage.isEmpty()) << lauftext().toStdString();
 
     QProcess& druck = starten("kalvomir", {"/autoprint"}, true);
@@ -413,14 +430,11 @@ TEST_P(WaehrendDesLaufsTest, WhatTheUserAsksForDuringTheScheduledRunComesWithThe
     ASSERT_TRUE(QDir().mkpath(appDir() + "/Ausgabe"));
     schreibeDatei(appDir() + "/Ausgabe/Ausgabe.ini", {"[Allgemein]", "Aktiviert=1"});
     schreibeDatei(appDir() + "/Ausgabe/Vorlage.htm", {"<html>{MeldungenHeute}</html>"});
-    const QString eingabe = x.eingabeStarten(eingabeDatei());
-    ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
-    QProcess& ausgabe = starten("dorvex", {"/n"}, true);
-    ASSERT_TRUE(ausgabe.waitForStarted(5000));
-
     // The run's question shows that it is at work; once it is answered, the run waits
     // for the export's lock, and what the user asks for meanwhile waits for the run.
-    const QString frage = warteAufFenster("Dorvex Programmstart");
+    const auto [eingabe, ausgabe, frage] = geplanteAusgabeFragt();
+    ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
+    ASSERT_TRUE(ausgabe) << "Dorvex startet nicht";
     ASSERT_FALSE(frage.isEmpty()) << lauftext().toStdString();
     const QString fenster = x.fenster(kAusgabe);
     std::optional<platform::DateiSperre> export_(std::in_place, appDir() + "/Ausgabe/Ausgabe.htm");
@@ -441,7 +455,7 @@ TEST_P(WaehrendDesLaufsTest, WhatTheUserAsksForDuringTheScheduledRunComesWithThe
         tasten(antwort);
         EXPECT_TRUE(warteBis([&] { return x.fenster(titel) != id; }, 10000)) << "it stayed";
     }
-    EXPECT_TRUE(XBildschirm::laeuft(ausgabe)) << "Escape ended the output";
+    EXPECT_TRUE(XBildschirm::laeuft(*ausgabe)) << "Escape ended the output";
     EXPECT_EQ(x.fenster(kAusgabe), fenster);
 }
 

@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -31,6 +30,7 @@
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 
 #ifdef DORVEX_HAVE_X11

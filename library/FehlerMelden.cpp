@@ -5,7 +5,7 @@
 #include "library/Text.h"
 #include "library/Ton.h"
 #include "platform/Clock.h"
-#include "platform/Dateiort.h"
+#include "platform/FremdeEintraege.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"

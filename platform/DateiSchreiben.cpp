@@ -3,10 +3,13 @@
 #include "platform/Codepage.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
+#include "platform/FremdeEintraege.h"
+#include "platform/NeueDatei.h"
 #include "platform/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QMutex>
 
 #include <optional>
@@ -96,7 +99,19 @@ int inhaltSetzen(int fd, const Inhalt& inhalt, const QString& pfad)
                + fremderEintrag(ort, st, QStringLiteral(", und an diese Stelle darf dieses Programm nichts setzen")));
 }
 
-void schreiben(const QString& pfad, const Inhalt& inhalt, const Schreibauftrag& auftrag);
+// A new file that has no other file's rights to take: the group of its folder, which may
+// write it where it may write the folder.
+void alsNeueDatei(int fd, const Ort& ort)
+{
+    struct stat o {}, n {};
+    if (::fstat(ort.fd(), &o) != 0 || ::fchown(fd, uid_t(-1), o.st_gid) != 0 || ::fstat(fd, &n) != 0)
+        return;
+    if ((o.st_mode & S_IWGRP) && n.st_gid == o.st_gid)
+        ::fchmod(fd, (n.st_mode & 07777) | S_IRGRP | S_IWGRP);
+}
+
+void schreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& auftrag,
+               const Dateirechte* sicherungVon = nullptr);
 
 // Copies the file to its backup, with the file's rights: as a hard link where it may be
 // one, else byte by byte, from the open file `quelle` where it is given (the file is
@@ -104,59 +119,57 @@ void schreiben(const QString& pfad, const Inhalt& inhalt, const Schreibauftrag& 
 // made, in the place of the backup (where this program may not replace it, in a folder
 // with the sticky bit that everybody may write, or a folder) or of its lock or crash
 // record, passes the backup over: the file is saved without a fresh one, and the user is
-// told once in this run.
+// told once a day.
 void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
 {
     simulierterFehler(ziel);
+    const Ort sicherung = ortVon(ziel);
     // A backup that a killed write left half rewritten is whole again before it is
     // replaced, so that its crash record restores nothing later.
-    unterbrochenesSchreibenBeheben(ziel);
-    const Ort sicherung = ortVon(ziel);
+    unterbrochenesSchreibenBeheben(sicherung);
     struct stat vorige {};
-    const bool gibtEs = ::lstat(sicherung.voll.constData(), &vorige) == 0;
-    for (const QByteArray& name : {sicherung.voll, beiname(sicherung, ".lock"), beiname(sicherung, ".rettung")}) {
-        Ort eintrag = sicherung;
-        eintrag.voll = name;
+    const bool gibtEs = sicherung.stand(vorige) == 0;
+    for (const Ort& eintrag : {sicherung, beiname(sicherung, ".lock"), beiname(sicherung, ".rettung")}) {
         struct stat st {};
-        if (::lstat(name.constData(), &st) != 0 || zaehlt(st.st_uid, sicherung)
-            || (name == sicherung.voll && !S_ISDIR(st.st_mode) && darfErsetzen(sicherung.ordner, st)))
+        if (eintrag.stand(st) != 0 || zaehlt(st.st_uid, sicherung)
+            || (eintrag.name == sicherung.name && !S_ISDIR(st.st_mode) && darfErsetzen(sicherung, st)))
             continue;
         hinweisNachFreigabe(QStringLiteral("Die Sicherungskopie »") + sicherung.pfad
                                 + QStringLiteral("« wird nicht erneuert: ") + fremderEintrag(eintrag, st)
                                 + QStringLiteral(" Gespeichert wird »") + ort.pfad + QStringLiteral("« ohne sie."),
-                            QStringLiteral("Sicherungskopie nicht erneuert"), name);
+                            QStringLiteral("Sicherungskopie nicht erneuert"),
+                            QStringLiteral("Sicherung") + QString::number(qHash(eintrag.voll), 16));
         return;
     }
     // The old file's own inode under a second name, where nothing rewrites that inode
-    // later (a plain file with no other name) and the folder's sticky bit lets the link
-    // replace the old backup, or be removed again.
+    // later (a plain file with no other name), the folder's sticky bit lets the link
+    // replace the old backup, or be removed again, and the file system has links.
     struct stat alt {};
-    if (quelle < 0 && ::lstat(ort.voll.constData(), &alt) == 0 && S_ISREG(alt.st_mode) && alt.st_nlink == 1
-        && !ort.verknuepfung && darfErsetzen(sicherung.ordner, alt)
-        && (!gibtEs || (!S_ISDIR(vorige.st_mode) && darfErsetzen(sicherung.ordner, vorige)))) {
+    if (quelle < 0 && ort.stand(alt) == 0 && S_ISREG(alt.st_mode) && alt.st_nlink == 1 && !ort.verknuepfung
+        && darfErsetzen(sicherung, alt) && (!gibtEs || (!S_ISDIR(vorige.st_mode) && darfErsetzen(sicherung, vorige)))) {
         const QByteArray zwischen = zufallsName(sicherung);
-        if (::link(ort.voll.constData(), zwischen.constData()) == 0) {
-            if (::rename(zwischen.constData(), sicherung.voll.constData()) == 0) {
-                ordnerSyncen(sicherung.ordner);
+        if (::linkat(ort.fd(), ort.name.constData(), sicherung.fd(), zwischen.constData(), 0) == 0) {
+            if (::renameat(sicherung.fd(), zwischen.constData(), sicherung.fd(), sicherung.name.constData()) == 0) {
+                ordnerSyncen(sicherung.fd());
                 return;
             }
-            ::unlink(zwischen.constData());
+            ::unlinkat(sicherung.fd(), zwischen.constData(), 0);
         }
     }
     Deskriptor offen;
     if (quelle < 0) {
-        offen.setzen(::open(ort.voll.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        offen.setzen(ort.oeffnen(O_RDONLY | O_NONBLOCK));
         struct stat st {};
-        if (offen.fd() < 0 && ::lstat(ort.voll.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        if (offen.fd() < 0 && ort.stand(st) == 0 && !S_ISREG(st.st_mode))
             fehler(ErrPfadZugriff, fremderEintrag(ort, st, QStringLiteral(" und wird nicht kopiert")));
         if (offen.fd() < 0)
             systemFehler(errno, ort.pfad);
         quelle = offen.fd();
     }
-    if (::fstat(quelle, &alt) != 0)
+    const std::optional<Dateirechte> rechte = rechteLesen(quelle);
+    if (!rechte || ::fstat(quelle, &alt) != 0)
         systemFehler(errno, ort.pfad);
-    schreiben(ziel, Inhalt{.fd = quelle, .laenge = alt.st_size},
-              Schreibauftrag{.rechteVon = QFile::decodeName(ort.voll), .auchOhneSchreibrecht = true});
+    schreiben(sicherung, Inhalt{.fd = quelle, .laenge = alt.st_size}, {}, &*rechte);
 }
 
 // The backup of a save, made before the file changes. Where it fails, the file is not
@@ -187,11 +200,11 @@ void sicherungMachen(const Ort& ort, const QString& ziel, int quelle = -1)
 // is killed is undone by the next program that reads or writes the file.
 void imOrtSchreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& auftrag)
 {
-    const DateiSperre sperre(ort.pfad);
-    const Deskriptor datei(::open(ort.voll.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
-    if (datei.fd() < 0 && errno == EACCES && ::access(ort.voll.constData(), W_OK) == 0) {
+    const DateiSperre sperre(ort);
+    const Deskriptor datei(ort.oeffnen(O_RDWR));
+    if (datei.fd() < 0 && errno == EACCES && ::faccessat(ort.fd(), ort.name.constData(), W_OK, 0) == 0) {
         struct stat st {};
-        ::lstat(ort.voll.constData(), &st);
+        ort.stand(st);
         fehler(ErrZugriffVerweigert,
                QStringLiteral("»") + ort.pfad
                    + QStringLiteral("« wird nicht geschrieben: Sie dürfen die Datei schreiben, aber nicht lesen. Eine "
@@ -252,20 +265,23 @@ void imOrtSchreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& 
         systemFehler(e, ort.pfad);
 }
 
-void schreiben(const QString& pfad, const Inhalt& inhalt, const Schreibauftrag& auftrag)
+// Writes the file at its place. `sicherungVon`: the write makes a backup, which takes
+// these rights, and replaces what is there where its folder allows it, also where the old
+// backup may not be written.
+void schreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& auftrag, const Dateirechte* sicherungVon)
 {
-    unterbrochenesSchreibenBeheben(pfad);
-    const Ort ort = ortVon(pfad);
+    unterbrochenesSchreibenBeheben(ort);
     struct stat alt {};
-    const bool gibtEs = ::lstat(ort.voll.constData(), &alt) == 0;
+    const bool gibtEs = ort.stand(alt) == 0;
     if (gibtEs && S_ISDIR(alt.st_mode))
         nichtErsetzbar(ort, alt);
     const bool eigen = gibtEs && eigeneDatei(ort, alt);
-    const int schreibrecht = !eigen || ::access(ort.voll.constData(), W_OK) == 0 ? 0 : errno;
+    const int schreibrecht = !eigen || ::faccessat(ort.fd(), ort.name.constData(), W_OK, 0) == 0 ? 0 : errno;
     // A file that may not be written is not replaced, although its folder would allow it.
-    if (schreibrecht && !auftrag.auchOhneSchreibrecht)
+    if (schreibrecht && !sicherungVon)
         systemFehler(schreibrecht, ort.pfad);
-    NeueDatei neu(ort);
+    std::optional<NeueDatei> neuOrt(std::in_place, ort);
+    NeueDatei& neu = *neuOrt;
     if (const int e = neu.oeffnen())
         systemFehler(e, ort.pfad);
     if (struct stat jetzt {}; ::fstat(neu.fd(), &jetzt) == 0) {
@@ -277,19 +293,28 @@ void schreiben(const QString& pfad, const Inhalt& inhalt, const Schreibauftrag& 
     // The new file takes the rights of the old one, or of the file it belongs to. Where
     // it cannot have them, or may not replace the old one, the old file is rewritten in
     // place rather than change who may read it.
-    const std::optional<Dateirechte> vorlage = eigen && auftrag.rechteVon.isEmpty()
-                                                   ? rechteLesen(ort.voll)
-                                                   : hueterRechte(ort, false, auftrag.rechteVon);
+    std::optional<Dateirechte> vorlage;
+    if (sicherungVon) {
+        vorlage = *sicherungVon;
+    } else if (eigen) {
+        const Deskriptor datei(ort.oeffnen(O_PATH));
+        vorlage = rechteLesen(datei.fd());
+    } else {
+        vorlage = hueterRechte(ort, false);
+    }
     const bool gleich = !vorlage || rechteUebernehmen(neu.fd(), *vorlage);
-    const bool ersetzbar = !gibtEs || darfErsetzen(ort.ordner, alt);
+    const bool ersetzbar = !gibtEs || darfErsetzen(ort, alt);
     if (eigen && !schreibrecht && (!gleich || !ersetzbar)) {
+        neuOrt.reset();
         imOrtSchreiben(ort, inhalt, auftrag);
         return;
     }
     if (!ersetzbar)
         nichtErsetzbar(ort, alt);
     // A new file, or one that nobody but its owner could write: as close as it may be.
-    if (!gleich)
+    if (!vorlage)
+        alsNeueDatei(neu.fd(), ort);
+    else if (!gleich)
         rechteGewaehren(neu.fd(), *vorlage);
     int e = inhalt.schreiben(neu.fd());
     if (e || (e = syncen(neu.fd())))
@@ -299,9 +324,9 @@ void schreiben(const QString& pfad, const Inhalt& inhalt, const Schreibauftrag& 
         auftrag.pruefen();
     if (eigen && !auftrag.sicherung.isEmpty())
         sicherungMachen(ort, auftrag.sicherung);
-    if ((e = neu.benennen(ort.voll, true))) {
+    if ((e = neu.benennen(ort))) {
         if (e == EISDIR || e == ENOTEMPTY || e == EPERM || e == EACCES) {
-            if (struct stat jetzt {}; ::lstat(ort.voll.constData(), &jetzt) == 0 && !eigeneDatei(ort, jetzt))
+            if (struct stat jetzt {}; ort.stand(jetzt) == 0 && !eigeneDatei(ort, jetzt))
                 nichtErsetzbar(ort, jetzt);
         }
         systemFehler(e, ort.pfad);
@@ -318,19 +343,27 @@ void setSchreibFehler(std::function<int(const QString&)> simulation)
 
 void ordnerSyncen(const QString& ordner)
 {
-    ordnerSyncen(QFile::encodeName(ordner));
+    const Deskriptor fd(::open(QFile::encodeName(ordner).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (fd.fd() >= 0)
+        ordnerSyncen(fd.fd());
 }
 
 bool umbenennenOhneErsetzen(const QString& von, const QString& nach)
 {
     const Ort ort = ortVon(von);
+    const Ort ziel = ortVon(nach);
     struct stat st {};
-    if (::lstat(ort.voll.constData(), &st) != 0 || !eigeneDatei(ort, st))
+    if (ort.stand(st) != 0 || !eigeneDatei(ort, st) || ziel.verknuepfung || ziel.stand(st) != ENOENT)
         return false;
-    const QByteArray ziel = QFile::encodeName(QFileInfo(nach).absoluteFilePath());
-    if (::renameat2(AT_FDCWD, ort.voll.constData(), AT_FDCWD, ziel.constData(), RENAME_NOREPLACE) != 0)
+    try {
+        const DateiSperre sperre(ziel);
+        if (ziel.stand(st) != ENOENT
+            || ::renameat(ort.fd(), ort.name.constData(), ziel.fd(), ziel.name.constData()) != 0)
+            return false;
+    } catch (const LaufzeitFehler&) {
         return false;
-    ordnerSyncen(ort.ordner);
+    }
+    ordnerSyncen(ziel.fd());
     return true;
 }
 
@@ -346,7 +379,7 @@ void dateiLoeschen(const QString& pfad)
 
 void dateiBytesSchreiben(const QString& pfad, const QByteArray& bytes, const Schreibauftrag& auftrag)
 {
-    schreiben(pfad, Inhalt{.bytes = bytes}, auftrag);
+    schreiben(ortVon(pfad), Inhalt{.bytes = bytes}, auftrag);
 }
 
 void dateiKopieren(const QString& quelle, const QString& ziel)
@@ -367,11 +400,11 @@ void dateiTextSchreiben(const QString& pfad, const QString& text, const Schreiba
 void dateiZeilenAnhaengen(const QString& pfad, const QStringList& zeilen)
 {
     simulierterFehler(pfad);
-    unterbrochenesSchreibenBeheben(pfad);
     const Ort ort = ortVon(pfad);
+    unterbrochenesSchreibenBeheben(ort);
     const QByteArray bytes = zeilenBytes(zeilen);
     struct stat st {};
-    const bool gibtEs = ::lstat(ort.voll.constData(), &st) == 0;
+    const bool gibtEs = ort.stand(st) == 0;
     if (gibtEs && S_ISDIR(st.st_mode))
         nichtErsetzbar(ort, st);
     if (gibtEs && !eigeneDatei(ort, st)) {
@@ -383,15 +416,15 @@ void dateiZeilenAnhaengen(const QString& pfad, const QStringList& zeilen)
             ganz = dateiBytesLesen(pfad);
         if (!ganz.isEmpty() && !ganz.endsWith('\n') && !ganz.endsWith('\r'))
             ganz += "\r\n";
-        schreiben(pfad, Inhalt{.bytes = ganz + bytes}, {});
+        schreiben(ort, Inhalt{.bytes = ganz + bytes}, {});
         return;
     }
     // A new file appears whole, with its lines and its rights.
     if (!gibtEs) {
-        schreiben(pfad, Inhalt{.bytes = bytes}, {});
+        schreiben(ort, Inhalt{.bytes = bytes}, {});
         return;
     }
-    const Deskriptor datei(::open(ort.voll.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const Deskriptor datei(ort.oeffnen(O_WRONLY | O_APPEND | O_NONBLOCK));
     if (datei.fd() < 0)
         systemFehler(errno, ort.pfad);
     if (::fstat(datei.fd(), &st) != 0 || !eigeneDatei(ort, st))

@@ -21,13 +21,6 @@ struct Schreibauftrag {
     // Where the old content is kept: once the new content is whole on disk, just before
     // it replaces the file, the file is copied there with the file's rights. "" for none.
     QString sicherung;
-    // The file whose rights the file takes (its group, mode and ACL), as a backup takes
-    // those of the file it keeps. "" for the file's own where it exists, else those of
-    // the data file in the data folder (see setDatenOrdner).
-    QString rechteVon;
-    // A file that may not be written is replaced all the same where its folder allows
-    // it (a backup, whose rights come from `rechteVon`).
-    bool auchOhneSchreibrecht = false;
     // Runs before anything changes, and again where the file is replaced, once the new
     // content is whole on disk: when it throws, the file stays as it was.
     std::function<void()> pruefen;
@@ -36,9 +29,11 @@ struct Schreibauftrag {
 // Replaces the file. A symbolic link that may be followed (see Dateiort.h) stays a link:
 // its target gets the new content; one that may not is replaced by the file. The new file
 // keeps the rights of the old one (mode, ACL, and its owner and group where the writer may
-// set them, else its group); a new file takes those of `rechteVon` or of the data file,
-// naming in its ACL those that its group could not take over. Temporaries that killed
-// writes of the file left behind are removed once they are old.
+// set them, else its group); a new file beside the data file takes those of the data file,
+// naming in its ACL those that its group could not take over, and one that has no file to
+// take them from takes the group of its folder, which may write it where it may write the
+// folder. Temporaries that killed writes of the file left behind are removed once they are
+// old.
 void dateiZeilenSchreiben(const QString& pfad, const QStringList& zeilen, const Schreibauftrag& auftrag = {});
 void dateiTextSchreiben(const QString& pfad, const QString& text, const Schreibauftrag& auftrag = {});
 void dateiBytesSchreiben(const QString& pfad, const QByteArray& bytes, const Schreibauftrag& auftrag = {});
@@ -57,8 +52,8 @@ void dateiKopieren(const QString& quelle, const QString& ziel);
 void dateiZeilenAnhaengen(const QString& pfad, const QStringList& zeilen);
 
 // Gives a file of its own (see Dateiort.h) the name `nach` where no entry has that name
-// yet, not even a link that leads nowhere; never copies it and never follows a link.
-// False where it did not.
+// yet, not even a link that leads nowhere, under the lock that every write of `nach` takes;
+// never copies it and never follows a link. False where it did not.
 bool umbenennenOhneErsetzen(const QString& von, const QString& nach);
 
 // Deletes a file: error 53 when it is missing, 70 when it cannot be deleted. The

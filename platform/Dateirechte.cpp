@@ -114,9 +114,9 @@ int zugriff(const Dateirechte& r, const QList<AclEintrag>& e, int art, quint32 i
     return z;
 }
 
-// True when everybody named in the rights of `vorlage` may read and write the file as
-// far as they could read and write `vorlage`.
-bool gewaehrtAlles(const Dateirechte& datei, const Dateirechte& vorlage)
+}  // namespace
+
+bool gewaehrt(const Dateirechte& datei, const Dateirechte& vorlage)
 {
     const QList<AclEintrag> v = eintraege(vorlage);
     const QList<AclEintrag> d = eintraege(datei);
@@ -131,6 +131,8 @@ bool gewaehrtAlles(const Dateirechte& datei, const Dateirechte& vorlage)
         return (zugriff(datei, d, w.art, w.id) & vorher) == vorher;
     });
 }
+
+namespace {
 
 // An ACL for a file of another owner or group than `vorlage` that names the owner and group
 // of `vorlage` with the rights they had; the file's own group gets no more than everybody
@@ -232,19 +234,10 @@ std::optional<Dateirechte> rechteLesen(int fd)
     if (::fstat(fd, &st) != 0)
         return std::nullopt;
     Dateirechte r = ausStand(st);
-    if (acl_extended_fd(fd) == 1)
-        r.acl = aclEintraege(acl_get_fd(fd));
-    return r;
-}
-
-std::optional<Dateirechte> rechteLesen(const QByteArray& pfad)
-{
-    struct stat st {};
-    if (::stat(pfad.constData(), &st) != 0)
-        return std::nullopt;
-    Dateirechte r = ausStand(st);
-    if (acl_extended_file(pfad.constData()) == 1)
-        r.acl = aclEintraege(acl_get_file(pfad.constData(), ACL_TYPE_ACCESS));
+    // By the descriptor's name in /proc, which also a descriptor that only names its file has.
+    const QByteArray eigen = "/proc/self/fd/" + QByteArray::number(fd);
+    if (!S_ISLNK(st.st_mode) && acl_extended_file(eigen.constData()) == 1)
+        r.acl = aclEintraege(acl_get_file(eigen.constData(), ACL_TYPE_ACCESS));
     return r;
 }
 
@@ -263,7 +256,7 @@ void rechteGewaehren(int fd, const Dateirechte& vorlage)
 {
     rechteUebernehmen(fd, vorlage);
     const std::optional<Dateirechte> neu = rechteLesen(fd);
-    if (neu && !gewaehrtAlles(*neu, vorlage))
+    if (neu && !gewaehrt(*neu, vorlage))
         aclSetzen(fd, uebersetzteAcl(*neu, vorlage), true);
 }
 

@@ -30,10 +30,9 @@ struct Dateirechte {
     QList<AclEintrag> acl;
 };
 
-// The rights of an open file, or of the file a path names (through symbolic links);
+// The rights of an open file or folder, also one opened only to name it (O_PATH);
 // nothing when it cannot be looked at.
 std::optional<Dateirechte> rechteLesen(int fd);
-std::optional<Dateirechte> rechteLesen(const QByteArray& pfad);
 
 // Gives the file `fd`, which this writer made, the rights of `vorlage` as far as it may:
 // owner and group where it may set them, else the group; then the mode and the ACL.
@@ -45,6 +44,11 @@ bool rechteUebernehmen(int fd, const Dateirechte& vorlage);
 // writer may not give it the owner or group of `vorlage`, its ACL names them with the
 // rights they had, and its own group gets no more than everybody else.
 void rechteGewaehren(int fd, const Dateirechte& vorlage);
+
+// True when everybody named in the rights of `vorlage` (its owner, group, named users and
+// groups, the others) may read and write the file as far as they could read and write
+// `vorlage`.
+bool gewaehrt(const Dateirechte& datei, const Dateirechte& vorlage);
 
 // True when the user may do with the file what `recht` says (2 write, 1 search a folder),
 // as its rights and the user database say.

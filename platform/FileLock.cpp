@@ -1,14 +1,12 @@
 #include "platform/FileLock.h"
 
-#include "platform/Dateiort.h"
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/FremdeEintraege.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
-#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -39,6 +37,9 @@ std::atomic<int> g_wartezeit{kWartezeitVorgabe};
 QMutex g_warteMutex;
 std::function<void(const QString&, bool)> g_warteMelden;
 
+QMutex g_hinweisMutex;
+DateiHinweis g_hinweis;
+
 // What is to run once this thread holds no lock any more.
 thread_local QList<std::function<void()>> t_nachFreigabe;
 
@@ -67,39 +68,40 @@ QPair<dev_t, ino_t> knoten(const struct stat& st)
 
 // Opens the lock file itself, never what a link in its place names: to read and write,
 // else to write or to read alone (a lock of an earlier version, one beside a file that its
-// writers may not read), as a lock on this station allows. -1 with errno set.
-int oeffnen(const QByteArray& pfad)
+// writers may not read), as a lock on this station allows. -1 with errno set (EINVAL for
+// an entry that is no plain file).
+int oeffnen(const Ort& sperre)
 {
     for (const int art : {O_RDWR, O_WRONLY, O_RDONLY}) {
-        const int fd = eigeneDateiOeffnen(pfad, art);
+        const int fd = sperre.oeffnen(art | O_NONBLOCK);
+        struct stat st {};
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd);
+            errno = EINVAL;
+            return -1;
+        }
         if (fd >= 0 || (errno != EACCES && errno != EROFS))
             return fd;
     }
     return -1;
 }
 
-// Makes the lock file, whole and with the rights of those who keep the guarded file:
+// Makes the lock file at its name, with the rights of those who keep the guarded file:
 // read and write for whom may write it, nothing for the others, who could otherwise hold
 // the lock and keep every writer out. Its descriptor, else -1 with errno set (EEXIST
 // where another station made it meanwhile).
-int anlegen(const QByteArray& pfad, const Ort& geschuetzt)
+int anlegen(const Ort& sperre, const Ort& geschuetzt)
 {
-    NeueDatei neu(geschuetzt);
-    int e = neu.oeffnen();
-    if (std::optional<Dateirechte> rechte = e ? std::nullopt : hueterRechte(geschuetzt)) {
+    const int fd = sperre.oeffnen(O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (std::optional<Dateirechte> rechte = fd < 0 ? std::nullopt : hueterRechte(geschuetzt)) {
         const auto nurSchreiber = [](int bits) { return (bits & 2) ? 6 : 0; };
         rechte->modus = mode_t(nurSchreiber((rechte->modus >> 6) & 7) << 6 | nurSchreiber((rechte->modus >> 3) & 7) << 3
                                | nurSchreiber(rechte->modus & 7));
         for (AclEintrag& eintrag : rechte->acl)
             eintrag.rechte = nurSchreiber(eintrag.rechte);
-        rechteGewaehren(neu.fd(), *rechte);
+        rechteGewaehren(fd, *rechte);
     }
-    if (!e)
-        e = neu.benennen(pfad, false);
-    if (!e)
-        return neu.abgeben();
-    errno = e;
-    return -1;
+    return fd;
 }
 
 // Gives back what a guard of this thread held: the last guard releases the lock.
@@ -124,7 +126,7 @@ void loslassen(int fd)
 [[noreturn]] void scheitern(const Ort& sperre, const Ort& geschuetzt, int e, const QString& grund)
 {
     fehler(e == EWOULDBLOCK ? int(ErrZugriffVerweigert) : systemFehlerNummer(e),
-           QStringLiteral("Die Sperre »") + QFile::decodeName(sperre.voll)
+           QStringLiteral("Die Sperre »") + sperre.pfad
                + QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, ") + grund
                + (grund.endsWith(QLatin1Char('.')) ? QStringLiteral(" Ohne sie") : QStringLiteral(". Ohne sie"))
                + QStringLiteral(" wird »") + geschuetzt.pfad + QStringLiteral("« nicht geschrieben."));
@@ -134,10 +136,10 @@ void loslassen(int fd)
 // station made it meanwhile, another errno where it does not open.
 int oeffnenOderAnlegen(const Ort& sperre, const Ort& geschuetzt)
 {
-    const int fd = oeffnen(sperre.voll);
+    const int fd = oeffnen(sperre);
     if (fd >= 0 || errno != ENOENT)
         return fd;
-    const int neu = anlegen(sperre.voll, geschuetzt);
+    const int neu = anlegen(sperre, geschuetzt);
     if (neu < 0 && errno != EEXIST)
         scheitern(sperre, geschuetzt, errno, QStringLiteral("kann nicht angelegt werden"));
     return neu;
@@ -150,9 +152,9 @@ int oeffnenOderAnlegen(const Ort& sperre, const Ort& geschuetzt)
 struct stat pruefen(int fd, int e, const Ort& sperre, const Ort& geschuetzt)
 {
     struct stat st {};
-    if (fd >= 0 ? ::fstat(fd, &st) != 0 : ::lstat(sperre.voll.constData(), &st) != 0)
+    if (fd >= 0 ? ::fstat(fd, &st) != 0 : (errno = sperre.stand(st)) != 0)
         scheitern(sperre, geschuetzt, errno, QStringLiteral("kann nicht genommen werden"));
-    const bool fremd = !darfErsetzen(geschuetzt.ordner, st) && !zaehlt(st.st_uid, geschuetzt);
+    const bool fremd = !darfErsetzen(geschuetzt, st) && !zaehlt(st.st_uid, geschuetzt);
     if (fd < 0 || fremd)
         scheitern(sperre, geschuetzt, EACCES,
                   QStringLiteral("kann nicht genommen werden: ")
@@ -206,7 +208,7 @@ int inhaltSperren(int fd, int art, const QString& datei, bool warten)
 
 QString DateiSperre::sperrDatei(const QString& geschuetzteDatei)
 {
-    return QFile::decodeName(beiname(ortVon(geschuetzteDatei), ".lock"));
+    return beiname(ortVon(geschuetzteDatei), ".lock").pfad;
 }
 
 void DateiSperre::setWartezeit(int millisekunden)
@@ -220,11 +222,13 @@ void DateiSperre::setWarteMelden(std::function<void(const QString&, bool)> melde
     g_warteMelden = std::move(melden);
 }
 
-DateiSperre::DateiSperre(const QString& geschuetzteDatei, Warten warten)
+DateiSperre::DateiSperre(const QString& geschuetzteDatei, Warten warten) : DateiSperre(ortVon(geschuetzteDatei), warten)
 {
-    const Ort geschuetzt = ortVon(geschuetzteDatei);
-    Ort sperre = geschuetzt;
-    sperre.voll = beiname(geschuetzt, ".lock");
+}
+
+DateiSperre::DateiSperre(const Ort& geschuetzt, Warten warten)
+{
+    const Ort sperre = beiname(geschuetzt, ".lock");
     for (;;) {
         Deskriptor fd(oeffnenOderAnlegen(sperre, geschuetzt));
         const int e = fd.fd() < 0 ? errno : 0;
@@ -233,8 +237,7 @@ DateiSperre::DateiSperre(const QString& geschuetzteDatei, Warten warten)
         const struct stat st = pruefen(fd.fd(), e, sperre, geschuetzt);
         if ((m_fd = mitbenutzen(st)) >= 0)
             return;
-        const QString name = QFile::decodeName(sperre.voll);
-        if (const int f = inhaltSperren(fd.fd(), LOCK_EX, name, warten == EineMinute)) {
+        if (const int f = inhaltSperren(fd.fd(), LOCK_EX, sperre.pfad, warten == EineMinute)) {
             if (warten == Nicht && f == EWOULDBLOCK)
                 return;
             scheitern(sperre, geschuetzt, f,
@@ -243,7 +246,7 @@ DateiSperre::DateiSperre(const QString& geschuetzteDatei, Warten warten)
         // Taken, it must still be the lock at its name: one that somebody removed while
         // another station made it anew is taken again.
         struct stat jetzt {};
-        if (::lstat(sperre.voll.constData(), &jetzt) == 0 && knoten(jetzt) == knoten(st)) {
+        if (sperre.stand(jetzt) == 0 && knoten(jetzt) == knoten(st)) {
             m_fd = fd.abgeben();
             QMutexLocker lock(&g_mutex);
             g_gehalten.insert(knoten(st), Gehalten{m_fd, QThread::currentThreadId(), 1});
@@ -268,17 +271,23 @@ DateiSperre::~DateiSperre()
     }
 }
 
-void hinweisNachFreigabe(const QString& text, const QString& titel, const QByteArray& einmalJe)
+void setDateiHinweis(DateiHinweis zeigen)
 {
-    static QMutex mutex;
-    static QSet<QByteArray> gezeigt;
-    if (!einmalJe.isEmpty()) {
-        QMutexLocker lock(&mutex);
-        if (gezeigt.contains(einmalJe))
-            return;
-        gezeigt.insert(einmalJe);
-    }
-    DateiSperre::wennFrei([text, titel] { Hinweis(text, vbExclamation, titel); });
+    QMutexLocker lock(&g_hinweisMutex);
+    g_hinweis = std::move(zeigen);
+}
+
+void hinweisNachFreigabe(const QString& text, const QString& titel, const QString& schluessel)
+{
+    DateiSperre::wennFrei([text, titel, schluessel] {
+        DateiHinweis zeigen;
+        {
+            QMutexLocker lock(&g_hinweisMutex);
+            zeigen = g_hinweis;
+        }
+        if (zeigen)
+            zeigen(text, titel, schluessel);
+    });
 }
 
 void DateiSperre::wennFrei(std::function<void()> tun)

@@ -3,15 +3,18 @@
 // station and on the others that share its folder: an advisory lock on a hidden sibling
 // ".<name>.lock" that is never replaced, since the guarded file itself is replaced by
 // renames. A file reached through a symbolic link is guarded beside its target, so that
-// every station takes the same lock whatever path it uses. A lock file appears only
-// whole, with the rights of those who keep the guarded file (see hueterRechte), so that
-// everybody who may write that file may take it. Only a plain lock file that opens counts,
-// and in a folder with the sticky bit only one that one of them made: anything else at
-// its name (a link, a pipe, a folder, a file this user may not open, an outsider's file
-// that only he may remove) stops the write, with words that say what it is, whose, who
-// may remove it, and where everybody may write the folder, the way out.
+// every station takes the same lock whatever path it uses. A lock file is only locked,
+// never written: it is made at its name at once, as any file system can, and given the
+// rights of those who keep the guarded file (see hueterRechte), so that everybody who may
+// write that file may take it; a second name of it decides nothing. Only a plain lock file
+// that opens counts, and in a folder with the sticky bit only one that one of them made:
+// anything else at its name (a link, a pipe, a folder, a file this user may not open, an
+// outsider's file that only he may remove) stops the write, with words that say what it
+// is, whose, who may remove it, and where everybody may write the folder, the way out.
 // A thread that already holds the lock of a file may take it again (the INI write inside
 // a held lock): the inner guard shares it.
+
+#include "platform/Dateiort.h"
 
 #include <QString>
 
@@ -32,6 +35,8 @@ public:
     // that says why. With `Nicht`, a lock that another program holds is not waited for:
     // the guard then holds nothing.
     explicit DateiSperre(const QString& geschuetzteDatei, Warten warten = EineMinute);
+    // The lock of the file at a place already walked to, beside it in the folder opened.
+    explicit DateiSperre(const Ort& geschuetzt, Warten warten = EineMinute);
     ~DateiSperre();
     DateiSperre(const DateiSperre&) = delete;
     DateiSperre& operator=(const DateiSperre&) = delete;
@@ -55,9 +60,13 @@ private:
     int m_fd = -1;
 };
 
-// Tells the user in a notice that the program does not wait for, once this thread holds
-// no lock any more; with `einmalJe`, once in this run for each such key.
-void hinweisNachFreigabe(const QString& text, const QString& titel, const QByteArray& einmalJe = {});
+// How the file layer tells the user what it did or passed over (a file restored, a backup
+// not renewed). The programs install it; without it nothing is shown. `schluessel`, where
+// given, names what the notice is about, so that it may come once a day for it.
+using DateiHinweis = std::function<void(const QString& text, const QString& titel, const QString& schluessel)>;
+void setDateiHinweis(DateiHinweis zeigen);
+// Tells the user through it, once this thread holds no lock any more.
+void hinweisNachFreigabe(const QString& text, const QString& titel, const QString& schluessel = {});
 
 // Locks the content of the open file `fd` (flock(2) with LOCK_SH or LOCK_EX) for a read or
 // for a write into the file itself, waiting as long as DateiSperre waits: no reader sees a

@@ -1,11 +1,12 @@
 #include "platform/Rettung.h"
 
-#include "platform/Dialogs.h"
 #include "platform/FileLock.h"
+#include "platform/FremdeEintraege.h"
+#include "platform/NeueDatei.h"
 
 #include <QFile>
+#include <QHashFunctions>
 #include <QMutex>
-#include <QThread>
 #include <QtEndian>
 
 #include <cerrno>
@@ -21,15 +22,14 @@ namespace {
 QMutex g_hakenMutex;
 std::function<int(Umschreibschritt, const QString&)> g_umschreibHaken;
 
-// The header in front of the copy: a mark, the file's inode and birth time, the copy's
-// length and a sum over these, so that a header cut short by a crash counts as none; then
-// the user whose program made it and the same inverted (a record of an earlier version
-// has none, and one that names a user who does not keep the file names nobody: its owner
-// made it).
+// The header in front of the copy: a mark, the inode and birth time of the file and of
+// the record itself, the copy's length, the user whose program made it, and a sum over
+// these, so that a header cut short by a crash counts as none.
 constexpr off_t kKopf = RettungsKopf;
-constexpr char kMarke[8] = {'D', 'v', 'x', 'R', 'e', 't', 't', '1'};
+constexpr char kMarke[8] = {'D', 'v', 'x', 'R', 'e', 't', 't', '2'};
+constexpr qsizetype kSumme = 56;
 
-// Which file a record belongs to: its inode, and its birth time where the file system
+// Which file an open descriptor is: its inode, and its birth time where the file system
 // keeps one, so that a later file that gets the same inode is another file.
 struct Kennung {
     quint64 knoten = 0;
@@ -57,90 +57,89 @@ quint64 summe(const char* daten, qsizetype laenge)
     return h;
 }
 
-QByteArray rettungsPfad(const Ort& ort)
-{
-    return beiname(ort, ".rettung");
-}
-
 bool spaeter(const timespec& a, const timespec& b)
 {
     return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
 }
 
 // The record that a writer of the open file `datei` left when it died: a whole header that
-// names the file, a copy of the length it names, made by one who keeps the file, with the
-// file's rights, and the file's content changed after it (its change time and its
-// modification time later than the record's). Its descriptor, else -1: errno EINVAL for
-// an entry that restores nothing, another where it cannot be looked at. Its length and
-// maker in the arguments: in a folder with the sticky bit, one member's program makes its
-// record where another member's ended one stays.
+// names the file and the record as they are, a copy of the length it names, made by one
+// who keeps the file, with rights that give the file's writers what the file gives them
+// (as its rights say, the same for every station), and the file not left unchanged since.
+// Its descriptor, for writing where this program may write the file; else -1: errno
+// EINVAL for an entry that restores nothing, another where it cannot be looked at. Its
+// length and maker in the arguments: in a folder with the sticky bit, one member's program
+// makes its record where another member's ended one stays.
 int toteRettung(const Ort& ort, int datei, off_t& laenge, uid_t& macher)
 {
-    const QByteArray pfad = rettungsPfad(ort);
+    const Ort rettung = beiname(ort, ".rettung");
     struct stat j {}, d {};
-    if (::lstat(pfad.constData(), &j) != 0 || j.st_size < kKopf)
+    if (rettung.stand(j) != 0 || j.st_size < kKopf)
         return -1;
-    // A record has the file's rights: one that this program may write the file but not the
-    // record was made for nobody who writes the file as it is now.
-    Deskriptor fd(eigeneDateiOeffnen(pfad, O_RDWR));
-    if (fd.fd() < 0 && (errno == EACCES || errno == EROFS)) {
-        if (::access(ort.voll.constData(), W_OK) == 0) {
-            errno = EINVAL;
-            return -1;
-        }
-        fd.setzen(eigeneDateiOeffnen(pfad, O_RDONLY));
-    }
+    const bool schreiber = ::faccessat(ort.fd(), ort.name.constData(), W_OK, AT_SYMLINK_NOFOLLOW) == 0;
+    Deskriptor fd(eigeneDateiOeffnen(rettung, schreiber ? O_RDWR : O_RDONLY));
+    if (fd.fd() < 0 && schreiber && (errno == EACCES || errno == EROFS))
+        fd.setzen(eigeneDateiOeffnen(rettung, O_RDONLY));
     char p[kKopf];
-    if (fd.fd() < 0 || ::fstat(fd.fd(), &j) != 0 || ::fstat(datei, &d) != 0 || ::pread(fd.fd(), p, kKopf, 0) != kKopf
-        || std::memcmp(p, kMarke, sizeof kMarke) != 0 || qFromLittleEndian<quint64>(p + 32) != summe(p, 32)
+    const std::optional<Dateirechte> eigene = fd.fd() < 0 ? std::nullopt : rechteLesen(fd.fd());
+    const std::optional<Dateirechte> der = rechteLesen(datei);
+    if (!eigene || !der || ::fstat(fd.fd(), &j) != 0 || ::fstat(datei, &d) != 0
+        || ::pread(fd.fd(), p, kKopf, 0) != kKopf || std::memcmp(p, kMarke, sizeof kMarke) != 0
+        || qFromLittleEndian<quint64>(p + kSumme) != summe(p, kSumme)
         || Kennung{qFromLittleEndian<quint64>(p + 8), qFromLittleEndian<quint64>(p + 16)} != kennung(datei)
-        || !spaeter(d.st_ctim, j.st_ctim) || !spaeter(d.st_mtim, j.st_ctim) || !zaehlt(j.st_uid, ort)
-        || (laenge = off_t(qFromLittleEndian<quint64>(p + 24))) < 0 || j.st_size != kKopf + laenge) {
+        || Kennung{qFromLittleEndian<quint64>(p + 24), qFromLittleEndian<quint64>(p + 32)} != kennung(fd.fd())
+        || spaeter(j.st_ctim, d.st_ctim) || spaeter(j.st_ctim, d.st_mtim) || !zaehlt(j.st_uid, ort)
+        || !gewaehrt(*eigene, *der) || (laenge = off_t(qFromLittleEndian<quint64>(p + 40))) < 0
+        || j.st_size != kKopf + laenge) {
         errno = fd.fd() < 0 && errno != EINVAL && errno != ELOOP ? errno : EINVAL;
         return -1;
     }
-    const quint32 wer = qFromLittleEndian<quint32>(p + 40);
-    macher = wer == ~qFromLittleEndian<quint32>(p + 44) && zaehlt(uid_t(wer), ort) ? uid_t(wer) : j.st_uid;
+    const uid_t wer = qFromLittleEndian<quint32>(p + 48);
+    macher = zaehlt(wer, ort) ? wer : j.st_uid;
     return fd.abgeben();
 }
 
 // Ends a record: nothing in it restores any more. Emptied and synced first where this
-// program may write it, so that a crash that brings its name back brings no record; its
-// name goes where this program may remove it (in a folder with the sticky bit, a record
-// of another user stays, empty). 0, else the errno.
+// program may write it, so that neither a crash that brings its name back nor another name
+// of it brings a record; its name goes where this program may remove it (in a folder with
+// the sticky bit, a record of another user stays, empty). 0, else the errno.
 int beenden(int j, const Ort& ort)
 {
     struct stat st {};
-    const bool entfernen = ::fstat(j, &st) == 0 && darfErsetzen(ort.ordner, st);
+    const bool entfernen = ::fstat(j, &st) == 0 && darfErsetzen(ort, st);
     if (::ftruncate(j, 0) == 0) {
         if (const int e = syncen(j))
             return e;
     } else if (!entfernen) {
         return errno;
     }
-    if (entfernen && ::unlink(rettungsPfad(ort).constData()) == 0)
-        ordnerSyncen(ort.ordner);
+    if (entfernen && ::unlinkat(ort.fd(), beiname(ort, ".rettung").name.constData(), 0) == 0)
+        ordnerSyncen(ort.fd());
     return 0;
 }
 
 // Tells the user how the record of the open descriptor `j` was used, once this program
-// holds no lock any more; a record that is read is told once in this run.
+// holds no lock any more; a record that is read is told once a day.
 void melden(const Ort& ort, uid_t macher, bool zurueck, int j)
 {
     struct stat st {};
     ::fstat(j, &st);
+    const QString schluessel =
+        zurueck ? QString()
+                : QStringLiteral("Rettung") + QString::number(qHash(ort.voll + QByteArray::number(st.st_ino) + '.'
+                                                                     + QByteArray::number(st.st_ctim.tv_sec)),
+                                                              16);
     hinweisNachFreigabe(
         QStringLiteral("Die Datei »") + ort.pfad + QStringLiteral("« wurde beim Speichern unterbrochen: ein Programm von »")
             + benutzerName(macher)
             + QStringLiteral("«, das sie gerade umschrieb, wurde mittendrin beendet. Ihr Inhalt vor diesem Speichern ")
             + (zurueck ? QStringLiteral("ist aus seiner Rettungskopie »") : QStringLiteral("wird aus seiner Rettungskopie »"))
-            + QFile::decodeName(rettungsPfad(ort))
+            + beiname(ort, ".rettung").pfad
             + (zurueck ? QStringLiteral("« wiederhergestellt, die Datei ist vollständig; die Änderung, die dabei "
                                         "gespeichert werden sollte, fehlt darin.")
                        : QStringLiteral("« gelesen. Zurückschreiben kann ihn nur, wer die Datei schreiben darf: das "
                                         "erste Programm eines von ihnen, das sie öffnet.")),
-        zurueck ? QStringLiteral("Datei wiederhergestellt") : QStringLiteral("Datei unterbrochen"),
-        zurueck ? QByteArray() : ort.voll + QByteArray::number(st.st_ctim.tv_sec) + '.' + QByteArray::number(st.st_ctim.tv_nsec));
+        zurueck ? QStringLiteral("Datei wiederhergestellt") : QStringLiteral("Datei unterbrochen"), schluessel);
 }
 
 }  // namespace
@@ -164,13 +163,13 @@ int umschreibSchritt(Umschreibschritt schritt, const QString& datei)
 Rettungskopie::Rettungskopie(const Ort& ort, int datei, off_t laenge, const Dateirechte& rechte)
     : m_ort(ort), m_laenge(laenge)
 {
-    const QByteArray pfad = rettungsPfad(ort);
+    const Ort rettung = beiname(ort, ".rettung");
     const auto blockiert = [&](const QString& warum) {
         fehler(ErrZugriffVerweigert,
                QStringLiteral("»") + ort.pfad
                    + QStringLiteral("« kann nur an seinem Ort umgeschrieben werden, und dafür braucht es die "
                                     "Rettungskopie »")
-                   + QFile::decodeName(pfad)
+                   + rettung.pfad
                    + QStringLiteral("«, die den alten Inhalt hält, bis der neue ganz auf der Platte ist. ") + warum
                    + QStringLiteral(" Bis dahin wird »") + ort.pfad + QStringLiteral("« nicht geschrieben."));
     };
@@ -185,13 +184,15 @@ Rettungskopie::Rettungskopie(const Ort& ort, int datei, off_t laenge, const Date
         QByteArray kopf(kKopf, '\0');
         char* p = kopf.data();
         const Kennung k = kennung(datei);
+        const Kennung selbst = kennung(j);
         std::memcpy(p, kMarke, sizeof kMarke);
         qToLittleEndian<quint64>(k.knoten, p + 8);
         qToLittleEndian<quint64>(k.geburt, p + 16);
-        qToLittleEndian<quint64>(quint64(laenge), p + 24);
-        qToLittleEndian<quint64>(summe(p, 32), p + 32);
-        qToLittleEndian<quint32>(quint32(::geteuid()), p + 40);
-        qToLittleEndian<quint32>(~quint32(::geteuid()), p + 44);
+        qToLittleEndian<quint64>(selbst.knoten, p + 24);
+        qToLittleEndian<quint64>(selbst.geburt, p + 32);
+        qToLittleEndian<quint64>(quint64(laenge), p + 40);
+        qToLittleEndian<quint32>(quint32(::geteuid()), p + 48);
+        qToLittleEndian<quint64>(summe(p, kSumme), p + kSumme);
         int e = ::ftruncate(j, 0) != 0 ? errno : kopieren(datei, 0, j, kKopf, laenge);
         if (!e)
             e = syncen(j);
@@ -201,44 +202,24 @@ Rettungskopie::Rettungskopie(const Ort& ort, int datei, off_t laenge, const Date
     };
     struct stat st {};
     int e = 0;
-    if (::lstat(pfad.constData(), &st) == 0 && !darfErsetzen(ort.ordner, st)) {
+    if (rettung.stand(st) == 0 && !darfErsetzen(ort, st)) {
         // In a folder with the sticky bit the ended record of another member stays at its
         // name: it is written anew where it is, while nobody reads the file.
         if (S_ISREG(st.st_mode) && zaehlt(st.st_uid, ort))
-            m_fd.setzen(eigeneDateiOeffnen(pfad, O_RDWR));
-        if (m_fd.fd() < 0) {
-            Ort eintrag = ort;
-            eintrag.voll = pfad;
-            blockiert(QStringLiteral("Aber ") + fremderEintrag(eintrag, st));
-        }
+            m_fd.setzen(eigeneDateiOeffnen(rettung, O_RDWR));
+        if (m_fd.fd() < 0)
+            blockiert(QStringLiteral("Aber ") + fremderEintrag(rettung, st));
         e = fuellen(m_fd.fd());
     } else {
         NeueDatei neu(ort);
         if (!(e = neu.oeffnen())) {
             rechteGewaehren(neu.fd(), rechte);
-            if (!(e = fuellen(neu.fd())) && !(e = neu.benennen(pfad, true)))
+            if (!(e = fuellen(neu.fd())) && !(e = neu.benennen(rettung)))
                 m_fd.setzen(neu.abgeben());
         }
     }
-    // The file's change time passes the record's: its first byte is written again,
-    // unchanged, until the file system's clock, which may be a coarse one, shows a later
-    // time. An empty file gets a byte and loses it again.
-    struct stat j {}, d {};
-    if (!e && ::fstat(m_fd.fd(), &j) != 0)
-        e = errno;
-    for (int versuch = 0; !e; ++versuch) {
-        char c = 0;
-        e = laenge > 0 && ::pread(datei, &c, 1, 0) != 1 ? EIO : allesSchreiben(datei, &c, 1, 0);
-        if (!e && laenge == 0 && ::ftruncate(datei, 0) != 0)
-            e = errno;
-        if (!e && ::fstat(datei, &d) != 0)
-            e = errno;
-        if (!e && spaeter(d.st_ctim, j.st_ctim) && spaeter(d.st_mtim, j.st_ctim))
-            return;
-        if (!e && versuch > 5000)
-            e = ETIMEDOUT;
-        QThread::msleep(1);
-    }
+    if (!e)
+        return;
     if (m_fd.fd() >= 0)
         platform::beenden(m_fd.fd(), ort);
     systemFehler(e, ort.pfad);
@@ -260,6 +241,12 @@ int Rettungskopie::beenden()
     return platform::beenden(m_fd.fd(), m_ort);
 }
 
+bool rettungDa(const Ort& ort)
+{
+    struct stat st {};
+    return !ort.verknuepfung && beiname(ort, ".rettung").stand(st) == 0 && st.st_size >= kKopf;
+}
+
 bool rettungOffen(const Ort& ort, int datei)
 {
     off_t laenge = 0;
@@ -279,21 +266,26 @@ int alterInhalt(const Ort& ort, int datei)
 
 bool unterbrochenesSchreibenBeheben(const QString& pfad)
 {
-    const Ort ort = ortVon(pfad);
+    return unterbrochenesSchreibenBeheben(ortVon(pfad));
+}
+
+bool unterbrochenesSchreibenBeheben(const Ort& ort)
+{
     // Nothing to do, at the cost of a look at the record's size, where no rewrite in
     // place of the file died.
-    struct stat st {};
-    if (ort.verknuepfung || ::lstat(rettungsPfad(ort).constData(), &st) != 0 || st.st_size < kKopf)
+    if (!rettungDa(ort))
         return false;
+    const Ort rettung = beiname(ort, ".rettung");
+    struct stat st {};
     // A writer that died holds the lock no more; one that holds it is at work, and puts
     // the old content back itself before it writes.
     std::optional<DateiSperre> sperre;
     try {
-        sperre.emplace(pfad, DateiSperre::Nicht);
+        sperre.emplace(ort, DateiSperre::Nicht);
     } catch (const LaufzeitFehler&) {
         return false;
     }
-    const Deskriptor datei(sperre->gesperrt() ? ::open(ort.voll.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC) : -1);
+    const Deskriptor datei(sperre->gesperrt() ? ort.oeffnen(O_RDWR) : -1);
     if (datei.fd() < 0 || inhaltSperren(datei.fd(), LOCK_EX, ort.pfad) != 0)
         return false;
     off_t laenge = 0;
@@ -304,12 +296,11 @@ bool unterbrochenesSchreibenBeheben(const QString& pfad)
         // before the file changes again; else it is passed over. One that it cannot even
         // look at may be a record that restores.
         if (errno == EINVAL) {
-            const Deskriptor r(eigeneDateiOeffnen(rettungsPfad(ort), O_RDWR));
+            const Deskriptor r(eigeneDateiOeffnen(rettung, O_RDWR));
             if (r.fd() >= 0)
                 beenden(r.fd(), ort);
-            else if (::lstat(rettungsPfad(ort).constData(), &st) == 0 && !S_ISDIR(st.st_mode)
-                     && darfErsetzen(ort.ordner, st))
-                ::unlink(rettungsPfad(ort).constData());
+            else if (rettung.stand(st) == 0 && !S_ISDIR(st.st_mode) && darfErsetzen(ort, st))
+                ::unlinkat(ort.fd(), rettung.name.constData(), 0);
         }
         return false;
     }

@@ -3,14 +3,18 @@
 // made only while its writer holds the file alone (under the file's lock and its content
 // lock), and it ends before the writer lets go. So whoever finds a record while he holds
 // the file, shared or alone, knows that its writer died. The record ".NAME.rettung" holds
-// the old content behind a header written last, which names the file (its inode and
-// birth) and the copy's length; it appears under its name only whole, with the file's
-// rights. It restores only where the header names the file as it is now, its maker may
-// write the file, and the file changed after the record was made (its change time, which
-// no user can set, is later than the record's): a copy that somebody kept and put back
-// later restores nothing. Every use of a record is told to the user, naming whose it was.
+// the old content behind a header written last, which names the file and the record
+// itself (their inodes and births) and the copy's length; it appears under its name only
+// whole, with the file's rights, and ends by being emptied, so that no other name of it
+// keeps the old content. It restores only where the header names the file and the record
+// as they are now, its maker keeps the file, its rights give the file's writers what the
+// file gives them, and the file did not stay unchanged since it was made (its change time,
+// which no user can set, is not earlier than the record's): a copy that somebody kept and
+// put back later restores nothing, on every file system and whatever its clock. Every use
+// of a record is told to the user, naming whose it was.
 
 #include "platform/Dateiort.h"
+#include "platform/Dateirechte.h"
 #include "platform/Errors.h"
 
 #include <QByteArray>
@@ -41,9 +45,8 @@ int umschreibSchritt(Umschreibschritt schritt, const QString& datei);
 class Rettungskopie {
 public:
     // Makes the record of the open file `datei` at `ort`, which the caller holds alone and
-    // whose content is `laenge` bytes long, with the file's rights; then the file's change
-    // time passes the record's, while its content stays. Throws a LaufzeitFehler that says
-    // why where it cannot; the file's content is unchanged then.
+    // whose content is `laenge` bytes long, with the file's rights. Throws a LaufzeitFehler
+    // that says why where it cannot; the file is unchanged then.
     Rettungskopie(const Ort& ort, int datei, off_t laenge, const Dateirechte& rechte);
     // Puts the old content back into the file; 0, else the errno.
     int zurueckholen(int datei) const;
@@ -60,12 +63,15 @@ private:
 // goes back into the file, under the file's lock (not waited for) and held alone, the
 // record ends and the user is told; true then. Every write of the system's files does this
 // first. A record that restores nothing is ended where this program may remove it.
+bool unterbrochenesSchreibenBeheben(const Ort& ort);
 bool unterbrochenesSchreibenBeheben(const QString& pfad);
+// True when a record lies beside the file, whether it restores anything or not.
+bool rettungDa(const Ort& ort);
 // True when the record of a writer that died lies beside the open file `datei`, which the
 // caller holds shared or alone.
 bool rettungOffen(const Ort& ort, int datei);
 // For a reader that may not put it back: the open record, whose old content follows the
-// header of RettungsKopf bytes; the user is told, once in this run for each record. -1
+// header of RettungsKopf bytes; the user is told, once a day for each record. -1
 // where no such record lies there.
 inline constexpr off_t RettungsKopf = 64;
 int alterInhalt(const Ort& ort, int datei);

@@ -3,6 +3,7 @@
 #include "platform/Codepage.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
+#include "platform/FremdeEintraege.h"
 #include "platform/Rettung.h"
 
 #include <QFile>
@@ -22,6 +23,23 @@ namespace platform {
 
 namespace {
 
+// The file did not open: missing, not to be read, or only to be written, which the user
+// is told with who may let him read it.
+[[noreturn]] void oeffnenGescheitert(const Ort& ort, const QString& pfad)
+{
+    const int e = errno;
+    if (e == ENOENT || e == ENOTDIR)
+        fehler(ErrDateiNichtGefunden, pfad);
+    struct stat st {};
+    if ((e == EACCES || e == EPERM) && ::faccessat(ort.fd(), ort.name.constData(), W_OK, 0) == 0 && ort.stand(st) == 0)
+        fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad
+                                         + QStringLiteral("« wird nicht gelesen: Sie dürfen die Datei schreiben, aber "
+                                                          "nicht lesen. Das Recht, sie zu lesen, kann Ihnen ihr "
+                                                          "Besitzer »")
+                                         + benutzerName(st.st_uid) + QStringLiteral("« geben."));
+    fehler(e == EACCES || e == EPERM ? ErrZugriffVerweigert : ErrPfadZugriff, pfad);
+}
+
 // A read of a file, under the lock of its content: a rewrite in place or an append by
 // another program is waited for, never read half. A crash record that a reader finds then
 // was left by a writer that died: the old content goes back first where this reader may
@@ -34,14 +52,11 @@ public:
         for (int versuch = 0;; ++versuch) {
             const Ort ort = ortVon(pfad, true);
             struct stat st {};
-            if (ort.verknuepfung && ::lstat(ort.voll.constData(), &st) == 0)
+            if (ort.verknuepfung && ort.stand(st) == 0)
                 fehler(ErrPfadZugriff, fremderEintrag(ort, st, QStringLiteral("; das Programm folgt ihr nicht")));
-            const int fd = ::open(ort.voll.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0) {
-                if (errno == ENOENT || errno == ENOTDIR)
-                    fehler(ErrDateiNichtGefunden, pfad);
-                fehler(errno == EACCES || errno == EPERM ? ErrZugriffVerweigert : ErrPfadZugriff, pfad);
-            }
+            const int fd = ort.oeffnen(O_RDONLY | O_NONBLOCK);
+            if (fd < 0)
+                oeffnenGescheitert(ort, pfad);
             m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
             if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
                 fehler(ErrPfadZugriff, pfad);
@@ -52,13 +67,17 @@ public:
                                                  + QStringLiteral("« wird nicht halb gelesen: die Datei ")
                                                  + SperreAnderswoGehalten
                                                  + QStringLiteral(", um sie an ihrem Ort umzuschreiben."));
-            if (!rettungOffen(ort, fd))
+            // A record beside the file: one who may write the file puts the old content back,
+            // or ends a record that restores nothing, before he reads.
+            if (!rettungDa(ort))
                 return;
-            if (versuch == 0 && ::access(ort.voll.constData(), W_OK) == 0) {
+            if (versuch == 0 && ::faccessat(ort.fd(), ort.name.constData(), W_OK, 0) == 0) {
                 m_file.close();
-                unterbrochenesSchreibenBeheben(pfad);
+                unterbrochenesSchreibenBeheben(ort);
                 continue;
             }
+            if (!rettungOffen(ort, fd))
+                return;
             // Held shared, the record stays while its content is read.
             if (const int alt = alterInhalt(ort, fd); alt >= 0) {
                 m_rettung.open(alt, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);

@@ -7,6 +7,7 @@
 #include "platform/DateiSchreiben.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
+#include "platform/FremdeEintraege.h"
 #include "platform/TextFile.h"
 
 #include <QDir>

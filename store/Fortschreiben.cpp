@@ -4,7 +4,7 @@
 #include "library/NurLesen.h"
 #include "library/Text.h"
 #include "platform/Clock.h"
-#include "platform/Dateiort.h"
+#include "platform/FremdeEintraege.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"

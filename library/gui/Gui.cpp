@@ -1,5 +1,6 @@
 #include "library/gui/Gui.h"
 
+#include "library/Benutzer.h"
 #include "library/FehlerMelden.h"
 #include "library/FehlerProtokoll.h"
 #include "library/Ini.h"
@@ -100,6 +101,11 @@ void installieren()
     });
     setFensterHervorholen(fensterHervorholen);
     platform::DateiSperre::setWarteMelden(sperreWartenMelden);
+    // What the file layer did or passed over; an entry in the way is told once a day.
+    platform::setDateiHinweis([](const QString& text, const QString& titel, const QString& schluessel) {
+        if (schluessel.isEmpty() || FragenFaellig(schluessel, 0))
+            platform::Hinweis(text, platform::vbExclamation, titel);
+    });
     // Printouts without a printer go to the data folder, the program folder while none is
     // set or where this station may not write the data folder (one that is missing is
     // told as such).

@@ -2,7 +2,7 @@
 #include "library/Fehlerfalle.h"
 #include "library/Ini.h"
 #include "platform/Errors.h"
-#include "platform/Dateiort.h"
+#include "platform/FremdeEintraege.h"
 #include "platform/FileLock.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"

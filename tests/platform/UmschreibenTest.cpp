@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QtEndian>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -177,17 +178,22 @@ private:
 
 // Killed at each step, then opened by the next program (as a member of the group, who
 // may write the file): it reads the old content whole, the record is gone, and the next
-// save works. The record was as readable and writable as the file.
+// save works. The record was as readable and writable as the file; it puts the old content
+// back where the file changed after it, and one killed before its first byte restores
+// nothing and ends silently.
 TEST_F(UmschreibenTest, AKilledRewriteInPlaceIsUndoneByTheNextProgram)
 {
     struct Fall {
         Schritt schritt;
         bool inSicherung;  // killed in the rewrite of the backup, which the file's step "Sicherung" makes
         bool kopieDa;      // the file's crash record stands beside it when the writer dies
+        bool zurueck;      // and the file changed after it: the old content goes back
     } const faelle[] = {
-        {Schritt::Pruefen, false, false},  {Schritt::Reservieren, false, false}, {Schritt::Sicherung, false, false},
-        {Schritt::Rettungskopie, false, false}, {Schritt::Schreiben, false, true},    {Schritt::Kuerzen, false, true},
-        {Schritt::Syncen, false, true},    {Schritt::Aufraeumen, false, true},   {Schritt::Kuerzen, true, false},
+        {Schritt::Pruefen, false, false, false},      {Schritt::Reservieren, false, false, false},
+        {Schritt::Sicherung, false, false, false},    {Schritt::Rettungskopie, false, false, false},
+        {Schritt::Schreiben, false, true, false},     {Schritt::Kuerzen, false, true, true},
+        {Schritt::Syncen, false, true, true},         {Schritt::Aufraeumen, false, true, true},
+        {Schritt::Kuerzen, true, false, false},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::to_string(int(f.schritt)) + (f.inSicherung ? " der Sicherung" : ""));
@@ -202,7 +208,7 @@ TEST_F(UmschreibenTest, AKilledRewriteInPlaceIsUndoneByTheNextProgram)
 
         const Ergebnis gelesen = als(kMitglied, {"lesen", datei()});
         EXPECT_EQ(gelesen.code, 0);
-        EXPECT_EQ(gelesen.ausgabe, (f.kopieDa ? "(Datei wiederhergestellt)" : "") + kAlt);
+        EXPECT_EQ(gelesen.ausgabe, (f.zurueck ? "(Datei wiederhergestellt)" : "") + kAlt);
         EXPECT_EQ(leseBytes(datei()), kAlt);
         EXPECT_TRUE(rettung().isEmpty());
 
@@ -756,14 +762,20 @@ TEST_F(UmschreibenTest, ARecordMadeWhereAnotherMembersEndedOneStaysNamesItsMaker
     const QString text = dialoge->meldungen().value(0);
     EXPECT_TRUE(text.contains("ein Programm von »" + platform::benutzerName(kZweites.uid) + "«")) << text.toStdString();
 
-    // A record that names a user who does not keep the file names its owner.
+    // A record that names a user who does not keep the file names its owner: the header
+    // names him, with its sum made anew over it.
     ASSERT_EQ(als(kZweites, {"schreiben", termine, "..Kalvomir 99.090388\r\nnochmal\r\n"}, halt).code, -1);
     {
-        QFile kopf(ordner + "/.Dorvex.DzD.rettung");
-        ASSERT_TRUE(kopf.open(QIODevice::ReadWrite));
-        const quint32 fremd[2] = {quint32(kFremder.uid), ~quint32(kFremder.uid)};
-        ASSERT_TRUE(kopf.seek(40));
-        ASSERT_EQ(kopf.write(reinterpret_cast<const char*>(fremd), sizeof fremd), qint64(sizeof fremd));
+        QFile datei(ordner + "/.Dorvex.DzD.rettung");
+        ASSERT_TRUE(datei.open(QIODevice::ReadWrite));
+        QByteArray kopf = datei.read(64);
+        qToLittleEndian<quint32>(quint32(kFremder.uid), kopf.data() + 48);
+        quint64 summe = 14695981039346656037ull;
+        for (int i = 0; i < 56; ++i)
+            summe = (summe ^ uchar(kopf[i])) * 1099511628211ull;
+        qToLittleEndian<quint64>(summe, kopf.data() + 56);
+        ASSERT_TRUE(datei.seek(0));
+        ASSERT_EQ(datei.write(kopf), 64);
     }
     // The file changed after that, as the file system's clock shows.
     const auto spaeter = [](const timespec& a, const timespec& b) {
@@ -1117,9 +1129,10 @@ TEST_F(UmschreibenTest, AnOutsidersEntryAtTheBackupsNameStopsNoSave)
 }
 
 // The owner of a group folder turns the data file into a link to a member's private file,
-// to a missing file in his home, to a file that the owner may write but not reach, or to
-// one through a folder whose way he may change: the member's read does not follow it, and
-// his save writes nothing there, neither into the file it leads to nor beside it.
+// to a missing file in his home, to a file in a folder where he may make nothing, or to a
+// file that he may write but not reach: the member's read does not follow it, and his save
+// writes nothing there, neither into the file it leads to nor beside it. His link to a file
+// of his own, through a link of his to a folder of his, leads there.
 TEST_F(UmschreibenTest, TheFolderOwnersLinkWritesNothingOfAMembers)
 {
     const QString ordner = root() + "/gruppe";
@@ -1152,7 +1165,7 @@ TEST_F(UmschreibenTest, TheFolderOwnersLinkWritesNothingOfAMembers)
     besitzUndRechte(eigen, kErster.uid, kErster.gid, 0755);
     ASSERT_TRUE(QFile::link(eigen + "/echt", eigen + "/weg"));
     ASSERT_EQ(::lchown(QFile::encodeName(eigen + "/weg").constData(), kErster.uid, kErster.gid), 0);
-    for (const QString& ziel : {privat, heim + "/.bashrc", beschreibbar, offen, eigen + "/weg/.bashrc"}) {
+    for (const QString& ziel : {privat, heim + "/.bashrc", beschreibbar, offen}) {
         SCOPED_TRACE(ziel.toStdString());
         QFile::remove(termine);
         ASSERT_TRUE(QFile::link(ziel, termine));
@@ -1171,22 +1184,24 @@ TEST_F(UmschreibenTest, TheFolderOwnersLinkWritesNothingOfAMembers)
         EXPECT_EQ(leseBytes(offen), "offen\n");
         EXPECT_EQ(leseBytes(eigen + "/echt/.bashrc"), "eigen\n");
     }
-    // His link to the data file of a group folder that lies in one where everybody may
-    // write but, by its sticky bit, change only his own (as /tmp): that way he cannot
-    // turn, and the save goes through it. Were the group folder his, he could.
+    // His own file through his own folders, and the data file of a group folder in one where
+    // everybody may write but, by its sticky bit, change only his own (as /tmp): the read
+    // and the save go through the link, and the link stays.
     const QString gemeinsam = root() + "/gemeinsam";
     const QString echt = ordnerMitDatei(gemeinsam, kGruppe, 02770, kGruppe, 0660, kAlt);
     besitzUndRechte(root(), 0, 0, 01777);
-    QFile::remove(termine);
-    ASSERT_TRUE(QFile::link(echt, termine));
-    ASSERT_EQ(::lchown(QFile::encodeName(termine).constData(), kErster.uid, kGruppe), 0);
-    const Ergebnis gespeichert = als(kMitglied, {"schreiben", termine, QString::fromLatin1(kNeu), ordner + "/Dorvex.BAK"});
-    EXPECT_EQ(gespeichert.code, 0) << gespeichert.ausgabe.toStdString();
-    EXPECT_EQ(leseBytes(echt), kNeu);
-    EXPECT_TRUE(QFileInfo(termine).isSymLink());
-    besitzUndRechte(gemeinsam, kErster.uid, kGruppe, 02770);
-    const Ergebnis umlenkbar = als(kMitglied, {"lesen", termine});
-    EXPECT_TRUE(QString::fromUtf8(umlenkbar.ausgabe).contains("das Programm folgt ihr nicht")) << umlenkbar.ausgabe.toStdString();
+    for (const QString& ziel : {eigen + "/weg/.bashrc", echt}) {
+        SCOPED_TRACE(ziel.toStdString());
+        QFile::remove(termine);
+        ASSERT_TRUE(QFile::link(ziel, termine));
+        ASSERT_EQ(::lchown(QFile::encodeName(termine).constData(), kErster.uid, kGruppe), 0);
+        const Ergebnis gespeichert =
+            als(kMitglied, {"schreiben", termine, QString::fromLatin1(kNeu), ordner + "/Dorvex.BAK"});
+        EXPECT_EQ(gespeichert.code, 0) << gespeichert.ausgabe.toStdString();
+        EXPECT_EQ(leseBytes(ziel), kNeu);
+        EXPECT_EQ(als(kMitglied, {"lesen", termine}).ausgabe, kNeu);
+        EXPECT_TRUE(QFileInfo(termine).isSymLink());
+    }
 }
 
 // A data file that the members may write but not read: the lock made beside it (the

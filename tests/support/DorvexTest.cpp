@@ -81,6 +81,9 @@ void DorvexTest::SetUp()
     platform::setTastenQuelle({});
     platform::setSchreibFehler({});
     dialoge = &platform::dialogSkriptInstallieren();
+    platform::setDateiHinweis([](const QString& text, const QString& titel, const QString&) {
+        platform::Hinweis(text, platform::vbExclamation, titel);
+    });
     klaenge = &platform::klangProtokollInstallieren();
     platform::gui::setDruckerQuelle([] { return QList<platform::gui::DruckerInfo>(); });
     platform::gui::setPdfOrdnerQuelle({});

@@ -122,6 +122,9 @@ int main(int argc, char** argv)
         antwort.knopf = platform::vorgabeKnopf(a.stil);
         return antwort;
     });
+    platform::setDateiHinweis([](const QString& text, const QString& titel, const QString&) {
+        platform::Hinweis(text, platform::vbExclamation, titel);
+    });
     if (const QByteArray maske = umgebung("FREMDER_SCHREIBER_UMASK"); !maske.isEmpty())
         ::umask(mode_t(maske.toUInt(nullptr, 8)));
     if (const QByteArray wartezeit = umgebung("FREMDER_SCHREIBER_WARTEZEIT"); !wartezeit.isEmpty())

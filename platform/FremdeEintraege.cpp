@@ -1,0 +1,154 @@
+#include "platform/FremdeEintraege.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+struct stat ordnerStand(const Ort& ort)
+{
+    struct stat o {};
+    if (ort.fd() < 0 || ::fstat(ort.fd(), &o) != 0)
+        o.st_uid = uid_t(-1);
+    return o;
+}
+
+// A disk without owners and rights: FAT and exFAT, by the kernel or through FUSE (the
+// mount's type then names it).
+bool ohneBesitzer(const QByteArray& ordner)
+{
+    struct statfs fs {};
+    if (::statfs(ordner.constData(), &fs) != 0)
+        return false;
+    if (fs.f_type == MSDOS_SUPER_MAGIC || fs.f_type == EXFAT_SUPER_MAGIC)
+        return true;
+    struct stat st {};
+    if (fs.f_type != FUSE_SUPER_MAGIC || ::stat(ordner.constData(), &st) != 0)
+        return false;
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray geraet = QByteArray::number(major(st.st_dev)) + ':' + QByteArray::number(minor(st.st_dev));
+    for (const QByteArray& zeile : mounts.readAll().split('\n')) {
+        const QList<QByteArray> felder = zeile.split(' ');
+        const qsizetype trenner = felder.indexOf("-");
+        if (felder.size() > 2 && felder[2] == geraet && trenner > 0 && trenner + 1 < felder.size()) {
+            const QByteArray& art = felder[trenner + 1];
+            return art == "fuseblk" || art == "fuse.fusefat" || art == "fuse.exfat";
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<Dateirechte> hueterRechte(const Ort& ort, bool ausOrdner)
+{
+    const QString daten = ort.imDatenOrdner ? datenDatei() : QString();
+    const Ort quelle = daten.isEmpty() ? ort : ortVon(vorhandeneDatei(daten));
+    struct stat st {};
+    if (!quelle.verknuepfung && quelle.stand(st) == 0 && S_ISREG(st.st_mode) && (!daten.isEmpty() || st.st_nlink == 1)) {
+        const Deskriptor fd(quelle.oeffnen(O_PATH));
+        if (auto r = rechteLesen(fd.fd()))
+            return r;
+    }
+    const struct stat o = ordnerStand(ort);
+    if (!ausOrdner || o.st_uid == uid_t(-1))
+        return std::nullopt;
+    // Read and write for whom the folder lets write, read for whom it lets read only; those
+    // who are neither its owner nor in its group never get to write.
+    const auto klasse = [&o](int bits) { return (o.st_mode >> bits & 2) ? 6 : (o.st_mode >> bits & 4) ? 4 : 0; };
+    const mode_t modus = mode_t(6 << 6 | klasse(3) << 3 | (klasse(0) & 4));
+    return Dateirechte{.besitzer = ::geteuid(), .gruppe = o.st_gid, .modus = modus, .acl = {}};
+}
+
+bool zaehlt(uid_t wer, const Ort& ort)
+{
+    if (wer == 0 || wer == ::geteuid() || wer == ordnerStand(ort).st_uid)
+        return true;
+    const std::optional<Dateirechte> r = hueterRechte(ort);
+    return r && darf(wer, *r);
+}
+
+bool eigeneDatei(const Ort& ort, const struct stat& st, bool zumSchreiben)
+{
+    if (!S_ISREG(st.st_mode) || ort.verknuepfung)
+        return false;
+    return !ort.nebenDaten || !zumSchreiben || (st.st_nlink == 1 && zaehlt(st.st_uid, ort));
+}
+
+int eigeneDateiOeffnen(const Ort& ort, int art)
+{
+    const int fd = ort.oeffnen(art | O_NONBLOCK);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+bool darfErsetzen(const Ort& ort, const struct stat& eintrag)
+{
+    const struct stat o = ordnerStand(ort);
+    const uid_t ich = ::geteuid();
+    return o.st_uid == uid_t(-1) || !(o.st_mode & S_ISVTX) || ich == 0 || ich == eintrag.st_uid || ich == o.st_uid;
+}
+
+QString offenerOrdnerText(const QByteArray& ordner)
+{
+    struct stat o {};
+    if (::stat(ordner.constData(), &o) != 0 || !(o.st_mode & S_IWOTH) || ohneBesitzer(ordner))
+        return {};
+    const QString name = QFile::decodeName(ordner);
+    return QStringLiteral("In den Ordner »") + name
+           + QStringLiteral("« darf jeder schreiben; so kann jeder Benutzer dieses Rechners Einträge hineinstellen, die "
+                            "das Speichern aufhalten. Für geteilte Termine taugt ein Ordner der Gruppe, die sie teilt: "
+                            "»chgrp GRUPPE ")
+           + name + QStringLiteral("« und »chmod 2770 ") + name + QStringLiteral("«.");
+}
+
+QString fremderEintrag(const Ort& ort, const struct stat& st, const QString& dazu)
+{
+    QString art = QStringLiteral("eine Datei");
+    if (S_ISLNK(st.st_mode)) {
+        const Deskriptor link(ort.oeffnen(O_PATH));
+        QByteArray ziel(4096, Qt::Uninitialized);
+        const ssize_t n = link.fd() < 0 ? -1 : ::readlinkat(link.fd(), "", ziel.data(), size_t(ziel.size()));
+        ziel.truncate(n > 0 ? n : 0);
+        art = QStringLiteral("eine Verknüpfung auf »") + QFile::decodeName(ziel) + QStringLiteral("«");
+    } else if (S_ISDIR(st.st_mode)) {
+        art = QStringLiteral("ein Ordner");
+    } else if (S_ISFIFO(st.st_mode)) {
+        art = QStringLiteral("eine Pipe");
+    } else if (S_ISSOCK(st.st_mode)) {
+        art = QStringLiteral("ein Socket");
+    } else if (!S_ISREG(st.st_mode)) {
+        art = QStringLiteral("ein Gerät");
+    } else if (st.st_nlink > 1) {
+        art = QStringLiteral("ein zweiter Name einer anderen Datei");
+    }
+    const struct stat o = ordnerStand(ort);
+    const bool klebrig = o.st_uid == uid_t(-1) || (o.st_mode & S_ISVTX);
+    const QString wer = klebrig ? QStringLiteral("nur »") + benutzerName(st.st_uid)
+                                      + QStringLiteral("« oder der Besitzer des Ordners, »") + benutzerName(o.st_uid)
+                                      + QStringLiteral("«")
+                                : QStringLiteral("jeder, der in den Ordner »") + QFile::decodeName(ort.ordner)
+                                      + QStringLiteral("« schreiben darf");
+    const QString offen = offenerOrdnerText(ort.ordner);
+    return QStringLiteral("»") + QFile::decodeName(ort.voll) + QStringLiteral("« ist ") + art + QStringLiteral(" von »")
+           + benutzerName(st.st_uid) + QStringLiteral("«") + dazu + QStringLiteral(". ") + EintragEntfernen
+           + QStringLiteral(" den Eintrag ") + wer + QStringLiteral(".")
+           + (offen.isEmpty() ? QString() : QStringLiteral(" ") + offen);
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+// A file that the family makes or replaces appears under its name only whole and with its
+// rights, on every file system: it is made under a name of its own beside it,
+// ".NAME.xxxxxxxx.neu", given its rights, filled and synced, and renamed over its name last.
+// Until then nobody reads it as the file; a kill leaves the temporary, which the next write
+// of the file removes once it has not changed for ten minutes.
+
+#include "platform/Dateiort.h"
+
+#include <QByteArray>
+
+#include <ctime>
+
+namespace platform {
+
+class NeueDatei {
+public:
+    explicit NeueDatei(const Ort& ort) : m_ort(ort) {}
+    ~NeueDatei();
+    NeueDatei(const NeueDatei&) = delete;
+    NeueDatei& operator=(const NeueDatei&) = delete;
+
+    // 0, else the errno.
+    int oeffnen();
+    int fd() const { return m_fd.fd(); }
+    // Renames it over the entry `ziel` of the same folder and puts that on the disk; 0, else
+    // the errno. The descriptor stays open.
+    int benennen(const Ort& ziel);
+    // Gives the descriptor of the named file away.
+    int abgeben() { return m_fd.abgeben(); }
+
+private:
+    Ort m_ort;
+    QByteArray m_name;  // its own name, while it has one
+    Deskriptor m_fd;
+};
+
+// A temporary name beside the entry, ".NAME.xxxxxxxx.neu".
+QByteArray zufallsName(const Ort& ort);
+// Removes the temporaries that killed writes of the entry left, once they have not changed
+// for ten minutes by the clock of a file just made in the folder (`jetzt`).
+void verwaisteEntfernen(const Ort& ort, const timespec& jetzt);
+
+}  // namespace platform

@@ -270,6 +270,12 @@ void imOrtSchreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& 
 // backup may not be written.
 void schreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& auftrag, const Dateirechte* sicherungVon)
 {
+    // A link in the place of the file itself stays where the program does not follow it: a
+    // file in its place would split the data. (Beside the data file, a file of the family's
+    // own takes the place of a link.)
+    if (ort.verknuepfung && !ort.nebenDaten)
+        fehler(ErrZugriffVerweigert,
+               QStringLiteral("»") + ort.pfad + QStringLiteral("« wird nicht geschrieben: ") + verknuepfungNichtGefolgt(ort));
     unterbrochenesSchreibenBeheben(ort);
     struct stat alt {};
     const bool gibtEs = ort.stand(alt) == 0;

@@ -130,16 +130,18 @@ std::optional<Weg> gehen(const Ort& von, const QByteArray& text, uid_t wer, bool
 }
 
 // Where the folder's owner's link may lead: into a folder where he may make and rename
-// files, to a file that he may write himself (or none yet).
-bool darfDort(uid_t wer, const Weg& weg)
+// files, to a file that he may write himself (or none yet). Why not, else.
+std::optional<Ort::Grund> nichtDort(uid_t wer, const Weg& weg)
 {
     if (!darfMit(wer, weg.ordner->fd(), 3))
-        return false;
+        return Ort::Grund::Ordner;
     const Deskriptor datei(::openat(weg.ordner->fd(), weg.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (datei.fd() < 0 || ::fstat(datei.fd(), &st) != 0)
-        return errno == ENOENT;
-    return S_ISLNK(st.st_mode) || darfMit(wer, datei.fd(), 2);
+        return errno == ENOENT ? std::nullopt : std::optional(Ort::Grund::Weg);
+    if (S_ISLNK(st.st_mode) || darfMit(wer, datei.fd(), 2))
+        return std::nullopt;
+    return Ort::Grund::Datei;
 }
 
 }  // namespace
@@ -203,11 +205,18 @@ Ort ortVon(const QString& pfad, bool zumLesen)
         if (link.fd() < 0 || ::fstat(link.fd(), &st) != 0 || !S_ISLNK(st.st_mode))
             break;
         const uid_t wer = st.st_uid;
+        const QByteArray text = linkText(link.fd());
         std::optional<Weg> weg;
-        if (ort.nebenDaten ? zumLesen && vertraut(wer) : vertraut(wer) || wer == besitzer(ort.fd()))
-            weg = gehen(ort, linkText(link.fd()), wer, !vertraut(wer), tiefe);
-        if (!weg || (!vertraut(wer) && !darfDort(wer, *weg))) {
+        std::optional<Ort::Grund> grund = Ort::Grund::Fremd;
+        if (ort.nebenDaten ? zumLesen && vertraut(wer) : vertraut(wer) || wer == besitzer(ort.fd())) {
+            weg = gehen(ort, text, wer, !vertraut(wer), tiefe);
+            grund = !weg ? Ort::Grund::Weg : vertraut(wer) ? std::nullopt : nichtDort(wer, *weg);
+        }
+        if (grund) {
             ort.verknuepfung = true;
+            ort.grund = *grund;
+            ort.ziel = QFile::encodeName(
+                QDir::cleanPath(QFile::decodeName(text.startsWith('/') ? text : verbinden(ort.ordner, text))));
             break;
         }
         setzen(ort, weg->ordner, weg->pfad, weg->name);

@@ -41,8 +41,10 @@ struct Ort {
     // The entry lies in the data folder: a file beside the data file, or the data file.
     bool imDatenOrdner = false;
     bool nebenDaten = false;  // beside the data file, not the data file itself
-    // The entry reached is a symbolic link that is not followed.
+    // The entry reached is a symbolic link that is not followed: why, and where it leads.
     bool verknuepfung = false;
+    enum class Grund { Fremd, Weg, Ordner, Datei } grund = Grund::Fremd;
+    QByteArray ziel;
 
     int fd() const { return ordnerFd ? ordnerFd->fd() : -1; }
     // lstat of the entry: 0, else the errno.

@@ -1,6 +1,7 @@
 #include "platform/FremdeEintraege.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -115,6 +116,37 @@ QString offenerOrdnerText(const QByteArray& ordner)
                             "das Speichern aufhalten. Für geteilte Termine taugt ein Ordner der Gruppe, die sie teilt: "
                             "»chgrp GRUPPE ")
            + name + QStringLiteral("« und »chmod 2770 ") + name + QStringLiteral("«.");
+}
+
+QString verknuepfungNichtGefolgt(const Ort& ort)
+{
+    struct stat st {};
+    ort.stand(st);
+    const QString wer = QStringLiteral("»") + benutzerName(st.st_uid) + QStringLiteral("«");
+    const QString ziel = QFile::decodeName(ort.ziel);
+    QString grund;
+    switch (ort.grund) {
+    case Ort::Grund::Fremd:
+        grund = QStringLiteral("sie gehört weder Ihnen noch root noch »") + benutzerName(ordnerStand(ort).st_uid)
+                + QStringLiteral("«, dem Besitzer des Ordners");
+        break;
+    case Ort::Grund::Weg:
+        grund = QStringLiteral("ihr Weg führt zu keiner Datei, die ") + wer + QStringLiteral(" erreichen darf");
+        break;
+    case Ort::Grund::Ordner:
+        grund = wer + QStringLiteral(" darf im Ordner »") + QFileInfo(ziel).path()
+                + QStringLiteral("« keine Dateien anlegen");
+        break;
+    case Ort::Grund::Datei:
+        grund = wer + QStringLiteral(" darf »") + ziel + QStringLiteral("« nicht schreiben");
+        break;
+    }
+    return QStringLiteral("»") + QFile::decodeName(ort.voll) + QStringLiteral("« ist eine Verknüpfung von ") + wer
+           + QStringLiteral(" auf »") + ziel + QStringLiteral("«, ") + VerknuepfungNichtGefolgt + QStringLiteral(": ")
+           + grund
+           + QStringLiteral(". Die Daten liegen dort, wohin sie führt; die Verknüpfung bleibt, wie sie ist. Richten "
+                            "kann das ")
+           + wer + QStringLiteral(" oder der Verwalter des Rechners (root).");
 }
 
 QString fremderEintrag(const Ort& ort, const struct stat& st, const QString& dazu)

@@ -45,6 +45,12 @@ bool darfErsetzen(const Ort& ort, const struct stat& eintrag);
 // knows such a refusal by EintragEntfernen.
 inline const QString EintragEntfernen = QStringLiteral("Entfernen kann");
 QString fremderEintrag(const Ort& ort, const struct stat& st, const QString& dazu = {});
+// The words for a link in the place of the file itself that the program does not follow:
+// whose it is, where it leads, why not, and who may set it right; the data lie where it
+// leads, so it stays as it is.
+// The error report knows such a refusal by VerknuepfungNichtGefolgt.
+inline const QString VerknuepfungNichtGefolgt = QStringLiteral("der das Programm nicht folgt");
+QString verknuepfungNichtGefolgt(const Ort& ort);
 // Where anybody may write the folder (o+w) on a file system that knows owners: the words
 // that say it is no place for shared files, and how to make it a group folder; "" elsewhere.
 // A disk without owners and rights (FAT, exFAT) has nobody else on it to guard against.

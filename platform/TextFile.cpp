@@ -53,7 +53,8 @@ public:
             const Ort ort = ortVon(pfad, true);
             struct stat st {};
             if (ort.verknuepfung && ort.stand(st) == 0)
-                fehler(ErrPfadZugriff, fremderEintrag(ort, st, QStringLiteral("; das Programm folgt ihr nicht")));
+                fehler(ErrPfadZugriff, ort.nebenDaten ? fremderEintrag(ort, st, QStringLiteral("; das Programm folgt ihr nicht"))
+                                                      : verknuepfungNichtGefolgt(ort));
             const int fd = ort.oeffnen(O_RDONLY | O_NONBLOCK);
             if (fd < 0)
                 oeffnenGescheitert(ort, pfad);

@@ -380,7 +380,7 @@ TEST_F(MainTermineTest, ASaveAfterALoadThatCouldNotReadTheFileSaysSo)
     ASSERT_TRUE(QFile::link(anderswo, datei()));
     ASSERT_EQ(::lchown(QFile::encodeName(datei()).constData(), 47990, 47990), 0);
     auto& w = starten();
-    ASSERT_GE(gezeigtMit("folgt ihr nicht"), 1);
+    ASSERT_GE(gezeigtMit("der das Programm nicht folgt"), 1);
     dialoge->leeren();
     dialoge->knopf(platform::vbNo);
     EXPECT_FALSE(w.PulSpeichern_Click());

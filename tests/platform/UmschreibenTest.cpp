@@ -7,6 +7,7 @@
 #include "platform/DateiSchreiben.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
+#include "platform/FremdeEintraege.h"
 #include "platform/TextFile.h"
 #include "tests/support/GeteilterOrdner.h"
 
@@ -1131,8 +1132,9 @@ TEST_F(UmschreibenTest, AnOutsidersEntryAtTheBackupsNameStopsNoSave)
 // The owner of a group folder turns the data file into a link to a member's private file,
 // to a missing file in his home, to a file in a folder where he may make nothing, or to a
 // file that he may write but not reach: the member's read does not follow it, and his save
-// writes nothing there, neither into the file it leads to nor beside it. His link to a file
-// of his own, through a link of his to a folder of his, leads there.
+// writes nothing, neither into the file it leads to nor beside it nor in the link's place;
+// both say why and where it leads. His link to a file of his own, through a link of his to
+// a folder of his, leads there.
 TEST_F(UmschreibenTest, TheFolderOwnersLinkWritesNothingOfAMembers)
 {
     const QString ordner = root() + "/gruppe";
@@ -1171,11 +1173,16 @@ TEST_F(UmschreibenTest, TheFolderOwnersLinkWritesNothingOfAMembers)
         ASSERT_TRUE(QFile::link(ziel, termine));
         ASSERT_EQ(::lchown(QFile::encodeName(termine).constData(), kErster.uid, kGruppe), 0);
         const Ergebnis gelesen = als(kMitglied, {"lesen", termine});
-        EXPECT_EQ(gelesen.code, 3);
-        EXPECT_TRUE(QString::fromUtf8(gelesen.ausgabe).contains("das Programm folgt ihr nicht")) << gelesen.ausgabe.toStdString();
         const Ergebnis gespeichert = als(kMitglied, {"schreiben", termine, QString::fromLatin1(kNeu), ordner + "/Dorvex.BAK"});
-        EXPECT_EQ(gespeichert.code, 0) << gespeichert.ausgabe.toStdString();
-        EXPECT_EQ(leseBytes(termine), kNeu);
+        for (const Ergebnis& e : {gelesen, gespeichert}) {
+            EXPECT_EQ(e.code, 3);
+            const QString text = QString::fromUtf8(e.ausgabe);
+            EXPECT_TRUE(text.contains("eine Verknüpfung von »" + platform::benutzerName(kErster.uid) + "« auf »" + ziel
+                                      + "«, der das Programm nicht folgt"))
+                << e.ausgabe.toStdString();
+            EXPECT_FALSE(text.contains(platform::EintragEntfernen)) << e.ausgabe.toStdString();
+        }
+        EXPECT_TRUE(QFileInfo(termine).isSymLink());
         EXPECT_EQ(eintraege(heim), (QStringList{"offen.txt", "privat.txt"}));
         EXPECT_EQ(leseBytes(privat), "privat\n");
         EXPECT_EQ(leseBytes(beschreibbar), "offen\n");

@@ -207,8 +207,8 @@ void imOrtSchreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& 
         ort.stand(st);
         fehler(ErrZugriffVerweigert,
                QStringLiteral("»") + ort.pfad
-                   + QStringLiteral("« wird nicht geschrieben: Sie dürfen die Datei schreiben, aber nicht lesen. Eine "
-                                    "neue Datei von Ihnen hätte nicht ihre Rechte, und an ihrem Ort umschreiben kann "
+                   + QStringLiteral("« wird nicht geschrieben: ") + NurSchreibrecht
+                   + QStringLiteral(". Eine neue Datei von Ihnen hätte nicht ihre Rechte, und an ihrem Ort umschreiben kann "
                                     "sie nur, wer sie auch lesen darf, denn ihr alter Inhalt wird vorher gesichert. "
                                     "Speichern kann, wer sie lesen darf, oder ihr Besitzer »")
                    + benutzerName(st.st_uid) + QStringLiteral("«."));

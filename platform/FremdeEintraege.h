@@ -45,6 +45,10 @@ bool darfErsetzen(const Ort& ort, const struct stat& eintrag);
 // knows such a refusal by EintragEntfernen.
 inline const QString EintragEntfernen = QStringLiteral("Entfernen kann");
 QString fremderEintrag(const Ort& ort, const struct stat& st, const QString& dazu = {});
+// The words for a file that the user may write but not read; the error report knows such
+// a refusal by them.
+inline const QString NurSchreibrecht = QStringLiteral("Sie dürfen die Datei schreiben, aber nicht lesen");
+
 // The words for a link in the place of the file itself that the program does not follow:
 // whose it is, where it leads, why not, and who may set it right; the data lie where it
 // leads, so it stays as it is.

@@ -23,21 +23,24 @@ namespace platform {
 
 namespace {
 
-// The file did not open: missing, not to be read, or only to be written, which the user
-// is told with who may let him read it.
+// The file did not open: missing, not to be read, only to be written (he is told who may
+// let him read it), or an entry that somebody who does not keep the data file put beside it
+// (he is told whose it is and who may remove it).
 [[noreturn]] void oeffnenGescheitert(const Ort& ort, const QString& pfad)
 {
     const int e = errno;
     if (e == ENOENT || e == ENOTDIR)
         fehler(ErrDateiNichtGefunden, pfad);
     struct stat st {};
-    if ((e == EACCES || e == EPERM) && ::faccessat(ort.fd(), ort.name.constData(), W_OK, 0) == 0 && ort.stand(st) == 0)
-        fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad
-                                         + QStringLiteral("« wird nicht gelesen: Sie dürfen die Datei schreiben, aber "
-                                                          "nicht lesen. Das Recht, sie zu lesen, kann Ihnen ihr "
-                                                          "Besitzer »")
+    const bool verweigert = e == EACCES || e == EPERM;
+    if (verweigert && ort.stand(st) == 0 && ::faccessat(ort.fd(), ort.name.constData(), W_OK, 0) == 0)
+        fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad + QStringLiteral("« wird nicht gelesen: ")
+                                         + NurSchreibrecht
+                                         + QStringLiteral(". Das Recht, sie zu lesen, kann Ihnen ihr Besitzer »")
                                          + benutzerName(st.st_uid) + QStringLiteral("« geben."));
-    fehler(e == EACCES || e == EPERM ? ErrZugriffVerweigert : ErrPfadZugriff, pfad);
+    if (verweigert && ort.nebenDaten && ort.stand(st) == 0 && !zaehlt(st.st_uid, ort))
+        fehler(ErrZugriffVerweigert, fremderEintrag(ort, st, QStringLiteral(", die Sie nicht lesen dürfen")));
+    fehler(verweigert ? ErrZugriffVerweigert : ErrPfadZugriff, pfad);
 }
 
 // A read of a file, under the lock of its content: a rewrite in place or an append by

@@ -1234,3 +1234,37 @@ TEST_F(UmschreibenTest, ALockBesideAFileThatItsWritersMayNotReadServesThem)
     EXPECT_TRUE(QString::fromUtf8(gespeichert.ausgabe).contains("ihr Besitzer »" + platform::benutzerName(kErster.uid)))
         << gespeichert.ausgabe.toStdString();
 }
+
+// What a member may not read says why, with the name of who can change it: the data file
+// that he may only write (its owner may let him read it), and a file that an outsider put
+// at the archive's name in a folder that everybody may write (its owner or the folder's
+// may remove it), which the archive's caller passes over as such a refusal.
+TEST_F(UmschreibenTest, AReadThatIsRefusedSaysWhyAndWhoCanChangeIt)
+{
+    const QString ordner = root() + "/offen";
+    const QString termine = ordnerMitDatei(ordner, 0, 01777, kGruppe, 0220);
+    const QString archiv = ordner + "/Dorvex.Old";
+    dateiAnlegen(archiv, "fremd\r\n");
+    besitzUndRechte(archiv, kFremder.uid, kFremder.gid, 0600);
+    const QProcessEnvironment daten = mit("FREMDER_SCHREIBER_DATEN", termine);
+    struct Fall {
+        QString datei;
+        QString grund;
+        QString wer;
+        bool eintrag;  // the words of an entry in the way, which the error report knows
+    } const faelle[] = {
+        {termine, platform::NurSchreibrecht, "ihr Besitzer »" + platform::benutzerName(kErster.uid) + "«", false},
+        {archiv, "die Sie nicht lesen dürfen", "nur »" + platform::benutzerName(kFremder.uid) + "«", true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.datei.toStdString());
+        const Ergebnis e = als(kMitglied, {"lesen", f.datei}, daten);
+        const QString text = QString::fromUtf8(e.ausgabe);
+        EXPECT_EQ(e.code, 3);
+        EXPECT_TRUE(text.startsWith("70\t")) << e.ausgabe.toStdString();
+        EXPECT_TRUE(text.contains(f.grund)) << e.ausgabe.toStdString();
+        EXPECT_TRUE(text.contains(f.wer)) << e.ausgabe.toStdString();
+        EXPECT_EQ(text.contains(platform::EintragEntfernen), f.eintrag) << e.ausgabe.toStdString();
+    }
+    EXPECT_EQ(leseBytes(archiv), "fremd\r\n");
+}

@@ -359,7 +359,8 @@ bool umbenennenOhneErsetzen(const QString& von, const QString& nach)
     const Ort ort = ortVon(von);
     const Ort ziel = ortVon(nach);
     struct stat st {};
-    if (ort.stand(st) != 0 || !eigeneDatei(ort, st) || ziel.verknuepfung || ziel.stand(st) != ENOENT)
+    if (ort.stand(st) != 0 || !eigeneDatei(ort, st)
+        || ::lstat(QFile::encodeName(QFileInfo(nach).absoluteFilePath()).constData(), &st) == 0)
         return false;
     try {
         const DateiSperre sperre(ziel);

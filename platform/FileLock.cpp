@@ -68,18 +68,12 @@ QPair<dev_t, ino_t> knoten(const struct stat& st)
 
 // Opens the lock file itself, never what a link in its place names: to read and write,
 // else to write or to read alone (a lock of an earlier version, one beside a file that its
-// writers may not read), as a lock on this station allows. -1 with errno set (EINVAL for
-// an entry that is no plain file).
+// writers may not read), as a lock on this station allows; a second name of it decides
+// nothing, as it is never written. -1 with errno set.
 int oeffnen(const Ort& sperre)
 {
     for (const int art : {O_RDWR, O_WRONLY, O_RDONLY}) {
-        const int fd = sperre.oeffnen(art | O_NONBLOCK);
-        struct stat st {};
-        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-            ::close(fd);
-            errno = EINVAL;
-            return -1;
-        }
+        const int fd = eigeneDateiOeffnen(sperre, art, false);
         if (fd >= 0 || (errno != EACCES && errno != EROFS))
             return fd;
     }

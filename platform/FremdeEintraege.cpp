@@ -86,11 +86,11 @@ bool eigeneDatei(const Ort& ort, const struct stat& st, bool zumSchreiben)
     return !ort.nebenDaten || !zumSchreiben || (st.st_nlink == 1 && zaehlt(st.st_uid, ort));
 }
 
-int eigeneDateiOeffnen(const Ort& ort, int art)
+int eigeneDateiOeffnen(const Ort& ort, int art, bool einName)
 {
     const int fd = ort.oeffnen(art | O_NONBLOCK);
     struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (einName && st.st_nlink != 1))) {
         ::close(fd);
         errno = EINVAL;
         return -1;

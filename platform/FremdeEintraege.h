@@ -30,10 +30,10 @@ bool zaehlt(uid_t wer, const Ort& ort);
 // file also has no second name and its owner counts.
 bool eigeneDatei(const Ort& ort, const struct stat& st, bool zumSchreiben = true);
 
-// Opens the entry itself, never what a link in its place names, and only a plain file with
-// no second name, which may be written into. -1 with errno set (ELOOP for a link, EINVAL
-// for another kind or a second name).
-int eigeneDateiOeffnen(const Ort& ort, int art);
+// Opens the entry itself, never what a link in its place names, and only a plain file,
+// with no second name where it may be written into (`einName`). -1 with errno set (ELOOP
+// for a link, EINVAL for another kind or a second name).
+int eigeneDateiOeffnen(const Ort& ort, int art, bool einName = true);
 
 // True when this program may replace or remove the entry in its folder: in a folder with
 // the sticky bit, only the entry's owner, the folder's owner and root may.

@@ -51,7 +51,7 @@ void setzen(Ort& ort, std::shared_ptr<const Deskriptor> fd, const QByteArray& or
 }
 
 // The text of the link opened (only to name it) as `fd`: read from that very entry.
-QByteArray linkText(int fd)
+QByteArray linkLesen(int fd)
 {
     QByteArray z(4096, Qt::Uninitialized);
     const ssize_t n = ::readlinkat(fd, "", z.data(), size_t(z.size()));
@@ -112,7 +112,7 @@ std::optional<Weg> gehen(const Ort& von, const QByteArray& text, uid_t wer, bool
         if (naechster->fd() < 0 || ::fstat(naechster->fd(), &st) != 0)
             return std::nullopt;
         if (S_ISLNK(st.st_mode)) {
-            const QByteArray z = linkText(naechster->fd());
+            const QByteArray z = linkLesen(naechster->fd());
             if (++tiefe > 40 || z.isEmpty()
                 || !(vertraut(st.st_uid) || st.st_uid == wer || st.st_uid == besitzer(weg.ordner->fd())))
                 return std::nullopt;
@@ -151,6 +151,11 @@ int Ort::stand(struct stat& st) const
     if (fd() < 0)
         return ENOENT;
     return ::fstatat(fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+QByteArray Ort::linkText() const
+{
+    return linkLesen(Deskriptor(oeffnen(O_PATH)).fd());
 }
 
 int Ort::oeffnen(int art, mode_t modus) const
@@ -205,7 +210,7 @@ Ort ortVon(const QString& pfad, bool zumLesen)
         if (link.fd() < 0 || ::fstat(link.fd(), &st) != 0 || !S_ISLNK(st.st_mode))
             break;
         const uid_t wer = st.st_uid;
-        const QByteArray text = linkText(link.fd());
+        const QByteArray text = linkLesen(link.fd());
         std::optional<Weg> weg;
         std::optional<Ort::Grund> grund = Ort::Grund::Fremd;
         if (ort.nebenDaten ? zumLesen && vertraut(wer) : vertraut(wer) || wer == besitzer(ort.fd())) {

@@ -51,6 +51,8 @@ struct Ort {
     int stand(struct stat& st) const;
     // Opens the entry itself, never what a link there names; -1 with errno set.
     int oeffnen(int art, mode_t modus = 0) const;
+    // The text of the link that the entry is, "" for none.
+    QByteArray linkText() const;
 };
 
 // `zumLesen`: a read also follows the user's own links (and root's) beside the data file:

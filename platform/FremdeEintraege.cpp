@@ -153,11 +153,7 @@ QString fremderEintrag(const Ort& ort, const struct stat& st, const QString& daz
 {
     QString art = QStringLiteral("eine Datei");
     if (S_ISLNK(st.st_mode)) {
-        const Deskriptor link(ort.oeffnen(O_PATH));
-        QByteArray ziel(4096, Qt::Uninitialized);
-        const ssize_t n = link.fd() < 0 ? -1 : ::readlinkat(link.fd(), "", ziel.data(), size_t(ziel.size()));
-        ziel.truncate(n > 0 ? n : 0);
-        art = QStringLiteral("eine Verknüpfung auf »") + QFile::decodeName(ziel) + QStringLiteral("«");
+        art = QStringLiteral("eine Verknüpfung auf »") + QFile::decodeName(ort.linkText()) + QStringLiteral("«");
     } else if (S_ISDIR(st.st_mode)) {
         art = QStringLiteral("ein Ordner");
     } else if (S_ISFIFO(st.st_mode)) {

@@ -6,7 +6,6 @@
 // closes only it; the automatic printout beside an open Kalvomir prints before the day
 // counts as printed; and the start mark reaches no program that such a run opens.
 
-#include "platform/FileLock.h"
 #include "platform/Profile.h"
 #include "store/TerminSatz.h"
 #include "tests/support/DorvexTest.h"
@@ -24,7 +23,10 @@
 #include <optional>
 #include <ostream>
 #include <vector>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class FensterVonSelbstTest : public XBildschirmTest {
 protected:
@@ -417,27 +419,56 @@ TEST_P(DruckVonHandTest, TheNoticeOfEveryPrintoutHasTheKeyboardAndEscapeClosesOn
     }
 }
 
-class WaehrendDesLaufsTest : public FensterVonSelbstTest, public ::testing::WithParamInterface<Verlangt> {};
+class WaehrendDesLaufsTest : public FensterVonSelbstTest, public ::testing::WithParamInterface<Verlangt> {
+protected:
+    // Holds the content of a file as a program that rewrites it in place does: every
+    // reader of the family waits until it is given back.
+    class InhaltGehalten {
+    public:
+        explicit InhaltGehalten(const QString& datei)
+            : m_fd(::open(QFile::encodeName(datei).constData(), O_RDONLY | O_CLOEXEC))
+        {
+            if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+                ::close(m_fd);
+                m_fd = -1;
+            }
+        }
+        ~InhaltGehalten()
+        {
+            if (m_fd >= 0)
+                ::close(m_fd);
+        }
+        InhaltGehalten(const InhaltGehalten&) = delete;
+        InhaltGehalten& operator=(const InhaltGehalten&) = delete;
+        bool gehalten() const { return m_fd >= 0; }
+
+    private:
+        int m_fd;
+    };
+};
 
 // During the scheduled output the user clicks into its window and asks for its printout,
-// a save or both, then goes back to typing while the run still writes (another program
-// holds the file of its HTML export); or he opens the about box there. What he asked
-// for comes as by hand, with the keyboard, the printout and the save after the run, the
-// printout's notice last: Escape closes only it, the output stays.
+// a save or both, then goes back to typing while the run is still at work (another
+// program is writing the template of its HTML export, which the run waits for before it
+// reads it); or he opens the about box there. What he asked for comes as by hand, with
+// the keyboard, the printout and the save after the run, the printout's notice last:
+// Escape closes only it, the output stays.
 TEST_P(WaehrendDesLaufsTest, WhatTheUserAsksForDuringTheScheduledRunComesWithTheKeyboard)
 {
     termine({"Zahnarzt", "@Jetzt sichern?@/usr/bin/true", "Nach der Frage"});
     ASSERT_TRUE(QDir().mkpath(appDir() + "/Ausgabe"));
     schreibeDatei(appDir() + "/Ausgabe/Ausgabe.ini", {"[Allgemein]", "Aktiviert=1"});
-    schreibeDatei(appDir() + "/Ausgabe/Vorlage.htm", {"<html>{MeldungenHeute}</html>"});
+    const QString vorlage = appDir() + "/Ausgabe/Vorlage.htm";
+    schreibeDatei(vorlage, {"<html>{MeldungenHeute}</html>"});
     // The run's question shows that it is at work; once it is answered, the run waits
-    // for the export's lock, and what the user asks for meanwhile waits for the run.
+    // to read the export's template, and what the user asks for meanwhile waits for the run.
     const auto [eingabe, ausgabe, frage] = geplanteAusgabeFragt();
     ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
     ASSERT_TRUE(ausgabe) << "Dorvex startet nicht";
     ASSERT_FALSE(frage.isEmpty()) << lauftext().toStdString();
     const QString fenster = x.fenster(kAusgabe);
-    std::optional<platform::DateiSperre> export_(std::in_place, appDir() + "/Ausgabe/Ausgabe.htm");
+    std::optional<InhaltGehalten> export_(std::in_place, vorlage);
+    ASSERT_TRUE(export_->gehalten());
     EXPECT_TRUE(x.aktivieren(frage));
     tasten({"Tab", "space"});
     ASSERT_TRUE(warteBis([&] { return x.fenster("Dorvex Programmstart").isEmpty(); }, 10000));

@@ -3,7 +3,8 @@
 // notice, and its questions still block their own window, as do the questions that the
 // companions' timers raise; what the user asks for during the scheduled output comes
 // as by hand; the notice of a printout started by hand has the keyboard, and Escape
-// closes only it; the automatic printout beside an open Kalvomir prints before the day
+// closes only it; a notice of the start stands in front of the main window also after a
+// report of the load; the automatic printout beside an open Kalvomir prints before the day
 // counts as printed; and the start mark reaches no program that such a run opens.
 
 #include "platform/Profile.h"
@@ -253,6 +254,41 @@ TEST_F(FensterVonSelbstTest, TheAutomaticRunsNoticesStandSideBySide)
     tasten({"Escape"});
     EXPECT_TRUE(druck.waitForFinished(20000)) << "the run still waits";
 }
+
+class StartHinweisTest : public FensterVonSelbstTest, public ::testing::WithParamInterface<bool> {};
+
+// Kalvomir starts on a data folder that everybody may write, whose appointment file is a
+// link of another user: its start tells the folder in a notice, and its load reports the
+// link, which it does not follow, before the main window comes. Once the report is
+// answered, the notice stands in front of the main window, started by hand or by itself.
+TEST_P(StartHinweisTest, TheNoticeOfTheStartStandsInFrontOfTheWindowAfterAReportOfTheLoad)
+{
+    const QString datei = dataDir() + "/Dorvex.DzD";
+    ASSERT_TRUE(QFile::rename(datei, root() + "/termine.DzD"));
+    ASSERT_TRUE(QFile::link(root() + "/termine.DzD", datei));
+    ASSERT_EQ(::lchown(QFile::encodeName(datei).constData(), 47990, 47990), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dataDir()).constData(), 01777), 0);
+    QProcess& kalvomir = starten("kalvomir", {}, GetParam());
+    ASSERT_TRUE(kalvomir.waitForStarted(5000));
+
+    const QString bericht = warteAufFenster(QStringLiteral("Kalvomir"));
+    ASSERT_FALSE(bericht.isEmpty()) << lauftext().toStdString();
+    ASSERT_TRUE(x.aktivieren(bericht));
+    tasten({"Return"});
+    const QString fenster = warteAufFenster(kKalvomir);
+    const QString offen = warteAufFenster(QStringLiteral("Daten-Ordner f.+r jeden beschreibbar"));
+    ASSERT_FALSE(fenster.isEmpty() || offen.isEmpty()) << lauftext().toStdString();
+    EXPECT_TRUE(warteBis([&] { return x.ueber(offen, fenster); }, 10000)) << x.stapel().toStdString();
+    EXPECT_TRUE(x.fenster(QStringLiteral("Kalvomir")).isEmpty()) << "the report came again";
+    EXPECT_TRUE(x.aktivieren(offen));
+    tasten({"Escape"});
+    EXPECT_TRUE(warteBis([&] { return x.fenster(QStringLiteral("Daten-Ordner f.+r jeden beschreibbar")).isEmpty(); },
+                         10000));
+    EXPECT_EQ(x.fenster(kKalvomir), fenster) << "Escape closed more than the notice";
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, StartHinweisTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "VonSelbst" : "VonHand"); });
 
 // The resident reminder finds at its scan that the appointment file is of an old version.
 TEST_F(FensterVonSelbstTest, TheRemindersQuestionAtItsScanBlocksItsWindow)

@@ -123,7 +123,8 @@ bool Abweisung(const QString& ursache)
 QString AbweisungText(const QString& text, const QString& ursache)
 {
     const QString tip = FehlerTip(0, ursache);
-    return (text.isEmpty() ? text : text + QStringLiteral("~~")) + ursache + (tip.isEmpty() ? tip : QStringLiteral("~~") + tip);
+    return (text.isEmpty() ? text : text + QStringLiteral("~~")) + ursache
+           + (tip.isEmpty() ? tip : QStringLiteral("~~") + tip);
 }
 
 FehlerAntwort FehlerMelden(int nummer, const QString& text, const QString& ursache)

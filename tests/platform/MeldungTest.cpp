@@ -112,7 +112,8 @@ TEST_F(MeldungTest, ANoticeOfTheStartComesInFrontOfTheWindowShownAfterIt)
         QWidget titel(nullptr, Qt::SplashScreen);
         if (fall.titelbild != Ohne)
             titel.show();
-        platform::Hinweis("Beim Start.", platform::vbInformation, "Start", fall.titelbild == Besitzer ? &titel : nullptr);
+        platform::Hinweis("Beim Start.", platform::vbInformation, "Start",
+                          fall.titelbild == Besitzer ? &titel : nullptr);
         if (fall.pause) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return hinweis(); }));
         }

@@ -14,6 +14,7 @@
 #include <QMutex>
 
 #include <atomic>
+#include <utility>
 
 namespace library {
 
@@ -25,6 +26,8 @@ FehlerBerichtBackend g_backend;
 std::atomic<int> g_inIDE{-1};
 // A failure inside the report (its sound, its printout) starts no further report.
 bool g_imBericht = false;
+// The collector of refusals that this thread's caller holds, nullptr for none.
+thread_local AbweisungenSammeln* t_sammler = nullptr;
 
 FehlerBerichtBackend backend()
 {
@@ -43,6 +46,18 @@ void schritt(const std::function<void()>& f)
         f();
     } catch (const std::exception&) {
     }
+}
+
+// Tells a refusal in a box with an OK button: what blocks the operation, not a fault.
+void abweisungZeigen(const FehlerBerichtBackend& b, const QString& text, const QString& ursache)
+{
+    if (b.mauszeigerNormal)
+        schritt(b.mauszeigerNormal);
+    schritt([] { TonAusgeben(QStringLiteral("#SystemExclamation")); });
+    schritt([&] {
+        platform::MsgBox(TextErsetzen(AbweisungText(text, ursache), QStringLiteral("~"), QStringLiteral("\r\n")),
+                         platform::vbOKOnly | platform::vbExclamation | platform::vbSystemModal, platform::appName());
+    });
 }
 
 QString fehlerZeile(int nummer)
@@ -100,16 +115,36 @@ QString FehlerMeldungText(int nummer, const QString& text, const QString& ursach
            + (text.isEmpty() ? text : text + QStringLiteral("~~")) + grund + fehlerZeile(nummer) + tip;
 }
 
+bool Abweisung(const QString& ursache)
+{
+    return ursache.contains(platform::EintragEntfernen);
+}
+
+QString AbweisungText(const QString& text, const QString& ursache)
+{
+    const QString tip = FehlerTip(0, ursache);
+    return (text.isEmpty() ? text : text + QStringLiteral("~~")) + ursache
+           + (tip.isEmpty() ? tip : QStringLiteral("~~") + tip);
+}
+
 FehlerAntwort FehlerMelden(int nummer, const QString& text, const QString& ursache)
 {
     if (nummer == 0 || g_imBericht)
         return FehlerAntwort::NichtsGemeldet;
+    if (Abweisung(ursache) && t_sammler) {
+        t_sammler->m_gehalten.append({nummer, text, ursache});
+        return FehlerAntwort::Weiter;
+    }
     g_imBericht = true;
     struct Ende {
         ~Ende() { g_imBericht = false; }
     } ende;
 
     const FehlerBerichtBackend b = backend();
+    if (Abweisung(ursache)) {
+        abweisungZeigen(b, text, ursache);
+        return FehlerAntwort::Weiter;
+    }
     if (b.mauszeigerNormal)
         schritt(b.mauszeigerNormal);
 
@@ -141,6 +176,30 @@ FehlerAntwort FehlerMelden(int nummer, const QString& text, const QString& ursac
     if (knopf == platform::vbYes && b.protokollDrucken)
         schritt([&] { b.protokollDrucken(meldung); });
     return FehlerAntwort::Weiter;
+}
+
+AbweisungenSammeln::AbweisungenSammeln() : m_vorher(t_sammler)
+{
+    t_sammler = this;
+}
+
+AbweisungenSammeln::~AbweisungenSammeln()
+{
+    t_sammler = m_vorher;
+    const QList<Gehalten> gehalten = std::exchange(m_gehalten, {});
+    for (const Gehalten& g : gehalten)
+        FehlerMelden(g.nummer, g.text, g.ursache);
+}
+
+bool AbweisungenSammeln::nehmen(const QString& ursache)
+{
+    for (qsizetype i = 0; i < m_gehalten.size(); ++i) {
+        if (m_gehalten[i].ursache == ursache) {
+            m_gehalten.removeAt(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool InIDE()

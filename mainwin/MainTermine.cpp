@@ -4,6 +4,7 @@
 #include "mainwin/Main.h"
 
 #include "library/Dateien.h"
+#include "library/FehlerMelden.h"
 #include "library/Ton.h"
 #include "mainwin/Termine.h"
 #include "platform/Befehlszeile.h"
@@ -197,9 +198,13 @@ void Main::TermineLaden()
 bool Main::TermineSpeichern(store::SpeicherAnlass anlass)
 {
     const platform::SanduhrWache sanduhr;
+    // A refusal of the write is told once, below, with what was not saved.
+    library::AbweisungenSammeln abweisungen;
     const store::SpeicherErgebnis ergebnis = Liste->TermineSpeichern(anlass);
-    if (ergebnis.schreibFehler)
+    if (ergebnis.schreibFehler) {
+        abweisungen.nehmen(ergebnis.schreibFehlerBei);
         speicherFehlerMelden(ergebnis.schreibFehler, ergebnis.schreibFehlerBei);
+    }
     return ergebnis.gespeichert;
 }
 

@@ -84,12 +84,13 @@ QString Zeitplan::pruefen(const QString& um, const QString& alle)
     const QString letzte = library::IniLesen(library::ini::DorvexLetzteAusgabe);
     const QDateTime jetzt = platform::jetzt();
     const Entscheidung e = ZeitplanPruefen(um, alle, letzte, eigenerStart, jetzt);
-    // A start that failed is tried again at a later check, not at the repaint that the
-    // closing of its report brings: that would bring the report back at once.
+    // A start that failed is tried again a minute after its report was answered, not at
+    // the repaint that the closing of the report brings. The report takes no keyboard and
+    // is often answered late: the minute counts from the answer, not from the report.
     if (e.starten && !(m_fehlgeschlagen.isValid() && m_fehlgeschlagen.secsTo(jetzt) < 60)) {
         m_fehlgeschlagen = QDateTime();
         if (!DorvexStarten(true))
-            m_fehlgeschlagen = jetzt;
+            m_fehlgeschlagen = platform::jetzt();
     }
     return e.bezLastTime;
 }

@@ -27,7 +27,7 @@ public:
     QDateTime eigenerStart;
 
     // Reads letzte_Ausgabe, starts the output program when it is due, and where that
-    // failed, not again within a minute; the label text.
+    // failed, not again within a minute of the answer to its report; the label text.
     QString pruefen(const QString& um, const QString& alle);
 
     // Starts the output program with "/n" from the folder in key Dir; a failure is
@@ -37,7 +37,7 @@ public:
     static bool KalvomirStarten();
 
 private:
-    QDateTime m_fehlgeschlagen;  // the schedule's last start that failed, tried again a minute later
+    QDateTime m_fehlgeschlagen;  // when the report of the schedule's last failed start was answered
 };
 
 }  // namespace fimbrolt

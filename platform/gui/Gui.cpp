@@ -135,7 +135,9 @@ int meldungZeigen(const DialogAnfrage& a, QWidget* eltern)
 // Keeps a notice above the window it belongs to. The notice is a window of its own,
 // not that window's child: when that window goes (a dialog ends before the notice is
 // read), the notice passes to the window that owned it and stays on the screen as it
-// is, where taking it down and showing it again could leave it unmapped.
+// is, where taking it down and showing it again could leave it unmapped. Where no
+// window of the program is left on the screen (a report of the load ended before the
+// main window came), it passes to the next window that the program shows.
 class HinweisBegleiter : public QObject {
 public:
     HinweisBegleiter(QMessageBox* hinweis, QWidget* fenster) : QObject(hinweis), m_hinweis(hinweis)
@@ -147,8 +149,20 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override
     {
         if (objekt == m_fenster && ereignis->type() == QEvent::Hide && !ereignis->spontaneous()) {
-            m_fenster->removeEventFilter(this);
-            folgen(sichtbaresFenster(m_fenster->parentWidget()));
+            QWidget* weg = m_fenster;
+            weg->removeEventFilter(this);
+            QWidget* besitzer = sichtbaresFenster(weg->parentWidget());
+            if (!besitzer || besitzer == m_hinweis)
+                besitzer = anderesFenster(weg);
+            folgen(besitzer);
+            if (besitzer && besitzer != weg->parentWidget())
+                hochholen();
+        } else if (m_wartet && ereignis->type() == QEvent::Show && objekt->isWidgetType()) {
+            auto* fenster = static_cast<QWidget*>(objekt);
+            if (naechstesFenster(fenster)) {
+                folgen(fenster);
+                hochholen();
+            }
         }
         return false;
     }
@@ -157,14 +171,52 @@ private:
     void folgen(QWidget* fenster)
     {
         m_fenster = fenster;
+        const bool warten = !fenster;
+        if (warten != m_wartet) {
+            m_wartet = warten;
+            if (warten)
+                qApp->installEventFilter(this);
+            else
+                qApp->removeEventFilter(this);
+        }
         if (!fenster)
             return;
         transientFuer(m_hinweis, fenster);
         fenster->installEventFilter(this);
     }
 
+    // A window of the program's own that the notice may pass to: a main window, not a
+    // title screen, a menu, a tooltip nor a box, whose text the notice would cover.
+    bool naechstesFenster(const QWidget* fenster) const
+    {
+        return fenster != m_hinweis && fenster->isWindow() && fenster->windowType() == Qt::Window;
+    }
+
+    // Another such window on the screen, the one with the keyboard first; nullptr where
+    // none is.
+    QWidget* anderesFenster(const QWidget* weg) const
+    {
+        QWidget* gefunden = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == weg || !w->isVisible() || !naechstesFenster(w))
+                continue;
+            if (w == QApplication::activeWindow())
+                return w;
+            if (!gefunden)
+                gefunden = w;
+        }
+        return gefunden;
+    }
+
+    // Above its new window once the window manager has put that on the screen.
+    void hochholen()
+    {
+        QTimer::singleShot(0, m_hinweis, [hinweis = m_hinweis] { hinweis->raise(); });
+    }
+
     QMessageBox* m_hinweis;
     QPointer<QWidget> m_fenster;
+    bool m_wartet = false;  // for the next window the program shows
 };
 
 void hinweisZeigen(const DialogAnfrage& a, bool aufgeschoben = false)

@@ -423,16 +423,22 @@ OhneTastatur::~OhneTastatur()
         g_politik->ausschalten();
 }
 
-Zustellung::Zustellung(const QEvent* ereignis) : m_vorher(g_vomBenutzer)
+Zustellung::Zustellung(const QEvent* ereignis)
 {
+    // The user's input is handled on the GUI thread alone: a delivery on another thread
+    // neither reads the mark nor puts it back.
     const QCoreApplication* anwendung = QCoreApplication::instance();
-    if (anwendung && QThread::currentThread() == anwendung->thread())
-        g_vomBenutzer = vomBenutzer(ereignis).value_or(g_vomBenutzer);
+    m_guiThread = anwendung && QThread::currentThread() == anwendung->thread();
+    if (!m_guiThread)
+        return;
+    m_vorher = g_vomBenutzer;
+    g_vomBenutzer = vomBenutzer(ereignis).value_or(g_vomBenutzer);
 }
 
 Zustellung::~Zustellung()
 {
-    g_vomBenutzer = m_vorher;
+    if (m_guiThread)
+        g_vomBenutzer = m_vorher;
 }
 
 bool OhneTastatur::gilt()

@@ -51,7 +51,8 @@ private:
 // own input (a click, a key, a shortcut) is handled, what the program shows is his
 // command's and comes as by hand, with the keyboard, also during a run that takes none;
 // what a timer or a queued call brings up meanwhile, also in a local event loop, is the
-// run's. Other events (a show, a paint) are part of what delivers them.
+// run's. Other events (a show, a paint) are part of what delivers them. A delivery on
+// another thread than the GUI thread changes nothing, also at its end.
 class Zustellung {
 public:
     explicit Zustellung(const QEvent* ereignis);
@@ -60,7 +61,8 @@ public:
     Zustellung& operator=(const Zustellung&) = delete;
 
 private:
-    bool m_vorher;
+    bool m_guiThread = false;
+    bool m_vorher = false;
 };
 
 // Shows a program's first window (its splash, its main window) at its start: under the

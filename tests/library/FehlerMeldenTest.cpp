@@ -185,6 +185,55 @@ TEST_F(FehlerMeldenTest, ALockHeldElsewhereGetsItsOwnTip)
                                         + anderswo + "\r\n\r\nMöchten Sie die Meldung ausdrucken?");
 }
 
+// A refusal, an entry that another user put in the way, is no fault of the program: one box
+// says what blocks the operation and who may remove it, without the words of a fault, the
+// offer of a printout or a record in the protocol. A caller that tells the refusal in its
+// own words collects it: the report then shows nothing, and what the caller did not take
+// is told at the collector's end, each once.
+TEST_F(FehlerMeldenTest, ARefusalIsToldAsARefusalOnceOrByTheCallerThatCollectsIt)
+{
+    const auto eintrag = [](const char* name) {
+        return QString("»/d/") + name + "« ist ein Ordner von »hans«. " + platform::EintragEntfernen
+               + " den Eintrag jeder, der in den Ordner »/d« schreiben darf.";
+    };
+    const QString tip = "Tip: Den Eintrag hat jemand anderes dorthin gestellt; lassen Sie ihn entfernen, wie oben "
+                        "beschrieben.";
+    const QString laden = "Es ist ein Fehler beim Laden der Termine aufgetreten.";
+    const auto istAbweisung = [&](const platform::DialogAnfrage& box, const QString& ursache) {
+        EXPECT_EQ(box.text, laden + "\r\n\r\n" + ursache + "\r\n\r\n" + tip);
+        EXPECT_EQ(box.titel, "Kalvomir");
+        EXPECT_EQ(box.stil, platform::vbOKOnly | platform::vbExclamation | platform::vbSystemModal);
+    };
+
+    EXPECT_EQ(FehlerMelden(70, laden, eintrag(".Dorvex.DzD.lock")), FehlerAntwort::Weiter);
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    istAbweisung(dialoge->gezeigt[0], eintrag(".Dorvex.DzD.lock"));
+    EXPECT_FALSE(klaenge->contains("piep:16"));
+    EXPECT_EQ(fehlerWert("Programm"), "<fehlt>");
+    EXPECT_EQ(zeigerZurueck, 1);
+
+    // Collected: the one taken is left to the caller, the other told at the end; a fault
+    // is reported at once as ever.
+    dialoge->leeren();
+    {
+        AbweisungenSammeln sammeln;
+        Fehlerfalle falle(laden);
+        EXPECT_TRUE(falle.schritt([&] { platform::fehler(70, eintrag(".Dorvex.DzD.lock")); }));
+        EXPECT_TRUE(falle.schritt([&] { platform::fehler(75, eintrag("Notizen.txt")); }));
+        EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join("|").toStdString();
+        EXPECT_EQ(falle.letzterFehler(), 75);
+        EXPECT_TRUE(sammeln.nehmen(eintrag(".Dorvex.DzD.lock")));
+        EXPECT_FALSE(sammeln.nehmen(eintrag(".Dorvex.DzD.lock")));
+        dialoge->knopf(platform::vbNo);
+        EXPECT_EQ(FehlerMelden(53, laden), FehlerAntwort::Weiter);
+        ASSERT_EQ(dialoge->gezeigt.size(), 1);
+        EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Es ist ein Fehler im Programm Kalvomir aufgetreten."));
+        dialoge->leeren();
+    }
+    ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join("|").toStdString();
+    istAbweisung(dialoge->gezeigt[0], eintrag("Notizen.txt"));
+}
+
 TEST_F(FehlerMeldenTest, EmptyTextAndNumbersWithoutAPositiveValue)
 {
     FehlerMelden(71, "");

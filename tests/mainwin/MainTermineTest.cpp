@@ -2,17 +2,21 @@
 
 #include "library/gui/Gui.h"
 #include "platform/DateiSchreiben.h"
+#include "platform/Dateiort.h"
 #include "platform/FileLock.h"
 #include "platform/Runtime.h"
+#include "platform/Profile.h"
 #include "store/TerminDatei.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kalvomir;
@@ -221,6 +225,52 @@ TEST_F(MainTermineTest, FailedSaveTellsWhyAndThatTheFileIsUnchanged)
             EXPECT_EQ(dialoge->gezeigt[1].titel, "Termine speichern");
             EXPECT_EQ(dialoge->gezeigt[1].stil, platform::vbExclamation | platform::vbOKOnly);
         }
+    }
+}
+
+// Another user put an entry at the lock's name that no save may take or replace: the save
+// is refused. That is told once, in one box that says that the appointments were not saved,
+// what blocks them, whose it is and who may remove it; no report of a fault in the program
+// comes before it, and nothing is written.
+TEST_F(MainTermineTest, ASaveThatAPlantedEntryRefusesIsToldInOneBoxAsARefusal)
+{
+    const QString sperre = dataDir() + "/.Dorvex.DzD.lock";
+    const QByteArray s = QFile::encodeName(sperre);
+    const struct {
+        const char* name;
+        std::function<int()> anlegen;
+        QString art;
+    } faelle[] = {
+        {"Ordner", [&] { return ::mkdir(s.constData(), 0700); }, "ist ein Ordner von »47990«"},
+        {"Pipe", [&] { return ::mkfifo(s.constData(), 0600); }, "ist eine Pipe von »47990«"},
+    };
+    const QStringList saetze = {satz("05.01.2027", "a")};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        termineSchreiben(saetze);
+        const QByteArray vorher = leseBytes(datei());
+        ASSERT_EQ(fall.anlegen(), 0);
+        ASSERT_EQ(::lchown(s.constData(), 47990, 47990), 0);
+        auto& w = starten();
+        w.Liste->satzAnfuegen(satz("06.01.2027", "neu"));
+        dialoge->leeren();
+        klaenge->clear();
+        EXPECT_FALSE(w.PulSpeichern_Click());
+        ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join("|").toStdString();
+        const platform::DialogAnfrage& box = dialoge->gezeigt[0];
+        EXPECT_EQ(box.titel, "Termine speichern");
+        EXPECT_EQ(box.stil, platform::vbExclamation | platform::vbOKOnly);
+        EXPECT_TRUE(box.text.startsWith("Die Termine wurden nicht gespeichert: ")) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains("»" + sperre + "« " + fall.art)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(platform::EintragEntfernen)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith("Die Termindatei »" + datei() + "« ist unverändert geblieben."))
+            << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains("Fehler")) << box.text.toStdString();
+        EXPECT_FALSE(klaenge->contains("piep:16")) << klaenge->join(" ").toStdString();
+        EXPECT_EQ(platform::profilLesen(iniPfad(), "Fehler", "Programm", "<fehlt>"), "<fehlt>");
+        EXPECT_EQ(leseBytes(datei()), vorher);
+        schliessen();
+        QProcess::execute("rm", {"-rf", sperre});
     }
 }
 

@@ -78,24 +78,65 @@ TEST_F(MeldungTest, ABoxIsAtLeastAsWideAsItsTitle)
 }
 
 // A notice of the start, which comes before the program's window is on the screen, does
-// not lie behind that window: it comes in front of it once it is shown.
+// not lie behind that window: it comes in front of it once it is shown, also where a
+// report of the load (a box that waits for its answer) came in between and the notice
+// was shown in front of that report or before it, in the title screen's pause, and
+// where it came in front of the title screen, which closes after the window is shown.
 TEST_F(MeldungTest, ANoticeOfTheStartComesInFrontOfTheWindowShownAfterIt)
 {
     platform::gui::installieren();
-    QWidget haupt;
-    platform::Hinweis("Beim Start.", platform::vbInformation, "Start");
-    haupt.show();
-    QMessageBox* box = nullptr;
-    QTest::qWaitFor([&] {
+    const auto hinweis = [] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible() && b->text() == "Beim Start.")
-                box = b;
+                return b;
         }
-        return box != nullptr;
-    });
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(transientBesitzer(box), &haupt);
-    box->close();
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    enum Titelbild { Ohne, Daneben, Besitzer };
+    const struct {
+        const char* name;
+        Titelbild titelbild;
+        bool pause;  // the event loop runs before the reports: the notice shows first
+        int berichte;
+    } faelle[] = {
+        {"alone", Ohne, false, 0},
+        {"a report of the load", Ohne, false, 1},
+        {"two reports", Ohne, false, 2},
+        {"the title screen's pause, then a report", Daneben, true, 1},
+        {"in front of the title screen", Besitzer, false, 0},
+        {"in front of the title screen, then a report", Besitzer, true, 1},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        QWidget haupt;
+        QWidget titel(nullptr, Qt::SplashScreen);
+        if (fall.titelbild != Ohne)
+            titel.show();
+        platform::Hinweis("Beim Start.", platform::vbInformation, "Start",
+                          fall.titelbild == Besitzer ? &titel : nullptr);
+        if (fall.pause) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return hinweis(); }));
+        }
+        for (int i = 0; i < fall.berichte; ++i) {
+            // The report is answered once the notice is on the screen in front of it.
+            QTimer::singleShot(0, [&] {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return hinweis() && QApplication::activeModalWidget(); }, 5000));
+                if (auto* bericht = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    bericht->done(0);
+            });
+            platform::MsgBox("Die Termine konnten nicht geladen werden.", platform::vbOKOnly, "Termine laden");
+            EXPECT_NE(hinweis(), nullptr) << "the notice did not come during the report";
+        }
+        haupt.show();
+        titel.close();
+        QMessageBox* box = nullptr;
+        (void)QTest::qWaitFor([&] { return (box = hinweis()) && transientBesitzer(box) == &haupt; });
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(transientBesitzer(box), &haupt);
+        EXPECT_TRUE(box->isVisible());
+        box->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !hinweis(); }));
+    }
 }
 
 TEST_F(MeldungTest, ANoticeStandsInFrontOfItsWindowAndPassesToItsOwnerWhenThatCloses)

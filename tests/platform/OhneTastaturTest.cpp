@@ -11,11 +11,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <optional>
+#include <thread>
 
 using platform::gui::OhneTastatur;
 using platform::gui::Zustellung;
@@ -276,4 +278,46 @@ TEST_F(OhneTastaturTest, WhatTheUsersInputBringsUpIsHisOwn)
         EXPECT_FALSE(OhneTastatur::gilt());
     }
     EXPECT_TRUE(OhneTastatur::gilt());
+}
+
+// The mark of the user's input belongs to the thread that handles his input: a delivery
+// on another thread (a worker's timer or queued call) neither reads nor changes it, also
+// not at its end, whether it began before the user's input or during it.
+TEST_F(OhneTastaturTest, ADeliveryOnAnotherThreadLeavesTheUsersInputAlone)
+{
+    const OhneTastatur politik(true);
+    QKeyEvent taste(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+    QSpontaneKeyEvent::setSpontaneous(&taste);
+    QTimerEvent uhr(1);
+    for (const bool arbeiterZuerst : {true, false}) {
+        SCOPED_TRACE(arbeiterZuerst ? "begun before the user's input" : "begun during the user's input");
+        QSemaphore begonnen, beenden, beendet;
+        std::optional<Zustellung> vomBenutzer;
+        if (!arbeiterZuerst)
+            vomBenutzer.emplace(&taste);
+        std::thread arbeiter([&] {
+            {
+                const Zustellung nebenher(&uhr);
+                begonnen.release();
+                beenden.acquire();
+            }
+            beendet.release();
+        });
+        begonnen.acquire();
+        if (arbeiterZuerst) {
+            vomBenutzer.emplace(&taste);
+            EXPECT_FALSE(OhneTastatur::gilt());
+            beenden.release();
+            beendet.acquire();
+            EXPECT_FALSE(OhneTastatur::gilt()) << "the worker's delivery ended the user's input";
+            vomBenutzer.reset();
+        } else {
+            EXPECT_FALSE(OhneTastatur::gilt());
+            vomBenutzer.reset();
+            beenden.release();
+            beendet.acquire();
+        }
+        arbeiter.join();
+        EXPECT_TRUE(OhneTastatur::gilt()) << "the policy no longer holds once the user's input was handled";
+    }
 }

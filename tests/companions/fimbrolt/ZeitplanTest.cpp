@@ -139,3 +139,36 @@ TEST_F(ZeitplanTest, AFailedStartSaysWhereItLookedAndIsTriedAgainAtALaterCheck)
         EXPECT_EQ(dialoge->gezeigt.size(), 2);
     }
 }
+
+// The report of a failed start comes without the keyboard, so it is often answered long
+// after it appeared: the next try comes a minute after the answer, however late that came,
+// and never earlier.
+TEST_F(ZeitplanTest, AFailedStartIsTriedAgainAMinuteAfterTheAnswer)
+{
+    setzeLetzteAusgabe("13.12.2026 09:00:00");
+    library::IniSchreiben("", "Dorvex", "Dir", root() + "/fehlt");
+    platform::setStarter([](const platform::ProgrammStart&) { return false; });
+    const QDateTime erschienen = um(9, 30);
+    for (const int spaeter : {0, 1, 53, 59, 60, 61, 90, 600}) {
+        SCOPED_TRACE(spaeter);
+        dialoge->leeren();
+        const QDateTime beantwortet = erschienen.addSecs(spaeter);
+        // The user answers the report `spaeter` seconds after it appeared.
+        dialoge->waehrendDessen = [&](const platform::DialogAnfrage&) { platform::setUhrFest(beantwortet); };
+        platform::setUhrFest(erschienen);
+        Zeitplan plan;
+        plan.pruefen("01:00", "12");
+        ASSERT_EQ(dialoge->gezeigt.size(), 1);
+
+        // The checks of the next minute, the first one at the answer's repaint, try nothing.
+        for (const int nach : {0, 1, 5, 30, 55, 59}) {
+            platform::setUhrFest(beantwortet.addSecs(nach));
+            plan.pruefen("01:00", "12");
+            EXPECT_EQ(dialoge->gezeigt.size(), 1) << "tried again " << nach << " s after the answer";
+        }
+        platform::setUhrFest(beantwortet.addSecs(60));
+        plan.pruefen("01:00", "12");
+        EXPECT_EQ(dialoge->gezeigt.size(), 2) << "not tried again a minute after the answer";
+    }
+    dialoge->waehrendDessen = {};
+}

@@ -3,10 +3,10 @@
 // notice, and its questions still block their own window, as do the questions that the
 // companions' timers raise; what the user asks for during the scheduled output comes
 // as by hand; the notice of a printout started by hand has the keyboard, and Escape
-// closes only it; the automatic printout beside an open Kalvomir prints before the day
+// closes only it; a notice of the start stands in front of the main window also after a
+// report of the load; the automatic printout beside an open Kalvomir prints before the day
 // counts as printed; and the start mark reaches no program that such a run opens.
 
-#include "platform/FileLock.h"
 #include "platform/Profile.h"
 #include "store/TerminSatz.h"
 #include "tests/support/DorvexTest.h"
@@ -24,7 +24,10 @@
 #include <optional>
 #include <ostream>
 #include <vector>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class FensterVonSelbstTest : public XBildschirmTest {
 protected:
@@ -252,6 +255,41 @@ TEST_F(FensterVonSelbstTest, TheAutomaticRunsNoticesStandSideBySide)
     EXPECT_TRUE(druck.waitForFinished(20000)) << "the run still waits";
 }
 
+class StartHinweisTest : public FensterVonSelbstTest, public ::testing::WithParamInterface<bool> {};
+
+// Kalvomir starts on a data folder that everybody may write, whose appointment file is a
+// link of another user: its start tells the folder in a notice, and its load reports the
+// link, which it does not follow, before the main window comes. Once the report is
+// answered, the notice stands in front of the main window, started by hand or by itself.
+TEST_P(StartHinweisTest, TheNoticeOfTheStartStandsInFrontOfTheWindowAfterAReportOfTheLoad)
+{
+    const QString datei = dataDir() + "/Dorvex.DzD";
+    ASSERT_TRUE(QFile::rename(datei, root() + "/termine.DzD"));
+    ASSERT_TRUE(QFile::link(root() + "/termine.DzD", datei));
+    ASSERT_EQ(::lchown(QFile::encodeName(datei).constData(), 47990, 47990), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dataDir()).constData(), 01777), 0);
+    QProcess& kalvomir = starten("kalvomir", {}, GetParam());
+    ASSERT_TRUE(kalvomir.waitForStarted(5000));
+
+    const QString bericht = warteAufFenster(QStringLiteral("Kalvomir"));
+    ASSERT_FALSE(bericht.isEmpty()) << lauftext().toStdString();
+    ASSERT_TRUE(x.aktivieren(bericht));
+    tasten({"Return"});
+    const QString fenster = warteAufFenster(kKalvomir);
+    const QString offen = warteAufFenster(QStringLiteral("Daten-Ordner f.+r jeden beschreibbar"));
+    ASSERT_FALSE(fenster.isEmpty() || offen.isEmpty()) << lauftext().toStdString();
+    EXPECT_TRUE(warteBis([&] { return x.ueber(offen, fenster); }, 10000)) << x.stapel().toStdString();
+    EXPECT_TRUE(x.fenster(QStringLiteral("Kalvomir")).isEmpty()) << "the report came again";
+    EXPECT_TRUE(x.aktivieren(offen));
+    tasten({"Escape"});
+    EXPECT_TRUE(warteBis([&] { return x.fenster(QStringLiteral("Daten-Ordner f.+r jeden beschreibbar")).isEmpty(); },
+                         10000));
+    EXPECT_EQ(x.fenster(kKalvomir), fenster) << "Escape closed more than the notice";
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, StartHinweisTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "VonSelbst" : "VonHand"); });
+
 // The resident reminder finds at its scan that the appointment file is of an old version.
 TEST_F(FensterVonSelbstTest, TheRemindersQuestionAtItsScanBlocksItsWindow)
 {
@@ -417,27 +455,56 @@ TEST_P(DruckVonHandTest, TheNoticeOfEveryPrintoutHasTheKeyboardAndEscapeClosesOn
     }
 }
 
-class WaehrendDesLaufsTest : public FensterVonSelbstTest, public ::testing::WithParamInterface<Verlangt> {};
+class WaehrendDesLaufsTest : public FensterVonSelbstTest, public ::testing::WithParamInterface<Verlangt> {
+protected:
+    // Holds the content of a file as a program that rewrites it in place does: every
+    // reader of the family waits until it is given back.
+    class InhaltGehalten {
+    public:
+        explicit InhaltGehalten(const QString& datei)
+            : m_fd(::open(QFile::encodeName(datei).constData(), O_RDONLY | O_CLOEXEC))
+        {
+            if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+                ::close(m_fd);
+                m_fd = -1;
+            }
+        }
+        ~InhaltGehalten()
+        {
+            if (m_fd >= 0)
+                ::close(m_fd);
+        }
+        InhaltGehalten(const InhaltGehalten&) = delete;
+        InhaltGehalten& operator=(const InhaltGehalten&) = delete;
+        bool gehalten() const { return m_fd >= 0; }
+
+    private:
+        int m_fd;
+    };
+};
 
 // During the scheduled output the user clicks into its window and asks for its printout,
-// a save or both, then goes back to typing while the run still writes (another program
-// holds the file of its HTML export); or he opens the about box there. What he asked
-// for comes as by hand, with the keyboard, the printout and the save after the run, the
-// printout's notice last: Escape closes only it, the output stays.
+// a save or both, then goes back to typing while the run is still at work (another
+// program is writing the template of its HTML export, which the run waits for before it
+// reads it); or he opens the about box there. What he asked for comes as by hand, with
+// the keyboard, the printout and the save after the run, the printout's notice last:
+// Escape closes only it, the output stays.
 TEST_P(WaehrendDesLaufsTest, WhatTheUserAsksForDuringTheScheduledRunComesWithTheKeyboard)
 {
     termine({"Zahnarzt", "@Jetzt sichern?@/usr/bin/true", "Nach der Frage"});
     ASSERT_TRUE(QDir().mkpath(appDir() + "/Ausgabe"));
     schreibeDatei(appDir() + "/Ausgabe/Ausgabe.ini", {"[Allgemein]", "Aktiviert=1"});
-    schreibeDatei(appDir() + "/Ausgabe/Vorlage.htm", {"<html>{MeldungenHeute}</html>"});
+    const QString vorlage = appDir() + "/Ausgabe/Vorlage.htm";
+    schreibeDatei(vorlage, {"<html>{MeldungenHeute}</html>"});
     // The run's question shows that it is at work; once it is answered, the run waits
-    // for the export's lock, and what the user asks for meanwhile waits for the run.
+    // to read the export's template, and what the user asks for meanwhile waits for the run.
     const auto [eingabe, ausgabe, frage] = geplanteAusgabeFragt();
     ASSERT_FALSE(eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
     ASSERT_TRUE(ausgabe) << "Dorvex startet nicht";
     ASSERT_FALSE(frage.isEmpty()) << lauftext().toStdString();
     const QString fenster = x.fenster(kAusgabe);
-    std::optional<platform::DateiSperre> export_(std::in_place, appDir() + "/Ausgabe/Ausgabe.htm");
+    std::optional<InhaltGehalten> export_(std::in_place, vorlage);
+    ASSERT_TRUE(export_->gehalten());
     EXPECT_TRUE(x.aktivieren(frage));
     tasten({"Tab", "space"});
     ASSERT_TRUE(warteBis([&] { return x.fenster("Dorvex Programmstart").isEmpty(); }, 10000));

@@ -85,6 +85,12 @@ QString FehlerTip(int nummer, const QString& ursache)
     if (ursache.contains(platform::EintragEntfernen))
         return QStringLiteral("Tip: Den Eintrag hat jemand anderes dorthin gestellt; lassen Sie ihn entfernen, wie "
                               "oben beschrieben.");
+    // The data lie where a link leads that the program does not follow: it must stay.
+    if (ursache.contains(platform::VerknuepfungNichtGefolgt))
+        return QStringLiteral("Tip: Entfernen Sie die Verknüpfung nicht, denn dort, wohin sie führt, liegen die "
+                              "Daten; lassen Sie sie richten, wie oben beschrieben.");
+    if (ursache.contains(platform::NurSchreibrecht))
+        return QStringLiteral("Tip: Lassen Sie sich das Recht geben, die Datei zu lesen, wie oben beschrieben.");
     switch (nummer) {
     case 482: return QStringLiteral("Tip: Ist der Drucker angeschaltet?");
     case 52:
@@ -117,7 +123,8 @@ QString FehlerMeldungText(int nummer, const QString& text, const QString& ursach
 
 bool Abweisung(const QString& ursache)
 {
-    return ursache.contains(platform::EintragEntfernen);
+    return ursache.contains(platform::EintragEntfernen) || ursache.contains(platform::VerknuepfungNichtGefolgt)
+           || ursache.contains(platform::NurSchreibrecht);
 }
 
 QString AbweisungText(const QString& text, const QString& ursache)

@@ -234,6 +234,38 @@ TEST_F(FehlerMeldenTest, ARefusalIsToldAsARefusalOnceOrByTheCallerThatCollectsIt
     istAbweisung(dialoge->gezeigt[0], eintrag("Notizen.txt"));
 }
 
+// Each kind of refusal is one box with the tip that fits it: an entry in the way is to be
+// removed, a link that leads to the data must stay, a file that may only be written needs
+// the right to read it.
+TEST_F(FehlerMeldenTest, EveryKindOfRefusalIsOneBoxWithTheTipThatFitsIt)
+{
+    struct Fall {
+        int nummer;
+        QString ursache;
+        QString tip;
+    } const faelle[] = {
+        {70, "»/d/Dorvex.Old« ist eine Datei von »hans«, die Sie nicht lesen dürfen. " + platform::EintragEntfernen
+                 + " den Eintrag nur »hans«.",
+         "lassen Sie ihn entfernen"},
+        {75, "»/d/Dorvex.DzD« ist eine Verknüpfung von »hans« auf »/e/Dorvex.DzD«, " + platform::VerknuepfungNichtGefolgt
+                 + ": »hans« darf »/e/Dorvex.DzD« nicht schreiben.",
+         "Entfernen Sie die Verknüpfung nicht"},
+        {70, "»/d/Dorvex.DzD« wird nicht gelesen: " + platform::NurSchreibrecht + ".", "das Recht geben, die Datei zu lesen"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.ursache.toStdString());
+        dialoge->leeren();
+        EXPECT_EQ(FehlerMelden(f.nummer, "Es ist ein Fehler beim Laden der Termine aufgetreten.", f.ursache),
+                  FehlerAntwort::Weiter);
+        ASSERT_EQ(dialoge->gezeigt.size(), 1);
+        EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbOKOnly | platform::vbExclamation | platform::vbSystemModal);
+        EXPECT_TRUE(dialoge->gezeigt[0].text.contains(f.ursache));
+        EXPECT_TRUE(dialoge->gezeigt[0].text.contains(f.tip)) << dialoge->gezeigt[0].text.toStdString();
+        EXPECT_FALSE(dialoge->gezeigt[0].text.contains("Schreibschutz"));
+    }
+    EXPECT_EQ(fehlerWert("Programm"), "<fehlt>");
+}
+
 TEST_F(FehlerMeldenTest, EmptyTextAndNumbersWithoutAPositiveValue)
 {
     FehlerMelden(71, "");

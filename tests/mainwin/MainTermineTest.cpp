@@ -2,7 +2,7 @@
 
 #include "library/gui/Gui.h"
 #include "platform/DateiSchreiben.h"
-#include "platform/Dateiort.h"
+#include "platform/FremdeEintraege.h"
 #include "platform/FileLock.h"
 #include "platform/Runtime.h"
 #include "platform/Profile.h"

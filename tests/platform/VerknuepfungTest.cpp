@@ -345,10 +345,12 @@ TEST_F(VerknuepfungTest, AHardLinkSnapshotOfTheFolderStopsNoSave)
             ASSERT_EQ(dateiStand(ordner + "/.Dorvex.DzD.lock").st_nlink, 2u);
             ASSERT_EQ(dateiStand(ordner + "/.Dorvex.Old.lock").st_nlink, 2u);
 
+            // With the sticky bit the backup, which has a second name too, may be passed over
+            // with a notice; the save is written all the same.
             for (const auto& [wer, satz] : {std::pair{kErster, "drei"}, {kMitglied, "vier"}}) {
                 const Ergebnis e = als(wer, {"speichern", termine, satz});
                 EXPECT_EQ(e.code, 0) << wer.name << ": " << e.ausgabe.toStdString();
-                EXPECT_EQ(text(e.ausgabe), "ersetzt") << wer.name;
+                EXPECT_TRUE(e.ausgabe.endsWith(")ersetzt") || e.ausgabe == "ersetzt") << e.ausgabe.toStdString();
             }
             const Ergebnis gesperrt = als(kZweites, {"sperren", ordner + "/Dorvex.Old"}, daten);
             EXPECT_EQ(gesperrt.code, 0) << gesperrt.ausgabe.toStdString();

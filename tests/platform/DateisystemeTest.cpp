@@ -242,17 +242,18 @@ TEST_F(DateisystemeTest, TheFirstSavesInAFreshFolderOnAFuseMountAreWrittenWithou
         QList<Aufruf> aufrufe;
         QByteArray danach;  // the records afterwards
     } const faelle[] = {
-        { "dasselbe Mitglied speichert gleich noch einmal",
-            { { kMitglied, { "speichern", "eins", "zwei" }, "ersetzt\nersetzt" } }, "erster\r\neins\r\nzwei\r\n" },
-        { "ein anderes Mitglied speichert gleich danach",
-            { { kMitglied, { "speichern", "eins" }, "ersetzt" }, { kZweites, { "speichern", "zwei" }, "ersetzt" } },
-            "erster\r\neins\r\nzwei\r\n" },
-        { "der Besitzer, dann ein Mitglied",
-            { { kErster, { "speichern", "eins" }, "ersetzt" }, { kMitglied, { "speichern", "zwei" }, "ersetzt" } },
-            "erster\r\neins\r\nzwei\r\n" },
-        { "die erste Sperre des Archivs, dann die der anderen",
-            { { kMitglied, { "sperren" }, "" }, { kZweites, { "sperren" }, "" }, { kMitglied, { "sperren" }, "" } },
-            "erster\r\n" },
+        {"dasselbe Mitglied speichert gleich noch einmal",
+         {{kMitglied, {"speichern", "eins", "zwei"}, "ersetzt\nersetzt"}},
+         "erster\r\neins\r\nzwei\r\n"},
+        {"ein anderes Mitglied speichert gleich danach",
+         {{kMitglied, {"speichern", "eins"}, "ersetzt"}, {kZweites, {"speichern", "zwei"}, "ersetzt"}},
+         "erster\r\neins\r\nzwei\r\n"},
+        {"der Besitzer, dann ein Mitglied",
+         {{kErster, {"speichern", "eins"}, "ersetzt"}, {kMitglied, {"speichern", "zwei"}, "ersetzt"}},
+         "erster\r\neins\r\nzwei\r\n"},
+        {"die erste Sperre des Archivs, dann die der anderen",
+         {{kMitglied, {"sperren"}, ""}, {kZweites, {"sperren"}, ""}, {kMitglied, {"sperren"}, ""}},
+         "erster\r\n"},
     };
     int n = 0;
     for (const Fall& f : faelle) {
@@ -525,9 +526,10 @@ TEST_F(DateisystemeTest, ANewFileThatAMembersSaveMakesIsTheGroupsToWrite)
             const QString neu = archiv ? ordner + "/Dorvex.Old" : termine;
             QProcessEnvironment umgebung = mit("FREMDER_SCHREIBER_DATEN", termine);
             umgebung.insert("FREMDER_SCHREIBER_UMASK", "022");
-            const Ergebnis gemacht = archiv
-                ? als(kMitglied, { "anhaengen", neu, "eins" }, umgebung)
-                : als(kMitglied, { "schreiben", neu, QString::fromLatin1(kNeu), ordner + "/Dorvex.BAK" }, umgebung);
+            const QString bak = ordner + "/Dorvex.BAK";
+            const QStringList machen = archiv ? QStringList{"anhaengen", neu, "eins"}
+                                              : QStringList{"schreiben", neu, QString::fromLatin1(kNeu), bak};
+            const Ergebnis gemacht = als(kMitglied, machen, umgebung);
             ASSERT_EQ(gemacht.code, 0) << gemacht.ausgabe.toStdString();
             const struct stat st = dateiStand(neu);
             EXPECT_EQ(st.st_gid, kGruppe);
@@ -594,10 +596,10 @@ TEST_F(DateisystemeTest, AMembersSaveKilledAtAnyCallOnAnotherFileSystemStopsNoOt
                 SCOPED_TRACE(aufruf.toStdString() + " #" + std::to_string(zahl));
                 const QString termine = frisch();
                 QProcess getoetet;
-                getoetet.start(strace,
-                    QStringList{ "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + aufruf, "-e",
-                        QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(aufruf).arg(zahl), helfer }
-                        + speichern + QStringList{ termine, "neu" });
+                const QString einspritzen = QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(aufruf).arg(zahl);
+                getoetet.start(strace, QStringList{"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + aufruf, "-e",
+                                                   einspritzen, helfer}
+                                           + speichern + QStringList{termine, "neu"});
                 ASSERT_TRUE(getoetet.waitForFinished(120000));
                 const Ergebnis danach = als(kZweites, {"speichern", termine, "zweites"});
                 EXPECT_EQ(danach.code, 0) << danach.ausgabe.toStdString();

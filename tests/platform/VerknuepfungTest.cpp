@@ -191,7 +191,7 @@ TEST_F(VerknuepfungTest, TheHonestLinksOfAnOfficeAreFollowedAndSavedThrough)
                 EXPECT_EQ(gelesen.code, 0) << gelesen.ausgabe.toStdString();
                 EXPECT_EQ(text(gelesen.ausgabe), text(kAnfang));
                 for (const auto& [wer, satz] :
-                    { std::pair{ kMitglied, "vom Mitglied" }, { kZweites, "vom zweiten Mitglied" } }) {
+                     {std::pair{kMitglied, "vom Mitglied"}, {kZweites, "vom zweiten Mitglied"}}) {
                     const Ergebnis e = als(wer, {"speichern", termine, satz});
                     ASSERT_EQ(e.code, 0) << satz << ": " << e.ausgabe.toStdString();
                     EXPECT_EQ(text(e.ausgabe), "ersetzt");
@@ -283,8 +283,8 @@ TEST_F(VerknuepfungTest, AWaySwappedByTheFolderOwnerLeadsNoSaveIntoTheMembersFil
         if (f.waehrend) {
             const QString warten = signale + "/fall" + QString::number(++n);
             QProcess speichern;
-            starten(speichern, kMitglied, { "speichern", termine, "vom Mitglied" },
-                mit("FREMDER_SCHREIBER_WARTEN", warten));
+            starten(speichern, kMitglied, {"speichern", termine, "vom Mitglied"},
+                    mit("FREMDER_SCHREIBER_WARTEN", warten));
             const auto sobald = [&](const char* endung) {
                 return warteBis([&] { return QFile::exists(warten + endung) || !laeuft(speichern); }, 60000)
                        && QFile::exists(warten + endung);
@@ -340,8 +340,8 @@ TEST_F(VerknuepfungTest, AHardLinkSnapshotOfTheFolderStopsNoSave)
             ASSERT_EQ(als(kMitglied, {"speichern", termine, "eins"}).code, 0);
             ASSERT_EQ(als(kErster, {"speichern", termine, "zwei"}).code, 0);
             ASSERT_EQ(als(kZweites, {"sperren", ordner + "/Dorvex.Old"}, daten).code, 0);
-            ASSERT_EQ(
-                QProcess::execute("cp", { "-al", ordner, root() + "/schnappschuss" + QString::number(modus, 8) }), 0);
+            const QString schnappschuss = root() + "/schnappschuss" + QString::number(modus, 8);
+            ASSERT_EQ(QProcess::execute("cp", {"-al", ordner, schnappschuss}), 0);
             ASSERT_EQ(dateiStand(ordner + "/.Dorvex.DzD.lock").st_nlink, 2u);
             ASSERT_EQ(dateiStand(ordner + "/.Dorvex.Old.lock").st_nlink, 2u);
 

@@ -74,14 +74,15 @@ public:
                                          : QStringLiteral("allow_other,uid=0,gid=%1,umask=007").arg(gruppe);
             if (abbildMachen(QStringLiteral("mkfs.exfat"), "exfatprogs", {}) && geraetAnhaengen())
                 einhaengenMit(QStringLiteral("mount.exfat-fuse"), "exfat-fuse",
-                    { QStringLiteral("-o"), optionen, m_geraet, m_ordner });
+                              {QStringLiteral("-o"), optionen, m_geraet, m_ordner});
             break;
         }
         case Dateisystem::Fat:
+            // Without default_permissions: fusefat itself, as root, checks nothing.
             if (abbildMachen(QStringLiteral("mkfs.vfat"), "dosfstools", {}))
                 einhaengenMit(QStringLiteral("fusefat"), "fusefat",
-                    { QStringLiteral("-o"), QStringLiteral("rw+,allow_other,fsname=") + QString::fromLatin1(kennung()),
-                        m_abbild, m_ordner });
+                              {QStringLiteral("-o"), "rw+,allow_other,fsname=" + QString::fromLatin1(kennung()),
+                               m_abbild, m_ordner});
             break;
         case Dateisystem::Bindfs:
             einhaengenMit(QStringLiteral("bindfs"), "bindfs",

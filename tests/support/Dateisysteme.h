@@ -96,7 +96,7 @@ public:
                 m_eingehaengt = true;
             else
                 verweigern(QStringLiteral("tmpfs kann nicht eingehängt werden: ")
-                    + QString::fromLocal8Bit(std::strerror(errno)));
+                           + QString::fromLocal8Bit(std::strerror(errno)));
             break;
         case Dateisystem::Ext4Sekunden:
             if (abbildMachen(QStringLiteral("mkfs.ext4"), "e2fsprogs", {QStringLiteral("-q"), QStringLiteral("-F"),

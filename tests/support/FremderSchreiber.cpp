@@ -3,17 +3,21 @@
 //   fremder_schreiber UID GID GRUPPEN schreiben DATEI INHALT [SICHERUNG]
 //   fremder_schreiber UID GID GRUPPEN lesen DATEI
 //   fremder_schreiber UID GID GRUPPEN anhaengen DATEI ZEILE
-//   fremder_schreiber UID GID GRUPPEN speichern DATEI SATZ
+//   fremder_schreiber UID GID GRUPPEN speichern DATEI SATZ [SATZ...]
 //   fremder_schreiber UID GID GRUPPEN zugriff DATEI...
 //   fremder_schreiber UID GID GRUPPEN sperren DATEI
+//   fremder_schreiber UID GID GRUPPEN zeiten DATEI
 // GRUPPEN are the supplementary groups, separated by commas ("-" for none). A write
 // with SICHERUNG copies the old file there just before it is replaced, as the save of
 // the appointment file makes its backup. "anhaengen" appends a line. "speichern" loads
 // the appointment file as the main window does, adds the record and saves it with its
 // backup, replacing only the file it loaded, with the file's folder as the data folder;
-// it prints "ersetzt" or "nicht ersetzt". "zugriff" prints a line of "r" and "w" for the
-// rights the user has on each file, "-" for a right missing. "sperren" takes the lock a
-// write of the file takes, and gives it back. A read prints the content, and
+// it prints "ersetzt" or "nicht ersetzt". Each further SATZ is saved the same way in the
+// same run, as by a user who saves again at once (a line for each save). "zugriff" prints
+// a line of "r" and "w" for the rights the user has on each file, "-" for a right missing.
+// "sperren" takes the lock a write of the file takes, and gives it back. "zeiten" prints
+// the file's modification and change time and the clock, in seconds and nanoseconds, as
+// this process sees them (under a faked clock). A read prints the content, and
 // "(Datei wiederhergestellt)" first where the old content of a write that died came back,
 // and the title of any other notice of the file layer likewise.
 // Environment, for the tests of a write's steps:
@@ -26,8 +30,9 @@
 //   FREMDER_SCHREIBER_DATEN=D         D is the data file, its folder the data folder
 //   FREMDER_SCHREIBER_UMASK=M         the octal umask of the process
 //   FREMDER_SCHREIBER_WARTEZEIT=MS    how long a lock held elsewhere is waited for
-//   FREMDER_SCHREIBER_WARTEN=P        "speichern" makes P.geladen once it has loaded and
-//                                     waits for P.los; inside the write, under the lock,
+//   FREMDER_SCHREIBER_WARTEN=P        "speichern" makes P.geladen once it has loaded (the
+//                                     first of several saves) and waits for P.los;
+//                                     inside the write, under the lock,
 //                                     it makes P.bereit and waits for P.weiter; every
 //                                     command makes P.wartet when it has to wait for a
 //                                     lock held elsewhere
@@ -52,6 +57,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <grp.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -155,24 +161,40 @@ int main(int argc, char** argv)
             const platform::DateiSperre sperre(datei);
             return 0;
         }
+        if (befehl == "zeiten") {
+            struct stat st {};
+            timespec jetzt {};
+            if (::stat(argv[5], &st) != 0 || ::clock_gettime(CLOCK_REALTIME, &jetzt) != 0)
+                return 3;
+            std::printf("%lld.%09ld %lld.%09ld %lld.%09ld\n", (long long)st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
+                        (long long)st.st_ctim.tv_sec, st.st_ctim.tv_nsec, (long long)jetzt.tv_sec, jetzt.tv_nsec);
+            return 0;
+        }
         if (argc < 7)
             return 1;
         if (befehl == "speichern") {
             // As the main window does: the file's folder is the data folder.
             platform::setDatenOrdner(QFileInfo(datei).absolutePath(), datei);
-            const store::TerminDateiStand bekannt = store::TerminDateiStandLesen(datei);
-            store::TerminDateiInhalt inhalt = store::TerminDateiLesen(datei);
-            if (!warten.isEmpty()) {
-                zeigenUndWarten(warten + ".geladen", warten + ".los");
-                platform::setSchreibFehler([warten](const QString&) {
-                    zeigenUndWarten(warten + ".bereit", warten + ".weiter");
-                    return 0;
-                });
+            bool alle = true;
+            for (int satz = 6; satz < argc; ++satz) {
+                if (satz > 6)
+                    std::printf("\n");
+                const store::TerminDateiStand bekannt = store::TerminDateiStandLesen(datei);
+                store::TerminDateiInhalt inhalt = store::TerminDateiLesen(datei);
+                if (!warten.isEmpty() && satz == 6) {
+                    zeigenUndWarten(warten + ".geladen", warten + ".los");
+                    platform::setSchreibFehler([warten](const QString&) {
+                        zeigenUndWarten(warten + ".bereit", warten + ".weiter");
+                        return 0;
+                    });
+                }
+                inhalt.saetze.append(QString::fromLocal8Bit(argv[satz]));
+                const bool ersetzt = store::TerminDateiErsetzen(datei, inhalt.saetze, bekannt).ersetzt;
+                std::printf(ersetzt ? "ersetzt" : "nicht ersetzt");
+                std::fflush(stdout);
+                alle = alle && ersetzt;
             }
-            inhalt.saetze.append(QString::fromLocal8Bit(argv[6]));
-            const bool ersetzt = store::TerminDateiErsetzen(datei, inhalt.saetze, bekannt).ersetzt;
-            std::printf(ersetzt ? "ersetzt" : "nicht ersetzt");
-            return ersetzt ? 0 : 4;
+            return alle ? 0 : 4;
         }
         if (befehl == "anhaengen") {
             platform::dateiZeilenAnhaengen(datei, {QString::fromLocal8Bit(argv[6])});

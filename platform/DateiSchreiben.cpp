@@ -100,14 +100,19 @@ int inhaltSetzen(int fd, const Inhalt& inhalt, const QString& pfad)
 }
 
 // A new file that has no other file's rights to take: the group of its folder, which may
-// write it where it may write the folder.
+// write it where it may write the folder; nothing for those who may not enter the folder.
 void alsNeueDatei(int fd, const Ort& ort)
 {
     struct stat o {}, n {};
-    if (::fstat(ort.fd(), &o) != 0 || ::fchown(fd, uid_t(-1), o.st_gid) != 0 || ::fstat(fd, &n) != 0)
+    if (::fstat(ort.fd(), &o) != 0 || ::fstat(fd, &n) != 0)
         return;
-    if ((o.st_mode & S_IWGRP) && n.st_gid == o.st_gid)
-        ::fchmod(fd, (n.st_mode & 07777) | S_IRGRP | S_IWGRP);
+    mode_t modus = n.st_mode & 07777;
+    if (!(o.st_mode & S_IXOTH))
+        modus &= ~mode_t(S_IRWXO);
+    if ((o.st_mode & S_IWGRP) && (n.st_gid == o.st_gid || ::fchown(fd, uid_t(-1), o.st_gid) == 0))
+        modus |= S_IRGRP | S_IWGRP;
+    if (modus != (n.st_mode & 07777))
+        ::fchmod(fd, modus);
 }
 
 void schreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& auftrag,
@@ -115,15 +120,16 @@ void schreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& auftr
 
 // Copies the file to its backup, with the file's rights: as a hard link where it may be
 // one, else byte by byte, from the open file `quelle` where it is given (the file is
-// rewritten in place and must not be linked). An entry that nobody who keeps the file
-// made, in the place of the backup (where this program may not replace it, in a folder
-// with the sticky bit that everybody may write, or a folder) or of its lock or crash
-// record, passes the backup over: the file is saved without a fresh one, and the user is
-// told once a day.
+// rewritten in place and must not be linked). An entry in the place of the backup that
+// this program may neither replace (a folder, or another's entry in a folder with the
+// sticky bit) nor write into as a file of its own (one that nobody who keeps the file
+// made, or a second name), or an entry that nobody who keeps the file made in the place
+// of its lock or crash record, passes the backup over: the file is saved without a fresh
+// one, and the user is told once a day.
 void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
 {
     simulierterFehler(ziel);
-    const Ort sicherung = ortVon(ziel);
+    const Ort sicherung = nebenan(ort, ziel);
     // A backup that a killed write left half rewritten is whole again before it is
     // replaced, so that its crash record restores nothing later.
     unterbrochenesSchreibenBeheben(sicherung);
@@ -131,8 +137,12 @@ void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
     const bool gibtEs = sicherung.stand(vorige) == 0;
     for (const Ort& eintrag : {sicherung, beiname(sicherung, ".lock"), beiname(sicherung, ".rettung")}) {
         struct stat st {};
-        if (eintrag.stand(st) != 0 || zaehlt(st.st_uid, sicherung)
-            || (eintrag.name == sicherung.name && !S_ISDIR(st.st_mode) && darfErsetzen(sicherung, st)))
+        if (eintrag.stand(st) != 0)
+            continue;
+        const bool fremd = !zaehlt(st.st_uid, sicherung);
+        if (eintrag.name == sicherung.name ? !(S_ISDIR(st.st_mode) || !darfErsetzen(sicherung, st))
+                                                 || !(fremd || !eigeneDatei(sicherung, st))
+                                           : !fremd)
             continue;
         hinweisNachFreigabe(QStringLiteral("Die Sicherungskopie »") + sicherung.pfad
                                 + QStringLiteral("« wird nicht erneuert: ") + fremderEintrag(eintrag, st)
@@ -293,7 +303,7 @@ void schreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& auftr
     if (struct stat jetzt {}; ::fstat(neu.fd(), &jetzt) == 0) {
         verwaisteEntfernen(ort, jetzt.st_mtim);
         if (!auftrag.sicherung.isEmpty())
-            verwaisteEntfernen(ortVon(auftrag.sicherung), jetzt.st_mtim);
+            verwaisteEntfernen(nebenan(ort, auftrag.sicherung), jetzt.st_mtim);
     }
 
     // The new file takes the rights of the old one, or of the file it belongs to. Where

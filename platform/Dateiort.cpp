@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMutex>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -82,49 +83,104 @@ struct Weg {
     QByteArray name;
 };
 
-// Walks the text of a link of `wer` from the folder that holds it, or from "/": each step
-// opened without following a link; a link on the way is read once and followed where it is
-// the user's, root's, his or that of its folder's owner; where `pruefen`, `wer` must be able
-// to search every folder passed. The folder reached and the last name; nothing where the
-// way leads to no file, passes the bound of links or a folder that `wer` may not pass.
-std::optional<Weg> gehen(const Ort& von, const QByteArray& text, uid_t wer, bool pruefen, int& tiefe)
+// What a walk met on its way: the owners of links who are neither the user nor root, whose
+// rights the end of the way must bear out, and the first of their links, or the link that
+// the way was not followed at, for the words.
+struct Gang {
+    QList<uid_t> fremde;
+    int tiefe = 0;
+    bool verweigert = false;
+    Ort::Grund grund = Ort::Grund::Weg;
+    QByteArray link;
+    uid_t wer = 0;
+    QByteArray ziel;
+
+    // Where a link leads, for the words: its text read from the folder `ordner`.
+    static QByteArray wohin(const QByteArray& ordner, const QByteArray& text)
+    {
+        return QFile::encodeName(
+            QDir::cleanPath(QFile::decodeName(text.startsWith('/') ? text : verbinden(ordner, text))));
+    }
+    // Takes the link at `pfad` in the folder opened as `ordner` (its folder's path
+    // `ordnerPfad`), opened itself as `fd`, where it is to be followed; its text in `text`.
+    bool folgen(int ordner, const QByteArray& ordnerPfad, const QByteArray& pfad, int fd, QByteArray& text)
+    {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            return false;
+        text = linkLesen(fd);
+        const bool eigen = vertraut(st.st_uid);
+        if (!eigen && fremde.isEmpty()) {
+            link = pfad;
+            wer = st.st_uid;
+            ziel = wohin(ordnerPfad, text);
+        }
+        if (++tiefe > 40 || text.isEmpty() || (!eigen && st.st_uid != besitzer(ordner)))
+            return verweigern(Ort::Grund::Fremd, pfad, st.st_uid, wohin(ordnerPfad, text));
+        if (!eigen && !fremde.contains(st.st_uid))
+            fremde.append(st.st_uid);
+        return true;
+    }
+    bool verweigern(Ort::Grund warum, const QByteArray& l, uid_t w, const QByteArray& z)
+    {
+        verweigert = true;
+        grund = warum;
+        link = l;
+        wer = w;
+        ziel = z;
+        return false;
+    }
+};
+
+// Walks `text` (a path, or the text of a link) from the folder `von`, or from "/" where it
+// begins there: each step opened without following a link, each link on the way read once
+// and followed as Gang::folgen says, each folder passed one that every other user whose
+// link led here may search. The folder reached and the last name; its folder is -1 where
+// the way ends in a missing or closed folder, and the gang says so where a link stopped it.
+Weg gehen(Weg von, const QByteArray& text, Gang& gang)
 {
-    Weg weg{von.ordnerFd, von.ordner, {}};
+    Weg weg = std::move(von);
     QList<QByteArray> rest = text.split('/');
     const auto wurzel = [&weg] {
         weg.ordner = std::make_shared<const Deskriptor>(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
         weg.pfad = "/";
     };
-    if (text.startsWith('/'))
+    if (text.startsWith('/') || !weg.ordner)
         wurzel();
     for (;;) {
         rest.removeIf([](const QByteArray& s) { return s.isEmpty() || s == "."; });
-        if (rest.isEmpty() || weg.ordner->fd() < 0)
-            return std::nullopt;
-        if (rest.size() == 1 && rest.first() != "..") {
+        if (rest.isEmpty())
+            rest.append(".");
+        if (weg.ordner->fd() < 0 || (rest.size() == 1 && rest.first() != "..")) {
             weg.name = rest.first();
             return weg;
         }
         const QByteArray schritt = rest.takeFirst();
-        auto naechster =
-            std::make_shared<const Deskriptor>(::openat(weg.ordner->fd(), schritt.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        auto naechster = std::make_shared<const Deskriptor>(
+            ::openat(weg.ordner->fd(), schritt.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        const QByteArray pfad = schritt == ".." ? QFile::encodeName(QFileInfo(QFile::decodeName(weg.pfad)).path())
+                                                : verbinden(weg.pfad, schritt);
         struct stat st {};
-        if (naechster->fd() < 0 || ::fstat(naechster->fd(), &st) != 0)
-            return std::nullopt;
-        if (S_ISLNK(st.st_mode)) {
-            const QByteArray z = linkLesen(naechster->fd());
-            if (++tiefe > 40 || z.isEmpty()
-                || !(vertraut(st.st_uid) || st.st_uid == wer || st.st_uid == besitzer(weg.ordner->fd())))
-                return std::nullopt;
+        if (naechster->fd() >= 0 && ::fstat(naechster->fd(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            QByteArray z;
+            if (!gang.folgen(weg.ordner->fd(), weg.pfad, pfad, naechster->fd(), z)) {
+                weg.ordner = std::make_shared<const Deskriptor>();
+                continue;
+            }
             rest = z.split('/') + rest;
             if (z.startsWith('/'))
                 wurzel();
             continue;
         }
-        if (!S_ISDIR(st.st_mode) || (pruefen && !darfMit(wer, naechster->fd(), 1)))
-            return std::nullopt;
-        weg.pfad = schritt == ".." ? QFile::encodeName(QFileInfo(QFile::decodeName(weg.pfad)).path())
-                                   : verbinden(weg.pfad, schritt);
+        if (naechster->fd() >= 0 && !S_ISDIR(st.st_mode))
+            naechster = std::make_shared<const Deskriptor>();
+        for (const uid_t wer : gang.fremde) {
+            if (naechster->fd() >= 0 && !darfMit(wer, naechster->fd(), 1))
+                gang.verweigern(Ort::Grund::Weg, gang.link, gang.wer, gang.ziel);
+        }
+        if (gang.verweigert)
+            naechster = std::make_shared<const Deskriptor>();
+        weg.pfad = pfad;
         weg.ordner = std::move(naechster);
     }
 }
@@ -199,34 +255,66 @@ Ort ortVon(const QString& pfad, bool zumLesen)
     Ort ort;
     ort.pfad = vorhandeneDatei(pfad);
     const QByteArray voll = QFile::encodeName(QFileInfo(ort.pfad).absoluteFilePath());
-    const qsizetype schnitt = voll.lastIndexOf('/');
-    const QByteArray ordner = schnitt > 0 ? voll.left(schnitt) : QByteArray("/");
-    // The way to the folder is the one the user chose: the system walks it.
-    setzen(ort, std::make_shared<const Deskriptor>(::open(ordner.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)), ordner,
-           voll.mid(schnitt + 1));
-    for (int tiefe = 0; tiefe < 40; ++tiefe) {
+    Gang gang;
+    const Weg weg = gehen({}, voll, gang);
+    setzen(ort, weg.ordner, weg.pfad, weg.name);
+    ort.benanntFd = weg.ordner;
+    ort.benanntOrdner = voll.left(std::max<qsizetype>(voll.lastIndexOf('/'), 1));
+    while (!gang.verweigert) {
         const Deskriptor link(ort.oeffnen(O_PATH));
         struct stat st {};
         if (link.fd() < 0 || ::fstat(link.fd(), &st) != 0 || !S_ISLNK(st.st_mode))
             break;
-        const uid_t wer = st.st_uid;
-        const QByteArray text = linkLesen(link.fd());
-        std::optional<Weg> weg;
-        std::optional<Ort::Grund> grund = Ort::Grund::Fremd;
-        if (ort.nebenDaten ? zumLesen && vertraut(wer) : vertraut(wer) || wer == besitzer(ort.fd())) {
-            weg = gehen(ort, text, wer, !vertraut(wer), tiefe);
-            grund = !weg ? Ort::Grund::Weg : vertraut(wer) ? std::nullopt : nichtDort(wer, *weg);
-        }
-        if (grund) {
-            ort.verknuepfung = true;
-            ort.grund = *grund;
-            ort.ziel = QFile::encodeName(
-                QDir::cleanPath(QFile::decodeName(text.startsWith('/') ? text : verbinden(ort.ordner, text))));
+        QByteArray text;
+        if (ort.nebenDaten && !(zumLesen && vertraut(st.st_uid))) {
+            gang.verweigern(Ort::Grund::Fremd, ort.voll, st.st_uid, Gang::wohin(ort.ordner, linkLesen(link.fd())));
             break;
         }
-        setzen(ort, weg->ordner, weg->pfad, weg->name);
+        if (!gang.folgen(ort.fd(), ort.ordner, ort.voll, link.fd(), text))
+            break;
+        const Weg weiter = gehen({ort.ordnerFd, ort.ordner, {}}, text, gang);
+        if (!gang.verweigert)
+            setzen(ort, weiter.ordner, weiter.pfad, weiter.name);
+    }
+    // The end of the way bears out every other user's link on it.
+    for (const uid_t wer : gang.fremde) {
+        if (gang.verweigert || ort.fd() < 0)
+            break;
+        if (const std::optional<Ort::Grund> grund = nichtDort(wer, {ort.ordnerFd, ort.ordner, ort.name}))
+            gang.verweigern(*grund, gang.link, gang.wer, gang.ziel);
+    }
+    if (gang.verweigert) {
+        ort.verknuepfung = true;
+        ort.grund = gang.grund;
+        ort.link = gang.link;
+        ort.linkBesitzer = gang.wer;
+        ort.ziel = gang.ziel;
+        // Where the link stood on the way to the folder, there is no folder to use.
+        if (gang.link != ort.voll)
+            ort.ordnerFd = std::make_shared<const Deskriptor>();
     }
     return ort;
+}
+
+Ort nebenan(const Ort& ort, const QString& pfad)
+{
+    const QFileInfo info(vorhandeneDatei(pfad));
+    if (!ort.benanntFd || QFile::encodeName(info.absolutePath()) != ort.benanntOrdner)
+        return ortVon(pfad);
+    Ort n;
+    n.pfad = info.filePath();
+    setzen(n, ort.benanntFd, ort.benanntOrdner, QFile::encodeName(info.fileName()));
+    n.benanntFd = ort.benanntFd;
+    n.benanntOrdner = ort.benanntOrdner;
+    n.nebenDaten = true;
+    struct stat st {};
+    if (n.stand(st) == 0 && S_ISLNK(st.st_mode)) {
+        n.verknuepfung = true;
+        n.link = n.voll;
+        n.linkBesitzer = st.st_uid;
+        n.ziel = Gang::wohin(n.ordner, n.linkText());
+    }
+    return n;
 }
 
 Ort beiname(const Ort& ort, QByteArrayView endung)

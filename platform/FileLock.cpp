@@ -222,6 +222,9 @@ DateiSperre::DateiSperre(const QString& geschuetzteDatei, Warten warten) : Datei
 
 DateiSperre::DateiSperre(const Ort& geschuetzt, Warten warten)
 {
+    // A link on the way that is not followed leaves no folder to lock in: what it is, first.
+    if (geschuetzt.verknuepfung && geschuetzt.fd() < 0)
+        fehler(ErrZugriffVerweigert, verknuepfungNichtGefolgt(geschuetzt));
     const Ort sperre = beiname(geschuetzt, ".lock");
     for (;;) {
         Deskriptor fd(oeffnenOderAnlegen(sperre, geschuetzt));

@@ -120,30 +120,31 @@ QString offenerOrdnerText(const QByteArray& ordner)
 
 QString verknuepfungNichtGefolgt(const Ort& ort)
 {
-    struct stat st {};
-    ort.stand(st);
-    const QString wer = QStringLiteral("»") + benutzerName(st.st_uid) + QStringLiteral("«");
+    const QString link = QFile::decodeName(ort.link);
+    const QString wer = QStringLiteral("»") + benutzerName(ort.linkBesitzer) + QStringLiteral("«");
     const QString ziel = QFile::decodeName(ort.ziel);
     QString grund;
     switch (ort.grund) {
-    case Ort::Grund::Fremd:
-        grund = QStringLiteral("sie gehört weder Ihnen noch root noch »") + benutzerName(ordnerStand(ort).st_uid)
-                + QStringLiteral("«, dem Besitzer des Ordners");
+    case Ort::Grund::Fremd: {
+        struct stat o {};
+        ::stat(QFile::encodeName(QFileInfo(link).path()).constData(), &o);
+        grund = QStringLiteral("sie gehört weder Ihnen noch root noch »") + benutzerName(o.st_uid)
+                + QStringLiteral("«, dem Besitzer ihres Ordners");
         break;
+    }
     case Ort::Grund::Weg:
         grund = QStringLiteral("ihr Weg führt zu keiner Datei, die ") + wer + QStringLiteral(" erreichen darf");
         break;
     case Ort::Grund::Ordner:
-        grund = wer + QStringLiteral(" darf im Ordner »") + QFileInfo(ziel).path()
+        grund = wer + QStringLiteral(" darf im Ordner »") + QFile::decodeName(ort.ordner)
                 + QStringLiteral("« keine Dateien anlegen");
         break;
     case Ort::Grund::Datei:
-        grund = wer + QStringLiteral(" darf »") + ziel + QStringLiteral("« nicht schreiben");
+        grund = wer + QStringLiteral(" darf »") + QFile::decodeName(ort.voll) + QStringLiteral("« nicht schreiben");
         break;
     }
-    return QStringLiteral("»") + QFile::decodeName(ort.voll) + QStringLiteral("« ist eine Verknüpfung von ") + wer
-           + QStringLiteral(" auf »") + ziel + QStringLiteral("«, ") + VerknuepfungNichtGefolgt + QStringLiteral(": ")
-           + grund
+    return QStringLiteral("»") + link + QStringLiteral("« ist eine Verknüpfung von ") + wer + QStringLiteral(" auf »")
+           + ziel + QStringLiteral("«, ") + VerknuepfungNichtGefolgt + QStringLiteral(": ") + grund
            + QStringLiteral(". Die Daten liegen dort, wohin sie führt; die Verknüpfung bleibt, wie sie ist. Richten "
                             "kann das ")
            + wer + QStringLiteral(" oder der Verwalter des Rechners (root).");

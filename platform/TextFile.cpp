@@ -55,9 +55,10 @@ public:
         for (int versuch = 0;; ++versuch) {
             const Ort ort = ortVon(pfad, true);
             struct stat st {};
-            if (ort.verknuepfung && ort.stand(st) == 0)
-                fehler(ErrPfadZugriff, ort.nebenDaten ? fremderEintrag(ort, st, QStringLiteral("; das Programm folgt ihr nicht"))
-                                                      : verknuepfungNichtGefolgt(ort));
+            if (ort.verknuepfung)
+                fehler(ErrPfadZugriff, ort.nebenDaten && ort.stand(st) == 0
+                                           ? fremderEintrag(ort, st, QStringLiteral("; das Programm folgt ihr nicht"))
+                                           : verknuepfungNichtGefolgt(ort));
             const int fd = ort.oeffnen(O_RDONLY | O_NONBLOCK);
             if (fd < 0)
                 oeffnenGescheitert(ort, pfad);

@@ -462,8 +462,9 @@ TEST_F(DateisystemeTest, AForgedRecordCountsForAReaderExactlyAsForTheWriters)
             // Others may read the file, the members write it; nobody may replace another's.
             const QString termine = ordnerMitDatei(ordner, kGruppe, 03775, kGruppe, 0664, kAlt);
             const QString kopie = ordner + "/.Dorvex.DzD.rettung";
+            // Killed once the new content is written: the file changed after its record.
             ASSERT_EQ(als(kMitglied, {"schreiben", termine, QString::fromLatin1(kNeu)},
-                          mit("FREMDER_SCHREIBER_HALT", nummer(Schritt::Schreiben)))
+                          mit("FREMDER_SCHREIBER_HALT", nummer(Schritt::Kuerzen)))
                           .code,
                       -1);
             ASSERT_FALSE(rettung(termine).isEmpty());

@@ -118,7 +118,8 @@ public:
     // AenderungOffen is set only when the record changed.
     void TerminUebernehmen(const TerminFelder& felder);
 
-    // Rolls the list forward, sorts it by date and checks it.
+    // Rolls the list forward, sorts it by date and checks it. After a load that could
+    // not read the file, expired one-time records stay and the archive is not written.
     void ZyklenFortschreiben();
     // The two orders of the list; both keep the current record current.
     void NachDatumOrdnen();
@@ -186,6 +187,9 @@ private:
     // does not, and the user has not chosen about them, or no copy keeps them: the save
     // leaves it as it is.
     bool m_sicherungBewahren = false;
+    // The last load could not read the file: the list is not the file's, so its
+    // roll-forward keeps the expired records and writes nothing to the archive.
+    bool m_dateiUngelesen = false;
     // The file as this list loaded or last saved it, and whether it was a save.
     TerminDateiStand m_stand;
     bool m_standGespeichert = false;

@@ -393,6 +393,10 @@ TEST_F(MainTermineTest, ASaveAfterALoadThatCouldNotReadTheFileSaysSo)
         << frage.toStdString();
     EXPECT_TRUE(QFileInfo(datei()).isSymLink());
     EXPECT_EQ(leseDatei(anderswo), (QStringList{kKopf, satz("05.01.2027", "dort")}));
+    // The window works on with the sample record, which went to no archive.
+    EXPECT_EQ(w.ListeTermine(), QStringList{store::BeispielSatz});
+    EXPECT_EQ(w.STMeldung->toPlainText(), "Silvester");
+    EXPECT_FALSE(QFileInfo::exists(archiv()));
 }
 
 // Another user put a folder at the archive's name, which no write may replace: an expired

@@ -20,6 +20,8 @@
 #include <optional>
 
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace store;
 
@@ -839,4 +841,98 @@ TEST_F(TerminListeTest, SaveOnAFullDiskKeepsFileBackupAndUnsavedState)
     ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
     EXPECT_EQ(leseBytes(sicherung()), dateiVorher);
     EXPECT_FALSE(liste->AenderungOffen());
+}
+
+// A load that could not read the file leaves the list without the file's appointments: its
+// roll-forward writes nothing to the shared archive (not even the sample record), in the
+// load and in the saves of that run, and it drops no record the save could then lose.
+TEST_F(TerminListeTest, ALoadThatCouldNotReadTheFileArchivesNothing)
+{
+    const QString abgelaufen = satz("20261201", "abgelaufen"), kommt = satz("20270105", "kommt");
+    const QString anderswo = root() + "/anderswo/Dorvex.DzD";
+    std::optional<QFile> gehalten;
+    struct Fall {
+        const char* name;
+        std::function<bool()> anlegen;  // false: the case cannot be made here
+        std::function<void()> freigeben;
+        bool speichern;  // the saves of the run are tried too
+    } const faelle[] = {
+        {"held by another station's rewrite for the whole wait",
+         [&] {
+             termineSchreiben({abgelaufen, kommt});
+             gehalten.emplace(datei());
+             if (!gehalten->open(QIODevice::ReadWrite) || ::flock(gehalten->handle(), LOCK_EX) != 0)
+                 return false;
+             platform::DateiSperre::setWartezeit(0);
+             return true;
+         },
+         [&] {
+             gehalten.reset();
+             platform::DateiSperre::setWartezeit(-1);
+         },
+         true},
+        {"damaged: not even a header", [&] { return QFile(datei()).open(QIODevice::WriteOnly); }, [] {}, true},
+        {"a pipe in its place", [&] { return ::mkfifo(QFile::encodeName(datei()).constData(), 0666) == 0; }, [] {},
+         false},
+        {"a link of another user",
+         [&] {
+             schreibeDatei(anderswo, {kKopf, abgelaufen, kommt});
+             return QFile::link(anderswo, datei())
+                    && ::lchown(QFile::encodeName(datei()).constData(), 47990, 47990) == 0;
+         },
+         [] {}, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QDir(dataDir()).removeRecursively();
+        QDir().mkpath(dataDir());
+        const bool angelegt = f.anlegen();
+        if (!angelegt) {
+            f.freigeben();
+            // Only root may give a link to another user.
+            EXPECT_NE(::geteuid(), 0u);
+            continue;
+        }
+        const QFileInfo vorher(datei());
+        const QByteArray bytesVorher = vorher.isFile() ? leseBytes(datei()) : QByteArray();
+        dialoge->leeren();
+        dialoge->knopf(platform::vbNo);
+        neueListe();
+        ASSERT_TRUE(laden().weiter);
+        f.freigeben();
+        EXPECT_EQ(gezeigtMit(kLadeFehler), 1);
+        // The window works with the sample record; nothing went to the archive or the file.
+        EXPECT_EQ(liste->ListeTermine(), QStringList{BeispielSatz});
+        EXPECT_EQ(liste->rowCount(), 1);
+        ASSERT_FALSE(gezeigt.isEmpty());
+        EXPECT_EQ(gezeigt.last(), felderVon(BeispielSatz));
+        EXPECT_FALSE(QFileInfo::exists(archiv()));
+        const QFileInfo nachher(datei());
+        EXPECT_EQ(nachher.isSymLink(), vorher.isSymLink());
+        EXPECT_EQ(nachher.isFile(), vorher.isFile());
+        if (vorher.isFile() && !vorher.isSymLink()) {
+            EXPECT_EQ(leseBytes(datei()), bytesVorher);
+        }
+        if (!f.speichern)
+            continue;
+
+        liste->haken.fremdeFassungErsetzen = [](const TerminDateiStand&, const TerminDateiStand&, bool) {
+            return true;
+        };
+        liste->satzAnfuegen(kommt);
+        liste->m_aenderungOffen = true;
+        ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+        ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+        EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, BeispielSatz, kommt}));
+        EXPECT_EQ(leseBytes(datei() + ".alt"), bytesVorher);
+        EXPECT_FALSE(QFileInfo::exists(archiv()));
+    }
+
+    // A load that read the file archives as ever.
+    QDir(dataDir()).removeRecursively();
+    termineSchreiben({abgelaufen, kommt});
+    neueListe();
+    laden();
+    EXPECT_EQ(liste->ListeTermine(), QStringList{kommt});
+    EXPECT_EQ(leseDatei(archiv()), QStringList{"01.12.2026 abgelaufen"});
 }

@@ -135,8 +135,8 @@ public:
     // was, and so does a save that would replace a file another program or station
     // wrote since this list loaded or saved it, unless the hook says to replace it.
     // After that answer the file is checked again just before it is replaced, and
-    // asked about again when it has changed once more. A read-only run writes nothing
-    // and counts as saved.
+    // asked about again when it has changed once more; a file moved aside or deleted
+    // since is asked about as well. A read-only run writes nothing and counts as saved.
     SpeicherErgebnis TermineSpeichern(SpeicherAnlass anlass = SpeicherAnlass::Befehl);
 
     // Changes of single records that keep the display line in step.

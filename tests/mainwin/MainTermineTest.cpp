@@ -334,7 +334,7 @@ TEST_F(MainTermineTest, SaveAsksBeforeItReplacesAnotherStationsVersion)
         "Die Termindatei »" + datei()
         + "« wurde seit dem Laden von einem anderen Programm oder an einer anderen Station geändert (zuletzt am "
         + zeit.toString("dd.MM.yyyy") + " um " + zeit.toString("HH:mm")
-        + " Uhr).\r\n\r\nWenn Sie jetzt speichern, ersetzen die Termine dieses Fensters die andere Fassung; was "
+        + " Uhr).\r\n\r\nMit »Ja« ersetzen die Termine dieses Fensters die andere Fassung; was "
           "dort geändert wurde, fehlt dann in der Termindatei. Die andere Fassung bleibt in »"
         + dataDir() + "/Dorvex.BAK« erhalten.\r\n\r\nMit »Nein« wird nichts gespeichert; Ihre Änderungen bleiben "
                       "in diesem Fenster.\r\n\r\nSollen die Termine trotzdem gespeichert werden?";
@@ -386,9 +386,9 @@ TEST_F(MainTermineTest, ASaveAfterALoadThatCouldNotReadTheFileSaysSo)
     EXPECT_FALSE(w.PulSpeichern_Click());
     ASSERT_EQ(dialoge->gezeigt.size(), 1);
     const QString frage = dialoge->gezeigt[0].text;
-    EXPECT_TRUE(frage.startsWith("Die Termindatei »" + datei()
-                                 + "« konnte beim Laden nicht gelesen werden; ihre Termine fehlen in diesem "
-                                   "Fenster.\r\n\r\nWenn Sie jetzt speichern, ersetzen die Termine dieses Fensters "
+    EXPECT_TRUE(frage.startsWith("Die Termindatei »" + datei() + "« (eine Verknüpfung auf »" + anderswo
+                                 + "«) konnte beim Laden nicht gelesen werden; ihre Termine fehlen in diesem "
+                                   "Fenster.\r\n\r\nMit »Ja« ersetzen die Termine dieses Fensters "
                                    "die Datei; ihre Termine fehlen dann darin."))
         << frage.toStdString();
     EXPECT_TRUE(QFileInfo(datei()).isSymLink());
@@ -569,6 +569,104 @@ TEST_F(MainTermineTest, TheOutputStartsOnlyAfterASuccessfulSave)
         platform::setSchreibFehler({});
         EXPECT_EQ(starts.size(), f.startet ? 1 : 0);
         EXPECT_EQ(leseBytes(datei()) == dateiBytes({satz("05.01.2027", "ab")}), f.startet);
+        schliessen();
+    }
+}
+
+// The window is open with a typed record when the file's owner puts the file away (a
+// year's file, straight in the group folder or behind his link) or puts another file in
+// its place. Ctrl+S asks first, and the question says what happened, what "Ja" writes and
+// what "Nein" keeps. "Nein" writes nothing; "Ja" writes the window's records in the file's
+// place, which in the group folder takes the folder's group.
+TEST_F(MainTermineTest, AFileMovedAsideOrReplacedSinceTheLoadIsAskedAboutAtCtrlS)
+{
+    const QString a = satz("05.01.2027", "a"), anderer = satz("06.01.2027", "anderer");
+    const QString ziel = dataDir() + "/2026/Dorvex.DzD";
+    const QString beiseite = dataDir() + "/2026/Dorvex.alt";
+    const gid_t gruppe = 47990;
+    const QString verschwunden =
+        " gibt es seit dem Laden nicht mehr: sie wurde verschoben, umbenannt oder gelöscht.\r\n\r\nMit »Ja« wird an "
+        "ihrer Stelle eine neue Termindatei mit den Terminen dieses Fensters geschrieben. Die bisherige Datei bleibt, "
+        "wo sie jetzt liegt, unverändert; was dort hinzukommt, fehlt in der neuen Datei.\r\n\r\nMit »Nein« wird "
+        "nichts gespeichert und an ihrer Stelle keine Datei angelegt; Ihre Änderungen bleiben in diesem "
+        "Fenster.\r\n\r\nSoll eine neue Termindatei geschrieben werden?";
+    struct Fall {
+        const char* name;
+        bool verknuepft;
+        bool ersetzt;  // another file lies in the file's place
+    } const faelle[] = {
+        {"moved aside", false, false},
+        {"moved aside behind the link", true, false},
+        {"another file in its place", false, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QDir(dataDir()).removeRecursively();
+        QDir().mkpath(dataDir() + "/2026");
+        const bool alsRoot = ::geteuid() == 0;
+        if (alsRoot) {
+            for (const QString& ordner : {dataDir(), dataDir() + "/2026"}) {
+                ASSERT_EQ(::chown(QFile::encodeName(ordner).constData(), 0, gruppe), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(ordner).constData(), 02770), 0);
+            }
+        }
+        if (f.verknuepft) {
+            schreibeDatei(ziel, {kKopf, a});
+            ASSERT_TRUE(QFile::link(ziel, datei()));
+        } else {
+            termineSchreiben({a});
+        }
+        const QString echt = f.verknuepft ? ziel : datei();
+        const QByteArray geladen = leseBytes(echt);
+        auto& w = starten();
+        w.STMeldung->setFocus();
+        w.STMeldung->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w.STMeldung, "b");
+        ASSERT_TRUE(QFile::rename(echt, beiseite));
+        if (f.ersetzt)
+            termineSchreiben({a, anderer});
+        const QByteArray danach = leseBytes(datei());
+
+        dialoge->leeren();
+        dialoge->knopf(platform::vbNo);
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(dialoge->gezeigt.size(), 1);
+        const QString name = "Die Termindatei »" + datei() + "«"
+                             + (f.verknuepft ? " (eine Verknüpfung auf »" + ziel + "«)" : QString());
+        if (f.ersetzt) {
+            const QDateTime zeit = QFileInfo(datei()).lastModified();
+            EXPECT_EQ(dialoge->gezeigt[0].text,
+                      name + " ist seit dem Laden eine andere Datei: ein anderes Programm oder eine andere Station "
+                             "hat sie neu gespeichert, oder sie wurde durch eine andere Datei ersetzt (zuletzt am "
+                          + zeit.toString("dd.MM.yyyy") + " um " + zeit.toString("HH:mm")
+                          + " Uhr).\r\n\r\nMit »Ja« ersetzen die Termine dieses Fensters die andere Fassung; was "
+                            "dort geändert wurde, fehlt dann in der Termindatei. Die andere Fassung bleibt in »"
+                          + dataDir() + "/Dorvex.BAK« erhalten.\r\n\r\nMit »Nein« wird nichts gespeichert; Ihre "
+                                        "Änderungen bleiben in diesem Fenster.\r\n\r\nSollen die Termine trotzdem "
+                                        "gespeichert werden?");
+        } else {
+            EXPECT_EQ(dialoge->gezeigt[0].text, name + verschwunden);
+        }
+        EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine speichern");
+        EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2);
+        EXPECT_EQ(QFileInfo::exists(echt), f.ersetzt);
+        EXPECT_EQ(leseBytes(datei()), danach);
+        EXPECT_EQ(leseBytes(beiseite), geladen);
+        EXPECT_TRUE(w.Liste->AenderungOffen());
+
+        dialoge->knopf(platform::vbYes);
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(dialoge->gezeigt.size(), 2) << dialoge->meldungen().join('|').toStdString();
+        EXPECT_EQ(leseBytes(echt), dateiBytes({satz("05.01.2027", "ab")}));
+        EXPECT_EQ(QFileInfo(datei()).isSymLink(), f.verknuepft);
+        if (alsRoot) {
+            EXPECT_EQ(QFileInfo(echt).groupId(), gruppe);
+        }
+        EXPECT_EQ(leseBytes(beiseite), geladen);
+        EXPECT_EQ(w.panel("Unsaved"), "");
+        // The new file is the window's own: closing asks nothing.
+        EXPECT_PROGRAMM_ENDE(w.PulBeendenUndSpeichern_Click());
+        EXPECT_EQ(dialoge->gezeigt.size(), 2);
         schliessen();
     }
 }

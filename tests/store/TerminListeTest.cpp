@@ -843,6 +843,121 @@ TEST_F(TerminListeTest, SaveOnAFullDiskKeepsFileBackupAndUnsavedState)
     EXPECT_FALSE(liste->AenderungOffen());
 }
 
+// Between the load and the save the file was moved aside (as a year's file is put away),
+// deleted, or another file was put in its place: the save asks before it writes a new file
+// there, and "no" writes nothing. A file of the same content put back (a move of the data
+// folder) is the same one.
+TEST_F(TerminListeTest, AFileMovedAsideOrReplacedSinceTheLoadIsAskedAboutFirst)
+{
+    const QString geladen = satz("20270105", "geladen"), meins = satz("20270106", "meins"),
+                  anderer = satz("20270107", "eine andere Datei");
+    const QString ziel = dataDir() + "/2026/Dorvex.DzD";
+    const QString beiseite = dataDir() + "/2026/Dorvex.alt";
+    struct Fall {
+        const char* name;
+        bool verknuepft;  // the data file is a link to `ziel`
+        std::function<void()> aendern;
+        bool fragt;
+        bool bleibtFrei;  // after "no" nothing lies at the file's place
+    } const faelle[] = {
+        {"moved aside", false, [&] { QFile::rename(datei(), beiseite); }, true, true},
+        {"deleted", false, [&] { QFile::remove(datei()); }, true, true},
+        {"moved aside behind the link", true, [&] { QFile::rename(ziel, beiseite); }, true, true},
+        {"another file in its place", false,
+         [&] {
+             QFile::rename(datei(), beiseite);
+             termineSchreiben({anderer});
+         },
+         true, false},
+        {"the same content put back", false,
+         [&] {
+             QFile::copy(datei(), beiseite);
+             QFile::remove(datei());
+             QFile::copy(beiseite, datei());
+         },
+         false, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QDir(dataDir()).removeRecursively();
+        QDir().mkpath(dataDir() + "/2026");
+        if (f.verknuepft) {
+            schreibeDatei(ziel, {kKopf, geladen});
+            ASSERT_TRUE(QFile::link(ziel, datei()));
+        } else {
+            termineSchreiben({geladen});
+        }
+        const QByteArray geladenBytes = leseBytes(datei());
+        neueListe();
+        QList<TerminDateiStand> gefragt;
+        bool antwort = false;
+        liste->haken.fremdeFassungErsetzen = [&](const TerminDateiStand& bekannt, const TerminDateiStand& jetzt,
+                                                 bool) {
+            EXPECT_TRUE(bekannt.vorhanden);
+            gefragt.append(jetzt);
+            return antwort;
+        };
+        laden();
+        liste->satzAnfuegen(meins);
+        liste->m_aenderungOffen = true;
+        f.aendern();
+        const QByteArray vorher = leseBytes(datei());
+
+        const SpeicherErgebnis nein = liste->TermineSpeichern();
+        ASSERT_EQ(gefragt.size(), f.fragt ? 1 : 0);
+        if (!f.fragt) {
+            EXPECT_TRUE(nein.gespeichert);
+            EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, geladen, meins}));
+            continue;
+        }
+        EXPECT_EQ(gefragt[0].vorhanden, !f.bleibtFrei);
+        EXPECT_FALSE(nein.gespeichert);
+        EXPECT_EQ(nein.schreibFehler, 0);
+        EXPECT_TRUE(liste->AenderungOffen());
+        EXPECT_EQ(QFileInfo::exists(datei()), !f.bleibtFrei);
+        EXPECT_EQ(leseBytes(datei()), vorher);
+        EXPECT_FALSE(QFileInfo::exists(ziel) && f.verknuepft);
+        if (QFile::exists(beiseite)) {
+            EXPECT_EQ(leseBytes(beiseite), geladenBytes);
+        }
+
+        // "Yes" writes the window's appointments in its place; what was moved aside stays.
+        antwort = true;
+        EXPECT_TRUE(liste->TermineSpeichern().gespeichert);
+        EXPECT_EQ(gefragt.size(), 2);
+        EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, geladen, meins}));
+        EXPECT_EQ(QFileInfo(datei()).isSymLink(), f.verknuepft);
+        if (QFile::exists(beiseite)) {
+            EXPECT_EQ(leseBytes(beiseite), geladenBytes);
+        }
+        EXPECT_FALSE(liste->AenderungOffen());
+        // The new file is the window's own: the next save asks nothing.
+        EXPECT_TRUE(liste->TermineSpeichern().gespeichert);
+        EXPECT_EQ(gefragt.size(), 2);
+    }
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join('|').toStdString();
+
+    // After "yes" the place is checked again just before the write: a file that another
+    // station made there while the question was open is asked about once more.
+    QDir(dataDir()).removeRecursively();
+    termineSchreiben({geladen});
+    neueListe();
+    laden();
+    liste->satzAnfuegen(meins);
+    liste->m_aenderungOffen = true;
+    QFile::remove(datei());
+    QList<bool> vorhanden;
+    liste->haken.fremdeFassungErsetzen = [&](const TerminDateiStand&, const TerminDateiStand& jetzt, bool) {
+        vorhanden.append(jetzt.vorhanden);
+        if (vorhanden.size() == 1)
+            termineSchreiben({anderer});
+        return vorhanden.size() == 1;
+    };
+    EXPECT_FALSE(liste->TermineSpeichern().gespeichert);
+    EXPECT_EQ(vorhanden, (QList<bool>{false, true}));
+    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, anderer}));
+}
+
 // A load that could not read the file leaves the list without the file's appointments: its
 // roll-forward writes nothing to the shared archive (not even the sample record), in the
 // load and in the saves of that run, and it drops no record the save could then lose.

@@ -4,6 +4,7 @@
 #include "mainwin/Main.h"
 
 #include "library/Dateien.h"
+#include "library/NurLesen.h"
 #include "library/Ton.h"
 #include "mainwin/Termine.h"
 #include "platform/Befehlszeile.h"
@@ -122,6 +123,20 @@ void speicherFehlerMelden(int fehler, const QString& bei)
                      platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
 }
 
+// A read-only run writes nothing at a save, and says why each time it is asked to.
+void nurLesenMelden()
+{
+    const QString datei = platform::vorhandeneDatei(store::TerminDatei());
+    QString grund = library::NurLesenGrund();
+    if (grund.isEmpty())
+        grund = QStringLiteral("Kalvomir wurde schreibgeschützt geöffnet.");
+    platform::MsgBox(QStringLiteral("Die Termine werden nicht gespeichert: Kalvomir arbeitet nur mit "
+                                    "Leserechten.\r\n\r\n")
+                         + grund + QStringLiteral("\r\n\r\nDie Termindatei »") + datei
+                         + QStringLiteral("« bleibt, wie sie ist."),
+                     platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
+}
+
 }  // namespace
 
 bool Main::fremdeFassungFragen(const store::TerminDateiStand& bekannt, const store::TerminDateiStand& jetzt,
@@ -226,6 +241,8 @@ bool Main::TermineSpeichern(store::SpeicherAnlass anlass)
     const store::SpeicherErgebnis ergebnis = Liste->TermineSpeichern(anlass);
     if (ergebnis.schreibFehler)
         speicherFehlerMelden(ergebnis.schreibFehler, ergebnis.schreibFehlerBei);
+    if (ergebnis.nurLesen && anlass == store::SpeicherAnlass::Befehl)
+        nurLesenMelden();
     return ergebnis.gespeichert;
 }
 

@@ -377,7 +377,7 @@ LeseErgebnis TerminListe::TermineLesen()
             return ergebnis;
         if (gelesen && TerminDateiFremd(inhalt)) {
             // The file is left as it is; the read-only run keeps every save from it.
-            library::NurLesenSetzen(true);
+            library::NurLesenSetzen(true, FremdeDateiText(platform::vorhandeneDatei(quelle)));
             ergebnis.fremd = true;
             library::Fehlerfalle::still([&] { ergebnis.kopie = TerminDateiBeiseitelegen(quelle); });
             inhalt = {};
@@ -447,7 +447,7 @@ TerminListe::Fremde TerminListe::fremdeFassung(const TerminDateiStand& jetzt, Sp
 SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
 {
     if (library::NurLesen())
-        return {.gespeichert = true};
+        return {.gespeichert = true, .nurLesen = true};
     library::Fehlerfalle falle(kSpeicherFehler);
     const QString pfad = TerminDatei();
     // The file that this save may replace: the known one, or the other one the user

@@ -45,6 +45,8 @@ enum class SpeicherAnlass { Befehl, Schliessen };
 struct SpeicherErgebnis {
     // Saved, or nothing to save: the window may go on as after a save.
     bool gespeichert = false;
+    // Nothing was written because the run is read-only (see library::NurLesenGrund).
+    bool nurLesen = false;
     // At closing, the other version was left as it is and nothing was written.
     bool fremdeBehalten = false;
     // The file could not be written and stayed as it was, and the user went on past

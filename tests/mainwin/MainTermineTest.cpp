@@ -3,13 +3,19 @@
 #include "library/gui/Gui.h"
 #include "platform/DateiSchreiben.h"
 #include "platform/FileLock.h"
+#include "platform/Profile.h"
 #include "platform/Runtime.h"
 #include "store/TerminDatei.h"
+#include "tests/support/KleinerDatentraeger.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QToolButton>
+
+#include <iostream>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -668,5 +674,88 @@ TEST_F(MainTermineTest, AFileMovedAsideOrReplacedSinceTheLoadIsAskedAboutAtCtrlS
         EXPECT_PROGRAMM_ENDE(w.PulBeendenUndSpeichern_Click());
         EXPECT_EQ(dialoge->gezeigt.size(), 2);
         schliessen();
+    }
+}
+
+// A run that came up "nur Leserechte" writes nothing, and each save says why: Ctrl+S, the
+// menu's save, the save button, and "Terminausgabe starten", which then starts the output
+// on the file as it is. The reason is the one that made the run read-only.
+TEST_F(MainTermineTest, AReadOnlyRunSaysWhyASaveWritesNothing)
+{
+    const QString a = satz("05.01.2027", "a");
+    std::optional<KleinerDatentraeger> platte;
+    struct Fall {
+        const char* name;
+        QStringList argumente;
+        std::function<bool()> anlegen;  // false: the case cannot be made here
+        QString grund;                  // with DATEN for the data folder
+    } const faelle[] = {
+        {"the switch", {"readonly"}, [] { return true; },
+         "Das Programm wurde mit »readonly« schreibgeschützt gestartet."},
+        {"the marker file", {}, [this] {
+             schreibeDatei(curDir() + "/READONLY.TXT", {});
+             return true;
+         },
+         "Die Datei »" + curDir() + "/READONLY.TXT« schaltet das Speichern ab."},
+        {"another user's reservation", {}, [this] {
+             platform::profilSchreiben(appDir() + "/Lormask.ini", "UserJetzt_", "User", "Anna");
+             platform::profilSchreiben(appDir() + "/Lormask.ini", "UserJetzt_", "Seit", "14.12.2026 09:00:00");
+             dialoge->knopf(platform::vbOK);
+             return true;
+         },
+         "Dorvex wird von Anna genutzt; das Programm wurde deshalb schreibgeschützt geöffnet."},
+        {"a file of another program", {}, [this] {
+             schreibeDatei(datei(), {"Einkaufsliste", "Milch", "Brot"});
+             return true;
+         },
+         "Die Datei »DATEN/Dorvex.DzD« ist keine Termindatei oder sie ist beschädigt: die meisten ihrer Zeilen sind "
+         "keine Termine. Sie wird weder umgewandelt noch überschrieben."},
+        {"a data folder on a disk that is only read", {}, [&] {
+             platte.emplace(dataDir());
+             if (!platte->eingehaengt())
+                 return false;
+             termineSchreiben({a});
+             return platte->schreibschuetzen();
+         },
+         "Der Daten-Ordner »DATEN« liegt auf einem Datenträger, der nur gelesen werden kann."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QFile::remove(curDir() + "/READONLY.TXT");
+        QFile::remove(appDir() + "/Lormask.ini");
+        termineSchreiben({a});
+        dialoge->leeren();
+        if (!f.anlegen()) {
+            platte.reset();
+            std::cout << "übergangen: " << f.name << "\n";
+            continue;
+        }
+        const QByteArray vorher = leseBytes(datei());
+        auto& w = starten(f.argumente);
+        ASSERT_TRUE(w.windowTitle().endsWith(" - nur Leserechte")) << w.windowTitle().toStdString();
+        const QString text = "Die Termine werden nicht gespeichert: Kalvomir arbeitet nur mit Leserechten.\r\n\r\n"
+                             + QString(f.grund).replace("DATEN", dataDir()) + "\r\n\r\nDie Termindatei »" + datei()
+                             + "« bleibt, wie sie ist.";
+        const std::function<void()> befehle[] = {
+            [&] { QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier); },
+            [&] { w.PulSpeichern->trigger(); },
+            [&] { w.befSymbol[2]->click(); },
+            [&] { w.PulGoDorvex_Click(); },
+        };
+        starts.clear();
+        for (const auto& befehl : befehle) {
+            dialoge->leeren();
+            befehl();
+            ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join('|').toStdString();
+            EXPECT_EQ(dialoge->gezeigt[0].text, text);
+            EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine speichern");
+            EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbExclamation | platform::vbOKOnly);
+        }
+        EXPECT_EQ(starts.size(), 1);
+        EXPECT_EQ(leseBytes(datei()), vorher);
+        EXPECT_FALSE(QFileInfo::exists(dataDir() + "/Dorvex.BAK"));
+        EXPECT_PROGRAMM_ENDE(w.Form_QueryUnload());
+        schliessen();
+        platte.reset();
     }
 }

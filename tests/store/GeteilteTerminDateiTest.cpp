@@ -1,6 +1,7 @@
 // The appointment file in a folder that a group shares: a member's save while the file's
-// owner puts the file away. The members run as users of their own through a helper
-// program; the tests need root for that and skip where the change of user is refused.
+// owner puts the file away, and what a member who may not write it is told. The members
+// run as users of their own through a helper program; the tests need root for that and
+// skip where the change of user is refused.
 
 #include "tests/support/GeteilterOrdner.h"
 
@@ -60,5 +61,38 @@ TEST_F(GeteilteTerminDateiTest, AMembersSaveWritesNoNewFileWhereTheOwnerMovedThe
         EXPECT_FALSE(QFileInfo::exists(datei));
         EXPECT_EQ(QFileInfo(name).isSymLink(), verknuepft);
         EXPECT_EQ(leseBytes(beiseite), inhalt);
+    }
+}
+
+// A member whose station comes up read-only learns why: the file or folder he may not
+// write, its owner, group and rights, and who may let him write.
+TEST_F(GeteilteTerminDateiTest, AMemberWhoMayNotWriteIsToldWhatAndWhose)
+{
+    struct Fall {
+        const char* name;
+        mode_t ordnerModus;
+        Benutzer dateiBesitzer;
+        mode_t dateiModus;
+        QString text;  // with ORDNER for the folder
+    } const faelle[] = {
+        {"the group may write both", 02770, kErster, 0660, ""},
+        {"a file that another member saved for himself", 02770, kZweites, 0644,
+         "Sie (»dorvextest-mitglied«) dürfen die Termindatei »ORDNER/Dorvex.DzD« nicht schreiben: sie gehört "
+         "»dorvextest-zweites« und der Gruppe »dorvextest-teilen«, Rechte -rw-r--r--. Das Schreibrecht geben kann "
+         "Ihnen »dorvextest-zweites« oder der Verwalter des Rechners."},
+        {"a folder the group may only read", 02750, kErster, 0660,
+         "Sie (»dorvextest-mitglied«) dürfen im Daten-Ordner »ORDNER« keine Dateien anlegen oder ersetzen: er gehört "
+         "»root« und der Gruppe »dorvextest-teilen«, Rechte drwxr-s---. Das Schreibrecht geben kann Ihnen »root« "
+         "oder der Verwalter des Rechners."},
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString ordner = root() + "/geteilt" + QString::number(++n);
+        const QString datei = ordnerMitDatei(ordner, kGruppe, f.ordnerModus, kGruppe, f.dateiModus);
+        besitzUndRechte(datei, f.dateiBesitzer.uid, kGruppe, f.dateiModus);
+        const Ergebnis e = als(kMitglied, {"schreibschutz", datei});
+        ASSERT_EQ(e.code, 0) << e.ausgabe.toStdString();
+        EXPECT_EQ(QString::fromUtf8(e.ausgabe), QString(f.text).replace("ORDNER", ordner));
     }
 }

@@ -6,6 +6,7 @@
 //   fremder_schreiber UID GID GRUPPEN speichern DATEI SATZ
 //   fremder_schreiber UID GID GRUPPEN zugriff DATEI...
 //   fremder_schreiber UID GID GRUPPEN sperren DATEI
+//   fremder_schreiber UID GID GRUPPEN schreibschutz DATEI
 // GRUPPEN are the supplementary groups, separated by commas ("-" for none). A write
 // with SICHERUNG copies the old file there just before it is replaced, as the save of
 // the appointment file makes its backup. "anhaengen" appends a line. "speichern" loads
@@ -13,7 +14,8 @@
 // backup, replacing only the file it loaded, with the file's folder as the data folder;
 // it prints "ersetzt" or "nicht ersetzt". "zugriff" prints a line of "r" and "w" for the
 // rights the user has on each file, "-" for a right missing. "sperren" takes the lock a
-// write of the file takes, and gives it back. A read prints the content, and
+// write of the file takes, and gives it back. "schreibschutz" prints why the user may not
+// write the appointment file DATEI or its folder, as a read-only run tells it. A read prints the content, and
 // "(Datei wiederhergestellt)" first where the old content of a write that died came back,
 // and the title of any other notice of the file layer likewise.
 // Environment, for the tests of a write's steps:
@@ -39,6 +41,7 @@
 #include "platform/FileLock.h"
 #include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
+#include "store/DatenPfade.h"
 #include "store/TerminDatei.h"
 
 #include <QByteArray>
@@ -146,6 +149,10 @@ int main(int argc, char** argv)
         if (befehl == "zugriff") {
             for (int i = 5; i < argc; ++i)
                 std::printf("%s%s\n", ::access(argv[i], R_OK) == 0 ? "r" : "-", ::access(argv[i], W_OK) == 0 ? "w" : "-");
+            return 0;
+        }
+        if (befehl == "schreibschutz") {
+            std::printf("%s", store::SchreibschutzText(QFileInfo(datei).absolutePath(), datei).toUtf8().constData());
             return 0;
         }
         if (befehl == "sperren") {

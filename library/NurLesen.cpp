@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 
 #include <atomic>
 #include <cmath>
@@ -33,6 +34,8 @@ namespace library {
 namespace {
 
 std::atomic<bool> g_nurLesen{false};
+QMutex g_grundMutex;
+QString g_grund;
 std::function<void()> g_reservierungsSchritt;
 // The reservation that this run made: its section and the time it wrote. Only that one
 // is given up at the end.
@@ -88,9 +91,20 @@ bool NurLesen()
     return g_nurLesen.load();
 }
 
-void NurLesenSetzen(bool wert)
+void NurLesenSetzen(bool wert, const QString& grund)
 {
+    const QMutexLocker sperre(&g_grundMutex);
+    if (!wert)
+        g_grund.clear();
+    else if (g_grund.isEmpty())
+        g_grund = grund;
     g_nurLesen.store(wert);
+}
+
+QString NurLesenGrund()
+{
+    const QMutexLocker sperre(&g_grundMutex);
+    return g_nurLesen.load() ? g_grund : QString();
 }
 
 void setReservierungsSchritt(std::function<void()> schritt)
@@ -103,7 +117,7 @@ void NurLesenPruefen()
     NurLesenSetzen(false);
     Fehlerfalle::still([] {
         if (platform::schalterGesetzt(QStringLiteral("readonly")))
-            NurLesenSetzen(true);
+            NurLesenSetzen(true, QStringLiteral("Das Programm wurde mit »readonly« schreibgeschützt gestartet."));
     });
     Fehlerfalle::still([] {
         const QStringList dateien = QDir(ProgrammOrdner())
@@ -112,7 +126,9 @@ void NurLesenPruefen()
             return;
         const QString erste = ProgrammOrdner() + QLatin1Char('/') + dateien.first();
         if (DateiExistiert(erste) && schreibgeschuetzt(erste))
-            NurLesenSetzen(true);
+            NurLesenSetzen(true, QStringLiteral("Die Datei »") + erste
+                                     + QStringLiteral("« im Programmordner ist schreibgeschützt; das schaltet das "
+                                                      "Speichern ab."));
     });
 
     QString marke;
@@ -126,7 +142,8 @@ void NurLesenPruefen()
     });
     if (marke.isEmpty())
         return;
-    NurLesenSetzen(true);
+    NurLesenSetzen(true, QStringLiteral("Die Datei »") + QFileInfo(marke).absoluteFilePath()
+                             + QStringLiteral("« schaltet das Speichern ab."));
 
     QString text;
     Fehlerfalle::still([&] {
@@ -224,7 +241,8 @@ void NetzReservierung(int modus, const QString& name)
         TextErsetzen(meldung, QStringLiteral("~"), QStringLiteral("\r\n")),
         platform::vbOKCancel | platform::vbCritical | platform::vbMsgBoxHelpButton,
         QStringLiteral("Dorvex Datei-Reservierung"), HilfeDateiSuchen(hilfe::Datei), hilfe::DateiReservierung);
-    NurLesenSetzen(true);
+    NurLesenSetzen(true, QStringLiteral("Dorvex wird von ") + inhaber
+                             + QStringLiteral(" genutzt; das Programm wurde deshalb schreibgeschützt geöffnet."));
     if (antwort == platform::vbCancel)
         platform::End(0);
 }

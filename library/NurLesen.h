@@ -9,7 +9,11 @@ namespace library {
 
 // The read-only flag that every form reads before it changes data; false at start.
 bool NurLesen();
-void NurLesenSetzen(bool wert);
+// `grund` says why, as a sentence for the user; the first reason given since the flag
+// was last cleared is kept.
+void NurLesenSetzen(bool wert, const QString& grund = {});
+// Why the run is read-only, "" where nobody said.
+QString NurLesenGrund();
 
 // Sets the flag from the command line ("readonly"), the write protection of the first
 // "*.dat" file of the program folder and a READONLY.TXT in the current folder or its

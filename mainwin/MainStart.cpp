@@ -55,8 +55,11 @@ void Main::Form_Load()
     });
     Fehlerfalle::still([] { library::NurLesenPruefen(); });
     // A station that may not write the data folder writes nothing there and asks nothing.
-    if (nebenOffenerKopie || !store::DatenBeschreibbar())
-        library::NurLesenSetzen(true);
+    if (nebenOffenerKopie)
+        library::NurLesenSetzen(true, QStringLiteral("Kalvomir ist an dieser Station schon geöffnet; der automatische "
+                                                     "Ausdruck liest die Termine nur."));
+    if (const QString schutz = store::DatenSchreibschutz(); !schutz.isEmpty())
+        library::NurLesenSetzen(true, schutz);
     Fehlerfalle::still([] { library::NetzReservierung(1, QString()); });
     Fehlerfalle::still([] { library::StartStatistik(); });
     Fehlerfalle::still([this] { HilfeDatei = library::ProgrammOrdner() + QLatin1Char('/') + library::hilfe::Datei; });
@@ -77,8 +80,8 @@ void Main::Form_Load()
 void Main::nurLesenEinschraenken()
 {
     Fehlerfalle::still([this] { setWindowTitle(windowTitle() + QStringLiteral(" - nur Leserechte")); });
+    // The save stays: it says why nothing is written.
     Fehlerfalle::still([this] {
-        PulSpeichern->setEnabled(false);
         PulBeendenUndSpeichern->setEnabled(false);
         PulSetup->setEnabled(false);
     });
@@ -90,7 +93,7 @@ void Main::nurLesenEinschraenken()
     });
     Fehlerfalle::still([this] {
         befSymbol[0]->setToolTip(QStringLiteral("Beendet das Programm"));
-        for (const int i : {2, 38, 39, 41, 44})
+        for (const int i : {38, 39, 41, 44})
             befSymbol[size_t(i)]->setEnabled(false);
     });
     // The zoomed editor would change the message that the field does not let change.

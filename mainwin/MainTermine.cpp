@@ -5,6 +5,7 @@
 
 #include "library/Dateien.h"
 #include "library/FehlerMelden.h"
+#include "library/NurLesen.h"
 #include "library/Ton.h"
 #include "mainwin/Termine.h"
 #include "platform/Befehlszeile.h"
@@ -123,33 +124,73 @@ void speicherFehlerMelden(int fehler, const QString& bei)
                      platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
 }
 
+// A read-only run writes nothing at a save, and says why each time it is asked to.
+void nurLesenMelden()
+{
+    const QString datei = platform::vorhandeneDatei(store::TerminDatei());
+    QString grund = library::NurLesenGrund();
+    if (grund.isEmpty())
+        grund = QStringLiteral("Kalvomir wurde schreibgeschützt geöffnet.");
+    platform::MsgBox(QStringLiteral("Die Termine werden nicht gespeichert: Kalvomir arbeitet nur mit "
+                                    "Leserechten.\r\n\r\n")
+                         + grund + QStringLiteral("\r\n\r\nDie Termindatei »") + datei
+                         + QStringLiteral("« bleibt, wie sie ist."),
+                     platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
+}
+
 }  // namespace
 
 bool Main::fremdeFassungFragen(const store::TerminDateiStand& bekannt, const store::TerminDateiStand& jetzt,
-                         bool gespeichert)
+                               bool gespeichert)
 {
     const QString datei = platform::vorhandeneDatei(store::TerminDatei());
     const QString sicherung = library::SicherungsDatei(datei);
     const QString seit = gespeichert ? QStringLiteral("seit dem letzten Speichern") : QStringLiteral("seit dem Laden");
     // A load that could not read the file knows no version of it to compare with.
     const bool nichtGelesen = !gespeichert && bekannt.vorhanden && bekannt.knoten == 0;
-    QString text = QStringLiteral("Die Termindatei »") + datei
-                   + (nichtGelesen ? QStringLiteral("« konnte beim Laden nicht gelesen werden; ihre Termine fehlen in "
-                                                    "diesem Fenster")
-                                   : QStringLiteral("« wurde ") + seit
-                                         + QStringLiteral(" von einem anderen Programm oder an einer anderen Station ")
-                                         + (bekannt.vorhanden ? QStringLiteral("geändert") : QStringLiteral("angelegt")));
-    if (jetzt.geaendert.isValid() && !nichtGelesen)
-        text += QStringLiteral(" (zuletzt am ") + jetzt.geaendert.toString(QStringLiteral("dd.MM.yyyy"))
-                + QStringLiteral(" um ") + jetzt.geaendert.toString(QStringLiteral("HH:mm")) + QStringLiteral(" Uhr)");
-    text += nichtGelesen ? QStringLiteral(".\r\n\r\nWenn Sie jetzt speichern, ersetzen die Termine dieses Fensters "
-                                          "die Datei; ihre Termine fehlen dann darin. Die Datei bleibt in »")
-                         : QStringLiteral(".\r\n\r\nWenn Sie jetzt speichern, ersetzen die Termine dieses Fensters "
-                                          "die andere Fassung; was dort geändert wurde, fehlt dann in der Termindatei. "
-                                          "Die andere Fassung bleibt in »");
-    text += sicherung
-            + QStringLiteral("« erhalten.\r\n\r\nMit »Nein« wird nichts gespeichert; Ihre Änderungen bleiben in "
-                             "diesem Fenster.\r\n\r\nSollen die Termine trotzdem gespeichert werden?");
+    const bool verschwunden = bekannt.vorhanden && !jetzt.vorhanden;
+    const bool selbeDatei = bekannt.knoten != 0 && bekannt.geraet == jetzt.geraet && bekannt.knoten == jetzt.knoten;
+    QString name = QStringLiteral("Die Termindatei »") + datei + QStringLiteral("«");
+    if (const QFileInfo info(datei); info.isSymLink())
+        name += QStringLiteral(" (eine Verknüpfung auf »") + info.symLinkTarget() + QStringLiteral("«)");
+    QString text;
+    if (verschwunden) {
+        // Moved aside (a year's file put away), renamed or deleted: a save would start a
+        // new file there, apart from the one that holds the appointments so far.
+        text = name + QStringLiteral(" gibt es ") + seit
+               + QStringLiteral(" nicht mehr: sie wurde verschoben, umbenannt oder gelöscht.\r\n\r\nMit »Ja« wird "
+                                "an ihrer Stelle eine neue Termindatei mit den Terminen dieses Fensters geschrieben. "
+                                "Die bisherige Datei bleibt, wo sie jetzt liegt, unverändert; was dort hinzukommt, "
+                                "fehlt in der neuen Datei.\r\n\r\nMit »Nein« wird nichts gespeichert und an ihrer "
+                                "Stelle keine Datei angelegt; Ihre Änderungen bleiben in diesem Fenster.\r\n\r\n"
+                                "Soll eine neue Termindatei geschrieben werden?");
+    } else {
+        if (nichtGelesen)
+            text = name + QStringLiteral(" konnte beim Laden nicht gelesen werden; ihre Termine fehlen in diesem "
+                                         "Fenster");
+        else if (!bekannt.vorhanden)
+            text = name + QStringLiteral(" wurde ") + seit
+                   + QStringLiteral(" von einem anderen Programm oder an einer anderen Station angelegt");
+        else if (selbeDatei)
+            text = name + QStringLiteral(" wurde ") + seit
+                   + QStringLiteral(" von einem anderen Programm oder an einer anderen Station geändert");
+        else
+            text = name + QStringLiteral(" ist ") + seit
+                   + QStringLiteral(" eine andere Datei: ein anderes Programm oder eine andere Station hat sie neu "
+                                    "gespeichert, oder sie wurde durch eine andere Datei ersetzt");
+        if (jetzt.geaendert.isValid() && !nichtGelesen)
+            text += QStringLiteral(" (zuletzt am ") + jetzt.geaendert.toString(QStringLiteral("dd.MM.yyyy"))
+                    + QStringLiteral(" um ") + jetzt.geaendert.toString(QStringLiteral("HH:mm"))
+                    + QStringLiteral(" Uhr)");
+        text += nichtGelesen ? QStringLiteral(".\r\n\r\nMit »Ja« ersetzen die Termine dieses Fensters die Datei; "
+                                              "ihre Termine fehlen dann darin. Die Datei bleibt in »")
+                             : QStringLiteral(".\r\n\r\nMit »Ja« ersetzen die Termine dieses Fensters die andere "
+                                              "Fassung; was dort geändert wurde, fehlt dann in der Termindatei. Die "
+                                              "andere Fassung bleibt in »");
+        text += sicherung
+                + QStringLiteral("« erhalten.\r\n\r\nMit »Nein« wird nichts gespeichert; Ihre Änderungen bleiben "
+                                 "in diesem Fenster.\r\n\r\nSollen die Termine trotzdem gespeichert werden?");
+    }
     library::TonAusgeben(QStringLiteral("#SystemExclamation"));
     return platform::MsgBox(text, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2,
                             QStringLiteral("Termine speichern"))
@@ -205,6 +246,8 @@ bool Main::TermineSpeichern(store::SpeicherAnlass anlass)
         abweisungen.nehmen(ergebnis.schreibFehlerBei);
         speicherFehlerMelden(ergebnis.schreibFehler, ergebnis.schreibFehlerBei);
     }
+    if (ergebnis.nurLesen && anlass == store::SpeicherAnlass::Befehl)
+        nurLesenMelden();
     return ergebnis.gespeichert;
 }
 

@@ -5,7 +5,9 @@
 #include "library/Fehlerfalle.h"
 #include "library/IniSchluessel.h"
 #include "platform/DateiSchreiben.h"
+#include "platform/Dateirechte.h"
 #include "platform/Dialogs.h"
+#include "platform/Deskriptor.h"
 #include "platform/Folders.h"
 #include "platform/FremdeEintraege.h"
 #include "platform/TextFile.h"
@@ -17,6 +19,10 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <grp.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace store {
@@ -29,6 +35,38 @@ struct Pfade {
 
 QMutex g_mutex;
 Pfade g_pfade;
+
+QString gruppenName(gid_t gruppe)
+{
+    QByteArray puffer(4096, Qt::Uninitialized);
+    group eintrag {};
+    group* gefunden = nullptr;
+    if (::getgrgid_r(gruppe, &eintrag, puffer.data(), size_t(puffer.size()), &gefunden) == 0 && gefunden)
+        return QString::fromLocal8Bit(gefunden->gr_name);
+    return QString::number(gruppe);
+}
+
+// The rights as a listing shows them ("rwxrws---"), with "+" where an ACL grants more.
+QString rechteZeichen(const platform::Dateirechte& r, bool ordner)
+{
+    QString zeichen = ordner ? QStringLiteral("d") : QStringLiteral("-");
+    const mode_t m = r.modus;
+    const auto klasse = [&](mode_t lesen, mode_t schreiben, mode_t ausfuehren, mode_t besonders, QChar mitX,
+                            QChar ohneX) {
+        zeichen += (m & lesen) ? QLatin1Char('r') : QLatin1Char('-');
+        zeichen += (m & schreiben) ? QLatin1Char('w') : QLatin1Char('-');
+        if (m & besonders)
+            zeichen += (m & ausfuehren) ? mitX : ohneX;
+        else
+            zeichen += (m & ausfuehren) ? QLatin1Char('x') : QLatin1Char('-');
+    };
+    klasse(S_IRUSR, S_IWUSR, S_IXUSR, S_ISUID, QLatin1Char('s'), QLatin1Char('S'));
+    klasse(S_IRGRP, S_IWGRP, S_IXGRP, S_ISGID, QLatin1Char('s'), QLatin1Char('S'));
+    klasse(S_IROTH, S_IWOTH, S_IXOTH, S_ISVTX, QLatin1Char('t'), QLatin1Char('T'));
+    if (!r.acl.isEmpty())
+        zeichen += QLatin1Char('+');
+    return zeichen;
+}
 
 // A folder counts as found when it holds a file that is neither hidden nor a folder.
 bool haeltGewoehnlicheDatei(const QString& ordner)
@@ -126,12 +164,55 @@ QString DatenPfadeSetzen()
 
 bool DatenBeschreibbar()
 {
-    // A folder or file that is missing is no refusal: the save says what is wrong.
-    const auto darf = [](const QString& pfad) {
-        return ::access(QFile::encodeName(pfad).constData(), W_OK) == 0
-               || (errno != EACCES && errno != EROFS && errno != EPERM);
-    };
-    return darf(DatenOrdner()) && darf(platform::vorhandeneDatei(TerminDatei()));
+    return DatenSchreibschutz().isEmpty();
+}
+
+QString DatenSchreibschutz()
+{
+    return SchreibschutzText(DatenOrdner(), platform::vorhandeneDatei(TerminDatei()));
+}
+
+QString SchreibschutzText(const QString& ordner, const QString& datei)
+{
+    QStringList saetze;
+    for (const bool istOrdner : {true, false}) {
+        const QString pfad = istOrdner ? ordner : datei;
+        if (::access(QFile::encodeName(pfad).constData(), W_OK) == 0)
+            continue;
+        // A folder or file that is missing is no refusal: the save says what is wrong.
+        const int fehler = errno;
+        if (fehler != EACCES && fehler != EROFS && fehler != EPERM)
+            continue;
+        QString name = (istOrdner ? QStringLiteral("Daten-Ordner »") : QStringLiteral("Termindatei »")) + pfad
+                       + QStringLiteral("«");
+        if (const QFileInfo info(pfad); info.isSymLink())
+            name += QStringLiteral(" (eine Verknüpfung auf »") + info.symLinkTarget() + QStringLiteral("«)");
+        const QString der = istOrdner ? QStringLiteral("Der ") : QStringLiteral("Die ");
+        if (fehler == EROFS) {
+            saetze << der + name + QStringLiteral(" liegt auf einem Datenträger, der nur gelesen werden kann.");
+            break;  // the file in it too
+        } else if (fehler == EPERM) {
+            saetze << der + name + QStringLiteral(" ist gegen jede Änderung gesperrt (unveränderlich).");
+        } else {
+            const platform::Deskriptor offen(::open(QFile::encodeName(pfad).constData(), O_PATH | O_CLOEXEC));
+            const std::optional<platform::Dateirechte> r = platform::rechteLesen(offen.fd());
+            QString satz = QStringLiteral("Sie (»") + platform::benutzerName(::geteuid())
+                           + (istOrdner ? QStringLiteral("«) dürfen im ") + name
+                                              + QStringLiteral(" keine Dateien anlegen oder ersetzen")
+                                        : QStringLiteral("«) dürfen die ") + name + QStringLiteral(" nicht schreiben"));
+            if (r) {
+                const QString besitzer = platform::benutzerName(r->besitzer);
+                satz += (istOrdner ? QStringLiteral(": er gehört »") : QStringLiteral(": sie gehört »")) + besitzer
+                        + QStringLiteral("« und der Gruppe »") + gruppenName(r->gruppe) + QStringLiteral("«, Rechte ")
+                        + rechteZeichen(*r, istOrdner) + QStringLiteral(". Das Schreibrecht geben kann Ihnen »")
+                        + besitzer + QStringLiteral("« oder der Verwalter des Rechners.");
+            } else {
+                satz += QLatin1Char('.');
+            }
+            saetze << satz;
+        }
+    }
+    return saetze.join(QLatin1Char(' '));
 }
 
 QString DateiImSuchpfad(const QString& name)

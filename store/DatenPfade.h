@@ -18,6 +18,12 @@ inline const QString KeinDatenOrdnerTitel = QStringLiteral("Kein Daten-Ordner ge
 // that may not is a read-only run for everything it would write there: it neither
 // archives nor saves, and asks nothing about it.
 bool DatenBeschreibbar();
+// Why this user may not write them, for the user: the folder or file, what keeps it from
+// being written (the right he lacks, with its owner, group and rights, or a disk that is
+// only read); "" where he may.
+QString DatenSchreibschutz();
+// The same for the folder and the file given.
+QString SchreibschutzText(const QString& ordner, const QString& datei);
 
 // Lormask.ini in the program folder, which names the data folder before Revuviv.ini.
 QString LormaskDatei();

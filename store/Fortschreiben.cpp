@@ -180,6 +180,10 @@ FortschreibErgebnis ZyklenFortschreiben(QStringList& termine, const Fortschreibu
     const auto abgelaufeneEntfernen = [&] {
         if (abgelaufen.empty())
             return;
+        if (art.abgelaufeneBehalten) {
+            abgelaufen.clear();
+            return;
+        }
         if (art.archivieren && !art.nurLesen && !archivZeilen.isEmpty() && !archivieren(art.archivDatei, archivZeilen)) {
             abgelaufen.clear();
             return;
@@ -216,7 +220,7 @@ FortschreibErgebnis ZyklenFortschreiben(QStringList& termine, const Fortschreibu
             const Intervall zyklus = intervallLesen(spalte(satz, 27, 4));
             if (zyklus.einheit == 0) {
                 abgelaufen.push_back(i);
-                if (art.archivieren)
+                if (art.archivieren && !art.abgelaufeneBehalten)
                     archivZeilen.append(ArchivZeile(satz));
                 continue;
             }

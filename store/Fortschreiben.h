@@ -25,6 +25,9 @@ struct Fortschreibung {
     bool fehlerUebergehen = false;
     // Read-only run: expired one-time records are dropped without an archive line.
     bool nurLesen = false;
+    // The list is not the file's (its load could not read the file): expired one-time
+    // records stay in it, and nothing is written to the archive.
+    bool abgelaufeneBehalten = false;
     QDate heute;
     QString archivDatei;
 

@@ -85,10 +85,10 @@ TerminDateiStand TerminDateiStandLesen(const QString& pfad, const TerminDateiSta
 
 bool TerminDateiFremdGeaendert(const TerminDateiStand& bekannt, const TerminDateiStand& jetzt)
 {
-    if (!jetzt.vorhanden)
-        return false;
-    if (!bekannt.vorhanden)
-        return true;
+    // A file moved aside or deleted since is no longer the known one: a save would put a
+    // new file in its place. One that was missing then and is missing now is unchanged.
+    if (!jetzt.vorhanden || !bekannt.vorhanden)
+        return jetzt.vorhanden != bekannt.vorhanden;
     if (gleicheIdentitaet(bekannt, jetzt))
         return false;
     if (bekannt.gelesen && jetzt.gelesen)

@@ -61,10 +61,11 @@ struct TerminDateiStand {
 // The stand of the file on disk now; it never fails. The content is looked at only
 // where the file is not the one behind `bekannt` by its identity.
 TerminDateiStand TerminDateiStandLesen(const QString& pfad, const TerminDateiStand* bekannt = nullptr);
-// True when the file behind `jetzt` is not the one behind `bekannt`: it appeared, or
-// its content is another. A file of the same identity (inode, size and times) is the
-// same; one with the same content counts as the same whatever its time, as after a
-// move of the data folder; a file that was deleted replaces nothing.
+// True when the file behind `jetzt` is not the one behind `bekannt`: it appeared, it is
+// gone (moved aside or deleted), or its content is another. A file of the same identity
+// (inode, size and times) is the same; one with the same content counts as the same
+// whatever its time, as after a move of the data folder; a file missing at both is no
+// change.
 bool TerminDateiFremdGeaendert(const TerminDateiStand& bekannt, const TerminDateiStand& jetzt);
 
 // Replaces the file with the header and the records, atomically and under the

@@ -12,10 +12,14 @@
 #include "store/TerminDatei.h"
 #include "store/TerminSortierung.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
 #include <utility>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace store {
 
@@ -24,6 +28,15 @@ namespace {
 const QString kLadeFehler = QStringLiteral("Es ist ein Fehler beim Laden der Termine aufgetreten.");
 const QString kSpeicherFehler = QStringLiteral("Es ist ein Fehler beim Speichern der Termine aufgetreten.");
 const QString kBereit = QStringLiteral("Bereit");
+
+// Missing is nothing at the name, or a link that leads nowhere: a new start. An entry that
+// cannot even be looked at (behind a folder this user may not enter) is there, and its
+// read says why it fails.
+bool dateiFehlt(const QString& pfad)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(pfad).constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
 
 }  // namespace
 
@@ -226,6 +239,7 @@ void TerminListe::ZyklenFortschreiben()
 {
     Fortschreibung art = Fortschreibung::Hauptprogramm();
     art.sortierung = Fortschreibung::Sortierung::Keine;  // the date sort below keeps the current record
+    art.abgelaufeneBehalten = m_dateiUngelesen;
     const bool imSchritt = m_anzeigeAufgebaut && m_anzeige.size() == m_termine.size();
     beginResetModel();
     FortschreibErgebnis ergebnis;
@@ -314,6 +328,7 @@ LeseErgebnis TerminListe::TermineLesen()
     library::Fehlerfalle falle(kLadeFehler);
     status(QStringLiteral("Termine laden..."));
     m_altSichern = false;
+    m_dateiUngelesen = false;
     m_ungueltig.clear();
     LeseErgebnis ergebnis;
 
@@ -327,8 +342,8 @@ LeseErgebnis TerminListe::TermineLesen()
     // copy could be made, no save replaces it. A save leaves only a plain file there; a
     // link in its place is no backup and is never followed.
     QString quelle = pfad;
-    const QFileInfo sicherung(QFileInfo::exists(platform::vorhandeneDatei(pfad)) ? QString()
-                                                                                 : library::SicherungsDatei(pfad));
+    const QFileInfo sicherung(dateiFehlt(platform::vorhandeneDatei(pfad)) ? library::SicherungsDatei(pfad)
+                                                                          : QString());
     if (sicherung.isFile() && !sicherung.isSymLink()) {
         m_sicherungBewahren = true;
         QString kopie;
@@ -342,7 +357,7 @@ LeseErgebnis TerminListe::TermineLesen()
         }
     }
     TerminDateiInhalt inhalt;
-    if (QFileInfo::exists(platform::vorhandeneDatei(quelle))) {
+    if (!dateiFehlt(platform::vorhandeneDatei(quelle))) {
         bool gelesen = false;
         ergebnis.weiter = falle.schritt([&] {
             inhalt = TerminDateiLesen(quelle);
@@ -351,6 +366,7 @@ LeseErgebnis TerminListe::TermineLesen()
         // Records that were not read must not be lost by the next save, nor replaced
         // without a question: a file with content counts as one this window does not know.
         m_altSichern = !gelesen;
+        m_dateiUngelesen = !gelesen;
         if (!gelesen && m_stand.groesse > 0 && QFileInfo(quelle).isFile()) {
             m_stand.knoten = 0;
             m_stand.gelesen = false;
@@ -361,7 +377,7 @@ LeseErgebnis TerminListe::TermineLesen()
             return ergebnis;
         if (gelesen && TerminDateiFremd(inhalt)) {
             // The file is left as it is; the read-only run keeps every save from it.
-            library::NurLesenSetzen(true);
+            library::NurLesenSetzen(true, FremdeDateiText(platform::vorhandeneDatei(quelle)));
             ergebnis.fremd = true;
             library::Fehlerfalle::still([&] { ergebnis.kopie = TerminDateiBeiseitelegen(quelle); });
             inhalt = {};
@@ -431,7 +447,7 @@ TerminListe::Fremde TerminListe::fremdeFassung(const TerminDateiStand& jetzt, Sp
 SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
 {
     if (library::NurLesen())
-        return {.gespeichert = true};
+        return {.gespeichert = true, .nurLesen = true};
     library::Fehlerfalle falle(kSpeicherFehler);
     const QString pfad = TerminDatei();
     // The file that this save may replace: the known one, or the other one the user

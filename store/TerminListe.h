@@ -45,6 +45,8 @@ enum class SpeicherAnlass { Befehl, Schliessen };
 struct SpeicherErgebnis {
     // Saved, or nothing to save: the window may go on as after a save.
     bool gespeichert = false;
+    // Nothing was written because the run is read-only (see library::NurLesenGrund).
+    bool nurLesen = false;
     // At closing, the other version was left as it is and nothing was written.
     bool fremdeBehalten = false;
     // The file could not be written and stayed as it was, and the user went on past
@@ -118,7 +120,8 @@ public:
     // AenderungOffen is set only when the record changed.
     void TerminUebernehmen(const TerminFelder& felder);
 
-    // Rolls the list forward, sorts it by date and checks it.
+    // Rolls the list forward, sorts it by date and checks it. After a load that could
+    // not read the file, expired one-time records stay and the archive is not written.
     void ZyklenFortschreiben();
     // The two orders of the list; both keep the current record current.
     void NachDatumOrdnen();
@@ -134,8 +137,8 @@ public:
     // was, and so does a save that would replace a file another program or station
     // wrote since this list loaded or saved it, unless the hook says to replace it.
     // After that answer the file is checked again just before it is replaced, and
-    // asked about again when it has changed once more. A read-only run writes nothing
-    // and counts as saved.
+    // asked about again when it has changed once more; a file moved aside or deleted
+    // since is asked about as well. A read-only run writes nothing and counts as saved.
     SpeicherErgebnis TermineSpeichern(SpeicherAnlass anlass = SpeicherAnlass::Befehl);
 
     // Changes of single records that keep the display line in step.
@@ -186,6 +189,9 @@ private:
     // does not, and the user has not chosen about them, or no copy keeps them: the save
     // leaves it as it is.
     bool m_sicherungBewahren = false;
+    // The last load could not read the file: the list is not the file's, so its
+    // roll-forward keeps the expired records and writes nothing to the archive.
+    bool m_dateiUngelesen = false;
     // The file as this list loaded or last saved it, and whether it was a save.
     TerminDateiStand m_stand;
     bool m_standGespeichert = false;

@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -317,4 +318,55 @@ TEST_F(NetzReservierungTest, TwoStartsAtOnceCannotBothReserve)
     NetzReservierung(1, "");
     ASSERT_EQ(dialoge->gezeigt.size(), 1);
     EXPECT_EQ(dialoge->gezeigt[0].text, konflikt("0 Sekunden", "Bernd"));
+}
+
+// Every way a run becomes read-only keeps its reason, which a save that writes nothing
+// tells; the first one counts, and clearing the flag clears it.
+TEST_F(NetzReservierungTest, EachReadOnlyStartKeepsItsReason)
+{
+    struct Fall {
+        const char* name;
+        std::function<void()> anlegen;
+        QString grund;
+    } const faelle[] = {
+        {"the switch", [] { platform::setBefehlsArgumente(QStringList{"/n", "READONLY"}); },
+         "Das Programm wurde mit »readonly« schreibgeschützt gestartet."},
+        {"a write-protected file of the program folder",
+         [this] {
+             schreibeDatei(appDir() + "/Adressen.dat", {"x"});
+             QFile::setPermissions(appDir() + "/Adressen.dat", QFile::ReadOwner | QFile::ReadGroup);
+         },
+         "Die Datei »APP/Adressen.dat« im Programmordner ist schreibgeschützt; das schaltet das Speichern ab."},
+        {"the marker file", [this] { schreibeDatei(curDir() + "/readonly.txt", {}); },
+         "Die Datei »CUR/readonly.txt« schaltet das Speichern ab."},
+        {"another user's reservation",
+         [this] {
+             platform::profilSchreiben(lormask(), "UserJetzt_", "User", "Anna");
+             platform::profilSchreiben(lormask(), "UserJetzt_", "Seit", "14.12.2026 09:00:00");
+             benutzer("Bernd");
+             dialoge->knopf(platform::vbOK);
+         },
+         "Dorvex wird von Anna genutzt; das Programm wurde deshalb schreibgeschützt geöffnet."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        platform::setBefehlsArgumente(QStringList{});
+        QFile::remove(appDir() + "/Adressen.dat");
+        QFile::remove(curDir() + "/readonly.txt");
+        QFile::remove(lormask());
+        NurLesenPruefen();
+        ASSERT_FALSE(NurLesen());
+        EXPECT_EQ(NurLesenGrund(), "");
+        f.anlegen();
+        NurLesenPruefen();
+        NetzReservierung(1, "");
+        EXPECT_TRUE(NurLesen());
+        EXPECT_EQ(NurLesenGrund(), QString(f.grund).replace("APP", appDir()).replace("CUR", curDir()));
+        // A later reason does not replace the first.
+        NurLesenSetzen(true, "später");
+        EXPECT_EQ(NurLesenGrund(), QString(f.grund).replace("APP", appDir()).replace("CUR", curDir()));
+        NetzReservierung(0, "");
+        NurLesenSetzen(false);
+        EXPECT_EQ(NurLesenGrund(), "");
+    }
 }

@@ -159,9 +159,10 @@ TEST_F(MainMenueTest, ReadOnlyGreysTheButtonsThatChange)
 {
     auto& w = starten({"readonly"});
     EXPECT_EQ(w.befSymbol[0]->toolTip(), "Beendet das Programm");
-    for (const int i : {2, 38, 39, 41, 44})
+    for (const int i : {38, 39, 41, 44})
         EXPECT_FALSE(w.befSymbol[size_t(i)]->isEnabled()) << i;
-    for (const int i : {61, 63, 64, 27})
+    // The save says why it writes nothing.
+    for (const int i : {2, 61, 63, 64, 27})
         EXPECT_TRUE(w.befSymbol[size_t(i)]->isEnabled()) << i;
     EXPECT_FALSE(w.bezZoomMeldung->isEnabled());
     // The keys of the hidden menu's submenus are gone too.

@@ -121,7 +121,8 @@ TEST_F(MainStartTest, ReadOnlyStartRestrictsTheWindowAndEndsWithoutWriting)
     EXPECT_EQ(w.windowTitle(), "Kalvomir - Termineingabe - nur Leserechte");
     EXPECT_FALSE(w.PulTermin->menuAction()->isVisible());
     EXPECT_FALSE(w.PulEingeben->isEnabled());
-    EXPECT_FALSE(w.PulSpeichern->isEnabled());
+    // The save stays, to say why it writes nothing.
+    EXPECT_TRUE(w.PulSpeichern->isEnabled());
     EXPECT_FALSE(w.PulBeendenUndSpeichern->isEnabled());
     EXPECT_TRUE(w.PulBeenden->isEnabled());
     EXPECT_TRUE(w.STMeldung->isReadOnly());
@@ -156,7 +157,6 @@ TEST_F(MainStartTest, ForeignFileMakesTheRunReadOnlyAndStaysAsItIs)
     f.close();
     auto& w = starten();
     EXPECT_EQ(w.windowTitle(), "Kalvomir - Termineingabe - nur Leserechte");
-    EXPECT_FALSE(w.PulSpeichern->isEnabled());
     EXPECT_EQ(w.ListeTermine(), QStringList{store::BeispielSatz});
     ASSERT_EQ(dialoge->gezeigt.size(), 1);
     EXPECT_TRUE(dialoge->gezeigt[0].text.contains("ist keine Termindatei"));

@@ -4,15 +4,20 @@
 #include "platform/DateiSchreiben.h"
 #include "platform/FremdeEintraege.h"
 #include "platform/FileLock.h"
-#include "platform/Runtime.h"
 #include "platform/Profile.h"
+#include "platform/Runtime.h"
 #include "store/TerminDatei.h"
+#include "tests/support/KleinerDatentraeger.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QToolButton>
+
+#include <iostream>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -384,7 +389,7 @@ TEST_F(MainTermineTest, SaveAsksBeforeItReplacesAnotherStationsVersion)
         "Die Termindatei »" + datei()
         + "« wurde seit dem Laden von einem anderen Programm oder an einer anderen Station geändert (zuletzt am "
         + zeit.toString("dd.MM.yyyy") + " um " + zeit.toString("HH:mm")
-        + " Uhr).\r\n\r\nWenn Sie jetzt speichern, ersetzen die Termine dieses Fensters die andere Fassung; was "
+        + " Uhr).\r\n\r\nMit »Ja« ersetzen die Termine dieses Fensters die andere Fassung; was "
           "dort geändert wurde, fehlt dann in der Termindatei. Die andere Fassung bleibt in »"
         + dataDir() + "/Dorvex.BAK« erhalten.\r\n\r\nMit »Nein« wird nichts gespeichert; Ihre Änderungen bleiben "
                       "in diesem Fenster.\r\n\r\nSollen die Termine trotzdem gespeichert werden?";
@@ -436,13 +441,17 @@ TEST_F(MainTermineTest, ASaveAfterALoadThatCouldNotReadTheFileSaysSo)
     EXPECT_FALSE(w.PulSpeichern_Click());
     ASSERT_EQ(dialoge->gezeigt.size(), 1);
     const QString frage = dialoge->gezeigt[0].text;
-    EXPECT_TRUE(frage.startsWith("Die Termindatei »" + datei()
-                                 + "« konnte beim Laden nicht gelesen werden; ihre Termine fehlen in diesem "
-                                   "Fenster.\r\n\r\nWenn Sie jetzt speichern, ersetzen die Termine dieses Fensters "
+    EXPECT_TRUE(frage.startsWith("Die Termindatei »" + datei() + "« (eine Verknüpfung auf »" + anderswo
+                                 + "«) konnte beim Laden nicht gelesen werden; ihre Termine fehlen in diesem "
+                                   "Fenster.\r\n\r\nMit »Ja« ersetzen die Termine dieses Fensters "
                                    "die Datei; ihre Termine fehlen dann darin."))
         << frage.toStdString();
     EXPECT_TRUE(QFileInfo(datei()).isSymLink());
     EXPECT_EQ(leseDatei(anderswo), (QStringList{kKopf, satz("05.01.2027", "dort")}));
+    // The window works on with the sample record, which went to no archive.
+    EXPECT_EQ(w.ListeTermine(), QStringList{store::BeispielSatz});
+    EXPECT_EQ(w.STMeldung->toPlainText(), "Silvester");
+    EXPECT_FALSE(QFileInfo::exists(archiv()));
 }
 
 // Another user put a folder at the archive's name, which no write may replace: an expired
@@ -616,5 +625,186 @@ TEST_F(MainTermineTest, TheOutputStartsOnlyAfterASuccessfulSave)
         EXPECT_EQ(starts.size(), f.startet ? 1 : 0);
         EXPECT_EQ(leseBytes(datei()) == dateiBytes({satz("05.01.2027", "ab")}), f.startet);
         schliessen();
+    }
+}
+
+// The window is open with a typed record when the file's owner puts the file away (a
+// year's file, straight in the group folder or behind his link) or puts another file in
+// its place. Ctrl+S asks first, and the question says what happened, what "Ja" writes and
+// what "Nein" keeps. "Nein" writes nothing; "Ja" writes the window's records in the file's
+// place, which in the group folder takes the folder's group.
+TEST_F(MainTermineTest, AFileMovedAsideOrReplacedSinceTheLoadIsAskedAboutAtCtrlS)
+{
+    const QString a = satz("05.01.2027", "a"), anderer = satz("06.01.2027", "anderer");
+    const QString ziel = dataDir() + "/2026/Dorvex.DzD";
+    const QString beiseite = dataDir() + "/2026/Dorvex.alt";
+    const gid_t gruppe = 47990;
+    const QString verschwunden =
+        " gibt es seit dem Laden nicht mehr: sie wurde verschoben, umbenannt oder gelöscht.\r\n\r\nMit »Ja« wird an "
+        "ihrer Stelle eine neue Termindatei mit den Terminen dieses Fensters geschrieben. Die bisherige Datei bleibt, "
+        "wo sie jetzt liegt, unverändert; was dort hinzukommt, fehlt in der neuen Datei.\r\n\r\nMit »Nein« wird "
+        "nichts gespeichert und an ihrer Stelle keine Datei angelegt; Ihre Änderungen bleiben in diesem "
+        "Fenster.\r\n\r\nSoll eine neue Termindatei geschrieben werden?";
+    struct Fall {
+        const char* name;
+        bool verknuepft;
+        bool ersetzt;  // another file lies in the file's place
+    } const faelle[] = {
+        {"moved aside", false, false},
+        {"moved aside behind the link", true, false},
+        {"another file in its place", false, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QDir(dataDir()).removeRecursively();
+        QDir().mkpath(dataDir() + "/2026");
+        const bool alsRoot = ::geteuid() == 0;
+        if (alsRoot) {
+            for (const QString& ordner : {dataDir(), dataDir() + "/2026"}) {
+                ASSERT_EQ(::chown(QFile::encodeName(ordner).constData(), 0, gruppe), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(ordner).constData(), 02770), 0);
+            }
+        }
+        if (f.verknuepft) {
+            schreibeDatei(ziel, {kKopf, a});
+            ASSERT_TRUE(QFile::link(ziel, datei()));
+        } else {
+            termineSchreiben({a});
+        }
+        const QString echt = f.verknuepft ? ziel : datei();
+        const QByteArray geladen = leseBytes(echt);
+        auto& w = starten();
+        w.STMeldung->setFocus();
+        w.STMeldung->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w.STMeldung, "b");
+        ASSERT_TRUE(QFile::rename(echt, beiseite));
+        if (f.ersetzt)
+            termineSchreiben({a, anderer});
+        const QByteArray danach = leseBytes(datei());
+
+        dialoge->leeren();
+        dialoge->knopf(platform::vbNo);
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(dialoge->gezeigt.size(), 1);
+        const QString name = "Die Termindatei »" + datei() + "«"
+                             + (f.verknuepft ? " (eine Verknüpfung auf »" + ziel + "«)" : QString());
+        if (f.ersetzt) {
+            const QDateTime zeit = QFileInfo(datei()).lastModified();
+            EXPECT_EQ(dialoge->gezeigt[0].text,
+                      name + " ist seit dem Laden eine andere Datei: ein anderes Programm oder eine andere Station "
+                             "hat sie neu gespeichert, oder sie wurde durch eine andere Datei ersetzt (zuletzt am "
+                          + zeit.toString("dd.MM.yyyy") + " um " + zeit.toString("HH:mm")
+                          + " Uhr).\r\n\r\nMit »Ja« ersetzen die Termine dieses Fensters die andere Fassung; was "
+                            "dort geändert wurde, fehlt dann in der Termindatei. Die andere Fassung bleibt in »"
+                          + dataDir() + "/Dorvex.BAK« erhalten.\r\n\r\nMit »Nein« wird nichts gespeichert; Ihre "
+                                        "Änderungen bleiben in diesem Fenster.\r\n\r\nSollen die Termine trotzdem "
+                                        "gespeichert werden?");
+        } else {
+            EXPECT_EQ(dialoge->gezeigt[0].text, name + verschwunden);
+        }
+        EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine speichern");
+        EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2);
+        EXPECT_EQ(QFileInfo::exists(echt), f.ersetzt);
+        EXPECT_EQ(leseBytes(datei()), danach);
+        EXPECT_EQ(leseBytes(beiseite), geladen);
+        EXPECT_TRUE(w.Liste->AenderungOffen());
+
+        dialoge->knopf(platform::vbYes);
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(dialoge->gezeigt.size(), 2) << dialoge->meldungen().join('|').toStdString();
+        EXPECT_EQ(leseBytes(echt), dateiBytes({satz("05.01.2027", "ab")}));
+        EXPECT_EQ(QFileInfo(datei()).isSymLink(), f.verknuepft);
+        if (alsRoot) {
+            EXPECT_EQ(QFileInfo(echt).groupId(), gruppe);
+        }
+        EXPECT_EQ(leseBytes(beiseite), geladen);
+        EXPECT_EQ(w.panel("Unsaved"), "");
+        // The new file is the window's own: closing asks nothing.
+        EXPECT_PROGRAMM_ENDE(w.PulBeendenUndSpeichern_Click());
+        EXPECT_EQ(dialoge->gezeigt.size(), 2);
+        schliessen();
+    }
+}
+
+// A run that came up "nur Leserechte" writes nothing, and each save says why: Ctrl+S, the
+// menu's save, the save button, and "Terminausgabe starten", which then starts the output
+// on the file as it is. The reason is the one that made the run read-only.
+TEST_F(MainTermineTest, AReadOnlyRunSaysWhyASaveWritesNothing)
+{
+    const QString a = satz("05.01.2027", "a");
+    std::optional<KleinerDatentraeger> platte;
+    struct Fall {
+        const char* name;
+        QStringList argumente;
+        std::function<bool()> anlegen;  // false: the case cannot be made here
+        QString grund;                  // with DATEN for the data folder
+    } const faelle[] = {
+        {"the switch", {"readonly"}, [] { return true; },
+         "Das Programm wurde mit »readonly« schreibgeschützt gestartet."},
+        {"the marker file", {}, [this] {
+             schreibeDatei(curDir() + "/READONLY.TXT", {});
+             return true;
+         },
+         "Die Datei »" + curDir() + "/READONLY.TXT« schaltet das Speichern ab."},
+        {"another user's reservation", {}, [this] {
+             platform::profilSchreiben(appDir() + "/Lormask.ini", "UserJetzt_", "User", "Anna");
+             platform::profilSchreiben(appDir() + "/Lormask.ini", "UserJetzt_", "Seit", "14.12.2026 09:00:00");
+             dialoge->knopf(platform::vbOK);
+             return true;
+         },
+         "Dorvex wird von Anna genutzt; das Programm wurde deshalb schreibgeschützt geöffnet."},
+        {"a file of another program", {}, [this] {
+             schreibeDatei(datei(), {"Einkaufsliste", "Milch", "Brot"});
+             return true;
+         },
+         "Die Datei »DATEN/Dorvex.DzD« ist keine Termindatei oder sie ist beschädigt: die meisten ihrer Zeilen sind "
+         "keine Termine. Sie wird weder umgewandelt noch überschrieben."},
+        {"a data folder on a disk that is only read", {}, [&] {
+             platte.emplace(dataDir());
+             if (!platte->eingehaengt())
+                 return false;
+             termineSchreiben({a});
+             return platte->schreibschuetzen();
+         },
+         "Der Daten-Ordner »DATEN« liegt auf einem Datenträger, der nur gelesen werden kann."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QFile::remove(curDir() + "/READONLY.TXT");
+        QFile::remove(appDir() + "/Lormask.ini");
+        termineSchreiben({a});
+        dialoge->leeren();
+        if (!f.anlegen()) {
+            platte.reset();
+            std::cout << "übergangen: " << f.name << "\n";
+            continue;
+        }
+        const QByteArray vorher = leseBytes(datei());
+        auto& w = starten(f.argumente);
+        ASSERT_TRUE(w.windowTitle().endsWith(" - nur Leserechte")) << w.windowTitle().toStdString();
+        const QString text = "Die Termine werden nicht gespeichert: Kalvomir arbeitet nur mit Leserechten.\r\n\r\n"
+                             + QString(f.grund).replace("DATEN", dataDir()) + "\r\n\r\nDie Termindatei »" + datei()
+                             + "« bleibt, wie sie ist.";
+        const std::function<void()> befehle[] = {
+            [&] { QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier); },
+            [&] { w.PulSpeichern->trigger(); },
+            [&] { w.befSymbol[2]->click(); },
+            [&] { w.PulGoDorvex_Click(); },
+        };
+        starts.clear();
+        for (const auto& befehl : befehle) {
+            dialoge->leeren();
+            befehl();
+            ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join('|').toStdString();
+            EXPECT_EQ(dialoge->gezeigt[0].text, text);
+            EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine speichern");
+            EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbExclamation | platform::vbOKOnly);
+        }
+        EXPECT_EQ(starts.size(), 1);
+        EXPECT_EQ(leseBytes(datei()), vorher);
+        EXPECT_FALSE(QFileInfo::exists(dataDir() + "/Dorvex.BAK"));
+        EXPECT_PROGRAMM_ENDE(w.Form_QueryUnload());
+        schliessen();
+        platte.reset();
     }
 }

@@ -248,24 +248,41 @@ TEST_F(TerminDateiTest, StandTellsAnotherVersionFromTheSameContent)
              QFile::remove(datei());
              QFile::rename(datei() + ".kopie", datei());
          }, false},
-        {"deleted", [&] { QFile::remove(datei()); }, false},
         {"one byte other, same size", [&] { bytesSchreiben(leseBytes(datei()).replace("a\r\n", "b\r\n")); }, true},
         {"a record more", [&] { bytesSchreiben(leseBytes(datei()) + "b\r\n"); }, true},
+        // A save would put a new file in the place of one that is gone.
+        {"deleted", [&] { QFile::remove(datei()); }, true},
+        {"moved aside", [&] { QFile::rename(datei(), dataDir() + "/Dorvex.2026"); }, true},
+        {"moved aside behind a link",
+         [&] {
+             QDir().mkpath(dataDir() + "/2026");
+             QFile::rename(datei(), dataDir() + "/2026/Dorvex.DzD");
+             QFile::link(dataDir() + "/2026/Dorvex.DzD", datei());
+             QFile::rename(dataDir() + "/2026/Dorvex.DzD", dataDir() + "/2026/Dorvex.alt");
+         },
+         true},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
+        QFile::remove(datei());
         TerminDateiSchreiben(datei(), {"a"});
         f.aendern();
         EXPECT_EQ(TerminDateiFremdGeaendert(geschrieben, TerminDateiStandLesen(datei())), f.fremd);
     }
-    // A file that was missing when the list was loaded and is there now is another's.
+    QFile::remove(datei());
+    // A file that was missing when the list was loaded and is still missing is no change;
+    // one that is there now is another's.
+    EXPECT_FALSE(TerminDateiFremdGeaendert(fehlt, TerminDateiStandLesen(datei())));
+    TerminDateiSchreiben(datei(), {"a"});
     EXPECT_TRUE(TerminDateiFremdGeaendert(fehlt, TerminDateiStandLesen(datei())));
 }
 
 // A save that may replace only the known file writes nothing at all, neither the copy
-// nor the backup, when another one lies there; a deleted file replaces nothing.
+// nor the backup, when another one lies there or the file is gone: no new file takes the
+// place of one that was moved aside or deleted.
 TEST_F(TerminDateiTest, ReplacingOnlyTheKnownFileLeavesAnotherOneUntouched)
 {
+    const QString beiseite = dataDir() + "/Dorvex.2026";
     struct Fall {
         const char* name;
         std::function<void()> aendern;
@@ -273,30 +290,40 @@ TEST_F(TerminDateiTest, ReplacingOnlyTheKnownFileLeavesAnotherOneUntouched)
     } const faelle[] = {
         {"unchanged", [] {}, true},
         {"another content", [&] { bytesSchreiben(leseBytes(datei()) + "fremd\r\n"); }, false},
-        {"deleted", [&] { QFile::remove(datei()); }, true},
+        {"deleted", [&] { QFile::remove(datei()); }, false},
+        {"moved aside", [&] { QFile::rename(datei(), beiseite); }, false},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        QFile::remove(dataDir() + "/Dorvex.BAK");
-        QFile::remove(datei() + ".alt");
+        for (const QString& alt : {dataDir() + "/Dorvex.BAK", datei() + ".alt", beiseite})
+            QFile::remove(alt);
         const TerminDateiStand bekannt = TerminDateiSchreiben(datei(), {"geladen"});
         QFile::remove(dataDir() + "/Dorvex.BAK");
+        const QByteArray geladen = leseBytes(datei());
         f.aendern();
-        const bool gabEs = QFile::exists(datei());
         const QByteArray vorher = leseBytes(datei());
+        const QStringList eintraege = QDir(dataDir()).entryList(QDir::Files | QDir::Hidden);
 
         const TerminDateiErsetzt e = TerminDateiErsetzen(datei(), {"neu"}, bekannt, datei() + ".alt");
         EXPECT_EQ(e.ersetzt, f.ersetzt);
         if (f.ersetzt) {
             EXPECT_EQ(e.stand.pruefsumme, TerminDateiStandLesen(datei()).pruefsumme);
-            EXPECT_EQ(QFile::exists(dataDir() + "/Dorvex.BAK"), gabEs);
+            EXPECT_TRUE(QFile::exists(dataDir() + "/Dorvex.BAK"));
             continue;
         }
+        EXPECT_EQ(QFile::exists(datei()), !vorher.isEmpty());
         EXPECT_EQ(leseBytes(datei()), vorher);
+        EXPECT_EQ(e.stand.vorhanden, !vorher.isEmpty());
         EXPECT_EQ(e.stand.pruefsumme, TerminDateiStandLesen(datei()).pruefsumme);
-        EXPECT_FALSE(QFile::exists(dataDir() + "/Dorvex.BAK"));
-        EXPECT_FALSE(QFile::exists(datei() + ".alt"));
-        const QString sperre = QFileInfo(platform::DateiSperre::sperrDatei(datei())).fileName();
-        EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden), (QStringList{sperre, "Dorvex.DzD"}));
+        EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden), eintraege);
+        if (QFile::exists(beiseite)) {
+            EXPECT_EQ(leseBytes(beiseite), geladen);
+        }
     }
+
+    // Missing at the load and still missing, as in a fresh folder: the first save makes it.
+    QFile::remove(datei());
+    const TerminDateiErsetzt e = TerminDateiErsetzen(datei(), {"neu"}, TerminDateiStandLesen(datei()));
+    EXPECT_TRUE(e.ersetzt);
+    EXPECT_EQ(leseDatei(datei()), (QStringList{"..Kalvomir 99.090388", "neu"}));
 }

@@ -20,6 +20,8 @@
 #include <optional>
 
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace store;
 
@@ -839,4 +841,213 @@ TEST_F(TerminListeTest, SaveOnAFullDiskKeepsFileBackupAndUnsavedState)
     ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
     EXPECT_EQ(leseBytes(sicherung()), dateiVorher);
     EXPECT_FALSE(liste->AenderungOffen());
+}
+
+// Between the load and the save the file was moved aside (as a year's file is put away),
+// deleted, or another file was put in its place: the save asks before it writes a new file
+// there, and "no" writes nothing. A file of the same content put back (a move of the data
+// folder) is the same one.
+TEST_F(TerminListeTest, AFileMovedAsideOrReplacedSinceTheLoadIsAskedAboutFirst)
+{
+    const QString geladen = satz("20270105", "geladen"), meins = satz("20270106", "meins"),
+                  anderer = satz("20270107", "eine andere Datei");
+    const QString ziel = dataDir() + "/2026/Dorvex.DzD";
+    const QString beiseite = dataDir() + "/2026/Dorvex.alt";
+    struct Fall {
+        const char* name;
+        bool verknuepft;  // the data file is a link to `ziel`
+        std::function<void()> aendern;
+        bool fragt;
+        bool bleibtFrei;  // after "no" nothing lies at the file's place
+    } const faelle[] = {
+        {"moved aside", false, [&] { QFile::rename(datei(), beiseite); }, true, true},
+        {"deleted", false, [&] { QFile::remove(datei()); }, true, true},
+        {"moved aside behind the link", true, [&] { QFile::rename(ziel, beiseite); }, true, true},
+        {"another file in its place", false,
+         [&] {
+             QFile::rename(datei(), beiseite);
+             termineSchreiben({anderer});
+         },
+         true, false},
+        {"the same content put back", false,
+         [&] {
+             QFile::copy(datei(), beiseite);
+             QFile::remove(datei());
+             QFile::copy(beiseite, datei());
+         },
+         false, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QDir(dataDir()).removeRecursively();
+        QDir().mkpath(dataDir() + "/2026");
+        if (f.verknuepft) {
+            schreibeDatei(ziel, {kKopf, geladen});
+            ASSERT_TRUE(QFile::link(ziel, datei()));
+        } else {
+            termineSchreiben({geladen});
+        }
+        const QByteArray geladenBytes = leseBytes(datei());
+        neueListe();
+        QList<TerminDateiStand> gefragt;
+        bool antwort = false;
+        liste->haken.fremdeFassungErsetzen = [&](const TerminDateiStand& bekannt, const TerminDateiStand& jetzt,
+                                                 bool) {
+            EXPECT_TRUE(bekannt.vorhanden);
+            gefragt.append(jetzt);
+            return antwort;
+        };
+        laden();
+        liste->satzAnfuegen(meins);
+        liste->m_aenderungOffen = true;
+        f.aendern();
+        const QByteArray vorher = leseBytes(datei());
+
+        const SpeicherErgebnis nein = liste->TermineSpeichern();
+        ASSERT_EQ(gefragt.size(), f.fragt ? 1 : 0);
+        if (!f.fragt) {
+            EXPECT_TRUE(nein.gespeichert);
+            EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, geladen, meins}));
+            continue;
+        }
+        EXPECT_EQ(gefragt[0].vorhanden, !f.bleibtFrei);
+        EXPECT_FALSE(nein.gespeichert);
+        EXPECT_EQ(nein.schreibFehler, 0);
+        EXPECT_TRUE(liste->AenderungOffen());
+        EXPECT_EQ(QFileInfo::exists(datei()), !f.bleibtFrei);
+        EXPECT_EQ(leseBytes(datei()), vorher);
+        EXPECT_FALSE(QFileInfo::exists(ziel) && f.verknuepft);
+        if (QFile::exists(beiseite)) {
+            EXPECT_EQ(leseBytes(beiseite), geladenBytes);
+        }
+
+        // "Yes" writes the window's appointments in its place; what was moved aside stays.
+        antwort = true;
+        EXPECT_TRUE(liste->TermineSpeichern().gespeichert);
+        EXPECT_EQ(gefragt.size(), 2);
+        EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, geladen, meins}));
+        EXPECT_EQ(QFileInfo(datei()).isSymLink(), f.verknuepft);
+        if (QFile::exists(beiseite)) {
+            EXPECT_EQ(leseBytes(beiseite), geladenBytes);
+        }
+        EXPECT_FALSE(liste->AenderungOffen());
+        // The new file is the window's own: the next save asks nothing.
+        EXPECT_TRUE(liste->TermineSpeichern().gespeichert);
+        EXPECT_EQ(gefragt.size(), 2);
+    }
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join('|').toStdString();
+
+    // After "yes" the place is checked again just before the write: a file that another
+    // station made there while the question was open is asked about once more.
+    QDir(dataDir()).removeRecursively();
+    termineSchreiben({geladen});
+    neueListe();
+    laden();
+    liste->satzAnfuegen(meins);
+    liste->m_aenderungOffen = true;
+    QFile::remove(datei());
+    QList<bool> vorhanden;
+    liste->haken.fremdeFassungErsetzen = [&](const TerminDateiStand&, const TerminDateiStand& jetzt, bool) {
+        vorhanden.append(jetzt.vorhanden);
+        if (vorhanden.size() == 1)
+            termineSchreiben({anderer});
+        return vorhanden.size() == 1;
+    };
+    EXPECT_FALSE(liste->TermineSpeichern().gespeichert);
+    EXPECT_EQ(vorhanden, (QList<bool>{false, true}));
+    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, anderer}));
+}
+
+// A load that could not read the file leaves the list without the file's appointments: its
+// roll-forward writes nothing to the shared archive (not even the sample record), in the
+// load and in the saves of that run, and it drops no record the save could then lose.
+TEST_F(TerminListeTest, ALoadThatCouldNotReadTheFileArchivesNothing)
+{
+    const QString abgelaufen = satz("20261201", "abgelaufen"), kommt = satz("20270105", "kommt");
+    const QString anderswo = root() + "/anderswo/Dorvex.DzD";
+    std::optional<QFile> gehalten;
+    struct Fall {
+        const char* name;
+        std::function<bool()> anlegen;  // false: the case cannot be made here
+        std::function<void()> freigeben;
+        bool speichern;  // the saves of the run are tried too
+    } const faelle[] = {
+        {"held by another station's rewrite for the whole wait",
+         [&] {
+             termineSchreiben({abgelaufen, kommt});
+             gehalten.emplace(datei());
+             if (!gehalten->open(QIODevice::ReadWrite) || ::flock(gehalten->handle(), LOCK_EX) != 0)
+                 return false;
+             platform::DateiSperre::setWartezeit(0);
+             return true;
+         },
+         [&] {
+             gehalten.reset();
+             platform::DateiSperre::setWartezeit(-1);
+         },
+         true},
+        {"damaged: not even a header", [&] { return QFile(datei()).open(QIODevice::WriteOnly); }, [] {}, true},
+        {"a pipe in its place", [&] { return ::mkfifo(QFile::encodeName(datei()).constData(), 0666) == 0; }, [] {},
+         false},
+        {"a link of another user",
+         [&] {
+             schreibeDatei(anderswo, {kKopf, abgelaufen, kommt});
+             return QFile::link(anderswo, datei())
+                    && ::lchown(QFile::encodeName(datei()).constData(), 47990, 47990) == 0;
+         },
+         [] {}, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QDir(dataDir()).removeRecursively();
+        QDir().mkpath(dataDir());
+        const bool angelegt = f.anlegen();
+        if (!angelegt) {
+            f.freigeben();
+            // Only root may give a link to another user.
+            EXPECT_NE(::geteuid(), 0u);
+            continue;
+        }
+        const QFileInfo vorher(datei());
+        const QByteArray bytesVorher = vorher.isFile() ? leseBytes(datei()) : QByteArray();
+        dialoge->leeren();
+        dialoge->knopf(platform::vbNo);
+        neueListe();
+        ASSERT_TRUE(laden().weiter);
+        f.freigeben();
+        EXPECT_EQ(gezeigtMit(kLadeFehler), 1);
+        // The window works with the sample record; nothing went to the archive or the file.
+        EXPECT_EQ(liste->ListeTermine(), QStringList{BeispielSatz});
+        EXPECT_EQ(liste->rowCount(), 1);
+        ASSERT_FALSE(gezeigt.isEmpty());
+        EXPECT_EQ(gezeigt.last(), felderVon(BeispielSatz));
+        EXPECT_FALSE(QFileInfo::exists(archiv()));
+        const QFileInfo nachher(datei());
+        EXPECT_EQ(nachher.isSymLink(), vorher.isSymLink());
+        EXPECT_EQ(nachher.isFile(), vorher.isFile());
+        if (vorher.isFile() && !vorher.isSymLink()) {
+            EXPECT_EQ(leseBytes(datei()), bytesVorher);
+        }
+        if (!f.speichern)
+            continue;
+
+        liste->haken.fremdeFassungErsetzen = [](const TerminDateiStand&, const TerminDateiStand&, bool) {
+            return true;
+        };
+        liste->satzAnfuegen(kommt);
+        liste->m_aenderungOffen = true;
+        ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+        ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+        EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, BeispielSatz, kommt}));
+        EXPECT_EQ(leseBytes(datei() + ".alt"), bytesVorher);
+        EXPECT_FALSE(QFileInfo::exists(archiv()));
+    }
+
+    // A load that read the file archives as ever.
+    QDir(dataDir()).removeRecursively();
+    termineSchreiben({abgelaufen, kommt});
+    neueListe();
+    laden();
+    EXPECT_EQ(liste->ListeTermine(), QStringList{kommt});
+    EXPECT_EQ(leseDatei(archiv()), QStringList{"01.12.2026 abgelaufen"});
 }

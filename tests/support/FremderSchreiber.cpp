@@ -7,6 +7,7 @@
 //   fremder_schreiber UID GID GRUPPEN zugriff DATEI...
 //   fremder_schreiber UID GID GRUPPEN sperren DATEI
 //   fremder_schreiber UID GID GRUPPEN zeiten DATEI
+//   fremder_schreiber UID GID GRUPPEN schreibschutz DATEI
 // GRUPPEN are the supplementary groups, separated by commas ("-" for none). A write
 // with SICHERUNG copies the old file there just before it is replaced, as the save of
 // the appointment file makes its backup. "anhaengen" appends a line. "speichern" loads
@@ -17,7 +18,9 @@
 // a line of "r" and "w" for the rights the user has on each file, "-" for a right missing.
 // "sperren" takes the lock a write of the file takes, and gives it back. "zeiten" prints
 // the file's modification and change time and the clock, in seconds and nanoseconds, as
-// this process sees them (under a faked clock). A read prints the content, and
+// this process sees them (under a faked clock). "schreibschutz" prints why the user may not
+// write the appointment file DATEI or its folder, as a read-only run tells it. A read
+// prints the content, and
 // "(Datei wiederhergestellt)" first where the old content of a write that died came back,
 // and the title of any other notice of the file layer likewise.
 // Environment, for the tests of a write's steps:
@@ -44,6 +47,7 @@
 #include "platform/FileLock.h"
 #include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
+#include "store/DatenPfade.h"
 #include "store/TerminDatei.h"
 
 #include <QByteArray>
@@ -155,6 +159,10 @@ int main(int argc, char** argv)
         if (befehl == "zugriff") {
             for (int i = 5; i < argc; ++i)
                 std::printf("%s%s\n", ::access(argv[i], R_OK) == 0 ? "r" : "-", ::access(argv[i], W_OK) == 0 ? "w" : "-");
+            return 0;
+        }
+        if (befehl == "schreibschutz") {
+            std::printf("%s", store::SchreibschutzText(QFileInfo(datei).absolutePath(), datei).toUtf8().constData());
             return 0;
         }
         if (befehl == "sperren") {

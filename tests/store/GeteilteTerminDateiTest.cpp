@@ -1,0 +1,98 @@
+// The appointment file in a folder that a group shares: a member's save while the file's
+// owner puts the file away, and what a member who may not write it is told. The members
+// run as users of their own through a helper program; the tests need root for that and
+// skip where the change of user is refused.
+
+#include "tests/support/GeteilterOrdner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+class GeteilteTerminDateiTest : public GeteilterOrdnerTest {
+protected:
+    static QProcessEnvironment warten(const QString& signal)
+    {
+        QProcessEnvironment e;
+        e.insert(QStringLiteral("FREMDER_SCHREIBER_WARTEN"), signal);
+        return e;
+    }
+};
+
+// A member loaded the file; before he saves, the file's owner renames it aside (as a
+// year's file is put away), straight in the group folder or behind his link into a
+// subfolder. The member's save writes no new file in its place: it replaces nothing, and
+// his window asks first.
+TEST_F(GeteilteTerminDateiTest, AMembersSaveWritesNoNewFileWhereTheOwnerMovedTheFileAside)
+{
+    const QByteArray inhalt = "..Kalvomir 99.090388\r\nerster\r\n";
+    const QString signale = root() + "/signale";
+    QDir().mkpath(signale);
+    besitzUndRechte(signale, 0, 0, 0777);
+    for (const bool verknuepft : {false, true}) {
+        SCOPED_TRACE(verknuepft ? "behind root's link" : "in the group folder");
+        const QString ordner = root() + (verknuepft ? "/verknuepft" : "/buero");
+        QString datei = ordnerMitDatei(ordner, kGruppe, 02770, kGruppe, 0660, inhalt);
+        const QString name = datei;
+        if (verknuepft) {
+            QDir().mkpath(ordner + "/2026");
+            besitzUndRechte(ordner + "/2026", 0, kGruppe, 02770);
+            datei = ordner + "/2026/Dorvex.DzD";
+            ASSERT_TRUE(QFile::rename(name, datei));
+            ASSERT_TRUE(QFile::link(datei, name));
+        }
+        const QString beiseite = QFileInfo(datei).absolutePath() + "/Dorvex.2026";
+        const QString signal = signale + (verknuepft ? "/verknuepft" : "/buero");
+
+        QProcess station;
+        starten(station, kMitglied, {"speichern", name, "neu"}, warten(signal));
+        ASSERT_TRUE(warteBis(
+            [&] { return QFile::exists(signal + ".geladen") || station.state() == QProcess::NotRunning; }, 60000));
+        ASSERT_TRUE(QFile::exists(signal + ".geladen")) << station.readAllStandardOutput().toStdString();
+        ASSERT_TRUE(QFile::rename(datei, beiseite));
+        // A write that should not happen does not wait for the test either.
+        QFile(signal + ".los").open(QIODevice::WriteOnly);
+        QFile(signal + ".weiter").open(QIODevice::WriteOnly);
+        const Ergebnis e = beenden(station);
+
+        EXPECT_EQ(e.code, 4) << e.ausgabe.toStdString();
+        EXPECT_EQ(e.ausgabe, "nicht ersetzt");
+        EXPECT_FALSE(QFileInfo::exists(datei));
+        EXPECT_EQ(QFileInfo(name).isSymLink(), verknuepft);
+        EXPECT_EQ(leseBytes(beiseite), inhalt);
+    }
+}
+
+// A member whose station comes up read-only learns why: the file or folder he may not
+// write, its owner, group and rights, and who may let him write.
+TEST_F(GeteilteTerminDateiTest, AMemberWhoMayNotWriteIsToldWhatAndWhose)
+{
+    struct Fall {
+        const char* name;
+        mode_t ordnerModus;
+        Benutzer dateiBesitzer;
+        mode_t dateiModus;
+        QString text;  // with ORDNER for the folder
+    } const faelle[] = {
+        {"the group may write both", 02770, kErster, 0660, ""},
+        {"a file that another member saved for himself", 02770, kZweites, 0644,
+         "Sie (»dorvextest-mitglied«) dürfen die Termindatei »ORDNER/Dorvex.DzD« nicht schreiben: sie gehört "
+         "»dorvextest-zweites« und der Gruppe »dorvextest-teilen«, Rechte -rw-r--r--. Das Schreibrecht geben kann "
+         "Ihnen »dorvextest-zweites« oder der Verwalter des Rechners."},
+        {"a folder the group may only read", 02750, kErster, 0660,
+         "Sie (»dorvextest-mitglied«) dürfen im Daten-Ordner »ORDNER« keine Dateien anlegen oder ersetzen: er gehört "
+         "»root« und der Gruppe »dorvextest-teilen«, Rechte drwxr-s---. Das Schreibrecht geben kann Ihnen »root« "
+         "oder der Verwalter des Rechners."},
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString ordner = root() + "/geteilt" + QString::number(++n);
+        const QString datei = ordnerMitDatei(ordner, kGruppe, f.ordnerModus, kGruppe, f.dateiModus);
+        besitzUndRechte(datei, f.dateiBesitzer.uid, kGruppe, f.dateiModus);
+        const Ergebnis e = als(kMitglied, {"schreibschutz", datei});
+        ASSERT_EQ(e.code, 0) << e.ausgabe.toStdString();
+        EXPECT_EQ(QString::fromUtf8(e.ausgabe), QString(f.text).replace("ORDNER", ordner));
+    }
+}

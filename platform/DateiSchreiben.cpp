@@ -327,11 +327,15 @@ void schreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& auftr
     }
     if (!ersetzbar)
         nichtErsetzbar(ort, alt);
-    // A new file, or one that nobody but its owner could write: as close as it may be.
+    // A new file, or one that nobody but its owner could write: as close as it may be. One
+    // made beside a file that nobody may write (a read-only data file) is still its maker's
+    // to replace: his next printout of the same name goes through.
     if (!vorlage)
         alsNeueDatei(neu.fd(), ort);
     else if (!gleich)
         rechteGewaehren(neu.fd(), *vorlage);
+    if (struct stat n {}; !eigen && !sicherungVon && ::fstat(neu.fd(), &n) == 0 && !(n.st_mode & S_IWUSR))
+        ::fchmod(neu.fd(), (n.st_mode & 07777) | S_IWUSR);
     int e = inhalt.schreiben(neu.fd());
     if (e || (e = syncen(neu.fd())))
         systemFehler(e, ort.pfad);

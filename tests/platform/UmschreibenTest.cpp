@@ -1268,3 +1268,21 @@ TEST_F(UmschreibenTest, AReadThatIsRefusedSaysWhyAndWhoCanChangeIt)
     }
     EXPECT_EQ(leseBytes(archiv), "fremd\r\n");
 }
+
+// A file that a member makes beside a data file that nobody may write (a printout beside a
+// read-only data file) takes its group and mode, and stays its maker's to replace: his
+// next printout of the same name goes through.
+TEST_F(UmschreibenTest, AFileMadeBesideAReadOnlyDataFileStaysItsMakersToReplace)
+{
+    const QString ordner = root() + "/gruppe";
+    const QString termine = ordnerMitDatei(ordner, kGruppe, 02770, kGruppe, 0440);
+    const QProcessEnvironment daten = mit("FREMDER_SCHREIBER_DATEN", termine);
+    const QString pdf = ordner + "/Liste.pdf";
+    for (const char* inhalt : {"erster Druck", "zweiter Druck"}) {
+        const Ergebnis e = als(kMitglied, {"schreiben", pdf, inhalt}, daten);
+        EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+        EXPECT_EQ(leseBytes(pdf), inhalt);
+    }
+    EXPECT_EQ(dateiStand(pdf).st_gid, kGruppe);
+    EXPECT_EQ(dateiStand(pdf).st_mode & 07777, 0640u);
+}

@@ -47,8 +47,7 @@ void setzen(Ort& ort, std::shared_ptr<const Deskriptor> fd, const QByteArray& or
     ort.name = name;
     ort.voll = verbinden(ordner, name);
     ort.imDatenOrdner = istDatenOrdner(ort.fd());
-    QMutexLocker lock(&g_ordnerMutex);
-    ort.nebenDaten = ort.imDatenOrdner && name != QFile::encodeName(QFileInfo(g_datenDatei).fileName());
+    ort.nebenDaten = Ort::nebenDerDatei(ort.fd(), name);
 }
 
 // The text of the link opened (only to name it) as `fd`: read from that very entry.
@@ -85,7 +84,7 @@ struct Weg {
 
 // What a walk met on its way: the owners of links who are neither the user nor root, whose
 // rights the end of the way must bear out, and the first of their links, or the link that
-// the way was not followed at, for the words.
+// the way was not followed at, for the words; and the folder of the name it was given.
 struct Gang {
     QList<uid_t> fremde;
     int tiefe = 0;
@@ -94,32 +93,13 @@ struct Gang {
     QByteArray link;
     uid_t wer = 0;
     QByteArray ziel;
+    std::shared_ptr<const Deskriptor> benannt;
 
     // Where a link leads, for the words: its text read from the folder `ordner`.
     static QByteArray wohin(const QByteArray& ordner, const QByteArray& text)
     {
         return QFile::encodeName(
             QDir::cleanPath(QFile::decodeName(text.startsWith('/') ? text : verbinden(ordner, text))));
-    }
-    // Takes the link at `pfad` in the folder opened as `ordner` (its folder's path
-    // `ordnerPfad`), opened itself as `fd`, where it is to be followed; its text in `text`.
-    bool folgen(int ordner, const QByteArray& ordnerPfad, const QByteArray& pfad, int fd, QByteArray& text)
-    {
-        struct stat st {};
-        if (::fstat(fd, &st) != 0)
-            return false;
-        text = linkLesen(fd);
-        const bool eigen = vertraut(st.st_uid);
-        if (!eigen && fremde.isEmpty()) {
-            link = pfad;
-            wer = st.st_uid;
-            ziel = wohin(ordnerPfad, text);
-        }
-        if (++tiefe > 40 || text.isEmpty() || (!eigen && st.st_uid != besitzer(ordner)))
-            return verweigern(Ort::Grund::Fremd, pfad, st.st_uid, wohin(ordnerPfad, text));
-        if (!eigen && !fremde.contains(st.st_uid))
-            fremde.append(st.st_uid);
-        return true;
     }
     bool verweigern(Ort::Grund warum, const QByteArray& l, uid_t w, const QByteArray& z)
     {
@@ -130,14 +110,34 @@ struct Gang {
         ziel = z;
         return false;
     }
+    // Whether the link `st` at `pfad`, with the text `text`, in the folder opened as
+    // `ordner` at `ordnerPfad` is followed: one of the user or root, or of the folder's owner,
+    // whose rights the end of the way must then bear out; `nurEigene`: only the user's own
+    // or root's.
+    bool folgen(int ordner, const QByteArray& ordnerPfad, const QByteArray& pfad, const struct stat& st,
+                const QByteArray& text, bool nurEigene)
+    {
+        const bool eigen = vertraut(st.st_uid);
+        if (!eigen && fremde.isEmpty()) {
+            link = pfad;
+            wer = st.st_uid;
+            ziel = wohin(ordnerPfad, text);
+        }
+        if (++tiefe > 40 || text.isEmpty() || (!eigen && (nurEigene || st.st_uid != besitzer(ordner))))
+            return verweigern(Ort::Grund::Fremd, pfad, st.st_uid, wohin(ordnerPfad, text));
+        if (!eigen && !fremde.contains(st.st_uid))
+            fremde.append(st.st_uid);
+        return true;
+    }
 };
 
 // Walks `text` (a path, or the text of a link) from the folder `von`, or from "/" where it
-// begins there: each step opened without following a link, each link on the way read once
-// and followed as Gang::folgen says, each folder passed one that every other user whose
-// link led here may search. The folder reached and the last name; its folder is -1 where
-// the way ends in a missing or closed folder, and the gang says so where a link stopped it.
-Weg gehen(Weg von, const QByteArray& text, Gang& gang)
+// begins there: each step opened without following a link, each link on the way, the last
+// name's too, read once and followed as Gang::folgen says, each folder passed one that
+// every other user whose link led here may search. The folder reached and the last name;
+// its folder is -1 where the way ends in a missing or closed folder or a link stopped it on
+// the way, and the gang says so where a link stopped it.
+Weg gehen(Weg von, const QByteArray& text, Gang& gang, bool zumLesen)
 {
     Weg weg = std::move(von);
     QList<QByteArray> rest = text.split('/');
@@ -151,28 +151,37 @@ Weg gehen(Weg von, const QByteArray& text, Gang& gang)
         rest.removeIf([](const QByteArray& s) { return s.isEmpty() || s == "."; });
         if (rest.isEmpty())
             rest.append(".");
-        if (weg.ordner->fd() < 0 || (rest.size() == 1 && rest.first() != "..")) {
-            weg.name = rest.first();
-            return weg;
-        }
         const QByteArray schritt = rest.takeFirst();
+        const bool letzter = rest.isEmpty() && schritt != "..";
+        if (letzter && !gang.benannt)
+            gang.benannt = weg.ordner;
+        weg.name = schritt;
+        if (weg.ordner->fd() < 0)
+            return weg;
         auto naechster = std::make_shared<const Deskriptor>(
             ::openat(weg.ordner->fd(), schritt.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         const QByteArray pfad = schritt == ".." ? QFile::encodeName(QFileInfo(QFile::decodeName(weg.pfad)).path())
                                                 : verbinden(weg.pfad, schritt);
         struct stat st {};
-        if (naechster->fd() >= 0 && ::fstat(naechster->fd(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            QByteArray z;
-            if (!gang.folgen(weg.ordner->fd(), weg.pfad, pfad, naechster->fd(), z)) {
-                weg.ordner = std::make_shared<const Deskriptor>();
-                continue;
+        const bool da = naechster->fd() >= 0 && ::fstat(naechster->fd(), &st) == 0;
+        if (da && S_ISLNK(st.st_mode)) {
+            const QByteArray z = linkLesen(naechster->fd());
+            const bool nebenDaten = letzter && Ort::nebenDerDatei(weg.ordner->fd(), schritt);
+            if (nebenDaten && !zumLesen ? !gang.verweigern(Ort::Grund::Fremd, pfad, st.st_uid, Gang::wohin(weg.pfad, z))
+                                        : !gang.folgen(weg.ordner->fd(), weg.pfad, pfad, st, z, nebenDaten)) {
+                // The link in the entry's place is the entry reached; one on the way leaves no folder.
+                if (!letzter)
+                    weg.ordner = std::make_shared<const Deskriptor>();
+                return weg;
             }
             rest = z.split('/') + rest;
             if (z.startsWith('/'))
                 wurzel();
             continue;
         }
-        if (naechster->fd() >= 0 && !S_ISDIR(st.st_mode))
+        if (letzter)
+            return weg;
+        if (!da || !S_ISDIR(st.st_mode))
             naechster = std::make_shared<const Deskriptor>();
         for (const uid_t wer : gang.fremde) {
             if (naechster->fd() >= 0 && !darfMit(wer, naechster->fd(), 1))
@@ -201,6 +210,14 @@ std::optional<Ort::Grund> nichtDort(uid_t wer, const Weg& weg)
 }
 
 }  // namespace
+
+bool Ort::nebenDerDatei(int ordner, const QByteArray& name)
+{
+    if (!istDatenOrdner(ordner))
+        return false;
+    QMutexLocker lock(&g_ordnerMutex);
+    return name != QFile::encodeName(QFileInfo(g_datenDatei).fileName());
+}
 
 int Ort::stand(struct stat& st) const
 {
@@ -256,40 +273,24 @@ Ort ortVon(const QString& pfad, bool zumLesen)
     ort.pfad = vorhandeneDatei(pfad);
     const QByteArray voll = QFile::encodeName(QFileInfo(ort.pfad).absoluteFilePath());
     Gang gang;
-    const Weg weg = gehen({}, voll, gang);
-    setzen(ort, weg.ordner, weg.pfad, weg.name);
-    ort.benanntFd = weg.ordner;
-    ort.benanntOrdner = voll.left(std::max<qsizetype>(voll.lastIndexOf('/'), 1));
-    while (!gang.verweigert) {
-        const Deskriptor link(ort.oeffnen(O_PATH));
-        struct stat st {};
-        if (link.fd() < 0 || ::fstat(link.fd(), &st) != 0 || !S_ISLNK(st.st_mode))
-            break;
-        QByteArray text;
-        if (ort.nebenDaten && !(zumLesen && vertraut(st.st_uid))) {
-            gang.verweigern(Ort::Grund::Fremd, ort.voll, st.st_uid, Gang::wohin(ort.ordner, linkLesen(link.fd())));
-            break;
-        }
-        if (!gang.folgen(ort.fd(), ort.ordner, ort.voll, link.fd(), text))
-            break;
-        const Weg weiter = gehen({ort.ordnerFd, ort.ordner, {}}, text, gang);
-        if (!gang.verweigert)
-            setzen(ort, weiter.ordner, weiter.pfad, weiter.name);
-    }
+    const Weg weg = gehen({}, voll, gang, zumLesen);
     // The end of the way bears out every other user's link on it.
     for (const uid_t wer : gang.fremde) {
-        if (gang.verweigert || ort.fd() < 0)
+        if (gang.verweigert || weg.ordner->fd() < 0)
             break;
-        if (const std::optional<Ort::Grund> grund = nichtDort(wer, {ort.ordnerFd, ort.ordner, ort.name}))
+        if (const std::optional<Ort::Grund> grund = nichtDort(wer, weg))
             gang.verweigern(*grund, gang.link, gang.wer, gang.ziel);
     }
+    setzen(ort, weg.ordner, weg.pfad, weg.name);
+    ort.benanntFd = gang.benannt;
+    ort.benanntOrdner = voll.left(std::max<qsizetype>(voll.lastIndexOf('/'), 1));
     if (gang.verweigert) {
         ort.verknuepfung = true;
         ort.grund = gang.grund;
         ort.link = gang.link;
         ort.linkBesitzer = gang.wer;
         ort.ziel = gang.ziel;
-        // Where the link stood on the way to the folder, there is no folder to use.
+        // Where it stood on the way, or the way beyond it does not hold, no folder is to be used.
         if (gang.link != ort.voll)
             ort.ordnerFd = std::make_shared<const Deskriptor>();
     }

@@ -140,9 +140,9 @@ void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
         if (eintrag.stand(st) != 0)
             continue;
         const bool fremd = !zaehlt(st.st_uid, sicherung);
-        if (eintrag.name == sicherung.name ? !(S_ISDIR(st.st_mode) || !darfErsetzen(sicherung, st))
-                                                 || !(fremd || !eigeneDatei(sicherung, st))
-                                           : !fremd)
+        const bool unersetzbar = S_ISDIR(st.st_mode) || !darfErsetzen(sicherung, st);
+        const bool imWeg = eintrag.name == sicherung.name ? unersetzbar && (fremd || !eigeneDatei(sicherung, st)) : fremd;
+        if (!imWeg)
             continue;
         hinweisNachFreigabe(QStringLiteral("Die Sicherungskopie »") + sicherung.pfad
                                 + QStringLiteral("« wird nicht erneuert: ") + fremderEintrag(eintrag, st)
@@ -300,11 +300,9 @@ void schreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& auftr
     NeueDatei& neu = *neuOrt;
     if (const int e = neu.oeffnen())
         systemFehler(e, ort.pfad);
-    if (struct stat jetzt {}; ::fstat(neu.fd(), &jetzt) == 0) {
-        verwaisteEntfernen(ort, jetzt.st_mtim);
-        if (!auftrag.sicherung.isEmpty())
-            verwaisteEntfernen(nebenan(ort, auftrag.sicherung), jetzt.st_mtim);
-    }
+    verwaisteEntfernen(ort, neu.gemacht());
+    if (!auftrag.sicherung.isEmpty())
+        verwaisteEntfernen(nebenan(ort, auftrag.sicherung), neu.gemacht());
 
     // The new file takes the rights of the old one, or of the file it belongs to. Where
     // it cannot have them, or may not replace the old one, the old file is rewritten in

@@ -46,6 +46,12 @@ int NeueDatei::benennen(const Ort& ziel)
     return 0;
 }
 
+timespec NeueDatei::gemacht() const
+{
+    struct stat st {};
+    return ::fstatat(m_ort.fd(), m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? st.st_mtim : timespec{};
+}
+
 QByteArray zufallsName(const Ort& ort)
 {
     QByteArray name = beiname(ort, ".xxxxxxxx.neu").name;
@@ -72,7 +78,7 @@ void verwaisteEntfernen(const Ort& ort, const timespec& jetzt)
             continue;
         struct stat st {};
         if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
-            && jetzt.tv_sec - st.st_mtim.tv_sec > kVerwaistNachSekunden)
+            && jetzt.tv_sec > 0 && jetzt.tv_sec - st.st_mtim.tv_sec > kVerwaistNachSekunden)
             ::unlinkat(::dirfd(d), e->d_name, 0);
     }
     if (d)

@@ -28,6 +28,9 @@ public:
     int benennen(const Ort& ziel);
     // Gives the descriptor of the named file away.
     int abgeben() { return m_fd.abgeben(); }
+    // When it was made, by the clock of its folder's file system, read as the sweep of
+    // leftovers reads theirs.
+    timespec gemacht() const;
 
 private:
     Ort m_ort;
@@ -38,7 +41,7 @@ private:
 // A temporary name beside the entry, ".NAME.xxxxxxxx.neu".
 QByteArray zufallsName(const Ort& ort);
 // Removes the temporaries that killed writes of the entry left, once they have not changed
-// for ten minutes by the clock of a file just made in the folder (`jetzt`).
+// for ten minutes before `jetzt` (see NeueDatei::gemacht).
 void verwaisteEntfernen(const Ort& ort, const timespec& jetzt);
 
 }  // namespace platform

@@ -142,11 +142,11 @@ protected:
 
     // The environment of a station whose clock stands still: libfaketime holds the time
     // that the programs see, the times that stat shows them included, at one moment.
-    static QProcessEnvironment stehendeUhr()
+    static QProcessEnvironment stehendeUhr(const QString& zeit = QStringLiteral("2026-12-14 09:30:00"))
     {
         QProcessEnvironment e;
         e.insert("LD_PRELOAD", "/usr/$LIB/faketime/libfaketimeMT.so.1");
-        e.insert("FAKETIME", "2026-12-14 09:30:00");
+        e.insert("FAKETIME", zeit);
         e.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
         return e;
     }
@@ -510,6 +510,28 @@ TEST_F(DateisystemeTest, AForgedRecordCountsForAReaderExactlyAsForTheWriters)
 // A data file or an archive that a member's save makes anew in a group folder (2770),
 // with his umask 022, on the test's own disk, a tmpfs and a bindfs mount: it takes the
 // folder's group and lets the group write, so that the next member's save works.
+// A station whose clock stands still a day ahead of the file system's, or a day behind it,
+// saves by replacing the file as any other: its own new file is no leftover of a killed
+// write to it, however old the file system's times look, and nothing is left beside it.
+TEST_F(DateisystemeTest, ASaveByRenameGoesThroughWhateverTheStationsClockSays)
+{
+    stehendeUhrPruefen();
+    if (HasFatalFailure())
+        return;
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    for (const int tage : {1, -1}) {
+        SCOPED_TRACE(tage);
+        const QString ordner = root() + "/uhr" + QString::number(tage + 1);
+        const QString termine = ordnerMitDatei(ordner, kGruppe, 02770, kGruppe, 0660, kAlt);
+        const QString zeit = jetzt.addDays(tage).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const Ergebnis e = als(kMitglied, {"speichern", termine, "Satz", "noch einer"}, stehendeUhr(zeit));
+        EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+        EXPECT_EQ(text(e.ausgabe), "ersetzt\nersetzt");
+        EXPECT_TRUE(leseBytes(termine).endsWith("Satz\r\nnoch einer\r\n")) << leseBytes(termine).toStdString();
+        EXPECT_EQ(eintraege(ordner), (QStringList{".Dorvex.DzD.lock", "Dorvex.BAK", "Dorvex.DzD"}));
+    }
+}
+
 TEST_F(DateisystemeTest, ANewFileThatAMembersSaveMakesIsTheGroupsToWrite)
 {
     const auto tmpfs = einhaengen(Dateisystem::Tmpfs, "tmpfs");

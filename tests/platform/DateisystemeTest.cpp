@@ -30,22 +30,10 @@ const QByteArray kAnfang = "..Kalvomir 99.090388\r\nerster\r\n";
 const QByteArray kAlt = "..Kalvomir 99.090388\r\nalter Termin\r\nnoch einer, ein langer alter Termin\r\n";
 const QByteArray kNeu = "..Kalvomir 99.090388\r\nneu\r\n";
 
-QProcessEnvironment mit(const char* name, const QString& wert)
-{
-    QProcessEnvironment e;
-    e.insert(QString::fromLatin1(name), wert);
-    return e;
-}
-
 QProcessEnvironment dazu(QProcessEnvironment e, const QProcessEnvironment& weitere)
 {
     e.insert(weitere);
     return e;
-}
-
-QString nummer(Schritt s)
-{
-    return QString::number(int(s));
 }
 
 // The records of an appointment file: everything after its header line, which each save
@@ -67,12 +55,6 @@ void anlegen(const QString& pfad, const QByteArray& inhalt)
     QFile f(pfad);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << pfad.toStdString();
     ASSERT_EQ(f.write(inhalt), inhalt.size());
-}
-
-// Bytes of text as a failure shows them.
-std::string text(const QByteArray& bytes)
-{
-    return bytes.toStdString();
 }
 
 bool spaeter(const timespec& a, const timespec& b)

@@ -35,18 +35,6 @@ const QByteArray kNeu = "..Kalvomir 99.090388\r\nneu\r\n";
 // place as well, and their locks.
 const QStringList kUebrig{".Dorvex.BAK.lock", ".Dorvex.DzD.lock", "Dorvex.BAK", "Dorvex.DzD"};
 
-QProcessEnvironment mit(const char* name, const QString& wert)
-{
-    QProcessEnvironment e;
-    e.insert(QString::fromLatin1(name), wert);
-    return e;
-}
-
-QString nummer(Schritt s)
-{
-    return QString::number(int(s));
-}
-
 // Writes the file's first byte again, unchanged, until its times are later than the
 // change time of `frueher`: a crash record counts only for a file whose content changed
 // after the record was made, and a file system's clock may give both the same time.

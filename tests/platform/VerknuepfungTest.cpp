@@ -26,18 +26,6 @@ using Schritt = platform::Umschreibschritt;
 const QByteArray kAnfang = "..Kalvomir 99.090388\r\nerster\r\n";
 const QByteArray kNeu = "..Kalvomir 99.090388\r\nneu\r\n";
 
-QProcessEnvironment mit(const char* name, const QString& wert)
-{
-    QProcessEnvironment e;
-    e.insert(QString::fromLatin1(name), wert);
-    return e;
-}
-
-std::string text(const QByteArray& bytes)
-{
-    return bytes.toStdString();
-}
-
 // The records of an appointment file: everything after its header line.
 QByteArray saetze(const QByteArray& datei)
 {

@@ -3,6 +3,7 @@
 // a small helper program (tests/support/FremderSchreiber.cpp). The tests need root for
 // that and skip where the change of user is refused.
 
+#include "platform/Rettung.h"
 #include "tests/support/DorvexTest.h"
 
 #include <QDir>
@@ -41,6 +42,26 @@ struct Ergebnis {
     int code = -1;  // -1 when the helper did not end by itself (it was killed)
     QByteArray ausgabe;
 };
+
+// One variable for a helper program's environment.
+inline QProcessEnvironment mit(const char* name, const QString& wert)
+{
+    QProcessEnvironment e;
+    e.insert(QString::fromLatin1(name), wert);
+    return e;
+}
+
+// The number of a step of a rewrite in place, as the helper program takes it.
+inline QString nummer(platform::Umschreibschritt s)
+{
+    return QString::number(int(s));
+}
+
+// Bytes of text as a failure shows them.
+inline std::string text(const QByteArray& bytes)
+{
+    return bytes.toStdString();
+}
 
 inline struct stat dateiStand(const QString& pfad)
 {

@@ -123,9 +123,9 @@ void schreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& auftr
 // rewritten in place and must not be linked). An entry in the place of the backup that
 // this program may neither replace (a folder, or another's entry in a folder with the
 // sticky bit) nor write into as a file of its own (one that nobody who keeps the file
-// made, or a second name), or an entry that nobody who keeps the file made in the place
-// of its lock or crash record, passes the backup over: the file is saved without a fresh
-// one, and the user is told once a day.
+// made, a second name, one it may not write), or an entry that nobody who keeps the file
+// made in the place of its lock or crash record, passes the backup over: the file is saved
+// without a fresh one, and the user is told once a day.
 void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
 {
     simulierterFehler(ziel);
@@ -141,7 +141,9 @@ void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
             continue;
         const bool fremd = !zaehlt(st.st_uid, sicherung);
         const bool unersetzbar = S_ISDIR(st.st_mode) || !darfErsetzen(sicherung, st);
-        const bool imWeg = eintrag.name == sicherung.name ? unersetzbar && (fremd || !eigeneDatei(sicherung, st)) : fremd;
+        const bool unbeschreibbar = fremd || !eigeneDatei(sicherung, st)
+                                    || ::faccessat(sicherung.fd(), sicherung.name.constData(), W_OK, 0) != 0;
+        const bool imWeg = eintrag.name == sicherung.name ? unersetzbar && unbeschreibbar : fremd;
         if (!imWeg)
             continue;
         hinweisNachFreigabe(QStringLiteral("Die Sicherungskopie »") + sicherung.pfad

@@ -56,7 +56,7 @@ std::optional<Dateirechte> hueterRechte(const Ort& ort, bool ausOrdner)
     const QString daten = ort.imDatenOrdner ? datenDatei() : QString();
     const Ort quelle = daten.isEmpty() ? ort : ortVon(vorhandeneDatei(daten));
     struct stat st {};
-    if (!quelle.verknuepfung && quelle.stand(st) == 0 && S_ISREG(st.st_mode) && (!daten.isEmpty() || st.st_nlink == 1)) {
+    if (!quelle.verknuepfung && quelle.stand(st) == 0 && S_ISREG(st.st_mode)) {
         const Deskriptor fd(quelle.oeffnen(O_PATH));
         if (auto r = rechteLesen(fd.fd()))
             return r;

@@ -65,11 +65,13 @@ bool spaeter(const timespec& a, const timespec& b)
 // The record that a writer of the open file `datei` left when it died: a whole header that
 // names the file and the record as they are, a copy of the length it names, made by one
 // who keeps the file, with rights that give the file's writers what the file gives them
-// (as its rights say, the same for every station), and the file not left unchanged since.
-// Its descriptor, for writing where this program may write the file; else -1: errno
-// EINVAL for an entry that restores nothing, another where it cannot be looked at. Its
-// length and maker in the arguments: in a folder with the sticky bit, one member's program
-// makes its record where another member's ended one stays.
+// (as its rights say, the same for every station), and the file's content not left
+// unchanged since (by the times of their last writes, which a second name made by a
+// snapshot of the folder leaves alone); whatever further names it has. Its
+// descriptor, for writing where this program may write the file; else -1: errno EINVAL for
+// an entry that restores nothing, another where it cannot be looked at. Its length and
+// maker in the arguments: in a folder with the sticky bit, one member's program makes its
+// record where another member's ended one stays; elsewhere its maker is its owner.
 int toteRettung(const Ort& ort, int datei, off_t& laenge, uid_t& macher)
 {
     const Ort rettung = beiname(ort, ".rettung");
@@ -77,25 +79,29 @@ int toteRettung(const Ort& ort, int datei, off_t& laenge, uid_t& macher)
     if (rettung.stand(j) != 0 || j.st_size < kKopf)
         return -1;
     const bool schreiber = ::faccessat(ort.fd(), ort.name.constData(), W_OK, AT_SYMLINK_NOFOLLOW) == 0;
-    Deskriptor fd(eigeneDateiOeffnen(rettung, schreiber ? O_RDWR : O_RDONLY));
+    Deskriptor fd(eigeneDateiOeffnen(rettung, schreiber ? O_RDWR : O_RDONLY, false));
     if (fd.fd() < 0 && schreiber && (errno == EACCES || errno == EROFS))
-        fd.setzen(eigeneDateiOeffnen(rettung, O_RDONLY));
+        fd.setzen(eigeneDateiOeffnen(rettung, O_RDONLY, false));
+    if (fd.fd() < 0)
+        return errno == ELOOP ? (errno = EINVAL, -1) : -1;
     char p[kKopf];
-    const std::optional<Dateirechte> eigene = fd.fd() < 0 ? std::nullopt : rechteLesen(fd.fd());
+    const std::optional<Dateirechte> eigene = rechteLesen(fd.fd());
     const std::optional<Dateirechte> der = rechteLesen(datei);
     if (!eigene || !der || ::fstat(fd.fd(), &j) != 0 || ::fstat(datei, &d) != 0
         || ::pread(fd.fd(), p, kKopf, 0) != kKopf || std::memcmp(p, kMarke, sizeof kMarke) != 0
         || qFromLittleEndian<quint64>(p + kSumme) != summe(p, kSumme)
         || Kennung{qFromLittleEndian<quint64>(p + 8), qFromLittleEndian<quint64>(p + 16)} != kennung(datei)
         || Kennung{qFromLittleEndian<quint64>(p + 24), qFromLittleEndian<quint64>(p + 32)} != kennung(fd.fd())
-        || spaeter(j.st_ctim, d.st_ctim) || spaeter(j.st_ctim, d.st_mtim) || !zaehlt(j.st_uid, ort)
+        || spaeter(j.st_mtim, d.st_mtim) || !zaehlt(j.st_uid, ort)
         || !gewaehrt(*eigene, *der) || (laenge = off_t(qFromLittleEndian<quint64>(p + 40))) < 0
         || j.st_size != kKopf + laenge) {
-        errno = fd.fd() < 0 && errno != EINVAL && errno != ELOOP ? errno : EINVAL;
+        errno = EINVAL;
         return -1;
     }
     const uid_t wer = qFromLittleEndian<quint32>(p + 48);
-    macher = zaehlt(wer, ort) ? wer : j.st_uid;
+    struct stat o {};
+    const bool klebrig = ::fstat(ort.fd(), &o) == 0 && (o.st_mode & S_ISVTX);
+    macher = klebrig && zaehlt(wer, ort) ? wer : j.st_uid;
     return fd.abgeben();
 }
 
@@ -113,8 +119,11 @@ int beenden(int j, const Ort& ort)
     } else if (!entfernen) {
         return errno;
     }
-    if (entfernen && ::unlinkat(ort.fd(), beiname(ort, ".rettung").name.constData(), 0) == 0)
+    // One that is gone keeps no rights either: a name of it that somebody kept is of no use.
+    if (entfernen && ::unlinkat(ort.fd(), beiname(ort, ".rettung").name.constData(), 0) == 0) {
+        ::fchmod(j, 0);
         ordnerSyncen(ort.fd());
+    }
     return 0;
 }
 
@@ -202,6 +211,8 @@ Rettungskopie::Rettungskopie(const Ort& ort, int datei, off_t laenge, const Date
     };
     struct stat st {};
     int e = 0;
+    if (rettung.stand(st) == 0 && S_ISDIR(st.st_mode))
+        blockiert(QStringLiteral("Aber ") + fremderEintrag(rettung, st));
     if (rettung.stand(st) == 0 && !darfErsetzen(ort, st)) {
         // In a folder with the sticky bit the ended record of another member stays at its
         // name: it is written anew where it is, while nobody reads the file.

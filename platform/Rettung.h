@@ -8,10 +8,11 @@
 // whole, with the file's rights, and ends by being emptied, so that no other name of it
 // keeps the old content. It restores only where the header names the file and the record
 // as they are now, its maker keeps the file, its rights give the file's writers what the
-// file gives them, and the file did not stay unchanged since it was made (its change time,
-// which no user can set, is not earlier than the record's): a copy that somebody kept and
-// put back later restores nothing, on every file system and whatever its clock. Every use
-// of a record is told to the user, naming whose it was.
+// file gives them, and the file's content did not stay unchanged since it was made (its
+// last write is not earlier than the record's): a copy that somebody kept and put back later
+// restores nothing, on every file system and whatever its clock, nor does a record's name
+// that somebody kept, as an ended record keeps no content and, where it goes, no rights.
+// Every use of a record is told to the user, naming whose it was.
 
 #include "platform/Dateiort.h"
 #include "platform/Dateirechte.h"

@@ -654,9 +654,9 @@ TEST_F(UmschreibenTest, ACrashRecordThatIsNotTheRewritesOwnRestoresNothing)
          },
          false},
         {"Verknüpfung", [&](const QString& k) { ASSERT_TRUE(QFile::rename(k, geheim) && QFile::link(geheim, k)); }, false},
-        {"zweiter Name",
+        {"zweiter Name einer Kopie",
          [&](const QString& k) {
-             ASSERT_TRUE(QFile::rename(k, geheim));
+             ASSERT_TRUE(QFile::copy(k, geheim) && QFile::remove(k));
              ASSERT_EQ(::link(QFile::encodeName(geheim).constData(), QFile::encodeName(k).constData()), 0);
          },
          false},
@@ -1273,4 +1273,61 @@ TEST_F(UmschreibenTest, AFileMadeBesideAReadOnlyDataFileStaysItsMakersToReplace)
     }
     EXPECT_EQ(dateiStand(pdf).st_gid, kGruppe);
     EXPECT_EQ(dateiStand(pdf).st_mode & 07777, 0640u);
+}
+
+// A crash record that a snapshot of the folder made with hard links (`cp -al`) gave a
+// second name: the next program puts the old content back all the same and ends the
+// record, and nobody reads the half rewritten file as appointments.
+TEST_F(UmschreibenTest, ACrashRecordWithASecondNameStillPutsTheOldContentBack)
+{
+    ASSERT_EQ(fremdSchreiben(mit("FREMDER_SCHREIBER_HALT", nummer(Schritt::Kuerzen))).code, -1);
+    ASSERT_FALSE(rettung().isEmpty());
+    ASSERT_EQ(QProcess::execute("cp", {"-al", root() + "/geteilt", root() + "/schnappschuss"}), 0);
+    ASSERT_EQ(dateiStand(rettung()).st_nlink, 2u);
+    EXPECT_EQ(als(kMitglied, {"lesen", datei()}).ausgabe, "(Datei wiederhergestellt)" + kAlt);
+    EXPECT_EQ(leseBytes(datei()), kAlt);
+    EXPECT_TRUE(rettung().isEmpty());
+}
+
+// Entries that a member put where a save makes its files, in a group folder and in one
+// with the sticky bit: a folder at the crash record's name, his own file at the backup's.
+// The save is written without a fresh backup, or refused with words that name the entry
+// and its owner; never a program fault that names nothing.
+TEST_F(UmschreibenTest, AMembersEntryInTheWayIsNamedOrPassedOver)
+{
+    struct Fall {
+        const char* name;
+        mode_t ordnerModus;
+        const char* eintrag;
+        bool ordner;       // a folder, else a file of his own (0644)
+        bool gespeichert;  // the save goes through without a fresh backup
+    } const faelle[] = {
+        {"Ordner an der Rettungskopie", 02770, ".Dorvex.DzD.rettung", true, false},
+        {"eigene Datei als Sicherung, Sticky-Bit", 03770, "Dorvex.BAK", false, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString ordner = root() + "/fall" + QString::number(&f - faelle);
+        // The file of root: every member's save rewrites it in place.
+        const QString termine = ordnerMitDatei(ordner, kGruppe, f.ordnerModus, kGruppe, 0660, kAlt);
+        besitzUndRechte(termine, 0, kGruppe, 0660);
+        const QString eintrag = ordner + "/" + f.eintrag;
+        if (f.ordner) {
+            QDir().mkpath(eintrag);
+        } else {
+            dateiAnlegen(eintrag, "seine\r\n");
+        }
+        besitzUndRechte(eintrag, kZweites.uid, kZweites.gid, f.ordner ? 0755 : 0644);
+        const Ergebnis e = als(kMitglied, {"schreiben", termine, QString::fromLatin1(kNeu), ordner + "/Dorvex.BAK"});
+        const QString text = QString::fromUtf8(e.ausgabe);
+        EXPECT_EQ(e.code, f.gespeichert ? 0 : 3) << e.ausgabe.toStdString();
+        if (f.gespeichert) {
+            EXPECT_EQ(text, "(Sicherungskopie nicht erneuert)");
+        } else {
+            EXPECT_TRUE(text.contains("»" + eintrag + "« ist ein Ordner von »" + platform::benutzerName(kZweites.uid)))
+                << e.ausgabe.toStdString();
+            EXPECT_TRUE(text.contains(platform::EintragEntfernen)) << e.ausgabe.toStdString();
+        }
+        EXPECT_EQ(leseBytes(termine), f.gespeichert ? kNeu : kAlt);
+    }
 }

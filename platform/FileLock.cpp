@@ -98,6 +98,35 @@ int anlegen(const Ort& sperre, const Ort& geschuetzt)
     return fd;
 }
 
+// Takes a lock by `versuchen` (0 when taken, EWOULDBLOCK while another program holds it,
+// else the errno), waiting as long as DateiSperre waits and saying meanwhile what for. 0,
+// else the errno (EWOULDBLOCK when the wait ran out). A file system without such locks has
+// nothing to wait for.
+int sperrenWartend(const QString& was, bool warten, const std::function<int()>& versuchen)
+{
+    const QDeadlineTimer frist(warten ? g_wartezeit.load() : 0);
+    bool gewartet = false;
+    const auto ende = [&](int e) {
+        if (gewartet)
+            warteMelden(was, false);
+        return e;
+    };
+    for (;;) {
+        const int e = versuchen();
+        if (e == 0 || e == ENOLCK || e == EOPNOTSUPP || e == EINVAL)
+            return ende(0);
+        if (e != EINTR && e != EWOULDBLOCK)
+            return ende(e);
+        if (frist.hasExpired())
+            return ende(EWOULDBLOCK);
+        if (!gewartet) {
+            gewartet = true;
+            warteMelden(was, true);
+        }
+        QThread::msleep(20);
+    }
+}
+
 // Gives back what a guard of this thread held: the last guard releases the lock.
 void loslassen(int fd)
 {
@@ -176,28 +205,17 @@ int mitbenutzen(const struct stat& st)
 
 int inhaltSperren(int fd, int art, const QString& datei, bool warten)
 {
-    const QDeadlineTimer frist(warten ? g_wartezeit.load() : 0);
-    bool gewartet = false;
-    const auto ende = [&](int e) {
-        if (gewartet)
-            warteMelden(datei, false);
-        return e;
-    };
-    for (;;) {
-        if (::flock(fd, art | LOCK_NB) == 0)
-            return ende(0);
-        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL)
-            return ende(0);
-        if (errno != EINTR && errno != EWOULDBLOCK)
-            return ende(errno);
-        if (frist.hasExpired())
-            return ende(EWOULDBLOCK);
-        if (!gewartet) {
-            gewartet = true;
-            warteMelden(datei, true);
-        }
-        QThread::msleep(20);
-    }
+    // A lock of the file's own range (an open file description's): one to write needs a
+    // descriptor opened to write, so that nobody who may only read the file can keep its
+    // readers out.
+    struct flock bereich {};
+    bereich.l_type = art == LOCK_EX ? F_WRLCK : F_RDLCK;
+    bereich.l_whence = SEEK_SET;
+    return sperrenWartend(datei, warten, [fd, &bereich] {
+        if (::fcntl(fd, F_OFD_SETLK, &bereich) == 0)
+            return 0;
+        return errno == EAGAIN || errno == EACCES ? EWOULDBLOCK : errno;
+    });
 }
 
 QString DateiSperre::sperrDatei(const QString& geschuetzteDatei)
@@ -234,7 +252,10 @@ DateiSperre::DateiSperre(const Ort& geschuetzt, Warten warten)
         const struct stat st = pruefen(fd.fd(), e, sperre, geschuetzt);
         if ((m_fd = mitbenutzen(st)) >= 0)
             return;
-        if (const int f = inhaltSperren(fd.fd(), LOCK_EX, sperre.pfad, warten == EineMinute)) {
+        const int lockFd = fd.fd();
+        if (const int f = sperrenWartend(sperre.pfad, warten == EineMinute, [lockFd] {
+                return ::flock(lockFd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+            })) {
             if (warten == Nicht && f == EWOULDBLOCK)
                 return;
             scheitern(sperre, geschuetzt, f,

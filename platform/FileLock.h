@@ -68,10 +68,12 @@ void setDateiHinweis(DateiHinweis zeigen);
 // Tells the user through it, once this thread holds no lock any more.
 void hinweisNachFreigabe(const QString& text, const QString& titel, const QString& schluessel = {});
 
-// Locks the content of the open file `fd` (flock(2) with LOCK_SH or LOCK_EX) for a read or
-// for a write into the file itself, waiting as long as DateiSperre waits: no reader sees a
-// file half rewritten in place, nor a line half appended. 0, else the errno (EWOULDBLOCK
-// when the wait ran out). A file system without such locks has nothing to wait for.
+// Locks the content of the open file `fd` (LOCK_SH to read, LOCK_EX to write into the file
+// itself, which needs `fd` opened to write), waiting as long as DateiSperre waits: no
+// reader sees a file half rewritten in place, nor a line half appended, and one who may
+// only read the file cannot keep the others from reading it. 0, else the errno
+// (EWOULDBLOCK when the wait ran out). A file system without such locks has nothing to
+// wait for.
 int inhaltSperren(int fd, int art, const QString& datei, bool warten = true);
 
 }  // namespace platform

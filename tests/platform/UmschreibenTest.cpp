@@ -824,7 +824,7 @@ TEST_F(UmschreibenTest, ARestoreThatCannotTakeItsLocksWritesNothing)
         ASSERT_NE(halb, kAlt);
         QFile gehalten(sperrdatei ? root() + "/geteilt/.Dorvex.DzD.lock" : datei());
         ASSERT_TRUE(gehalten.open(QIODevice::ReadOnly));
-        ASSERT_EQ(::flock(gehalten.handle(), LOCK_SH), 0);
+        ASSERT_TRUE(sperrdatei ? ::flock(gehalten.handle(), LOCK_SH) == 0 : inhaltHalten(gehalten.handle(), false));
 
         const Ergebnis gelesen = als(kMitglied, {"lesen", datei()}, mit("FREMDER_SCHREIBER_WARTEZEIT", "0"));
         EXPECT_EQ(gelesen.ausgabe, "(Datei unterbrochen)" + kAlt);
@@ -851,7 +851,7 @@ TEST_F(UmschreibenTest, NoReaderSeesAHalfRewrittenFileEvenBeforeAnyLockExists)
 
     QFile lesend(datei());
     ASSERT_TRUE(lesend.open(QIODevice::ReadOnly));
-    ASSERT_EQ(::flock(lesend.handle(), LOCK_SH), 0);
+    ASSERT_TRUE(inhaltHalten(lesend.handle(), false));
     QProcessEnvironment halten = mit("FREMDER_SCHREIBER_WARTEN", schreiber);
     halten.insert("FREMDER_SCHREIBER_HALTEN", nummer(Schritt::Kuerzen));
     QProcess schreiben, lesen;
@@ -1039,7 +1039,7 @@ TEST_F(UmschreibenTest, AnHonestReadDuringARewriteNeverFindsItsRecord)
         if (!rettung().isEmpty()) {
             QFile gelesen(datei());
             ASSERT_TRUE(gelesen.open(QIODevice::ReadOnly));
-            EXPECT_NE(::flock(gelesen.handle(), LOCK_SH | LOCK_NB), 0);
+            EXPECT_FALSE(inhaltHalten(gelesen.handle(), false, false));
         }
         starten(lesen, kMitglied, {"lesen", datei()});
         QFile(schreiber + ".weiter").open(QIODevice::WriteOnly);
@@ -1330,4 +1330,19 @@ TEST_F(UmschreibenTest, AMembersEntryInTheWayIsNamedOrPassedOver)
         }
         EXPECT_EQ(leseBytes(termine), f.gespeichert ? kNeu : kAlt);
     }
+}
+
+// Whoever may only read the file holds it as tightly as he can with a descriptor opened to
+// read: the lock that keeps readers out is not his to take, and reads and saves go on at once.
+TEST_F(UmschreibenTest, OneWhoMayOnlyReadTheFileKeepsNobodyOut)
+{
+    QFile gehalten(datei());
+    ASSERT_TRUE(gehalten.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(gehalten.handle(), LOCK_EX), 0);
+    EXPECT_FALSE(inhaltHalten(gehalten.handle(), true, false));
+    const QProcessEnvironment sofort = mit("FREMDER_SCHREIBER_WARTEZEIT", "0");
+    EXPECT_EQ(als(kMitglied, {"lesen", datei()}, sofort).ausgabe, kAlt);
+    const Ergebnis gespeichert = als(kMitglied, {"schreiben", datei(), QString::fromLatin1(kNeu)}, sofort);
+    EXPECT_EQ(gespeichert.code, 0) << gespeichert.ausgabe.toStdString();
+    EXPECT_EQ(als(kMitglied, {"lesen", datei()}, sofort).ausgabe, kNeu);
 }

@@ -691,7 +691,7 @@ TEST_F(TerminListeTest, AFileTheLoadCouldNotReadIsReplacedOnlyWhenTheUserSaysSo)
         // The load fails as one does that waited in vain for another station's rewrite.
         QFile gehalten(inhalt);
         ASSERT_TRUE(gehalten.open(QIODevice::ReadWrite));
-        ASSERT_EQ(::flock(gehalten.handle(), LOCK_EX), 0);
+        ASSERT_TRUE(inhaltHalten(gehalten.handle(), true));
         platform::DateiSperre::setWartezeit(0);
         dialoge->knopf(platform::vbNo);
         neueListe();
@@ -976,7 +976,7 @@ TEST_F(TerminListeTest, ALoadThatCouldNotReadTheFileArchivesNothing)
          [&] {
              termineSchreiben({abgelaufen, kommt});
              gehalten.emplace(datei());
-             if (!gehalten->open(QIODevice::ReadWrite) || ::flock(gehalten->handle(), LOCK_EX) != 0)
+             if (!gehalten->open(QIODevice::ReadWrite) || !inhaltHalten(gehalten->handle(), true))
                  return false;
              platform::DateiSperre::setWartezeit(0);
              return true;

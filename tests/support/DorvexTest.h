@@ -25,6 +25,8 @@
 #include <optional>
 #include <utility>
 
+#include <fcntl.h>
+
 class QProcess;
 
 // Environment variables set or removed for its lifetime: at its end, also when a test
@@ -42,6 +44,17 @@ private:
     void merken(const char* name);
     QList<std::pair<QByteArray, std::optional<QByteArray>>> m_vorher;
 };
+
+// Holds the content of the open file as a program's read (`schreibend` false) or its
+// rewrite in place does, until the descriptor closes; true where taken. Without `warten`
+// it only tries.
+inline bool inhaltHalten(int fd, bool schreibend, bool warten = true)
+{
+    struct flock bereich {};
+    bereich.l_type = schreibend ? F_WRLCK : F_RDLCK;
+    bereich.l_whence = SEEK_SET;
+    return ::fcntl(fd, warten ? F_OFD_SETLKW : F_OFD_SETLK, &bereich) == 0;
+}
 
 class DorvexTest : public ::testing::Test {
 protected:

@@ -462,9 +462,9 @@ protected:
     class InhaltGehalten {
     public:
         explicit InhaltGehalten(const QString& datei)
-            : m_fd(::open(QFile::encodeName(datei).constData(), O_RDONLY | O_CLOEXEC))
+            : m_fd(::open(QFile::encodeName(datei).constData(), O_RDWR | O_CLOEXEC))
         {
-            if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (m_fd >= 0 && !inhaltHalten(m_fd, true, false)) {
                 ::close(m_fd);
                 m_fd = -1;
             }

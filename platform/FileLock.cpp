@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FremdeEintraege.h"
+#include "platform/NeueDatei.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -82,20 +83,33 @@ int oeffnen(const Ort& sperre)
 
 // Makes the lock file at its name, with the rights of those who keep the guarded file:
 // read and write for whom may write it, nothing for the others, who could otherwise hold
-// the lock and keep every writer out. Its descriptor, else -1 with errno set (EEXIST
-// where another station made it meanwhile).
+// the lock and keep every writer out. It appears with them: a maker killed on the way
+// leaves no lock that the others may not open. Its descriptor, else -1 with errno set
+// (EEXIST where another station made it meanwhile).
 int anlegen(const Ort& sperre, const Ort& geschuetzt)
 {
-    const int fd = sperre.oeffnen(O_RDWR | O_CREAT | O_EXCL, 0666);
-    if (std::optional<Dateirechte> rechte = fd < 0 ? std::nullopt : hueterRechte(geschuetzt)) {
+    NeueDatei neu(sperre);
+    if (const int e = neu.oeffnen()) {
+        errno = e;
+        return -1;
+    }
+    if (std::optional<Dateirechte> rechte = hueterRechte(geschuetzt)) {
         const auto nurSchreiber = [](int bits) { return (bits & 2) ? 6 : 0; };
         rechte->modus = mode_t(nurSchreiber((rechte->modus >> 6) & 7) << 6 | nurSchreiber((rechte->modus >> 3) & 7) << 3
                                | nurSchreiber(rechte->modus & 7));
         for (AclEintrag& eintrag : rechte->acl)
             eintrag.rechte = nurSchreiber(eintrag.rechte);
-        rechteGewaehren(fd, *rechte);
+        rechteGewaehren(neu.fd(), *rechte);
     }
-    return fd;
+    verwaisteEntfernen(sperre, neu.gemacht());
+    const int e = neu.benennenOhneErsetzen(sperre);
+    if (e == 0)
+        return neu.abgeben();
+    // Where a file gets its name only when it is made (FAT, exFAT), nobody has rights to lose.
+    if (e == EOPNOTSUPP)
+        return sperre.oeffnen(O_RDWR | O_CREAT | O_EXCL, 0666);
+    errno = e;
+    return -1;
 }
 
 // Takes a lock by `versuchen` (0 when taken, EWOULDBLOCK while another program holds it,

@@ -978,7 +978,8 @@ TEST_F(UmschreibenTest, ALongNameIsSavedAndOneTooLongIsToldSo)
 // Killed at any call of a member's save that makes or changes a file in the folder (each
 // call of fchown, fchmod, fsetxattr, copy_file_range, pwrite64, fsync, ftruncate, linkat,
 // rename and unlink in turn), in a group folder with the sticky bit, where the member
-// makes the locks and the backup and rewrites the file in place under a crash record:
+// (whose umask leaves the group nothing) makes the locks and the backup and rewrites the
+// file in place under a crash record:
 // whatever the killed save left stops no other member. The next member's save goes
 // through, the file holds one whole version with his record, and no record is left that
 // restores anything.
@@ -990,12 +991,15 @@ TEST_F(UmschreibenTest, AMembersSaveKilledAtAnyCallStopsNoOtherMember)
     const QString ordner = root() + "/gruppe";
     const QByteArray anfang = "..Kalvomir 99.090388\r\nerster\r\n";
     for (const char* aufruf :
-         {"fchown", "fchmod", "fsetxattr", "copy_file_range", "pwrite64", "fsync", "ftruncate", "linkat", "rename", "unlink"}) {
+         {"fchown", "fchmod", "fsetxattr", "copy_file_range", "pwrite64", "fsync", "ftruncate", "linkat", "/^rename", "/^unlink"}) {
         for (int n = 1;; ++n) {
             SCOPED_TRACE(std::string(aufruf) + " #" + std::to_string(n));
             QProcess::execute("rm", {"-rf", ordner});
             const QString termine = ordnerMitDatei(ordner, kGruppe, 01770, kGruppe, 0660, anfang);
             QProcess getoetet;
+            QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+            umgebung.insert("FREMDER_SCHREIBER_UMASK", "077");
+            getoetet.setProcessEnvironment(umgebung);
             getoetet.start(strace, {"-f", "-qq", "-o", "/dev/null", "-e", QStringLiteral("trace=") + aufruf, "-e",
                                     QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(aufruf).arg(n),
                                     QStringLiteral(DORVEX_FREMDER_SCHREIBER), QString::number(kMitglied.uid),

@@ -81,9 +81,28 @@ int oeffnen(const Ort& sperre)
     return -1;
 }
 
-// Makes the lock file at its name, with the rights of those who keep the guarded file:
-// read and write for whom may write it, nothing for the others, who could otherwise hold
-// the lock and keep every writer out. It appears with them: a maker killed on the way
+// The rights of the lock file: read and write for whom may write the guarded file, nothing
+// for the others, who could otherwise hold the lock and keep every writer out. The group
+// of a folder that it may write in keeps the lock also where the file is not yet the
+// group's: a file opened to the group later needs no new lock.
+std::optional<Dateirechte> sperrRechte(const Ort& sperre, const Ort& geschuetzt)
+{
+    std::optional<Dateirechte> rechte = hueterRechte(geschuetzt);
+    if (!rechte)
+        return rechte;
+    const auto nurSchreiber = [](int bits) { return (bits & 2) ? 6 : 0; };
+    rechte->modus = mode_t(nurSchreiber((rechte->modus >> 6) & 7) << 6 | nurSchreiber((rechte->modus >> 3) & 7) << 3
+                           | nurSchreiber(rechte->modus & 7));
+    for (AclEintrag& eintrag : rechte->acl)
+        eintrag.rechte = nurSchreiber(eintrag.rechte);
+    struct stat ordner {};
+    if (rechte->acl.isEmpty() && ::fstat(sperre.fd(), &ordner) == 0 && (ordner.st_mode & S_IWGRP)
+        && rechte->gruppe == ordner.st_gid)
+        rechte->modus |= S_IRGRP | S_IWGRP;
+    return rechte;
+}
+
+// Makes the lock file at its name. It appears with its rights: a maker killed on the way
 // leaves no lock that the others may not open. Its descriptor, else -1 with errno set
 // (EEXIST where another station made it meanwhile).
 int anlegen(const Ort& sperre, const Ort& geschuetzt)
@@ -93,14 +112,8 @@ int anlegen(const Ort& sperre, const Ort& geschuetzt)
         errno = e;
         return -1;
     }
-    if (std::optional<Dateirechte> rechte = hueterRechte(geschuetzt)) {
-        const auto nurSchreiber = [](int bits) { return (bits & 2) ? 6 : 0; };
-        rechte->modus = mode_t(nurSchreiber((rechte->modus >> 6) & 7) << 6 | nurSchreiber((rechte->modus >> 3) & 7) << 3
-                               | nurSchreiber(rechte->modus & 7));
-        for (AclEintrag& eintrag : rechte->acl)
-            eintrag.rechte = nurSchreiber(eintrag.rechte);
+    if (const std::optional<Dateirechte> rechte = sperrRechte(sperre, geschuetzt))
         rechteGewaehren(neu.fd(), *rechte);
-    }
     verwaisteEntfernen(sperre, neu.gemacht());
     const int e = neu.benennenOhneErsetzen(sperre);
     if (e == 0)
@@ -266,6 +279,12 @@ DateiSperre::DateiSperre(const Ort& geschuetzt, Warten warten)
         const struct stat st = pruefen(fd.fd(), e, sperre, geschuetzt);
         if ((m_fd = mitbenutzen(st)) >= 0)
             return;
+        // A lock of its maker's with other rights than it is given now (one of an earlier
+        // version, made by the umask; the file opened to more writers since) is mended by him.
+        if (st.st_uid == ::geteuid())
+            if (const std::optional<Dateirechte> rechte = sperrRechte(sperre, geschuetzt);
+                rechte && rechte->acl.isEmpty() && (st.st_mode & 07777) != rechte->modus)
+                rechteGewaehren(fd.fd(), *rechte);
         const int lockFd = fd.fd();
         if (const int f = sperrenWartend(sperre.pfad, warten == EineMinute, [lockFd] {
                 return ::flock(lockFd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;

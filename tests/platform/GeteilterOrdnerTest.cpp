@@ -83,8 +83,9 @@ TEST_F(GeteilterOrdnerTest, AnotherUsersSaveKeepsGroupAndModeOfTheFile)
             const Ergebnis gelesen = als(kErster, {"lesen", datei});
             EXPECT_EQ(gelesen.code, 0) << fall;
             EXPECT_EQ(gelesen.ausgabe, "neu\r\n") << fall;
-            if (f.ueberLink)
+            if (f.ueberLink) {
                 EXPECT_TRUE(QFileInfo(name).isSymLink()) << fall;
+            }
             if (mitSicherung) {
                 EXPECT_EQ(leseBytes(sicherung), "alt\r\n") << fall;
                 EXPECT_NE(dateiStand(sicherung).st_ino, danach.st_ino) << fall;
@@ -240,4 +241,29 @@ TEST_F(GeteilterOrdnerTest, EveryoneWhoCouldSaveBeforeSavesAgain)
             }
         }
     }
+}
+
+// The lock stays the group's in a folder the group may write in: a file that its owner
+// opens to the group later is saved by the group at once, and a lock of its maker's with
+// the rights of his umask, as an earlier version made it, is mended by his next save.
+TEST_F(GeteilterOrdnerTest, TheLockOfAGroupFolderIsTheGroups)
+{
+    const QString anfang = root() + "/spaeter";
+    const QString spaeter = ordnerMitDatei(anfang, kGruppe, 02770, kGruppe, 0600, "..Kalvomir 99.090388\r\nerster\r\n");
+    Ergebnis e = als(kErster, {"speichern", spaeter, "vom Besitzer"});
+    ASSERT_EQ(e.code, 0) << e.ausgabe.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(spaeter).constData(), 0660), 0);
+    e = als(kMitglied, {"speichern", spaeter, "vom Mitglied"});
+    EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+
+    const QString frueher = ordnerMitDatei(root() + "/frueher", kGruppe, 02770, kGruppe, 0660,
+                                           "..Kalvomir 99.090388\r\nerster\r\n");
+    const QString sperre = root() + "/frueher/.Dorvex.DzD.lock";
+    QFile(sperre).open(QIODevice::WriteOnly);
+    besitzUndRechte(sperre, kMitglied.uid, kMitglied.gid, 0600);
+    e = als(kMitglied, {"speichern", frueher, "vom Mitglied"});
+    EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+    e = als(kZweites, {"speichern", frueher, "vom Zweiten"});
+    EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+    EXPECT_TRUE(leseBytes(frueher).endsWith("vom Mitglied\r\nvom Zweiten\r\n"));
 }

@@ -192,8 +192,9 @@ TEST_F(UmschreibenTest, AKilledRewriteInPlaceIsUndoneByTheNextProgram)
             mit(f.inSicherung ? "FREMDER_SCHREIBER_HALT_SICHERUNG" : "FREMDER_SCHREIBER_HALT", nummer(f.schritt)));
         ASSERT_EQ(e.code, -1) << e.ausgabe.toStdString();
         ASSERT_EQ(!rettung().isEmpty(), f.kopieDa);
-        if (f.kopieDa)
+        if (f.kopieDa) {
             EXPECT_EQ(als(kMitglied, {"zugriff", rettung(), datei()}).ausgabe, "rw\nrw\n");
+        }
 
         const Ergebnis gelesen = als(kMitglied, {"lesen", datei()});
         EXPECT_EQ(gelesen.code, 0);
@@ -679,8 +680,9 @@ TEST_F(UmschreibenTest, ACrashRecordThatIsNotTheRewritesOwnRestoresNothing)
         const Ergebnis gelesen = als(kErster, {"lesen", datei()});
         EXPECT_EQ(gelesen.ausgabe, f.stelltHer ? "(Datei wiederhergestellt)" + kAlt : aktuell);
         EXPECT_EQ(leseBytes(datei()), f.stelltHer ? kAlt : aktuell);
-        if (QFile::exists(geheim))
+        if (QFile::exists(geheim)) {
             EXPECT_EQ(leseBytes(geheim), vorher);
+        }
         QProcess::execute("rm", {"-f", kopie, geheim});
         ASSERT_EQ(::chmod(QFile::encodeName(datei()).constData(), 0666), 0);
     }
@@ -896,8 +898,9 @@ TEST_F(UmschreibenTest, PlantedLinksLeadNoWriteOutOfTheFolder)
             ASSERT_EQ(hart ? ::link(QFile::encodeName(ziel).constData(), p.constData())
                            : ::symlink(QFile::encodeName(ziel).constData(), p.constData()),
                       0);
-            if (!hart)
+            if (!hart) {
                 ASSERT_EQ(::lchown(p.constData(), kZweites.uid, kZweites.gid), 0);
+            }
         };
         pflanzen("Dorvex.BAK", privat);
         pflanzen("Dorvex.Txt", heim + "/.bashrc");
@@ -1006,8 +1009,9 @@ TEST_F(UmschreibenTest, AMembersSaveKilledAtAnyCallStopsNoOtherMember)
                                     QString::number(kMitglied.gid), kMitglied.gruppen, "speichern", termine, "neu"});
             ASSERT_TRUE(getoetet.waitForFinished(120000));
             const bool durch = getoetet.exitStatus() == QProcess::NormalExit;
-            if (durch)
+            if (durch) {
                 ASSERT_EQ(getoetet.readAllStandardOutput(), "ersetzt");
+            }
 
             const Ergebnis danach = als(kZweites, {"speichern", termine, "zweites"});
             EXPECT_EQ(danach.code, 0) << danach.ausgabe.toStdString();

@@ -198,8 +198,9 @@ protected:
     {
         const QByteArray p = QFile::encodeName(pfad);
         EXPECT_EQ(::lchown(p.constData(), besitzer, gruppe), 0) << p.constData();
-        if (!QFileInfo(pfad).isSymLink())
+        if (!QFileInfo(pfad).isSymLink()) {
             EXPECT_EQ(::chmod(p.constData(), modus), 0) << p.constData();
+        }
     }
 
     // A folder of root with the given group and mode, with the file `Dorvex.DzD` holding

@@ -37,10 +37,15 @@ QByteArray pruefsumme(QByteArrayView bytes)
     return QByteArray(reinterpret_cast<const char*>(&summe), sizeof summe);
 }
 
+// Inode, length and times tell a file as the same only where the disk keeps times finer
+// than a millisecond: on one with coarser times (FAT, exFAT, ext4 with small inodes) a
+// rewrite of the same length within one tick leaves them all as they were, and the
+// content decides.
 bool gleicheIdentitaet(const TerminDateiStand& a, const TerminDateiStand& b)
 {
     return a.vorhanden && b.vorhanden && a.knoten != 0 && a.geraet == b.geraet && a.knoten == b.knoten
-           && a.groesse == b.groesse && a.aenderungNs == b.aenderungNs && a.statusNs == b.statusNs;
+           && a.groesse == b.groesse && a.aenderungNs == b.aenderungNs && a.statusNs == b.statusNs
+           && a.statusNs % 1000000 != 0;
 }
 
 // Fills in the identity and time of the file a path names, through its links; returns

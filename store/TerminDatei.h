@@ -63,7 +63,7 @@ struct TerminDateiStand {
 TerminDateiStand TerminDateiStandLesen(const QString& pfad, const TerminDateiStand* bekannt = nullptr);
 // True when the file behind `jetzt` is not the one behind `bekannt`: it appeared, it is
 // gone (moved aside or deleted), or its content is another. A file of the same identity
-// (inode, size and times) is the same; one with the same content counts as the same
+// (inode, size and times finer than a millisecond) is the same; one with the same content counts as the same
 // whatever its time, as after a move of the data folder; a file missing at both is no
 // change.
 bool TerminDateiFremdGeaendert(const TerminDateiStand& bekannt, const TerminDateiStand& jetzt);

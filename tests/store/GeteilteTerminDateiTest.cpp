@@ -3,12 +3,16 @@
 // run as users of their own through a helper program; the tests need root for that and
 // skip where the change of user is refused.
 
+#include "store/TerminDatei.h"
+#include "tests/support/Dateisysteme.h"
 #include "tests/support/GeteilterOrdner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <iostream>
 
 class GeteilteTerminDateiTest : public GeteilterOrdnerTest {
 protected:
@@ -94,5 +98,44 @@ TEST_F(GeteilteTerminDateiTest, AMemberWhoMayNotWriteIsToldWhatAndWhose)
         const Ergebnis e = als(kMitglied, {"schreibschutz", datei});
         ASSERT_EQ(e.code, 0) << e.ausgabe.toStdString();
         EXPECT_EQ(QString::fromUtf8(e.ausgabe), QString(f.text).replace("ORDNER", ordner));
+    }
+}
+
+// Where the disk keeps times to the second or coarser (ext4 with small inodes; FAT, to two
+// seconds), another station's save of the same length within one tick leaves the file's
+// inode and times as they were: the content tells it from the version loaded, and the
+// save that would replace it does not.
+TEST_F(GeteilteTerminDateiTest, AnotherVersionOfTheSameLengthWithinOneTickIsNotReplaced)
+{
+    const QByteArray geladen = "..Kalvomir 99.090388\r\nerster\r\n";
+    const QByteArray andere = "..Kalvomir 99.090388\r\nandere\r\n";
+    for (const Dateisystem art : {Dateisystem::Fat, Dateisystem::Ext4Sekunden}) {
+        SCOPED_TRACE(dateisystemName(art));
+        const Einhaengung platte(art, root() + "/platte" + QString::number(int(art)));
+        if (!platte.eingehaengt()) {
+            std::cout << platte.grund() << std::endl;
+            continue;
+        }
+        const QString datei = root() + "/platte" + QString::number(int(art)) + "/Dorvex.DzD";
+        // Both writes inside one tick of the disk's clock: tried again where a tick passed between.
+        for (int versuch = 0;; ++versuch) {
+            ASSERT_LT(versuch, 100) << "keine zwei Schreibvorgänge in einem Takt der Uhr";
+            QFile f(datei);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(geladen), geladen.size());
+            f.close();
+            const store::TerminDateiStand bekannt = store::TerminDateiStandLesen(datei);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_EQ(f.write(andere), andere.size());
+            f.close();
+            const struct stat jetzt = dateiStand(datei);
+            if (quint64(jetzt.st_ino) != bekannt.knoten
+                || qint64(jetzt.st_mtim.tv_sec) * 1000000000 + jetzt.st_mtim.tv_nsec != bekannt.aenderungNs
+                || qint64(jetzt.st_ctim.tv_sec) * 1000000000 + jetzt.st_ctim.tv_nsec != bekannt.statusNs)
+                continue;
+            EXPECT_FALSE(store::TerminDateiErsetzen(datei, {"mein"}, bekannt).ersetzt);
+            EXPECT_EQ(leseBytes(datei), andere);
+            break;
+        }
     }
 }

@@ -280,8 +280,9 @@ DateiSperre::DateiSperre(const Ort& geschuetzt, Warten warten)
         if ((m_fd = mitbenutzen(st)) >= 0)
             return;
         // A lock of its maker's with other rights than it is given now (one of an earlier
-        // version, made by the umask; the file opened to more writers since) is mended by him.
-        if (st.st_uid == ::geteuid())
+        // version, made by the umask; the file opened to more writers since) is mended by
+        // him; never one with a second name, which could be any file of his.
+        if (st.st_uid == ::geteuid() && st.st_nlink == 1)
             if (const std::optional<Dateirechte> rechte = sperrRechte(sperre, geschuetzt);
                 rechte && rechte->acl.isEmpty() && (st.st_mode & 07777) != rechte->modus)
                 rechteGewaehren(fd.fd(), *rechte);

@@ -23,9 +23,9 @@ namespace platform {
 
 namespace {
 
-// The file did not open: missing, not to be read, only to be written (he is told who may
-// let him read it), or an entry that somebody who does not keep the data file put beside it
-// (he is told whose it is and who may remove it).
+// The file did not open: missing, not to be read (where it is another user's, he is told
+// who may let him read it; also where he may only write it), or an entry that somebody who
+// does not keep the data file put beside it (he is told whose it is and who may remove it).
 [[noreturn]] void oeffnenGescheitert(const Ort& ort, const QString& pfad)
 {
     const int e = errno;
@@ -40,6 +40,11 @@ namespace {
                                          + benutzerName(st.st_uid) + QStringLiteral("« geben."));
     if (verweigert && ort.nebenDaten && ort.stand(st) == 0 && !zaehlt(st.st_uid, ort))
         fehler(ErrZugriffVerweigert, fremderEintrag(ort, st, QStringLiteral(", die Sie nicht lesen dürfen")));
+    if (verweigert && ort.stand(st) == 0 && S_ISREG(st.st_mode) && st.st_uid != ::geteuid())
+        fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad + QStringLiteral("« wird nicht gelesen: Sie dürfen die Datei von »")
+                                         + benutzerName(st.st_uid)
+                                         + QStringLiteral("« nicht lesen. Das Recht dazu kann Ihnen »")
+                                         + benutzerName(st.st_uid) + QStringLiteral("« geben."));
     fehler(verweigert ? ErrZugriffVerweigert : ErrPfadZugriff, pfad);
 }
 

@@ -81,20 +81,22 @@ QString zaehlerText(QStringView zeichen)
     return platform::CStr(platform::Val(zeichen.toString()) + 1);
 }
 
-// Appends the archive lines; false where an entry that another user put in the archive's
-// place refuses them. The records stay in the list then, until the archive takes them,
-// and the user is told once a day what the entry is and who may remove it.
+// Appends the archive lines; false where the archive refuses them: an entry that another
+// user put in its place, or a file that this user may not read or write. The records stay
+// in the list then, until the archive takes them, and the user is told once a day why
+// (what the entry is and who may remove it, or whose the file is).
 bool archivieren(const QString& archiv, const QStringList& zeilen)
 {
     try {
         ArchivZeilenAnhaengen(archiv, zeilen);
         return true;
     } catch (const platform::LaufzeitFehler& f) {
-        if (!f.zusatz().contains(platform::EintragEntfernen))
+        if (!f.zusatz().contains(platform::EintragEntfernen) && f.nummer() != platform::ErrZugriffVerweigert)
             throw;
         if (library::FragenFaellig(QStringLiteral("Archiv") + platform::appName(), 0))
             platform::Hinweis(QStringLiteral("Abgelaufene Termine bleiben in der Termindatei, bis das Archiv »")
-                                  + archiv + QStringLiteral("« sie aufnehmen kann. ") + f.zusatz(),
+                                  + archiv + QStringLiteral("« sie aufnehmen kann. ")
+                                  + (platform::zusatzInWorten(f.zusatz()) ? f.zusatz() : f.text()),
                               platform::vbExclamation, QStringLiteral("Archiv nicht geschrieben"));
         return false;
     }

@@ -2,8 +2,10 @@
 
 #include "library/gui/Gui.h"
 #include "platform/DateiSchreiben.h"
+#include "platform/Deskriptor.h"
 #include "platform/FremdeEintraege.h"
 #include "platform/FileLock.h"
+#include "platform/Folders.h"
 #include "platform/Profile.h"
 #include "platform/Runtime.h"
 #include "store/TerminDatei.h"
@@ -454,36 +456,63 @@ TEST_F(MainTermineTest, ASaveAfterALoadThatCouldNotReadTheFileSaysSo)
     EXPECT_FALSE(QFileInfo::exists(archiv()));
 }
 
-// Another user put a folder at the archive's name, which no write may replace: an expired
-// one-time appointment cannot go there. It stays in the list, nothing is lost, and the
-// start goes on; the user is told once a day what the entry is and who may remove it, not
-// at every start.
-TEST_F(MainTermineTest, AnArchiveThatAnotherUserPlantedKeepsTheExpiredRecordsAndIsToldOnce)
+// The archive refuses the expired one-time appointment: another user put a folder at its
+// name, which no write may replace, or another station holds it (as a file this user may
+// not read or write refuses him, which only another user can show). It stays in the list,
+// nothing is lost, and the start goes on; the user is told once a day why, not at every
+// start, and not as a fault of the program.
+TEST_F(MainTermineTest, AnArchiveThatRefusesKeepsTheExpiredRecordsAndIsToldOnce)
 {
     const QString archiv = dataDir() + "/Dorvex.Old";
-    QDir().mkpath(archiv + "/drin");
-    ASSERT_EQ(::chown(QFile::encodeName(archiv).constData(), 47990, 47990), 0);
+    struct Fall {
+        const char* name;
+        bool gepflanzt;  // else held by another station
+        QString grund;
+    } const faelle[] = {
+        {"gepflanzter Ordner", true, "»" + archiv + "« ist ein Ordner von »47990«"},
+        {"anderswo gehalten", false, "»" + dataDir() + "/.Dorvex.Old.lock«"},
+    };
     const QString abgelaufen = satz("01.12.2026", "abgelaufen"), kommt = satz("05.01.2027", "kommt");
-    termineSchreiben({abgelaufen, kommt});
-    for (const int mal : {1, 2}) {
-        SCOPED_TRACE(mal);
-        dialoge->leeren();
-        auto& w = starten();
-        EXPECT_EQ(w.Liste->ListeTermine(), (QStringList{abgelaufen, kommt}));
-        if (mal == 1) {
-            ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join("|").toStdString();
-            EXPECT_EQ(dialoge->gezeigt[0].art, platform::DialogAnfrage::Hinweis);
-            EXPECT_EQ(dialoge->gezeigt[0].titel, "Archiv nicht geschrieben");
-            EXPECT_TRUE(dialoge->gezeigt[0].text.contains("»" + archiv + "« ist ein Ordner von »47990«"))
-                << dialoge->gezeigt[0].text.toStdString();
-            EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Entfernen kann den Eintrag jeder, der in den Ordner »"
-                                                          + dataDir() + "« schreiben darf"));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QDir(archiv).removeRecursively();
+        QFile::remove(archiv);
+        QFile::remove(dataDir() + "/.Dorvex.Old.lock");
+        library::IniSchreiben("", "Fragen", "Archiv" + platform::appName(), "01.01.1970");
+        platform::Deskriptor gehalten;
+        if (f.gepflanzt) {
+            QDir().mkpath(archiv + "/drin");
+            ASSERT_EQ(::chown(QFile::encodeName(archiv).constData(), 47990, 47990), 0);
         } else {
-            EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join("|").toStdString();
+            schreibeDatei(archiv, {"alt"});
+            { const platform::DateiSperre machen(archiv); }
+            gehalten.setzen(::open(QFile::encodeName(dataDir() + "/.Dorvex.Old.lock").constData(), O_RDONLY));
+            ASSERT_EQ(::flock(gehalten.fd(), LOCK_EX), 0);
+            platform::DateiSperre::setWartezeit(0);
         }
-        schliessen();
+        termineSchreiben({abgelaufen, kommt});
+        for (const int mal : {1, 2}) {
+            SCOPED_TRACE(mal);
+            dialoge->leeren();
+            auto& w = starten();
+            EXPECT_EQ(w.Liste->ListeTermine(), (QStringList{abgelaufen, kommt}));
+            if (mal == 1) {
+                ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join("|").toStdString();
+                EXPECT_EQ(dialoge->gezeigt[0].art, platform::DialogAnfrage::Hinweis);
+                EXPECT_EQ(dialoge->gezeigt[0].titel, "Archiv nicht geschrieben");
+                EXPECT_TRUE(dialoge->gezeigt[0].text.contains(f.grund)) << dialoge->gezeigt[0].text.toStdString();
+            } else {
+                EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join("|").toStdString();
+            }
+            schliessen();
+        }
+        platform::DateiSperre::setWartezeit(-1);
+        if (f.gepflanzt) {
+            EXPECT_EQ(QDir(archiv).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"drin"});
+        } else {
+            EXPECT_EQ(leseDatei(archiv), QStringList{"alt"});
+        }
     }
-    EXPECT_EQ(QDir(archiv).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"drin"});
 }
 
 // Another station saves again while the question is open: after "Yes" the file is

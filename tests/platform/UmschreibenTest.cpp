@@ -1232,9 +1232,9 @@ TEST_F(UmschreibenTest, ALockBesideAFileThatItsWritersMayNotReadServesThem)
 }
 
 // What a member may not read says why, with the name of who can change it: the data file
-// that he may only write (its owner may let him read it), and a file that an outsider put
-// at the archive's name in a folder that everybody may write (its owner or the folder's
-// may remove it), which the archive's caller passes over as such a refusal.
+// that he may only write (its owner may let him read it), a file that an outsider put at
+// the archive's name in a folder that everybody may write (its owner or the folder's may
+// remove it), and a colleague's file that only he may read (he may let him).
 TEST_F(UmschreibenTest, AReadThatIsRefusedSaysWhyAndWhoCanChangeIt)
 {
     const QString ordner = root() + "/offen";
@@ -1242,6 +1242,9 @@ TEST_F(UmschreibenTest, AReadThatIsRefusedSaysWhyAndWhoCanChangeIt)
     const QString archiv = ordner + "/Dorvex.Old";
     dateiAnlegen(archiv, "fremd\r\n");
     besitzUndRechte(archiv, kFremder.uid, kFremder.gid, 0600);
+    const QString notizen = ordner + "/Dorvex.Txt";
+    dateiAnlegen(notizen, "eigen\r\n");
+    besitzUndRechte(notizen, kZweites.uid, kZweites.gid, 0600);
     const QProcessEnvironment daten = mit("FREMDER_SCHREIBER_DATEN", termine);
     struct Fall {
         QString datei;
@@ -1251,6 +1254,8 @@ TEST_F(UmschreibenTest, AReadThatIsRefusedSaysWhyAndWhoCanChangeIt)
     } const faelle[] = {
         {termine, platform::NurSchreibrecht, "ihr Besitzer »" + platform::benutzerName(kErster.uid) + "«", false},
         {archiv, "die Sie nicht lesen dürfen", "nur »" + platform::benutzerName(kFremder.uid) + "«", true},
+        {notizen, "Sie dürfen die Datei von »" + platform::benutzerName(kZweites.uid) + "« nicht lesen",
+         "kann Ihnen »" + platform::benutzerName(kZweites.uid) + "« geben", false},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.datei.toStdString());

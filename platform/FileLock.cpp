@@ -103,22 +103,22 @@ std::optional<Dateirechte> sperrRechte(const Ort& sperre, const Ort& geschuetzt)
 }
 
 // Makes the lock file at its name. It appears with its rights: a maker killed on the way
-// leaves no lock that the others may not open. Its descriptor, else -1 with errno set
-// (EEXIST where another station made it meanwhile).
+// leaves no lock that the others may not open, only a temporary of the guarded file's,
+// which its next write sweeps away. Its descriptor, else -1 with errno set (EEXIST where
+// another station made it meanwhile).
 int anlegen(const Ort& sperre, const Ort& geschuetzt)
 {
-    NeueDatei neu(sperre);
+    NeueDatei neu(geschuetzt);
     if (const int e = neu.oeffnen()) {
         errno = e;
         return -1;
     }
     if (const std::optional<Dateirechte> rechte = sperrRechte(sperre, geschuetzt))
         rechteGewaehren(neu.fd(), *rechte);
-    verwaisteEntfernen(sperre, neu.gemacht());
     const int e = neu.benennenOhneErsetzen(sperre);
     if (e == 0)
         return neu.abgeben();
-    // Where a file gets its name only when it is made (FAT, exFAT), nobody has rights to lose.
+    // A file system that gives no second name (FAT, exFAT) has no rights to give either.
     if (e == EOPNOTSUPP)
         return sperre.oeffnen(O_RDWR | O_CREAT | O_EXCL, 0666);
     errno = e;

@@ -48,14 +48,7 @@ int NeueDatei::benennen(const Ort& ziel)
 
 int NeueDatei::benennenOhneErsetzen(const Ort& ziel)
 {
-    if (::renameat2(m_ort.fd(), m_name.constData(), ziel.fd(), ziel.name.constData(), RENAME_NOREPLACE) == 0) {
-        m_name.clear();
-        return 0;
-    }
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return errno;
-    // A network share may rename only over a name; a second name is given only where the
-    // name is free, and the own one is then dropped.
+    // A second name is given only where the name is free; the own one goes with the object.
     if (::linkat(m_ort.fd(), m_name.constData(), ziel.fd(), ziel.name.constData(), 0) == 0)
         return 0;
     return errno == EPERM || errno == ENOSYS || errno == EMLINK ? EOPNOTSUPP : errno;

@@ -26,9 +26,9 @@ public:
     // Renames it over the entry `ziel` of the same folder and puts that on the disk; 0, else
     // the errno. The descriptor stays open.
     int benennen(const Ort& ziel);
-    // Gives it the name of the entry `ziel` of the same folder where that name is free; 0,
-    // else the errno (EEXIST where it is taken, EOPNOTSUPP where the file system can give a
-    // file a name only when it makes it). The descriptor stays open.
+    // Gives it the name of the entry `ziel` of the same folder too, where that name is free;
+    // its own name goes with the object. 0, else the errno (EEXIST where it is taken,
+    // EOPNOTSUPP where the file system gives a file no second name). The descriptor stays open.
     int benennenOhneErsetzen(const Ort& ziel);
     // Gives the descriptor of the named file away.
     int abgeben() { return m_fd.abgeben(); }

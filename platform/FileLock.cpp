@@ -82,9 +82,10 @@ int oeffnen(const Ort& sperre)
 }
 
 // The rights of the lock file: read and write for whom may write the guarded file, nothing
-// for the others, who could otherwise hold the lock and keep every writer out. The group
-// of a folder that it may write in keeps the lock also where the file is not yet the
-// group's: a file opened to the group later needs no new lock.
+// for the others, who could otherwise hold the lock and keep every writer out. In a folder
+// that the group may write and that has no sticky bit, where each member may remove the
+// lock anyway, the group keeps it also where the file is not yet the group's: a file opened
+// to the group later needs no new lock.
 std::optional<Dateirechte> sperrRechte(const Ort& sperre, const Ort& geschuetzt)
 {
     std::optional<Dateirechte> rechte = hueterRechte(geschuetzt);
@@ -97,7 +98,7 @@ std::optional<Dateirechte> sperrRechte(const Ort& sperre, const Ort& geschuetzt)
         eintrag.rechte = nurSchreiber(eintrag.rechte);
     struct stat ordner {};
     if (rechte->acl.isEmpty() && ::fstat(sperre.fd(), &ordner) == 0 && (ordner.st_mode & S_IWGRP)
-        && rechte->gruppe == ordner.st_gid)
+        && !(ordner.st_mode & S_ISVTX) && rechte->gruppe == ordner.st_gid)
         rechte->modus |= S_IRGRP | S_IWGRP;
     return rechte;
 }
@@ -279,13 +280,17 @@ DateiSperre::DateiSperre(const Ort& geschuetzt, Warten warten)
         const struct stat st = pruefen(fd.fd(), e, sperre, geschuetzt);
         if ((m_fd = mitbenutzen(st)) >= 0)
             return;
-        // A lock of its maker's with other rights than it is given now (one of an earlier
-        // version, made by the umask; the file opened to more writers since) is mended by
-        // him; never one with a second name, which could be any file of his.
-        if (st.st_uid == ::geteuid() && st.st_nlink == 1)
-            if (const std::optional<Dateirechte> rechte = sperrRechte(sperre, geschuetzt);
-                rechte && rechte->acl.isEmpty() && (st.st_mode & 07777) != rechte->modus)
-                rechteGewaehren(fd.fd(), *rechte);
+        // A lock of its maker's with another group or mode than it is given now (one of an
+        // earlier version, made by the umask; the file opened to more writers since) gets
+        // them from him. Only an empty file of one name, which is all a lock ever is: another
+        // file of his that somebody put at the lock's name keeps its rights, and no lock
+        // changes its owner.
+        if (st.st_uid == ::geteuid() && st.st_nlink == 1 && st.st_size == 0)
+            if (const std::optional<Dateirechte> rechte = sperrRechte(sperre, geschuetzt); rechte && rechte->acl.isEmpty()
+                && ((st.st_mode & 07777) != rechte->modus || st.st_gid != rechte->gruppe)) {
+                [[maybe_unused]] const int gruppe = ::fchown(fd.fd(), uid_t(-1), rechte->gruppe);
+                ::fchmod(fd.fd(), rechte->modus);
+            }
         const int lockFd = fd.fd();
         if (const int f = sperrenWartend(sperre.pfad, warten == EineMinute, [lockFd] {
                 return ::flock(lockFd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;

@@ -267,3 +267,31 @@ TEST_F(GeteilterOrdnerTest, TheLockOfAGroupFolderIsTheGroups)
     EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
     EXPECT_TRUE(leseBytes(frueher).endsWith("vom Mitglied\r\nvom Zweiten\r\n"));
 }
+
+// A member who may only read the file cannot hold its lock in a folder with the sticky bit,
+// where he could not otherwise stop its writers; and a file of the saver's own with content
+// that somebody put at the lock's name keeps its mode and content.
+TEST_F(GeteilterOrdnerTest, OnlyTheFilesWritersHoldItsLockAndNoOtherFileIsMadeOne)
+{
+    const QByteArray anfang = "..Kalvomir 99.090388\r\nerster\r\n";
+    const QString klebend = ordnerMitDatei(root() + "/klebend", kGruppe, 03770, kGruppe, 0640, anfang);
+    Ergebnis e = als(kErster, {"speichern", klebend, "vom Besitzer"});
+    ASSERT_EQ(e.code, 0) << e.ausgabe.toStdString();
+    EXPECT_EQ(als(kMitglied, {"zugriff", root() + "/klebend/.Dorvex.DzD.lock"}).ausgabe, "--\n");
+
+    const QString offen = ordnerMitDatei(root() + "/offen", kGruppe, 02770, kGruppe, 0660, anfang);
+    const QString sperre = root() + "/offen/.Dorvex.DzD.lock";
+    const QString geheim = root() + "/offen/geheim";
+    QFile f(geheim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("geheim\n");
+    f.close();
+    besitzUndRechte(geheim, kErster.uid, kErster.gid, 0600);
+    ASSERT_EQ(::rename(QFile::encodeName(geheim).constData(), QFile::encodeName(sperre).constData()), 0);
+    e = als(kErster, {"speichern", offen, "vom Besitzer"});
+    EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+    const struct stat st = dateiStand(sperre);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_gid, kErster.gid);
+    EXPECT_EQ(leseBytes(sperre), "geheim\n");
+}

@@ -286,7 +286,8 @@ DateiSperre::DateiSperre(const Ort& geschuetzt, Warten warten)
         // file of his that somebody put at the lock's name keeps its rights, and no lock
         // changes its owner.
         if (st.st_uid == ::geteuid() && st.st_nlink == 1 && st.st_size == 0)
-            if (const std::optional<Dateirechte> rechte = sperrRechte(sperre, geschuetzt); rechte && rechte->acl.isEmpty()
+            if (const std::optional<Dateirechte> rechte = sperrRechte(sperre, geschuetzt);
+                rechte && rechte->acl.isEmpty()
                 && ((st.st_mode & 07777) != rechte->modus || st.st_gid != rechte->gruppe)) {
                 [[maybe_unused]] const int gruppe = ::fchown(fd.fd(), uid_t(-1), rechte->gruppe);
                 ::fchmod(fd.fd(), rechte->modus);

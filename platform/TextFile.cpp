@@ -40,11 +40,13 @@ namespace {
                                          + benutzerName(st.st_uid) + QStringLiteral("« geben."));
     if (verweigert && ort.nebenDaten && ort.stand(st) == 0 && !zaehlt(st.st_uid, ort))
         fehler(ErrZugriffVerweigert, fremderEintrag(ort, st, QStringLiteral(", die Sie nicht lesen dürfen")));
-    if (verweigert && ort.stand(st) == 0 && S_ISREG(st.st_mode) && st.st_uid != ::geteuid())
-        fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad + QStringLiteral("« wird nicht gelesen: Sie dürfen die Datei von »")
-                                         + benutzerName(st.st_uid)
-                                         + QStringLiteral("« nicht lesen. Das Recht dazu kann Ihnen »")
-                                         + benutzerName(st.st_uid) + QStringLiteral("« geben."));
+    if (verweigert && ort.stand(st) == 0 && S_ISREG(st.st_mode) && st.st_uid != ::geteuid()) {
+        const QString besitzer = benutzerName(st.st_uid);
+        fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad
+                                         + QStringLiteral("« wird nicht gelesen: Sie dürfen die Datei von »") + besitzer
+                                         + QStringLiteral("« nicht lesen. Das Recht dazu kann Ihnen »") + besitzer
+                                         + QStringLiteral("« geben."));
+    }
     fehler(verweigert ? ErrZugriffVerweigert : ErrPfadZugriff, pfad);
 }
 

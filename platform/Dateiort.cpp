@@ -34,6 +34,13 @@ bool istDatenOrdner(int fd)
            && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// True for the data file's own name, which in the data folder is the one name not beside it.
+bool istDatenDateiName(const QByteArray& name)
+{
+    QMutexLocker lock(&g_ordnerMutex);
+    return name == QFile::encodeName(QFileInfo(g_datenDatei).fileName());
+}
+
 QByteArray verbinden(const QByteArray& ordner, const QByteArray& name)
 {
     return (ordner.endsWith('/') ? ordner : ordner + '/') + name;
@@ -47,7 +54,7 @@ void setzen(Ort& ort, std::shared_ptr<const Deskriptor> fd, const QByteArray& or
     ort.name = name;
     ort.voll = verbinden(ordner, name);
     ort.imDatenOrdner = istDatenOrdner(ort.fd());
-    ort.nebenDaten = Ort::nebenDerDatei(ort.fd(), name);
+    ort.nebenDaten = ort.imDatenOrdner && !istDatenDateiName(name);
 }
 
 // The text of the link opened (only to name it) as `fd`: read from that very entry.
@@ -166,7 +173,7 @@ Weg gehen(Weg von, const QByteArray& text, Gang& gang, bool zumLesen)
         const bool da = naechster->fd() >= 0 && ::fstat(naechster->fd(), &st) == 0;
         if (da && S_ISLNK(st.st_mode)) {
             const QByteArray z = linkLesen(naechster->fd());
-            const bool nebenDaten = letzter && Ort::nebenDerDatei(weg.ordner->fd(), schritt);
+            const bool nebenDaten = letzter && istDatenOrdner(weg.ordner->fd()) && !istDatenDateiName(schritt);
             if (nebenDaten && !zumLesen ? !gang.verweigern(Ort::Grund::Fremd, pfad, st.st_uid, Gang::wohin(weg.pfad, z))
                                         : !gang.folgen(weg.ordner->fd(), weg.pfad, pfad, st, z, nebenDaten)) {
                 // The link in the entry's place is the entry reached; one on the way leaves no folder.
@@ -210,14 +217,6 @@ std::optional<Ort::Grund> nichtDort(uid_t wer, const Weg& weg)
 }
 
 }  // namespace
-
-bool Ort::nebenDerDatei(int ordner, const QByteArray& name)
-{
-    if (!istDatenOrdner(ordner))
-        return false;
-    QMutexLocker lock(&g_ordnerMutex);
-    return name != QFile::encodeName(QFileInfo(g_datenDatei).fileName());
-}
 
 int Ort::stand(struct stat& st) const
 {

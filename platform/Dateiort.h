@@ -62,8 +62,6 @@ struct Ort {
     int oeffnen(int art, mode_t modus = 0) const;
     // The text of the link that the entry is, "" for none.
     QByteArray linkText() const;
-    // True for a name beside the data file in the folder opened as `ordner`.
-    static bool nebenDerDatei(int ordner, const QByteArray& name);
 };
 
 // `zumLesen`: a read also follows the user's own links (and root's) beside the data file:

@@ -217,6 +217,21 @@ struct stat pruefen(int fd, int e, const Ort& sperre, const Ort& geschuetzt)
     return st;
 }
 
+// A lock of its maker's with another group or mode than it is given now (one of an earlier
+// version, made by the umask; the file opened to more writers since) gets them from him.
+// Only an empty file of one name, which is all a lock ever is: another file of his that
+// somebody put at the lock's name keeps its rights, and no lock changes its owner.
+void angleichen(int fd, const struct stat& st, const Ort& sperre, const Ort& geschuetzt)
+{
+    if (st.st_uid != ::geteuid() || st.st_nlink != 1 || st.st_size != 0)
+        return;
+    const std::optional<Dateirechte> rechte = sperrRechte(sperre, geschuetzt);
+    if (!rechte || !rechte->acl.isEmpty() || ((st.st_mode & 07777) == rechte->modus && st.st_gid == rechte->gruppe))
+        return;
+    [[maybe_unused]] const int gruppe = ::fchown(fd, uid_t(-1), rechte->gruppe);
+    ::fchmod(fd, rechte->modus);
+}
+
 // The descriptor of the lock where a guard of this thread holds it already, which the new
 // guard then shares; else -1.
 int mitbenutzen(const struct stat& st)
@@ -280,18 +295,7 @@ DateiSperre::DateiSperre(const Ort& geschuetzt, Warten warten)
         const struct stat st = pruefen(fd.fd(), e, sperre, geschuetzt);
         if ((m_fd = mitbenutzen(st)) >= 0)
             return;
-        // A lock of its maker's with another group or mode than it is given now (one of an
-        // earlier version, made by the umask; the file opened to more writers since) gets
-        // them from him. Only an empty file of one name, which is all a lock ever is: another
-        // file of his that somebody put at the lock's name keeps its rights, and no lock
-        // changes its owner.
-        if (st.st_uid == ::geteuid() && st.st_nlink == 1 && st.st_size == 0)
-            if (const std::optional<Dateirechte> rechte = sperrRechte(sperre, geschuetzt);
-                rechte && rechte->acl.isEmpty()
-                && ((st.st_mode & 07777) != rechte->modus || st.st_gid != rechte->gruppe)) {
-                [[maybe_unused]] const int gruppe = ::fchown(fd.fd(), uid_t(-1), rechte->gruppe);
-                ::fchmod(fd.fd(), rechte->modus);
-            }
+        angleichen(fd.fd(), st, sperre, geschuetzt);
         const int lockFd = fd.fd();
         if (const int f = sperrenWartend(sperre.pfad, warten == EineMinute, [lockFd] {
                 return ::flock(lockFd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;

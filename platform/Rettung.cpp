@@ -211,9 +211,10 @@ Rettungskopie::Rettungskopie(const Ort& ort, int datei, off_t laenge, const Date
     };
     struct stat st {};
     int e = 0;
-    if (rettung.stand(st) == 0 && S_ISDIR(st.st_mode))
+    const bool da = rettung.stand(st) == 0;
+    if (da && S_ISDIR(st.st_mode))
         blockiert(QStringLiteral("Aber ") + fremderEintrag(rettung, st));
-    if (rettung.stand(st) == 0 && !darfErsetzen(ort, st)) {
+    if (da && !darfErsetzen(ort, st)) {
         // In a folder with the sticky bit the ended record of another member stays at its
         // name: it is written anew where it is, while nobody reads the file.
         if (S_ISREG(st.st_mode) && zaehlt(st.st_uid, ort))

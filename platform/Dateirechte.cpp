@@ -252,6 +252,16 @@ QString benutzerName(uid_t uid)
     return b ? QString::fromLocal8Bit(b->name) : QString::number(uid);
 }
 
+QString gruppenName(gid_t gid)
+{
+    struct group eintrag {};
+    struct group* gefunden = nullptr;
+    QByteArray puffer(1 << 14, Qt::Uninitialized);
+    if (::getgrgid_r(gid, &eintrag, puffer.data(), size_t(puffer.size()), &gefunden) != 0 || !gefunden)
+        return QString::number(gid);
+    return QString::fromLocal8Bit(gefunden->gr_name);
+}
+
 void rechteGewaehren(int fd, const Dateirechte& vorlage)
 {
     rechteUebernehmen(fd, vorlage);

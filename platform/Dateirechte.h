@@ -56,5 +56,7 @@ bool darf(uid_t wer, const Dateirechte& datei, int recht = 2);
 
 // The login name of a user, else the number.
 QString benutzerName(uid_t uid);
+// The name of a group, else the number.
+QString gruppenName(gid_t gid);
 
 }  // namespace platform

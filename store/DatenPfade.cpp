@@ -20,7 +20,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <grp.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,16 +34,6 @@ struct Pfade {
 
 QMutex g_mutex;
 Pfade g_pfade;
-
-QString gruppenName(gid_t gruppe)
-{
-    QByteArray puffer(4096, Qt::Uninitialized);
-    group eintrag {};
-    group* gefunden = nullptr;
-    if (::getgrgid_r(gruppe, &eintrag, puffer.data(), size_t(puffer.size()), &gefunden) == 0 && gefunden)
-        return QString::fromLocal8Bit(gefunden->gr_name);
-    return QString::number(gruppe);
-}
 
 // The rights as a listing shows them ("rwxrws---"), with "+" where an ACL grants more.
 QString rechteZeichen(const platform::Dateirechte& r, bool ordner)
@@ -203,8 +192,9 @@ QString SchreibschutzText(const QString& ordner, const QString& datei)
             if (r) {
                 const QString besitzer = platform::benutzerName(r->besitzer);
                 satz += (istOrdner ? QStringLiteral(": er gehört »") : QStringLiteral(": sie gehört »")) + besitzer
-                        + QStringLiteral("« und der Gruppe »") + gruppenName(r->gruppe) + QStringLiteral("«, Rechte ")
-                        + rechteZeichen(*r, istOrdner) + QStringLiteral(". Das Schreibrecht geben kann Ihnen »")
+                        + QStringLiteral("« und der Gruppe »") + platform::gruppenName(r->gruppe)
+                        + QStringLiteral("«, Rechte ") + rechteZeichen(*r, istOrdner)
+                        + QStringLiteral(". Das Schreibrecht geben kann Ihnen »")
                         + besitzer + QStringLiteral("« oder der Verwalter des Rechners.");
             } else {
                 satz += QLatin1Char('.');

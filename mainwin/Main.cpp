@@ -161,6 +161,8 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
 
     Zeit = library::gui::Zeitgeber(this, QStringLiteral("Zeit"), 5000, &Main::Zeit_Timer);
     Zeit->start();
+    // Started once the appointments are loaded.
+    Abgleich = library::gui::Zeitgeber(this, QStringLiteral("Abgleich"), 30000, &Main::anderswoGespeichertZeigen);
 }
 
 Main::~Main()
@@ -468,7 +470,7 @@ void Main::listeVerbinden()
     };
     Liste->haken.ereignisseVerarbeiten = [] { QCoreApplication::processEvents(); };
     Liste->haken.listenUngleich = &Main::listenUngleichMelden;
-    Liste->haken.fremdeFassungErsetzen = &Main::fremdeFassungFragen;
+    Liste->haken.verschwundeneErsetzen = &Main::verschwundeneFragen;
     Liste->haken.sicherungLaden = &Main::sicherungLadenFragen;
 }
 

@@ -76,6 +76,8 @@ public:
     std::vector<QLabel*> Bezeichnung;
     QStatusBar* StatusBar = nullptr;
     QTimer* Zeit = nullptr;
+    // Looks twice a minute whether another station saved the appointment file.
+    QTimer* Abgleich = nullptr;
 
     // The tool buttons by index, named befSymbol_0 ...; other entries are null.
     std::vector<QToolButton*> befSymbol;
@@ -143,6 +145,9 @@ public:
     // False when the appointments could not be saved; the user has been told why. At
     // closing, another's newer file is left alone when this window changed nothing.
     bool TermineSpeichern(store::SpeicherAnlass anlass = store::SpeicherAnlass::Befehl);
+    // Loads the file anew where another station saved it and this window holds nothing
+    // of its own that is not saved: no change, no typing in the fields, no dialog open.
+    void anderswoGespeichertZeigen();
 
     // ---- State of the window.
     QString UndoZeile;        // display line of the current entry when it was selected
@@ -258,10 +263,9 @@ private:
     void listeVerbinden();
     // Asks whether to go on with the two lists out of step; Cancel ends the program.
     static void listenUngleichMelden(qsizetype anzeige, qsizetype termine);
-    // Another program or station wrote the appointment file since this window loaded
-    // or saved it. True: replace it all the same.
-    static bool fremdeFassungFragen(const store::TerminDateiStand& bekannt, const store::TerminDateiStand& jetzt,
-                                    bool gespeichert);
+    // The appointment file that this window loaded or saved is gone. True: write a new
+    // one in its place.
+    static bool verschwundeneFragen(bool gespeichert);
     // The appointment file is missing, its backup is there (kept aside as `kopie`, "" for
     // none). True: load the backup's appointments.
     static bool sicherungLadenFragen(const QString& sicherung, const QString& kopie);

@@ -75,6 +75,7 @@ void Main::Form_Load()
     if (library::NurLesen() && !nurLesen)
         nurLesenEinschraenken();
     Fehlerfalle::still([this] { ListeAnzeige_Click(); });
+    Abgleich->start();
 }
 
 void Main::nurLesenEinschraenken()

@@ -10,6 +10,7 @@
 #include "mainwin/Termine.h"
 #include "platform/Befehlszeile.h"
 #include "platform/Bildschirm.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Process.h"
@@ -18,7 +19,9 @@
 #include "store/AltesFormat.h"
 #include "store/DatenPfade.h"
 #include "store/TerminDatei.h"
+#include "store/TerminSatz.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -124,6 +127,76 @@ void speicherFehlerMelden(int fehler, const QString& bei)
                      platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
 }
 
+// The file on disk now cannot be read as an appointment file: it is not replaced.
+void nichtLesbarMelden(const QString& grund)
+{
+    const QString datei = platform::vorhandeneDatei(store::TerminDatei());
+    platform::MsgBox(QStringLiteral("Die Termine wurden nicht gespeichert: Kalvomir kann die Termindatei »") + datei
+                         + QStringLiteral("«, wie sie jetzt ist, nicht als Termindatei lesen und überschreibt sie "
+                                          "deshalb nicht.\r\n\r\n")
+                         + grund
+                         + QStringLiteral("\r\n\r\nIhre Änderungen bleiben in diesem Fenster; gespeichert werden sie, "
+                                          "sobald die Datei wieder gelesen werden kann."),
+                     platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
+}
+
+// A record in a message: its display line, cut to a readable length.
+QString satzGenannt(const QString& satz)
+{
+    const QString zeile = store::AnzeigeZeile(satz);
+    return QStringLiteral("»") + (zeile.size() > 70 ? zeile.left(69) + QStringLiteral("…") : zeile)
+           + QStringLiteral("«");
+}
+
+// One line for the status bar: what another station's version brought into the list.
+QString abgleichZeile(const store::AbgleichErgebnis& abgleich)
+{
+    QStringList teile;
+    if (abgleich.neu)
+        teile << QString::number(abgleich.neu) + QStringLiteral(" neu");
+    if (abgleich.geaendert)
+        teile << QString::number(abgleich.geaendert) + QStringLiteral(" geändert");
+    if (abgleich.geloescht)
+        teile << QString::number(abgleich.geloescht) + QStringLiteral(" gelöscht");
+    if (teile.isEmpty())
+        return QStringLiteral("Gespeichert über die Fassung einer anderen Station; von dort kam kein Termin hinzu.");
+    return QStringLiteral("Gespeichert mit den Terminen einer anderen Station: ") + teile.join(QStringLiteral(", "))
+           + QLatin1Char('.');
+}
+
+// Records changed here and at another station at once: both stay, and the user is told which.
+void konflikteMelden(const std::vector<store::AbgleichKonflikt>& konflikte)
+{
+    if (konflikte.empty())
+        return;
+    QString text = QStringLiteral("Diese Termine wurden in diesem Fenster und zugleich an einer anderen Station "
+                                  "geändert. Keine der Änderungen ist verloren:\r\n");
+    constexpr size_t kGenannt = 10;
+    for (size_t i = 0; i < konflikte.size() && i < kGenannt; ++i) {
+        const store::AbgleichKonflikt& k = konflikte[i];
+        text += QStringLiteral("\r\n") + satzGenannt(k.vorher) + QStringLiteral(": ");
+        switch (k.art) {
+        case store::AbgleichKonflikt::Art::BeideGeaendert:
+            text += QStringLiteral("beide Fassungen sind gespeichert, ") + satzGenannt(k.hier)
+                    + QStringLiteral(" von hier und ") + satzGenannt(k.dort) + QStringLiteral(" von dort.");
+            break;
+        case store::AbgleichKonflikt::Art::HierGeloescht:
+            text += QStringLiteral("hier gelöscht, dort geändert; die Fassung von dort bleibt: ") + satzGenannt(k.dort)
+                    + QLatin1Char('.');
+            break;
+        case store::AbgleichKonflikt::Art::DortGeloescht:
+            text += QStringLiteral("dort gelöscht, hier geändert; Ihre Fassung bleibt: ") + satzGenannt(k.hier)
+                    + QLatin1Char('.');
+            break;
+        }
+    }
+    if (konflikte.size() > kGenannt)
+        text += QStringLiteral("\r\n\r\nund ") + QString::number(konflikte.size() - kGenannt)
+                + QStringLiteral(" weitere.");
+    library::TonAusgeben(QStringLiteral("#SystemAsterisk"));
+    platform::MsgBox(text, platform::vbInformation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
+}
+
 // A read-only run writes nothing at a save, and says why each time it is asked to.
 void nurLesenMelden()
 {
@@ -140,57 +213,22 @@ void nurLesenMelden()
 
 }  // namespace
 
-bool Main::fremdeFassungFragen(const store::TerminDateiStand& bekannt, const store::TerminDateiStand& jetzt,
-                               bool gespeichert)
+bool Main::verschwundeneFragen(bool gespeichert)
 {
     const QString datei = platform::vorhandeneDatei(store::TerminDatei());
-    const QString sicherung = library::SicherungsDatei(datei);
     const QString seit = gespeichert ? QStringLiteral("seit dem letzten Speichern") : QStringLiteral("seit dem Laden");
-    // A load that could not read the file knows no version of it to compare with.
-    const bool nichtGelesen = !gespeichert && bekannt.vorhanden && bekannt.knoten == 0;
-    const bool verschwunden = bekannt.vorhanden && !jetzt.vorhanden;
-    const bool selbeDatei = bekannt.knoten != 0 && bekannt.geraet == jetzt.geraet && bekannt.knoten == jetzt.knoten;
     QString name = QStringLiteral("Die Termindatei »") + datei + QStringLiteral("«");
     if (const QFileInfo info(datei); info.isSymLink())
         name += QStringLiteral(" (eine Verknüpfung auf »") + info.symLinkTarget() + QStringLiteral("«)");
-    QString text;
-    if (verschwunden) {
-        // Moved aside (a year's file put away), renamed or deleted: a save would start a
-        // new file there, apart from the one that holds the appointments so far.
-        text = name + QStringLiteral(" gibt es ") + seit
-               + QStringLiteral(" nicht mehr: sie wurde verschoben, umbenannt oder gelöscht.\r\n\r\nMit »Ja« wird "
-                                "an ihrer Stelle eine neue Termindatei mit den Terminen dieses Fensters geschrieben. "
-                                "Die bisherige Datei bleibt, wo sie jetzt liegt, unverändert; was dort hinzukommt, "
-                                "fehlt in der neuen Datei.\r\n\r\nMit »Nein« wird nichts gespeichert und an ihrer "
-                                "Stelle keine Datei angelegt; Ihre Änderungen bleiben in diesem Fenster.\r\n\r\n"
-                                "Soll eine neue Termindatei geschrieben werden?");
-    } else {
-        if (nichtGelesen)
-            text = name + QStringLiteral(" konnte beim Laden nicht gelesen werden; ihre Termine fehlen in diesem "
-                                         "Fenster");
-        else if (!bekannt.vorhanden)
-            text = name + QStringLiteral(" wurde ") + seit
-                   + QStringLiteral(" von einem anderen Programm oder an einer anderen Station angelegt");
-        else if (selbeDatei)
-            text = name + QStringLiteral(" wurde ") + seit
-                   + QStringLiteral(" von einem anderen Programm oder an einer anderen Station geändert");
-        else
-            text = name + QStringLiteral(" ist ") + seit
-                   + QStringLiteral(" eine andere Datei: ein anderes Programm oder eine andere Station hat sie neu "
-                                    "gespeichert, oder sie wurde durch eine andere Datei ersetzt");
-        if (jetzt.geaendert.isValid() && !nichtGelesen)
-            text += QStringLiteral(" (zuletzt am ") + jetzt.geaendert.toString(QStringLiteral("dd.MM.yyyy"))
-                    + QStringLiteral(" um ") + jetzt.geaendert.toString(QStringLiteral("HH:mm"))
-                    + QStringLiteral(" Uhr)");
-        text += nichtGelesen ? QStringLiteral(".\r\n\r\nMit »Ja« ersetzen die Termine dieses Fensters die Datei; "
-                                              "ihre Termine fehlen dann darin. Die Datei bleibt in »")
-                             : QStringLiteral(".\r\n\r\nMit »Ja« ersetzen die Termine dieses Fensters die andere "
-                                              "Fassung; was dort geändert wurde, fehlt dann in der Termindatei. Die "
-                                              "andere Fassung bleibt in »");
-        text += sicherung
-                + QStringLiteral("« erhalten.\r\n\r\nMit »Nein« wird nichts gespeichert; Ihre Änderungen bleiben "
-                                 "in diesem Fenster.\r\n\r\nSollen die Termine trotzdem gespeichert werden?");
-    }
+    // Moved aside (a year's file put away), renamed or deleted: a save would start a new
+    // file there, apart from the one that holds the appointments so far.
+    const QString text =
+        name + QStringLiteral(" gibt es ") + seit
+        + QStringLiteral(" nicht mehr: sie wurde verschoben, umbenannt oder gelöscht.\r\n\r\nMit »Ja« wird an ihrer "
+                         "Stelle eine neue Termindatei mit den Terminen dieses Fensters geschrieben. Die bisherige Datei "
+                         "bleibt, wo sie jetzt liegt, unverändert; was dort hinzukommt, fehlt in der neuen Datei.\r\n"
+                         "\r\nMit »Nein« wird nichts gespeichert und an ihrer Stelle keine Datei angelegt; Ihre "
+                         "Änderungen bleiben in diesem Fenster.\r\n\r\nSoll eine neue Termindatei geschrieben werden?");
     library::TonAusgeben(QStringLiteral("#SystemExclamation"));
     return platform::MsgBox(text, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2,
                             QStringLiteral("Termine speichern"))
@@ -248,7 +286,38 @@ bool Main::TermineSpeichern(store::SpeicherAnlass anlass)
     }
     if (ergebnis.nurLesen && anlass == store::SpeicherAnlass::Befehl)
         nurLesenMelden();
+    if (!ergebnis.nichtLesbar.isEmpty())
+        nichtLesbarMelden(ergebnis.nichtLesbar);
+    if (ergebnis.abgleich) {
+        panelSetzen(QStringLiteral("Status"), abgleichZeile(*ergebnis.abgleich));
+        konflikteMelden(ergebnis.abgleich->konflikte);
+    }
     return ergebnis.gespeichert;
+}
+
+void Main::anderswoGespeichertZeigen()
+{
+    // Nothing of the user's own may be lost or disturbed: no change that is not saved,
+    // nothing typed into the fields, no dialog or menu open, no save under way.
+    const int i = AktuellerIndex();
+    const bool getippt = i >= 0 && i < ListeTermine().size() && store::TerminSatzBilden(felder()) != ListeTermine()[i];
+    if (platform::automatischerDruckLauf() || Liste->EigeneAenderungen() || getippt
+        || QApplication::activeModalWidget() || QApplication::activePopupWidget() || !Liste->AnderswoGespeichert())
+        return;
+    const std::optional<QString> aktuell = i >= 0 && i < ListeTermine().size() ? std::optional(ListeTermine()[i])
+                                                                                : std::nullopt;
+    TermineLaden();
+    if (aktuell) {
+        const qsizetype wieder = ListeTermine().indexOf(*aktuell);
+        if (wieder > 0) {
+            Liste->setAktuellerIndex(int(wieder));
+            Liste->anzeigeAuswahlSetzen(int(wieder));
+        }
+    }
+    panelSetzen(QStringLiteral("Status"), QStringLiteral("Um ")
+                                              + platform::Format(platform::jetzt(), QStringLiteral("hh:mm"))
+                                              + QStringLiteral(" Uhr neu geladen: Eine andere Station hat die Termine "
+                                                               "gespeichert."));
 }
 
 void Main::listenUngleichMelden(qsizetype anzeige, qsizetype termine)

@@ -4,6 +4,7 @@
 #include "library/Version.h"
 #include "platform/Codepage.h"
 #include "platform/Errors.h"
+#include "platform/Rettung.h"
 #include "platform/FileLock.h"
 #include "platform/Runtime.h"
 #include "platform/DateiSchreiben.h"
@@ -41,11 +42,24 @@ QByteArray pruefsumme(QByteArrayView bytes)
 // than a millisecond: on one with coarser times (FAT, exFAT, ext4 with small inodes) a
 // rewrite of the same length within one tick leaves them all as they were, and the
 // content decides.
+bool feineZeiten(const TerminDateiStand& stand)
+{
+    return stand.statusNs % 1000000 != 0;
+}
+
 bool gleicheIdentitaet(const TerminDateiStand& a, const TerminDateiStand& b)
 {
     return a.vorhanden && b.vorhanden && a.knoten != 0 && a.geraet == b.geraet && a.knoten == b.knoten
-           && a.groesse == b.groesse && a.aenderungNs == b.aenderungNs && a.statusNs == b.statusNs
-           && a.statusNs % 1000000 != 0;
+           && a.groesse == b.groesse && a.aenderungNs == b.aenderungNs && a.statusNs == b.statusNs && feineZeiten(a);
+}
+
+// Where both stands name one file of the same length and times, whatever the disk's tick.
+bool gleicherStand(const TerminDateiStand& a, const TerminDateiStand& b)
+{
+    return a.vorhanden == b.vorhanden
+           && (!a.vorhanden
+               || (a.geraet == b.geraet && a.knoten == b.knoten && a.groesse == b.groesse
+                   && a.aenderungNs == b.aenderungNs && a.statusNs == b.statusNs));
 }
 
 // Fills in the identity and time of the file a path names, through its links; returns
@@ -67,7 +81,10 @@ mode_t identitaetLesen(const QString& pfad, TerminDateiStand& stand)
 
 }  // namespace
 
-TerminDateiStand TerminDateiStandLesen(const QString& pfad, const TerminDateiStand* bekannt)
+namespace {
+
+// The stand, and the content where it was read.
+TerminDateiStand standLesen(const QString& pfad, const TerminDateiStand* bekannt, QByteArray* inhalt)
 {
     TerminDateiStand stand;
     const QString vorhanden = platform::vorhandeneDatei(pfad);
@@ -77,15 +94,49 @@ TerminDateiStand TerminDateiStandLesen(const QString& pfad, const TerminDateiSta
     const mode_t art = identitaetLesen(vorhanden, stand);
     if (!stand.vorhanden || (bekannt && gleicheIdentitaet(*bekannt, stand)))
         return stand;
-    QFile datei(vorhanden);
-    if (art == S_IFREG && datei.open(QIODevice::ReadOnly)) {
-        const QByteArray inhalt = datei.readAll();
-        if (datei.error() == QFileDevice::NoError) {
-            stand.gelesen = true;
-            stand.pruefsumme = pruefsumme(inhalt);
-        }
+    // Read as every read of the family reads: a link that is not followed, or a file
+    // this user may not read, leaves the content unknown.
+    if (art != S_IFREG)
+        return stand;
+    try {
+        QByteArray bytes = platform::dateiBytesLesen(vorhanden);
+        stand.gelesen = true;
+        stand.pruefsumme = pruefsumme(bytes);
+        if (inhalt)
+            *inhalt = std::move(bytes);
+    } catch (const platform::LaufzeitFehler&) {
     }
     return stand;
+}
+
+}  // namespace
+
+TerminDateiStand TerminDateiStandLesen(const QString& pfad, const TerminDateiStand* bekannt)
+{
+    return standLesen(pfad, bekannt, nullptr);
+}
+
+void TerminDateiWache::setzen(const TerminDateiStand& bekannt)
+{
+    m_bekannt = bekannt;
+    m_blick = bekannt;
+    m_ruhig = false;
+}
+
+bool TerminDateiWache::anderswoGespeichert(const QString& pfad)
+{
+    TerminDateiStand blick;
+    identitaetLesen(platform::vorhandeneDatei(pfad), blick);
+    const bool wieZuletzt = gleicherStand(blick, m_blick);
+    if (wieZuletzt && m_ruhig)
+        return false;
+    m_blick = blick;
+    const TerminDateiStand jetzt = blick.vorhanden ? standLesen(pfad, &m_bekannt, nullptr) : blick;
+    if (jetzt.vorhanden && TerminDateiFremdGeaendert(m_bekannt, jetzt))
+        return true;
+    // A file that is gone is no other version to show; the save asks about it.
+    m_ruhig = wieZuletzt || !jetzt.vorhanden || feineZeiten(jetzt);
+    return false;
 }
 
 bool TerminDateiFremdGeaendert(const TerminDateiStand& bekannt, const TerminDateiStand& jetzt)
@@ -112,9 +163,22 @@ double TerminDateiVersion(const QString& kopfzeile)
     return platform::Val(platform::Mid(kopfzeile, 12, 99));
 }
 
-TerminDateiInhalt TerminDateiLesen(const QString& pfad)
+TerminDateiInhalt TerminDateiLesen(const QString& pfad, TerminDateiStand* stand)
 {
-    QStringList zeilen = platform::dateiZeilenLesen(pfad);
+    QStringList zeilen;
+    if (stand) {
+        // Identity and time before the content, as the stand of a look takes them.
+        *stand = {};
+        const QString vorhanden = platform::vorhandeneDatei(pfad);
+        platform::unterbrochenesSchreibenBeheben(vorhanden);
+        identitaetLesen(vorhanden, *stand);
+        const QByteArray bytes = platform::dateiBytesLesen(vorhanden);
+        stand->gelesen = true;
+        stand->pruefsumme = pruefsumme(bytes);
+        zeilen = platform::textZeilen(platform::ausCp1252(bytes));
+    } else {
+        zeilen = platform::dateiZeilenLesen(pfad);
+    }
     if (zeilen.isEmpty())
         platform::fehler(platform::ErrHinterDateiende, pfad);
     TerminDateiInhalt inhalt;
@@ -176,33 +240,43 @@ QString TerminDateiBeiseitelegen(const QString& pfad)
 
 namespace {
 
-// Thrown inside the write when the file on disk is no longer the known one.
+// Thrown inside the write where a program outside the family changed the file meanwhile.
 struct AndereFassung {
     TerminDateiStand stand;
 };
 
-TerminDateiStand schreiben(const QString& pfad, const QStringList& saetze, const QString& altKopie,
-                           const TerminDateiStand* bekannt, bool sicherungBewahren = false)
+// The content of another version found on disk, where it is an appointment file of this
+// layout; an empty file holds no records.
+std::optional<TerminDateiInhalt> eigenerInhalt(const QByteArray& bytes)
 {
-    const platform::DateiSperre sperre(pfad);
-    const auto pruefen = [&pfad, bekannt] {
-        if (!bekannt)
-            return;
-        TerminDateiStand jetzt = TerminDateiStandLesen(pfad, bekannt);
-        if (TerminDateiFremdGeaendert(*bekannt, jetzt))
-            throw AndereFassung{std::move(jetzt)};
-    };
-    pruefen();
-    const QString vorhanden = platform::vorhandeneDatei(pfad);
-    const QFileInfo info(vorhanden);
-    const bool gibtEs = info.isFile();
-    // Missing rights are told as such, before a backup or a copy is tried.
-    if ((gibtEs && !info.isWritable()) || (info.absoluteDir().exists() && !QFileInfo(info.absolutePath()).isWritable()))
-        platform::fehler(platform::ErrZugriffVerweigert, vorhanden);
-    // A copy of its own, never a second name of a file that may be rewritten in place.
-    if (gibtEs && !altKopie.isEmpty())
-        platform::dateiBytesSchreiben(altKopie, platform::dateiBytesLesen(vorhanden));
+    TerminDateiInhalt inhalt;
+    if (bytes.isEmpty())
+        return inhalt;
+    inhalt.saetze = platform::textZeilen(platform::ausCp1252(bytes));
+    inhalt.kopf = inhalt.saetze.takeFirst();
+    inhalt.version = TerminDateiVersion(inhalt.kopf);
+    if (TerminDateiFremd(inhalt) || (inhalt.version >= 1 && inhalt.version < 4))
+        return std::nullopt;
+    return inhalt;
+}
 
+// Why the other version is not read: the read's own failure, or what the content is.
+QString nichtLesbarGrund(const QString& vorhanden, bool gelesen)
+{
+    if (!gelesen) {
+        try {
+            platform::dateiBytesLesen(vorhanden);
+        } catch (const platform::LaufzeitFehler& f) {
+            return platform::zusatzInWorten(f.zusatz()) ? f.zusatz() : f.text();
+        }
+    }
+    return QStringLiteral("Die Datei »") + vorhanden
+           + QStringLiteral("« ist keine Termindatei dieser Programmversion: die meisten ihrer Zeilen sind keine "
+                            "Termine, oder sie stammt von einer älteren Version.");
+}
+
+QByteArray dateiBytes(const QStringList& saetze)
+{
     // The whole file in one buffer, each line followed by CR LF.
     const QString kopf = TerminDateiKopf();
     qsizetype groesse = kopf.size() + 2;
@@ -224,35 +298,94 @@ TerminDateiStand schreiben(const QString& pfad, const QStringList& saetze, const
     zeile(kopf);
     for (const QString& s : saetze)
         zeile(s);
+    return bytes;
+}
 
+TerminDateiErsetzt schreiben(const QString& pfad, const QString& altKopie, const TerminDateiStand* bekannt,
+                             const TerminFassung& fassung, bool sicherungBewahren = false)
+{
+    using Ausgang = TerminDateiErsetzt::Ausgang;
+    const platform::DateiSperre sperre(pfad);
+    const QString vorhanden = platform::vorhandeneDatei(pfad);
+    QByteArray gelesen;
+    TerminDateiStand jetzt;
+    std::optional<TerminDateiInhalt> andere;
+    if (bekannt) {
+        jetzt = standLesen(pfad, bekannt, &gelesen);
+        if (TerminDateiFremdGeaendert(*bekannt, jetzt)) {
+            if (!jetzt.vorhanden)
+                return {.ausgang = Ausgang::Fehlt, .stand = jetzt};
+            if (jetzt.gelesen)
+                andere = eigenerInhalt(gelesen);
+            if (!andere)
+                return {.ausgang = Ausgang::NichtLesbar, .stand = jetzt,
+                        .grund = nichtLesbarGrund(vorhanden, jetzt.gelesen)};
+        }
+        gelesen.clear();
+    }
+    const std::optional<QStringList> saetze = fassung(andere ? &*andere : nullptr);
+    if (!saetze)
+        return {.ausgang = Ausgang::Belassen, .stand = jetzt};
+
+    const QFileInfo info(vorhanden);
+    const bool gibtEs = info.isFile();
+    // Missing rights are told as such, before a backup or a copy is tried.
+    if ((gibtEs && !info.isWritable()) || (info.absoluteDir().exists() && !QFileInfo(info.absolutePath()).isWritable()))
+        platform::fehler(platform::ErrZugriffVerweigert, vorhanden);
+    // A copy of its own, never a second name of a file that may be rewritten in place.
+    if (gibtEs && !altKopie.isEmpty())
+        platform::dateiBytesSchreiben(altKopie, platform::dateiBytesLesen(vorhanden));
+
+    const QByteArray bytes = dateiBytes(*saetze);
+    // No program of the family writes the file while the lock is held: where it is not as
+    // found, one outside the family wrote it, and the next try merges that version.
+    const auto pruefen = [&] {
+        if (!bekannt)
+            return;
+        TerminDateiStand s;
+        identitaetLesen(vorhanden, s);
+        if (!gleicherStand(s, jetzt))
+            throw AndereFassung{std::move(s)};
+    };
     // Without a fresh backup the old file is not replaced, unless the backup is to stay.
-    platform::dateiBytesSchreiben(
-        vorhanden, bytes,
-        {.sicherung = sicherungBewahren ? QString() : library::SicherungsDatei(vorhanden), .pruefen = pruefen});
+    try {
+        platform::dateiBytesSchreiben(
+            vorhanden, bytes,
+            {.sicherung = sicherungBewahren ? QString() : library::SicherungsDatei(vorhanden), .pruefen = pruefen});
+    } catch (AndereFassung& a) {
+        return {.ausgang = a.stand.vorhanden ? Ausgang::Belassen : Ausgang::Fehlt, .stand = std::move(a.stand)};
+    }
 
     TerminDateiStand stand;
     identitaetLesen(vorhanden, stand);
     stand.vorhanden = true;
     stand.gelesen = true;
     stand.pruefsumme = pruefsumme(bytes);
-    return stand;
+    return {.ausgang = Ausgang::Ersetzt, .ersetzt = true, .stand = std::move(stand)};
 }
 
 }  // namespace
 
 TerminDateiStand TerminDateiSchreiben(const QString& pfad, const QStringList& saetze, const QString& altKopie)
 {
-    return schreiben(pfad, saetze, altKopie, nullptr);
+    return schreiben(pfad, altKopie, nullptr, [&](const TerminDateiInhalt*) { return saetze; }).stand;
+}
+
+TerminDateiErsetzt TerminDateiErsetzen(const QString& pfad, const TerminDateiStand& bekannt,
+                                       const TerminFassung& fassung, const QString& altKopie, bool sicherungBewahren)
+{
+    return schreiben(pfad, altKopie, &bekannt, fassung, sicherungBewahren);
 }
 
 TerminDateiErsetzt TerminDateiErsetzen(const QString& pfad, const QStringList& saetze, const TerminDateiStand& bekannt,
                                        const QString& altKopie, bool sicherungBewahren)
 {
-    try {
-        return {.ersetzt = true, .stand = schreiben(pfad, saetze, altKopie, &bekannt, sicherungBewahren)};
-    } catch (AndereFassung& andere) {
-        return {.ersetzt = false, .stand = std::move(andere.stand)};
-    }
+    const auto nurBekannte = [&](const TerminDateiInhalt* andere) -> std::optional<QStringList> {
+        if (andere)
+            return std::nullopt;
+        return saetze;
+    };
+    return schreiben(pfad, altKopie, &bekannt, nurBekannte, sicherungBewahren);
 }
 
 }  // namespace store

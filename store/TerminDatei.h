@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 namespace store {
 
 // "..Kalvomir " followed by the program's version text.
@@ -23,9 +26,11 @@ struct TerminDateiInhalt {
     QStringList saetze;  // every line after the header, unchanged, empty lines included
 };
 
+struct TerminDateiStand;
 // Reads the whole file. A missing file fails with error 53, a file without even a
-// header line with error 62, an unreadable one with 70 or 75.
-TerminDateiInhalt TerminDateiLesen(const QString& pfad);
+// header line with error 62, an unreadable one with 70 or 75. With `stand`, the stand
+// of the file as read is filled in from the same read.
+TerminDateiInhalt TerminDateiLesen(const QString& pfad, TerminDateiStand* stand = nullptr);
 
 // True when the content is no appointment file, neither of the current layout nor
 // a plausible older one: most of its lines are not records of the layout that its
@@ -68,6 +73,23 @@ TerminDateiStand TerminDateiStandLesen(const QString& pfad, const TerminDateiSta
 // change.
 bool TerminDateiFremdGeaendert(const TerminDateiStand& bekannt, const TerminDateiStand& jetzt);
 
+// Looks, now and then, whether another program or station saved the file since the
+// known stand. A look costs a look at the file's identity where that is as at the last
+// look; the content is read once after the identity changed, and on a disk whose times
+// are coarser than a millisecond once more at the next look, which catches a save
+// within the tick of the one before.
+class TerminDateiWache {
+public:
+    void setzen(const TerminDateiStand& bekannt);
+    // True where the file is there and is another than the known one.
+    bool anderswoGespeichert(const QString& pfad);
+
+private:
+    TerminDateiStand m_bekannt;
+    TerminDateiStand m_blick;
+    bool m_ruhig = false;
+};
+
 // Replaces the file with the header and the records, atomically and under the
 // file's lock. First, when `altKopie` is given, the current file is copied there.
 // The ".BAK" backup is made once the new content is whole on disk, just before it
@@ -78,15 +100,37 @@ bool TerminDateiFremdGeaendert(const TerminDateiStand& bekannt, const TerminDate
 TerminDateiStand TerminDateiSchreiben(const QString& pfad, const QStringList& saetze, const QString& altKopie = {});
 
 struct TerminDateiErsetzt {
-    // False when the file on disk was no longer the known one: nothing was written.
+    enum class Ausgang {
+        Ersetzt,
+        // The records were not given: nothing was written.
+        Belassen,
+        // The known file is gone (moved aside, deleted, its disk not there): nothing was written.
+        Fehlt,
+        // The file on disk is another that cannot be read, or no appointment file of this
+        // layout: nothing was written, and `grund` says why.
+        NichtLesbar,
+    };
+    Ausgang ausgang = Ausgang::Belassen;
     bool ersetzt = false;
-    // The file as written, or else the other one found on disk.
-    TerminDateiStand stand;
+    // The file as written, or else as found on disk.
+    TerminDateiStand stand{};
+    QString grund{};
 };
-// The same, but only while the file on disk is the one behind `bekannt` (see
-// TerminDateiFremdGeaendert): it is checked under the lock before anything is written
-// and again just before the new content replaces it. With `sicherungBewahren` the
-// ".BAK" backup stays as it is: it holds appointments that the records do not.
+
+// Gives the records to write, once the file's lock is held: `andere` is the content of
+// the file on disk where it is no longer the one behind `bekannt` (see
+// TerminDateiFremdGeaendert), else null. Nothing: nothing is written.
+using TerminFassung = std::function<std::optional<QStringList>(const TerminDateiInhalt* andere)>;
+
+// Writes as TerminDateiSchreiben does, the records that `fassung` gives. The file is read
+// at most once, under the lock, and only where its identity does not show it unchanged;
+// nobody of the family can write it until the new content replaces it. With
+// `sicherungBewahren` the ".BAK" backup stays as it is: it holds appointments that the
+// records do not.
+TerminDateiErsetzt TerminDateiErsetzen(const QString& pfad, const TerminDateiStand& bekannt,
+                                       const TerminFassung& fassung, const QString& altKopie = {},
+                                       bool sicherungBewahren = false);
+// Replaces only the file behind `bekannt` with the records; another version stays.
 TerminDateiErsetzt TerminDateiErsetzen(const QString& pfad, const QStringList& saetze, const TerminDateiStand& bekannt,
                                        const QString& altKopie = {}, bool sicherungBewahren = false);
 

@@ -4,6 +4,7 @@
 #include "library/Fehlerfalle.h"
 #include "library/IniSchluessel.h"
 #include "library/NurLesen.h"
+#include "platform/Clock.h"
 #include "platform/Runtime.h"
 #include "platform/TextFile.h"
 #include "store/AltesFormat.h"
@@ -14,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 #include <optional>
 #include <utility>
@@ -333,9 +335,11 @@ LeseErgebnis TerminListe::TermineLesen()
     LeseErgebnis ergebnis;
 
     const QString pfad = TerminDatei();
-    m_stand = TerminDateiStandLesen(pfad);
+    // Filled in by the read of the file itself; a missing one stays so.
+    m_stand = {};
     m_standGespeichert = false;
     m_sicherungBewahren = false;
+    m_ladenGeaendert = false;
     // A missing file is a new start: no report, the list starts with the sample record.
     // Its backup, though, may be the only copy of the appointments: it is kept aside
     // before the user chooses whether to load it, and until he has chosen, or where no
@@ -360,7 +364,7 @@ LeseErgebnis TerminListe::TermineLesen()
     if (!dateiFehlt(platform::vorhandeneDatei(quelle))) {
         bool gelesen = false;
         ergebnis.weiter = falle.schritt([&] {
-            inhalt = TerminDateiLesen(quelle);
+            inhalt = quelle == pfad ? TerminDateiLesen(quelle, &m_stand) : TerminDateiLesen(quelle);
             gelesen = true;
         });
         // Records that were not read must not be lost by the next save, nor replaced
@@ -371,8 +375,10 @@ LeseErgebnis TerminListe::TermineLesen()
             m_stand.knoten = 0;
             m_stand.gelesen = false;
         }
-        if (gelesen && quelle != pfad)
+        if (gelesen && quelle != pfad) {
             m_sicherungBewahren = false;
+            m_ladenGeaendert = true;
+        }
         if (!ergebnis.weiter)
             return ergebnis;
         if (gelesen && TerminDateiFremd(inhalt)) {
@@ -386,6 +392,9 @@ LeseErgebnis TerminListe::TermineLesen()
 
     const double version = inhalt.version;
     ergebnis.version = version;
+    // The old layouts are written in the new one at the first save.
+    if (version >= 1 && version < 4)
+        m_ladenGeaendert = true;
     if (version >= 1 && version <= 3.48) {
         ergebnis.dosVersion = true;
         m_altSichern = true;
@@ -420,68 +429,97 @@ bool TerminListe::LadenAbschliessen()
         return false;
     if (!falle.schritt([&] { ListenPruefen(); }))
         return false;
+    const QStringList gelesen = m_termine;
     if (!falle.schritt([&] { ZyklenFortschreiben(); }))
         return false;
+    if (m_termine != gelesen)
+        m_ladenGeaendert = true;
     m_aktuellerIndex = 0;
     if (!falle.schritt([&] { TerminAnzeigen(); }))
         return false;
     if (!falle.schritt([&] { anzeigeAuswahlSetzen(0); }))
         return false;
-    m_aenderungOffen = false;
-    m_eigeneAenderung = false;
+    standSetzen(m_stand, false);
     status(kBereit);
     return true;
 }
 
+void TerminListe::standSetzen(const TerminDateiStand& stand, bool gespeichert)
+{
+    m_stand = stand;
+    m_standGespeichert = gespeichert;
+    m_wache.setzen(stand);
+    m_basis = m_termine;
+    m_aenderungOffen = false;
+    m_eigeneAenderung = false;
+    if (gespeichert)
+        m_ladenGeaendert = false;
+}
+
+bool TerminListe::AnderswoGespeichert()
+{
+    // A list that is not the file's, and one in the middle of a save, has nothing to compare.
+    if (m_dateiUngelesen || m_imSpeichern)
+        return false;
+    return m_wache.anderswoGespeichert(TerminDatei());
+}
+
 // ---------------------------------------------------------------- save
 
-TerminListe::Fremde TerminListe::fremdeFassung(const TerminDateiStand& jetzt, SpeicherAnlass anlass) const
+AbgleichErgebnis TerminListe::abgleichen(const TerminDateiInhalt& andere)
 {
-    if (anlass == SpeicherAnlass::Schliessen && !EigeneAenderungen())
-        return Fremde::Behalten;
-    if (haken.fremdeFassungErsetzen && haken.fremdeFassungErsetzen(m_stand, jetzt, m_standGespeichert))
-        return Fremde::Ersetzen;
-    return Fremde::Abbrechen;
+    const QDate heute = platform::heute();
+    std::optional<QString> aktuell;
+    if (m_aktuellerIndex >= 0 && m_aktuellerIndex < m_termine.size())
+        aktuell = AufHeuteGebracht({m_termine[m_aktuellerIndex]}, heute).value(0);
+    AbgleichErgebnis ergebnis = TermineAbgleichen(m_basis, m_termine, andere.saetze, heute);
+    m_termine = ergebnis.termine;
+    // What the user changed is measured from the version merged now: a later merge takes
+    // nothing of that version for a change of his.
+    m_basis = AufHeuteGebracht(andere.saetze, heute);
+    m_dateiUngelesen = false;
+    m_aktuellerIndex = aktuell ? int(m_termine.indexOf(*aktuell)) : -1;
+    AnzeigeListeAufbauen();
+    return ergebnis;
 }
 
 SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
 {
     if (library::NurLesen())
         return {.gespeichert = true, .nurLesen = true};
+    // A close right after a save writes nothing, and the backup keeps the version before.
+    if (!Ungeschrieben())
+        return {.gespeichert = true};
     library::Fehlerfalle falle(kSpeicherFehler);
     const QString pfad = TerminDatei();
-    // The file that this save may replace: the known one, or the other one the user
-    // agreed to replace.
-    TerminDateiStand ersetzbar = m_stand;
-    const auto andereZulassen = [&](const TerminDateiStand& jetzt) {
-        const Fremde f = fremdeFassung(jetzt, anlass);
-        if (f == Fremde::Ersetzen)
-            ersetzbar = jetzt;
-        else
-            status(kBereit);
-        return f;
-    };
-    const auto nichtErsetzt = [](Fremde f) {
-        return SpeicherErgebnis{.gespeichert = f == Fremde::Behalten, .fremdeBehalten = f == Fremde::Behalten};
-    };
-    // Asked before the roll-forward, so that the answer "no" changes nothing at all.
-    if (const TerminDateiStand jetzt = TerminDateiStandLesen(pfad, &m_stand);
-        TerminDateiFremdGeaendert(m_stand, jetzt)) {
-        if (const Fremde f = andereZulassen(jetzt); f != Fremde::Ersetzen)
-            return nichtErsetzt(f);
-    }
-    if (!falle.schritt([&] { ListenPruefen(); }))
-        return {};
-    if (!falle.schritt([&] { ZyklenFortschreiben(); }))
-        return {};
+    const QScopedValueRollback imSpeichern(m_imSpeichern, true);
     status(QStringLiteral("Termine speichern..."));
     if (haken.ereignisseVerarbeiten)
         haken.ereignisseVerarbeiten();
 
+    SpeicherErgebnis ergebnis;
+    bool abgebrochen = false;
+    // Under the file's lock: another station's version first merged into the list.
+    const auto fassung = [&](const TerminDateiInhalt* andere) -> std::optional<QStringList> {
+        if (andere) {
+            // At closing, a list without changes of its own has nothing to add to it.
+            if (anlass == SpeicherAnlass::Schliessen && !EigeneAenderungen())
+                return std::nullopt;
+            ergebnis.abgleich = abgleichen(*andere);
+        }
+        if (!falle.schritt([&] { ListenPruefen(); }) || !falle.schritt([&] { ZyklenFortschreiben(); })) {
+            abgebrochen = true;
+            return std::nullopt;
+        }
+        return m_termine;
+    };
+    // The file this save may replace: the known one, or the place of one gone that the
+    // user agreed to write anew.
+    TerminDateiStand ersetzbar = m_stand;
     const QString altKopie = m_altSichern ? pfad + QStringLiteral(".alt") : QString();
     for (;;) {
         std::optional<TerminDateiErsetzt> e;
-        falle.schritt([&] { e = TerminDateiErsetzen(pfad, m_termine, ersetzbar, altKopie, m_sicherungBewahren); });
+        falle.schritt([&] { e = TerminDateiErsetzen(pfad, ersetzbar, fassung, altKopie, m_sicherungBewahren); });
         if (!e) {
             // The old file and its backup stay as they were.
             status(kBereit);
@@ -489,22 +527,35 @@ SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
                 return {};
             return {.schreibFehler = falle.letzterFehler(), .schreibFehlerBei = falle.letzterZusatz()};
         }
-        if (e->ersetzt) {
-            m_stand = e->stand;
-            m_standGespeichert = true;
+        using Ausgang = TerminDateiErsetzt::Ausgang;
+        if (e->ausgang == Ausgang::Ersetzt) {
+            m_altSichern = false;
+            standSetzen(e->stand, true);
             break;
         }
-        // Written elsewhere again while the question was open or the list rolled forward.
-        if (const Fremde f = andereZulassen(e->stand); f != Fremde::Ersetzen)
-            return nichtErsetzt(f);
+        status(kBereit);
+        if (abgebrochen)
+            return {};
+        if (e->ausgang == Ausgang::NichtLesbar)
+            return {.nichtLesbar = e->grund};
+        if (e->ausgang == Ausgang::Fehlt) {
+            if (anlass == SpeicherAnlass::Schliessen && !EigeneAenderungen())
+                return {.gespeichert = true, .fremdeBehalten = true};
+            if (!haken.verschwundeneErsetzen || !haken.verschwundeneErsetzen(m_standGespeichert))
+                return {};
+            ersetzbar = e->stand;
+            continue;
+        }
+        // Left alone at closing; or written meanwhile by a program outside the family,
+        // whose version the next try merges.
+        if (anlass == SpeicherAnlass::Schliessen && !EigeneAenderungen())
+            return {.gespeichert = true, .fremdeBehalten = true};
+        ersetzbar = m_stand;
     }
-    m_altSichern = false;
-    if (!falle.schritt([&] { library::IniSchreiben(library::ini::OLneu, "1"); }))
-        return {};
-    m_aenderungOffen = false;
-    m_eigeneAenderung = false;
+    falle.schritt([&] { library::IniSchreiben(library::ini::OLneu, "1"); });
     status(kBereit);
-    return {.gespeichert = true};
+    ergebnis.gespeichert = true;
+    return ergebnis;
 }
 
 }  // namespace store

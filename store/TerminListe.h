@@ -8,6 +8,7 @@
 // the entry fields, the status panels, pending events, and the lists found out of
 // step by the list check, which any display of a record runs.
 
+#include "store/TerminAbgleich.h"
 #include "store/TerminDatei.h"
 #include "store/TerminSatz.h"
 
@@ -15,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace store {
@@ -53,7 +55,13 @@ struct SpeicherErgebnis {
     // the error report: the number of that failure, else 0, and the file it failed on or
     // the sentence that says why.
     int schreibFehler = 0;
-    QString schreibFehlerBei;
+    QString schreibFehlerBei{};
+    // Another version on disk that this list may not replace (it cannot be read, or it is
+    // no appointment file of this layout): why. Nothing was written.
+    QString nichtLesbar{};
+    // The other version that the save merged with the list, where another program or
+    // station had saved the file since this list loaded or saved it.
+    std::optional<AbgleichErgebnis> abgleich{};
 };
 
 class TerminListe : public QAbstractListModel {
@@ -75,11 +83,10 @@ public:
         std::function<void()> ereignisseVerarbeiten;
         // The list check found the two lists out of step: the numbers of their items.
         std::function<void(qsizetype anzeige, qsizetype termine)> listenUngleich;
-        // At a save: the file on disk is no longer the one this list loaded or last
-        // saved (`bekannt`, from a save when `gespeichert`); another program or station
-        // wrote it (`jetzt`). True replaces it; without an answer nothing is replaced.
-        std::function<bool(const TerminDateiStand& bekannt, const TerminDateiStand& jetzt, bool gespeichert)>
-            fremdeFassungErsetzen;
+        // At a save: the file this list loaded or last saved (`bekannt`, from a save when
+        // `gespeichert`) is gone, moved aside or deleted. True writes a new file in its
+        // place; without an answer nothing is written.
+        std::function<bool(bool gespeichert)> verschwundeneErsetzen;
         // At the load: the appointment file is missing, but its backup `sicherung` is
         // there, kept aside as `kopie` ("" where no copy was made). True loads the
         // backup's appointments; false starts the list without them. Without an answer,
@@ -103,6 +110,12 @@ public:
     // AenderungOffen, records copied, imported, deleted or undone. The roll-forward
     // and the sorts are none.
     bool EigeneAenderungen() const { return m_aenderungOffen || m_eigeneAenderung; }
+    // The list differs from the file as loaded or last saved: changes of the user's own,
+    // or of the load (records rolled forward or archived, a conversion, the backup loaded).
+    bool Ungeschrieben() const { return EigeneAenderungen() || m_ladenGeaendert; }
+    // Another program or station saved the file since this list loaded or saved it, and
+    // it is there to be loaded. Costs a look at the file's identity where nothing changed.
+    bool AnderswoGespeichert();
 
     const QStringList& ListeTermine() const { return m_termine; }
     const QStringList& ListeAnzeige() const { return m_anzeige; }
@@ -133,12 +146,14 @@ public:
     // rolls the list forward and shows record 0. False when the user abandoned it.
     LeseErgebnis TermineLesen();
     bool LadenAbschliessen();
-    // A failed or abandoned save leaves the file unchanged and AenderungOffen as it
-    // was, and so does a save that would replace a file another program or station
-    // wrote since this list loaded or saved it, unless the hook says to replace it.
-    // After that answer the file is checked again just before it is replaced, and
-    // asked about again when it has changed once more; a file moved aside or deleted
-    // since is asked about as well. A read-only run writes nothing and counts as saved.
+    // Writes the list where it differs from the file as loaded or last saved; else it
+    // writes nothing and counts as saved. Where another program or station saved the
+    // file since, the save merges that version with this list's changes first (see
+    // TermineAbgleichen) and the list shows the result; a file moved aside or deleted
+    // since is asked about (hook verschwundeneErsetzen), and another version that cannot
+    // be read as an appointment file is never replaced. A failed or abandoned save leaves
+    // the file unchanged and AenderungOffen as it was. A read-only run writes nothing and
+    // counts as saved.
     SpeicherErgebnis TermineSpeichern(SpeicherAnlass anlass = SpeicherAnlass::Befehl);
 
     // Changes of single records that keep the display line in step.
@@ -168,9 +183,10 @@ protected:
 private:
     // Puts the lines in place, then selects as the rebuild of the display list does.
     void anzeigeZeilenUebernehmen(QStringList zeilen);
-    // Whether a save may replace the other version `jetzt` found on disk.
-    enum class Fremde { Ersetzen, Behalten, Abbrechen };
-    Fremde fremdeFassung(const TerminDateiStand& jetzt, SpeicherAnlass anlass) const;
+    // Takes another station's version of the file into the list (see TermineAbgleichen).
+    AbgleichErgebnis abgleichen(const TerminDateiInhalt& andere);
+    // The file as loaded or saved now is `stand`, the list its records.
+    void standSetzen(const TerminDateiStand& stand, bool gespeichert);
     void geordnetUebernehmen(const std::vector<qsizetype>& reihenfolge);
     // Appends a placeholder, makes it current and takes the fields over into it.
     void felderAnfuegen(const TerminFelder& felder);
@@ -195,6 +211,13 @@ private:
     // The file as this list loaded or last saved it, and whether it was a save.
     TerminDateiStand m_stand;
     bool m_standGespeichert = false;
+    TerminDateiWache m_wache;
+    // The list as loaded or last saved: what the changes of the user's own are measured
+    // against when another version is merged.
+    QStringList m_basis;
+    // The load changed the list against the file (see Ungeschrieben).
+    bool m_ladenGeaendert = false;
+    bool m_imSpeichern = false;
     QStringList m_ungueltig;
 };
 

@@ -13,6 +13,13 @@ namespace tessubar {
 
 using library::Fehlerfalle;
 
+namespace {
+
+// How often the file is looked at for another station's save.
+constexpr int kBlickSekunden = 30;
+
+}  // namespace
+
 QString Warngrenze(const QDateTime& jetzt, int minuten)
 {
     const QTime zeit = jetzt.time();
@@ -26,8 +33,18 @@ void Erinnerung::ZeitTick()
         if (platform::Val(library::IniLesen(library::ini::OLneu)) == 0)
             return;
         library::IniSchreiben(library::ini::OLneu, "0");
-        OnlineTermineLaden();
         bezDatum.clear();
+    });
+
+    // The file as another station saved it shows within a minute: the next block loads it.
+    Fehlerfalle::still([this] {
+        const QDateTime jetzt = platform::jetzt();
+        if (bezDatum.isEmpty()
+            || (m_letzterBlick.isValid() && m_letzterBlick <= jetzt && m_letzterBlick.secsTo(jetzt) < kBlickSekunden))
+            return;
+        m_letzterBlick = jetzt;
+        if (AnderswoGespeichert())
+            bezDatum.clear();
     });
 
     const QDate heute = platform::heute();

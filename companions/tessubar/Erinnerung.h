@@ -1,7 +1,8 @@
 #pragma once
 // The five-second tick of Tessubar: the reload after a save of the main program
-// (signal OLneu) and at a new day, the date and time panels, and the move of timed
-// appointments into the due list when their time comes within the warning minutes.
+// (signal OLneu), after another station's save (a look at the file twice a minute) and
+// at a new day, the date and time panels, and the move of timed appointments into the
+// due list when their time comes within the warning minutes.
 
 #include "companions/tessubar/Terminsuche.h"
 
@@ -31,8 +32,12 @@ public:
     // Asked for when an appointment entered the due list (the alarm timer).
     std::function<void()> alarmStarten;
 
-    // One tick: reload on OLneu or a new day, panels, due items, caption and status.
+    // One tick: reload on OLneu, another station's save or a new day, panels, due items,
+    // caption and status.
     void ZeitTick();
+
+private:
+    QDateTime m_letzterBlick;
 };
 
 }  // namespace tessubar

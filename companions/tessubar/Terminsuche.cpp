@@ -75,7 +75,10 @@ void Terminsuche::OnlineTermineLaden()
     Liste.clear();
 
     store::TerminDateiInhalt inhalt;
-    if (!falle.schritt([&] { inhalt = store::TerminDateiLesen(store::TerminDatei()); }))
+    store::TerminDateiStand stand;
+    const bool gelesen = falle.schritt([&] { inhalt = store::TerminDateiLesen(store::TerminDatei(), &stand); });
+    m_wache.setzen(stand);
+    if (!gelesen)
         return;
 
     const double v = versionsWert(inhalt.kopf);
@@ -92,6 +95,11 @@ void Terminsuche::OnlineTermineLaden()
         ListeTermine = std::move(inhalt.saetze);
 
     falle.schritt([this] { OnlineZyklenFortschreiben(); });
+}
+
+bool Terminsuche::AnderswoGespeichert()
+{
+    return m_wache.anderswoGespeichert(store::TerminDatei());
 }
 
 void Terminsuche::OnlineZyklenFortschreiben()

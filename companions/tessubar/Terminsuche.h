@@ -4,6 +4,8 @@
 // appointments of one day - those whose message begins with a time of day - in time
 // order. Tessubar never writes the appointment file.
 
+#include "store/TerminDatei.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -39,11 +41,17 @@ public:
     // Reads the appointment file behind the version gate and rolls it forward; failures
     // are reported, an appointment file of an old version ends the program.
     void OnlineTermineLaden();
+    // Another program or station saved the file since the last load: a look at its
+    // identity where nothing changed.
+    bool AnderswoGespeichert();
     // Rolls expired appointments forward; expired one-time ones leave the list after
     // their archive line was written. Failures reach the caller.
     void OnlineZyklenFortschreiben();
     // Fills ListeHeute with the timed appointments of bezDatum.
     void TagesTermineSuchen();
+
+private:
+    store::TerminDateiWache m_wache;
 };
 
 }  // namespace tessubar

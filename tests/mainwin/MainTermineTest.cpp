@@ -216,6 +216,7 @@ TEST_F(MainTermineTest, FailedSaveTellsWhyAndThatTheFileIsUnchanged)
     };
     termineSchreiben({satz("05.01.2027", "a")});
     auto& w = starten();
+    QTest::keyClicks(w.STMeldung, "b");
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::string(f.datei) + " " + std::to_string(f.fehler));
         const int fehler = f.fehler;
@@ -259,7 +260,7 @@ TEST_F(MainTermineTest, ASaveThatAPlantedEntryRefusesIsToldInOneBoxAsARefusal)
         ASSERT_EQ(fall.anlegen(), 0);
         ASSERT_EQ(::lchown(s.constData(), 47990, 47990), 0);
         auto& w = starten();
-        w.Liste->satzAnfuegen(satz("06.01.2027", "neu"));
+        w.Liste->anfuegenUndWaehlen({satz("06.01.2027", "neu")});
         dialoge->leeren();
         klaenge->clear();
         EXPECT_FALSE(w.PulSpeichern_Click());
@@ -289,6 +290,8 @@ TEST_F(MainTermineTest, ASaveThatWaitsForTheLockSaysSoInTheStatusBar)
     library::gui::installieren();
     termineSchreiben({satz("05.01.2027", "a")});
     starten();
+    f().STMeldung->moveCursor(QTextCursor::End);
+    QTest::keyClicks(f().STMeldung, "b");
     const QString sperre = platform::DateiSperre::sperrDatei(datei());
     // Held through a descriptor of its own, as another program holds it.
     int fremd = ::open(QFile::encodeName(sperre).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -315,7 +318,7 @@ TEST_F(MainTermineTest, ASaveThatWaitsForTheLockSaysSoInTheStatusBar)
     ASSERT_GE(i, 0) << gemalt.join(" | ").toStdString();
     EXPECT_EQ(gemalt.value(i + 1), "Termine speichern...");
     EXPECT_EQ(f().panel("Status"), "Bereit");
-    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, satz("05.01.2027", "a")}));
+    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, satz("05.01.2027", "ab")}));
     EXPECT_TRUE(QFile::exists(dataDir() + "/Dorvex.BAK"));
 }
 
@@ -351,9 +354,11 @@ TEST_F(MainTermineTest, AMissingFileBesideItsBackupAsksWhetherToLoadIt)
         const bool geladen = antwort == platform::vbYes;
         EXPECT_EQ(f().ListeTermine(), geladen ? QStringList{zahnarzt} : QStringList{store::BeispielSatz});
 
+        f().STMeldung->moveCursor(QTextCursor::End);
+        QTest::keyClicks(f().STMeldung, "!");
         ASSERT_TRUE(f().TermineSpeichern());
         EXPECT_EQ(leseBytes(sicherung), gesichert);
-        EXPECT_EQ(leseDatei(datei()).contains(zahnarzt), geladen);
+        EXPECT_EQ(leseDatei(datei()).contains(satz("05.01.2027", "Zahnarzt!")), geladen);
         schliessen();
     }
 }
@@ -372,9 +377,10 @@ TEST_F(MainTermineTest, ListsOutOfStepAskAndCancelEndsTheProgram)
     EXPECT_PROGRAMM_ENDE(w.Liste->haken.listenUngleich(2, 3));
 }
 
-// Two stations on one data folder: the window asks before its save replaces what the
-// other one saved, and "No" keeps its changes unsaved, also when it is closed.
-TEST_F(MainTermineTest, SaveAsksBeforeItReplacesAnotherStationsVersion)
+// Two stations on one data folder: the window's save merges what the other one saved
+// since, asks nothing, shows the merged list and says in one line what came from there.
+// The close right after the save writes nothing, and the backup keeps the version before.
+TEST_F(MainTermineTest, ASaveMergesAnotherStationsVersionAndSaysWhatCameFromThere)
 {
     const QString a = satz("05.01.2027", "a"), fremd = satz("06.01.2027", "von der anderen Station");
     termineSchreiben({a});
@@ -385,50 +391,57 @@ TEST_F(MainTermineTest, SaveAsksBeforeItReplacesAnotherStationsVersion)
     ASSERT_TRUE(w.Liste->AenderungOffen());
     termineSchreiben({a, fremd});
     const QByteArray anderer = leseBytes(datei());
-    const QDateTime zeit = QFileInfo(datei()).lastModified();
 
-    const QString frage =
-        "Die Termindatei »" + datei()
-        + "« wurde seit dem Laden von einem anderen Programm oder an einer anderen Station geändert (zuletzt am "
-        + zeit.toString("dd.MM.yyyy") + " um " + zeit.toString("HH:mm")
-        + " Uhr).\r\n\r\nMit »Ja« ersetzen die Termine dieses Fensters die andere Fassung; was "
-          "dort geändert wurde, fehlt dann in der Termindatei. Die andere Fassung bleibt in »"
-        + dataDir() + "/Dorvex.BAK« erhalten.\r\n\r\nMit »Nein« wird nichts gespeichert; Ihre Änderungen bleiben "
-                      "in diesem Fenster.\r\n\r\nSollen die Termine trotzdem gespeichert werden?";
     dialoge->leeren();
-    dialoge->knopf(platform::vbNo);
-    EXPECT_FALSE(w.PulSpeichern_Click());
-    ASSERT_EQ(dialoge->gezeigt.size(), 1);
-    EXPECT_EQ(dialoge->gezeigt[0].text, frage);
-    EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine speichern");
-    EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2);
-    EXPECT_EQ(leseBytes(datei()), anderer);
-    EXPECT_TRUE(w.Liste->AenderungOffen());
-    EXPECT_EQ(w.panel("Unsaved"), " * ");
-
-    // Closing saves: asked again, "No" keeps the window open with its changes.
-    dialoge->knopf(platform::vbNo);
-    EXPECT_FALSE(w.close());
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(dialoge->gezeigt.size(), 2);
-    EXPECT_EQ(leseBytes(datei()), anderer);
-
-    // "Yes" saves; the other version is the backup.
-    dialoge->knopf(platform::vbYes);
-    EXPECT_TRUE(w.PulSpeichern_Click());
-    EXPECT_EQ(dialoge->gezeigt.size(), 3);
-    EXPECT_EQ(leseBytes(datei()), dateiBytes({satz("05.01.2027", "ab")}));
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join('|').toStdString();
+    const QByteArray zusammen = dateiBytes({satz("05.01.2027", "ab"), fremd});
+    EXPECT_EQ(leseBytes(datei()), zusammen);
     EXPECT_EQ(leseBytes(dataDir() + "/Dorvex.BAK"), anderer);
+    EXPECT_EQ(w.ListeTermine(), (QStringList{satz("05.01.2027", "ab"), fremd}));
+    EXPECT_EQ(w.ListeAnzeige->model()->rowCount(), 2);
+    EXPECT_EQ(w.panel("Status"), "Gespeichert mit den Terminen einer anderen Station: 1 neu.");
     EXPECT_EQ(w.panel("Unsaved"), "");
-    // Saved, the file is this window's own again: no more questions.
+    EXPECT_EQ(w.STMeldung->toPlainText(), "ab");
+
+    // Closing right after the save writes nothing: the backup still holds the version
+    // before the last written change.
+    const QDateTime zeit = QFileInfo(datei()).lastModified();
     EXPECT_PROGRAMM_ENDE(w.PulBeendenUndSpeichern_Click());
-    EXPECT_EQ(dialoge->gezeigt.size(), 3);
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+    EXPECT_EQ(leseBytes(datei()), zusammen);
+    EXPECT_EQ(leseBytes(dataDir() + "/Dorvex.BAK"), anderer);
+    EXPECT_EQ(QFileInfo(datei()).lastModified(), zeit);
+}
+
+// Both stations changed one record: both versions stay, and one box says which.
+TEST_F(MainTermineTest, ARecordChangedAtBothStationsIsToldWithBothVersions)
+{
+    const QString a = satz("05.01.2027", "Zahnarzt"), dort = satz("05.01.2027", "Zahnarzt 9 Uhr");
+    termineSchreiben({a});
+    auto& w = starten();
+    w.STMeldung->setFocus();
+    w.STMeldung->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w.STMeldung, " 10 Uhr");
+    termineSchreiben({dort});
+    dialoge->leeren();
+    EXPECT_TRUE(w.PulSpeichern_Click());
+    const QString hier = satz("05.01.2027", "Zahnarzt 10 Uhr");
+    EXPECT_EQ(leseBytes(datei()), dateiBytes({hier, dort}));
+    ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join('|').toStdString();
+    EXPECT_EQ(dialoge->gezeigt[0].text,
+              "Diese Termine wurden in diesem Fenster und zugleich an einer anderen Station geändert. Keine der "
+              "Änderungen ist verloren:\r\n\r\n»05.01.2027 Di: Zahnarzt«: beide Fassungen sind gespeichert, "
+              "»05.01.2027 Di: Zahnarzt 10 Uhr« von hier und »05.01.2027 Di: Zahnarzt 9 Uhr« von dort.");
+    EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine speichern");
+    EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbInformation | platform::vbOKOnly);
+    EXPECT_EQ(w.panel("Status"), "Gespeichert mit den Terminen einer anderen Station: 1 neu.");
 }
 
 // A load that could not read the file (here a link of another user, which the programs
-// do not follow) asks before the first save replaces it, and says why: the file's
-// appointments are not in the window, not that another station changed it.
-TEST_F(MainTermineTest, ASaveAfterALoadThatCouldNotReadTheFileSaysSo)
+// do not follow): the save writes nothing through it nor in its place, and says so in one
+// box, which names the link; the window keeps its records.
+TEST_F(MainTermineTest, ASaveAfterALoadThatCouldNotReadTheFileSaysWhyItWritesNothing)
 {
     const QString anderswo = root() + "/anderswo/Dorvex.DzD";
     QDir().mkpath(root() + "/anderswo");
@@ -438,21 +451,22 @@ TEST_F(MainTermineTest, ASaveAfterALoadThatCouldNotReadTheFileSaysSo)
     ASSERT_EQ(::lchown(QFile::encodeName(datei()).constData(), 47990, 47990), 0);
     auto& w = starten();
     ASSERT_GE(gezeigtMit("der das Programm nicht folgt"), 1);
+    w.STMeldung->setFocus();
+    w.STMeldung->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w.STMeldung, "!");
     dialoge->leeren();
-    dialoge->knopf(platform::vbNo);
     EXPECT_FALSE(w.PulSpeichern_Click());
-    ASSERT_EQ(dialoge->gezeigt.size(), 1);
-    const QString frage = dialoge->gezeigt[0].text;
-    EXPECT_TRUE(frage.startsWith("Die Termindatei »" + datei() + "« (eine Verknüpfung auf »" + anderswo
-                                 + "«) konnte beim Laden nicht gelesen werden; ihre Termine fehlen in diesem "
-                                   "Fenster.\r\n\r\nMit »Ja« ersetzen die Termine dieses Fensters "
-                                   "die Datei; ihre Termine fehlen dann darin."))
-        << frage.toStdString();
+    ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join('|').toStdString();
+    const QString text = dialoge->gezeigt[0].text;
+    EXPECT_TRUE(text.startsWith("Die Termine wurden nicht gespeichert: Kalvomir kann die Termindatei »" + datei()
+                                + "«, wie sie jetzt ist, nicht als Termindatei lesen und überschreibt sie deshalb "
+                                  "nicht."))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("der das Programm nicht folgt")) << text.toStdString();
+    EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbExclamation | platform::vbOKOnly);
     EXPECT_TRUE(QFileInfo(datei()).isSymLink());
     EXPECT_EQ(leseDatei(anderswo), (QStringList{kKopf, satz("05.01.2027", "dort")}));
-    // The window works on with the sample record, which went to no archive.
-    EXPECT_EQ(w.ListeTermine(), QStringList{store::BeispielSatz});
-    EXPECT_EQ(w.STMeldung->toPlainText(), "Silvester");
+    EXPECT_EQ(w.STMeldung->toPlainText(), "Silvester!");
     EXPECT_FALSE(QFileInfo::exists(archiv()));
 }
 
@@ -515,60 +529,10 @@ TEST_F(MainTermineTest, AnArchiveThatRefusesKeepsTheExpiredRecordsAndIsToldOnce)
     }
 }
 
-// Another station saves again while the question is open: after "Yes" the file is
-// checked once more before it is replaced, and asked about again.
-TEST_F(MainTermineTest, AVersionSavedWhileTheQuestionIsOpenIsAskedAboutAgain)
-{
-    const QString a = satz("05.01.2027", "a"), fremd = satz("06.01.2027", "fremd"),
-                  spaeter = satz("07.01.2027", "noch später");
-    struct Fall {
-        const char* name;
-        int zweiteAntwort;
-        bool gespeichert;
-    } const faelle[] = {{"No to the second question", platform::vbNo, false},
-                        {"Yes to the second question", platform::vbYes, true}};
-    for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.name);
-        termineSchreiben({a});
-        QFile::remove(dataDir() + "/Dorvex.BAK");
-        auto& w = starten();
-        w.STMeldung->setFocus();
-        w.STMeldung->moveCursor(QTextCursor::End);
-        QTest::keyClicks(w.STMeldung, "b");
-        termineSchreiben({a, fremd});
-        const QByteArray ersterFremder = leseBytes(datei());
-        QByteArray zweiterFremder;
-        dialoge->leeren();
-        dialoge->knopf(platform::vbYes).knopf(f.zweiteAntwort);
-        dialoge->waehrendDessen = [&](const platform::DialogAnfrage&) {
-            if (!zweiterFremder.isEmpty())
-                return;
-            termineSchreiben({a, fremd, spaeter});
-            zweiterFremder = leseBytes(datei());
-        };
-
-        EXPECT_EQ(w.PulSpeichern_Click(), f.gespeichert);
-        dialoge->waehrendDessen = {};
-        ASSERT_EQ(dialoge->gezeigt.size(), 2) << dialoge->meldungen().join('|').toStdString();
-        for (const auto& frage : dialoge->gezeigt)
-            EXPECT_EQ(frage.titel, "Termine speichern");
-        EXPECT_NE(ersterFremder, zweiterFremder);
-        if (f.gespeichert) {
-            EXPECT_EQ(leseBytes(datei()), dateiBytes({satz("05.01.2027", "ab")}));
-            EXPECT_EQ(leseBytes(dataDir() + "/Dorvex.BAK"), zweiterFremder);
-        } else {
-            EXPECT_EQ(leseBytes(datei()), zweiterFremder);
-            EXPECT_FALSE(QFile::exists(dataDir() + "/Dorvex.BAK"));
-            EXPECT_TRUE(w.Liste->AenderungOffen());
-        }
-        schliessen();
-    }
-}
-
 // Closing saves, but a window without changes of the user's own leaves what another
-// station saved since the load alone and closes without a question; one with changes
-// asks, and "No" keeps it open. The roll-forward at the load is no change of the user's.
-TEST_F(MainTermineTest, ClosingWritesOverAnotherStationsVersionOnlyWithOwnChanges)
+// station saved since the load alone; one with changes merges them into it. Neither asks.
+// The roll-forward at the load is no change of the user's.
+TEST_F(MainTermineTest, ClosingMergesIntoAnotherStationsVersionOnlyWithOwnChanges)
 {
     const QString a = satz("05.01.2027", "a"), b = satz("06.01.2027", "b"),
                   fremd = satz("07.01.2027", "von der anderen Station"),
@@ -599,21 +563,23 @@ TEST_F(MainTermineTest, ClosingWritesOverAnotherStationsVersionOnlyWithOwnChange
         EXPECT_EQ(w.Liste->EigeneAenderungen(), f.fragt);
         termineSchreiben({a, b, woechentlich, fremd});
         const QByteArray anderer = leseBytes(datei());
+        const QStringList eigene = w.ListeTermine();
         setze("SchriftName", "");
         dialoge->leeren();
-        dialoge->knopf(platform::vbNo);
+        EXPECT_PROGRAMM_ENDE(w.Form_QueryUnload());
+        EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join('|').toStdString();
+        // The settings are saved at closing as ever.
+        EXPECT_NE(ini("SchriftName"), "");
         if (f.fragt) {
-            w.Form_QueryUnload();
-            EXPECT_TRUE(w.isVisible());
-            ASSERT_EQ(dialoge->gezeigt.size(), 1);
-            EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine speichern");
+            // The other station's record and the window's own ones, each once.
+            const QStringList gespeichert = leseDatei(datei());
+            EXPECT_EQ(gespeichert.count(fremd), 1);
+            for (const QString& s : eigene)
+                EXPECT_EQ(gespeichert.count(s), eigene.count(s)) << s.toStdString();
+            EXPECT_EQ(gespeichert.size(), 1 + eigene.size() + 1);
         } else {
-            EXPECT_PROGRAMM_ENDE(w.Form_QueryUnload());
-            EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join('|').toStdString();
-            // The settings are saved at closing as ever.
-            EXPECT_NE(ini("SchriftName"), "");
+            EXPECT_EQ(leseBytes(datei()), anderer);
         }
-        EXPECT_EQ(leseBytes(datei()), anderer);
         schliessen();
     }
 }
@@ -630,8 +596,7 @@ TEST_F(MainTermineTest, TheOutputStartsOnlyAfterASuccessfulSave)
         bool startet;
     } const faelle[] = {
         {"saved", false, 0, 0, true},
-        {"No to the two-station question", true, 0, platform::vbNo, false},
-        {"Yes to the two-station question", true, 0, platform::vbYes, true},
+        {"another station saved since", true, 0, 0, true},
         {"the save failed", false, 61, platform::vbNo, false},
     };
     for (const Fall& f : faelle) {
@@ -652,17 +617,20 @@ TEST_F(MainTermineTest, TheOutputStartsOnlyAfterASuccessfulSave)
         w.PulGoDorvex_Click();
         platform::setSchreibFehler({});
         EXPECT_EQ(starts.size(), f.startet ? 1 : 0);
-        EXPECT_EQ(leseBytes(datei()) == dateiBytes({satz("05.01.2027", "ab")}), f.startet);
+        QStringList gespeichert{satz("05.01.2027", "ab")};
+        if (f.fremdGespeichert)
+            gespeichert.append(satz("06.01.2027", "fremd"));
+        EXPECT_EQ(leseBytes(datei()) == dateiBytes(gespeichert), f.startet);
         schliessen();
     }
 }
 
 // The window is open with a typed record when the file's owner puts the file away (a
-// year's file, straight in the group folder or behind his link) or puts another file in
-// its place. Ctrl+S asks first, and the question says what happened, what "Ja" writes and
-// what "Nein" keeps. "Nein" writes nothing; "Ja" writes the window's records in the file's
-// place, which in the group folder takes the folder's group.
-TEST_F(MainTermineTest, AFileMovedAsideOrReplacedSinceTheLoadIsAskedAboutAtCtrlS)
+// year's file, straight in the group folder or behind his link). Ctrl+S asks first, and
+// the question says what happened, what "Ja" writes and what "Nein" keeps. "Nein" writes
+// nothing; "Ja" writes the window's records in the file's place, which in the group
+// folder takes the folder's group.
+TEST_F(MainTermineTest, AFileMovedAsideSinceTheLoadIsAskedAboutAtCtrlS)
 {
     const QString a = satz("05.01.2027", "a"), anderer = satz("06.01.2027", "anderer");
     const QString ziel = dataDir() + "/2026/Dorvex.DzD";
@@ -677,11 +645,9 @@ TEST_F(MainTermineTest, AFileMovedAsideOrReplacedSinceTheLoadIsAskedAboutAtCtrlS
     struct Fall {
         const char* name;
         bool verknuepft;
-        bool ersetzt;  // another file lies in the file's place
     } const faelle[] = {
-        {"moved aside", false, false},
-        {"moved aside behind the link", true, false},
-        {"another file in its place", false, true},
+        {"moved aside", false},
+        {"moved aside behind the link", true},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -707,9 +673,6 @@ TEST_F(MainTermineTest, AFileMovedAsideOrReplacedSinceTheLoadIsAskedAboutAtCtrlS
         w.STMeldung->moveCursor(QTextCursor::End);
         QTest::keyClicks(w.STMeldung, "b");
         ASSERT_TRUE(QFile::rename(echt, beiseite));
-        if (f.ersetzt)
-            termineSchreiben({a, anderer});
-        const QByteArray danach = leseBytes(datei());
 
         dialoge->leeren();
         dialoge->knopf(platform::vbNo);
@@ -717,24 +680,10 @@ TEST_F(MainTermineTest, AFileMovedAsideOrReplacedSinceTheLoadIsAskedAboutAtCtrlS
         ASSERT_EQ(dialoge->gezeigt.size(), 1);
         const QString name = "Die Termindatei »" + datei() + "«"
                              + (f.verknuepft ? " (eine Verknüpfung auf »" + ziel + "«)" : QString());
-        if (f.ersetzt) {
-            const QDateTime zeit = QFileInfo(datei()).lastModified();
-            EXPECT_EQ(dialoge->gezeigt[0].text,
-                      name + " ist seit dem Laden eine andere Datei: ein anderes Programm oder eine andere Station "
-                             "hat sie neu gespeichert, oder sie wurde durch eine andere Datei ersetzt (zuletzt am "
-                          + zeit.toString("dd.MM.yyyy") + " um " + zeit.toString("HH:mm")
-                          + " Uhr).\r\n\r\nMit »Ja« ersetzen die Termine dieses Fensters die andere Fassung; was "
-                            "dort geändert wurde, fehlt dann in der Termindatei. Die andere Fassung bleibt in »"
-                          + dataDir() + "/Dorvex.BAK« erhalten.\r\n\r\nMit »Nein« wird nichts gespeichert; Ihre "
-                                        "Änderungen bleiben in diesem Fenster.\r\n\r\nSollen die Termine trotzdem "
-                                        "gespeichert werden?");
-        } else {
-            EXPECT_EQ(dialoge->gezeigt[0].text, name + verschwunden);
-        }
+        EXPECT_EQ(dialoge->gezeigt[0].text, name + verschwunden);
         EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine speichern");
         EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2);
-        EXPECT_EQ(QFileInfo::exists(echt), f.ersetzt);
-        EXPECT_EQ(leseBytes(datei()), danach);
+        EXPECT_FALSE(QFileInfo::exists(echt));
         EXPECT_EQ(leseBytes(beiseite), geladen);
         EXPECT_TRUE(w.Liste->AenderungOffen());
 

@@ -1,5 +1,6 @@
 #include "library/Ini.h"
 #include "library/NurLesen.h"
+#include "platform/Clock.h"
 #include "platform/Codepage.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
@@ -199,10 +200,12 @@ TEST_F(TerminListeTest, ABackupWithoutItsFileStaysUntilTheUserChose)
             EXPECT_EQ(leseBytes(kopie), gesichert);
 
         // The first save makes the file: there is nothing to back up yet.
+        liste->m_aenderungOffen = true;
         ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
         EXPECT_EQ(leseBytes(sicherung()), gesichert);
         const QByteArray erste = leseBytes(datei());
         liste->satzAnfuegen(satz("20270301", "neu"));
+        liste->m_aenderungOffen = true;
         ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
         EXPECT_EQ(leseBytes(sicherung()), f.sicherungBleibt ? gesichert : erste);
         EXPECT_TRUE(leseDatei(datei()).contains(satz("20270301", "neu")));
@@ -253,6 +256,7 @@ TEST_F(TerminListeTest, EmptyOrUnreadableFileIsReportedOnceAndKeptBeforeTheSave)
 
         dialoge->leeren();
         dialoge->knopf(platform::vbNo);
+        liste->m_aenderungOffen = true;
         const SpeicherErgebnis gespeichert = liste->TermineSpeichern();
         if (leer) {
             EXPECT_TRUE(gespeichert.gespeichert);
@@ -397,7 +401,9 @@ TEST_F(TerminListeTest, SaveWritesHeaderSortedRecordsBackupAndSignal)
 TEST_F(TerminListeTest, SavingTheSampleRecordArchivesItOnce)
 {
     laden();
+    liste->m_aenderungOffen = true;
     ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+    liste->m_aenderungOffen = true;
     ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
     EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, BeispielSatz}));
     EXPECT_EQ(leseDatei(archiv()), QStringList{"31.12.1999 Silvester"});
@@ -676,130 +682,190 @@ TEST_F(TerminListeTest, AppendingMakesTheLastRecordCurrentAndSelectsIt)
     EXPECT_EQ(gezeigt.last(), felderVon(d));
 }
 
-// Two stations on one data folder: a save does not silently replace what the other
-// one saved since this list loaded or saved the file.
-// A file that the load could not read (another station held it for the whole wait):
-// the save replaces it only when the user says so, and keeps it aside first.
-TEST_F(TerminListeTest, AFileTheLoadCouldNotReadIsReplacedOnlyWhenTheUserSaysSo)
+// Two stations on one data folder, each with a window open since the load: the second
+// save merges the first one's version with its own changes, and asks nothing.
+TEST_F(TerminListeTest, TwoWindowsThatChangeTheFileKeepEachOthersWork)
 {
-    termineSchreiben({satz("20270105", "unbekannt")});
+    const QString a = satz("20270105", "A"), b = satz("20270106", "B"), c = satz("20270107", "C"),
+                  d = satz("20270108", "D");
+    const QString bDort = satz("20270106", "B, dort geändert"), dNeu = satz("20270118", "D");
+    const QString y = satz("20270110", "Y von dort"), x = satz("20270111", "X von hier");
+    const QString vorbei = satz("20261201", "vorbei");
+    termineSchreiben({a, b, c, d});
+    laden();
+    auto andere = std::make_unique<OffeneTerminListe>();
+    ASSERT_TRUE(andere->TermineLesen().weiter);
+    ASSERT_TRUE(andere->LadenAbschliessen());
+
+    // The other station adds, edits and deletes, and saves first.
+    andere->satzAnfuegen(y);
+    andere->satzSetzen(1, bDort);
+    andere->satzEntfernen(2);
+    andere->m_aenderungOffen = true;
+    ASSERT_TRUE(andere->TermineSpeichern().gespeichert);
+    const QByteArray ihreFassung = leseBytes(datei());
+
+    // This window adds (an expired one-time record among them), edits another record
+    // (its date only) and deletes a third.
+    library::IniSchreiben("", "", "OLneu", "0");
+    liste->satzAnfuegen(x);
+    liste->satzAnfuegen(vorbei);
+    liste->setAktuellerIndex(3);
+    liste->TerminUebernehmen(felderVon(dNeu));
+    liste->satzEntfernen(0);
+    const SpeicherErgebnis ergebnis = liste->TermineSpeichern();
+    ASSERT_TRUE(ergebnis.gespeichert);
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join('|').toStdString();
+
+    // Every record of both, once; nothing deleted on either side comes back, and the
+    // expired record went to the archive, not into the file.
+    const QStringList beide{kKopf, bDort, y, x, dNeu};
+    EXPECT_EQ(leseDatei(datei()), beide);
+    EXPECT_EQ(liste->ListeTermine(), beide.mid(1));
+    EXPECT_EQ(liste->rowCount(), 4);
+    EXPECT_EQ(liste->ListeAnzeige()[1], AnzeigeZeile(y));
+    EXPECT_EQ(leseDatei(archiv()), QStringList{"01.12.2026 vorbei"});
+    ASSERT_TRUE(ergebnis.abgleich);
+    EXPECT_EQ(ergebnis.abgleich->neu, 1);
+    EXPECT_EQ(ergebnis.abgleich->geaendert, 1);
+    EXPECT_EQ(ergebnis.abgleich->geloescht, 1);
+    EXPECT_TRUE(ergebnis.abgleich->konflikte.empty());
+    // The backup holds the version this save replaced; the reminder is told.
+    EXPECT_EQ(leseBytes(sicherung()), ihreFassung);
+    EXPECT_EQ(library::IniLesen("", "", "OLneu", ""), "1");
+    EXPECT_FALSE(liste->AenderungOffen());
+
+    // The other window, still open, merges in turn: its own changes count from the
+    // version it saved, so nothing it already wrote is taken for a change again.
+    andere->satzAnfuegen(satz("20270112", "Z von dort"));
+    andere->m_aenderungOffen = true;
+    ASSERT_TRUE(andere->TermineSpeichern().gespeichert);
+    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, bDort, y, x, satz("20270112", "Z von dort"), dNeu}));
+}
+
+// Both windows changed one record: both versions stay, and the save says which record.
+// A record deleted in one window and changed in the other stays in its changed version.
+TEST_F(TerminListeTest, ARecordChangedInBothWindowsKeepsBothVersions)
+{
+    const QString a = satz("20270105", "A"), b = satz("20270106", "B"), c = satz("20270107", "C");
+    const QString aHier = satz("20270105", "A von hier"), aDort = satz("20270105", "A von dort");
+    const QString bHier = satz("20270116", "B"), cDort = satz("20270107", "C von dort");
+    termineSchreiben({a, b, c});
+    laden();
+    liste->satzSetzen(0, aHier);
+    liste->satzSetzen(1, bHier);
+    liste->satzEntfernen(2);
+    termineSchreiben({aDort, cDort});  // the other station changed A and C, deleted B
+
+    const SpeicherErgebnis ergebnis = liste->TermineSpeichern();
+    ASSERT_TRUE(ergebnis.gespeichert);
+    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, aDort, aHier, cDort, bHier}));
+    ASSERT_TRUE(ergebnis.abgleich);
+    using Art = AbgleichKonflikt::Art;
+    const auto& k = ergebnis.abgleich->konflikte;
+    ASSERT_EQ(k.size(), 3u);
+    EXPECT_EQ(std::tuple(k[0].art, k[0].vorher, k[0].hier, k[0].dort), std::tuple(Art::BeideGeaendert, a, aHier, aDort));
+    EXPECT_EQ(std::tuple(k[1].art, k[1].vorher, k[1].hier, k[1].dort), std::tuple(Art::DortGeloescht, b, bHier, QString()));
+    EXPECT_EQ(std::tuple(k[2].art, k[2].vorher, k[2].hier, k[2].dort), std::tuple(Art::HierGeloescht, c, QString(), cDort));
+}
+
+// A window open since yesterday, and a colleague who loaded today: the weekly record he
+// rolled on and the one-time record his load archived are one record each, not two.
+TEST_F(TerminListeTest, AMergeAcrossADayChangeDoublesNothingAndBringsNothingBack)
+{
+    const QDateTime montag(QDate(2027, 3, 1), QTime(17, 0));
+    platform::setUhrFest(montag);
+    const QString woche = satz("20270301", "Teamrunde", "1w"), einmal = satz("20270301", "Einmal");
+    const QString naechsteWoche = satz("20270308", "Teamrunde", "1w");
+    const QString hier = satz("20270310", "von hier"), dort = satz("20270311", "von dort");
+    termineSchreiben({woche, einmal});
+    laden();
+    EXPECT_EQ(liste->ListeTermine(), (QStringList{einmal, woche}));
+
+    platform::setUhrFest(montag.addDays(1));
+    auto kollege = std::make_unique<OffeneTerminListe>();
+    ASSERT_TRUE(kollege->TermineLesen().weiter);
+    ASSERT_TRUE(kollege->LadenAbschliessen());
+    EXPECT_EQ(kollege->ListeTermine(), QStringList{naechsteWoche});
+    kollege->satzAnfuegen(dort);
+    kollege->m_aenderungOffen = true;
+    ASSERT_TRUE(kollege->TermineSpeichern().gespeichert);
+
+    liste->satzAnfuegen(hier);
+    liste->m_aenderungOffen = true;
+    const SpeicherErgebnis ergebnis = liste->TermineSpeichern();
+    ASSERT_TRUE(ergebnis.gespeichert);
+    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, naechsteWoche, hier, dort}));
+    EXPECT_EQ(leseDatei(archiv()), QStringList{"01.03.2027 Einmal"});
+    ASSERT_TRUE(ergebnis.abgleich);
+    EXPECT_TRUE(ergebnis.abgleich->konflikte.empty());
+    platform::setUhr({});
+}
+
+// A save writes only what the window changed since its last load or save: a close right
+// after a save leaves the file and its backup alone, and so does a second Ctrl+S.
+TEST_F(TerminListeTest, ASaveWithoutChangesSinceTheLastWritesNothing)
+{
+    termineSchreiben({satz("20270105", "erster")});
+    laden();
+    liste->satzAnfuegen(satz("20270106", "zweiter"));
+    liste->m_aenderungOffen = true;
+    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+    const QByteArray datei1 = leseBytes(datei()), sicherung1 = leseBytes(sicherung());
+    const QDateTime zeit = QFileInfo(datei()).lastModified();
+    library::IniSchreiben("", "", "OLneu", "0");
+    for (const SpeicherAnlass anlass : {SpeicherAnlass::Befehl, SpeicherAnlass::Schliessen}) {
+        EXPECT_TRUE(liste->TermineSpeichern(anlass).gespeichert);
+        EXPECT_EQ(leseBytes(datei()), datei1);
+        EXPECT_EQ(leseBytes(sicherung()), sicherung1);
+        EXPECT_EQ(QFileInfo(datei()).lastModified(), zeit);
+        EXPECT_EQ(library::IniLesen("", "", "OLneu", ""), "0");
+    }
+    // A load that rolled a record on has changed the list: closing writes it.
+    termineSchreiben({satz("20261201", "vorbei"), satz("20270105", "erster")});
+    neueListe();
+    laden();
+    EXPECT_TRUE(liste->TermineSpeichern(SpeicherAnlass::Schliessen).gespeichert);
+    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, satz("20270105", "erster")}));
+}
+
+// A load that could not read the file (another station held it for the whole wait): the
+// save takes the file's records in, and never replaces a file it cannot read as one.
+TEST_F(TerminListeTest, AfterALoadThatCouldNotReadTheFileTheSaveKeepsItsRecords)
+{
+    const QString alt = satz("20270105", "in der Datei"), neu = satz("20270106", "neu");
+    termineSchreiben({alt});
     const QByteArray vorher = leseBytes(datei());
-    QList<bool> gefragt;
-    std::optional<bool> antwort;
-    const QString inhalt = platform::vorhandeneDatei(datei());
     {
-        // The load fails as one does that waited in vain for another station's rewrite.
-        QFile gehalten(inhalt);
+        QFile gehalten(platform::vorhandeneDatei(datei()));
         ASSERT_TRUE(gehalten.open(QIODevice::ReadWrite));
         ASSERT_TRUE(inhaltHalten(gehalten.handle(), true));
         platform::DateiSperre::setWartezeit(0);
         dialoge->knopf(platform::vbNo);
-        neueListe();
         laden();
         platform::DateiSperre::setWartezeit(-1);
     }
     EXPECT_EQ(gezeigtMit(kLadeFehler), 1);
-    liste->haken.fremdeFassungErsetzen = [&](const TerminDateiStand&, const TerminDateiStand&, bool) {
-        gefragt.append(true);
-        return *antwort;
-    };
-    liste->satzAnfuegen(satz("20270106", "neu"));
+    liste->satzAnfuegen(neu);
     liste->m_aenderungOffen = true;
-    antwort = false;
-    EXPECT_FALSE(liste->TermineSpeichern().gespeichert);
-    EXPECT_EQ(leseBytes(datei()), vorher);
-    antwort = true;
-    EXPECT_TRUE(liste->TermineSpeichern().gespeichert);
-    EXPECT_EQ(gefragt.size(), 2);
+
+    // Meanwhile no appointment file lies there: nothing is written, and the save says why.
+    schreibeDatei(datei(), {"Einkaufsliste", "Brot", "Milch"});
+    const QByteArray fremd = leseBytes(datei());
+    const SpeicherErgebnis abgewiesen = liste->TermineSpeichern();
+    EXPECT_FALSE(abgewiesen.gespeichert);
+    EXPECT_TRUE(abgewiesen.nichtLesbar.contains("keine Termindatei")) << abgewiesen.nichtLesbar.toStdString();
+    EXPECT_EQ(leseBytes(datei()), fremd);
+    EXPECT_TRUE(liste->AenderungOffen());
+
+    QFile::remove(datei());
+    termineSchreiben({alt});
+    dialoge->leeren();
+    const SpeicherErgebnis ergebnis = liste->TermineSpeichern();
+    ASSERT_TRUE(ergebnis.gespeichert);
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join('|').toStdString();
+    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, alt, neu}));
     EXPECT_EQ(leseBytes(datei() + ".alt"), vorher);
-}
-
-TEST_F(TerminListeTest, FileWrittenElsewhereIsReplacedOnlyWhenTheUserSaysSo)
-{
-    const QString a = satz("20270105", "geladen"), meins = satz("20270106", "meins"),
-                  fremd = satz("20270107", "von der anderen Station"), vorbei = satz("20261201", "vorbei");
-    struct Frage {
-        TerminDateiStand bekannt, jetzt;
-        bool gespeichert;
-    };
-    QList<Frage> fragen;
-    std::optional<bool> antwort;
-    const auto haken = [&](const TerminDateiStand& bekannt, const TerminDateiStand& jetzt, bool gespeichert) {
-        fragen.append({bekannt, jetzt, gespeichert});
-        return *antwort;
-    };
-    termineSchreiben({a});
-    laden();
-    liste->satzAnfuegen(meins);
-    liste->satzAnfuegen(vorbei);
-    liste->m_aenderungOffen = true;
-    library::IniSchreiben("", "", "OLneu", "0");
-    termineSchreiben({a, fremd});
-    const QByteArray anderer = leseBytes(datei());
-
-    // Without anyone to ask and with the answer "no", nothing is written at all.
-    for (const bool mitHaken : {false, true}) {
-        SCOPED_TRACE(mitHaken);
-        antwort = false;
-        if (mitHaken)
-            liste->haken.fremdeFassungErsetzen = haken;
-        const SpeicherErgebnis ergebnis = liste->TermineSpeichern();
-        EXPECT_FALSE(ergebnis.gespeichert);
-        EXPECT_EQ(ergebnis.schreibFehler, 0);
-        EXPECT_EQ(leseBytes(datei()), anderer);
-        EXPECT_FALSE(QFile::exists(sicherung()));
-        EXPECT_FALSE(QFile::exists(archiv()));
-        EXPECT_TRUE(liste->ListeTermine().contains(vorbei));
-        EXPECT_TRUE(liste->AenderungOffen());
-        EXPECT_EQ(library::IniLesen("", "", "OLneu", ""), "0");
-        EXPECT_EQ(status.last(), "Bereit");
-        EXPECT_TRUE(dialoge->gezeigt.isEmpty());
-    }
-    ASSERT_EQ(fragen.size(), 1);
-    EXPECT_FALSE(fragen[0].gespeichert);
-    EXPECT_TRUE(fragen[0].bekannt.vorhanden);
-    EXPECT_EQ(fragen[0].jetzt.groesse, anderer.size());
-
-    // "Yes" saves, and the other station's version is the backup.
-    antwort = true;
-    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
-    EXPECT_EQ(fragen.size(), 2);
-    EXPECT_EQ(leseBytes(sicherung()), anderer);
-    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, a, meins}));
-    EXPECT_FALSE(liste->AenderungOffen());
-    EXPECT_EQ(library::IniLesen("", "", "OLneu", ""), "1");
-
-    // The file as saved is the one known now: no question for the next save, nor for
-    // a file with the same content and another time.
-    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
-    {
-        QFile f(datei());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime);
-    }
-    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
-    EXPECT_EQ(fragen.size(), 2);
-
-    // Written elsewhere after this list's save: asked again, as changed since the save.
-    termineSchreiben({a, meins, fremd});
-    antwort = false;
-    EXPECT_FALSE(liste->TermineSpeichern().gespeichert);
-    ASSERT_EQ(fragen.size(), 3);
-    EXPECT_TRUE(fragen[2].gespeichert);
-
-    // A file that was missing at the load and is there at the save is another's too;
-    // a file deleted since the load replaces nothing.
-    QFile::remove(datei());
-    neueListe();
-    laden();
-    liste->haken.fremdeFassungErsetzen = haken;
-    termineSchreiben({fremd});
-    EXPECT_FALSE(liste->TermineSpeichern().gespeichert);
-    ASSERT_EQ(fragen.size(), 4);
-    EXPECT_FALSE(fragen[3].bekannt.vorhanden);
-    QFile::remove(datei());
-    EXPECT_TRUE(liste->TermineSpeichern().gespeichert);
-    EXPECT_EQ(fragen.size(), 4);
 }
 
 // A really full disk (a small tmpfs as the data folder): the save fails with its
@@ -863,12 +929,13 @@ TEST_F(TerminListeTest, AFileMovedAsideOrReplacedSinceTheLoadIsAskedAboutFirst)
         {"moved aside", false, [&] { QFile::rename(datei(), beiseite); }, true, true},
         {"deleted", false, [&] { QFile::remove(datei()); }, true, true},
         {"moved aside behind the link", true, [&] { QFile::rename(ziel, beiseite); }, true, true},
+        // Another station's save puts a new file in its place too: merged, not asked about.
         {"another file in its place", false,
          [&] {
              QFile::rename(datei(), beiseite);
              termineSchreiben({anderer});
          },
-         true, false},
+         false, false},
         {"the same content put back", false,
          [&] {
              QFile::copy(datei(), beiseite);
@@ -889,12 +956,10 @@ TEST_F(TerminListeTest, AFileMovedAsideOrReplacedSinceTheLoadIsAskedAboutFirst)
         }
         const QByteArray geladenBytes = leseBytes(datei());
         neueListe();
-        QList<TerminDateiStand> gefragt;
+        QList<bool> gefragt;
         bool antwort = false;
-        liste->haken.fremdeFassungErsetzen = [&](const TerminDateiStand& bekannt, const TerminDateiStand& jetzt,
-                                                 bool) {
-            EXPECT_TRUE(bekannt.vorhanden);
-            gefragt.append(jetzt);
+        liste->haken.verschwundeneErsetzen = [&](bool gespeichert) {
+            gefragt.append(gespeichert);
             return antwort;
         };
         laden();
@@ -907,10 +972,13 @@ TEST_F(TerminListeTest, AFileMovedAsideOrReplacedSinceTheLoadIsAskedAboutFirst)
         ASSERT_EQ(gefragt.size(), f.fragt ? 1 : 0);
         if (!f.fragt) {
             EXPECT_TRUE(nein.gespeichert);
-            EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, geladen, meins}));
+            // Another file is another version: what it holds instead of the loaded records
+            // is taken as the other station's change.
+            EXPECT_EQ(leseDatei(datei()), (vorher.contains("andere") ? QStringList{kKopf, meins, anderer}
+                                                                     : QStringList{kKopf, geladen, meins}));
             continue;
         }
-        EXPECT_EQ(gefragt[0].vorhanden, !f.bleibtFrei);
+        EXPECT_FALSE(gefragt[0]);
         EXPECT_FALSE(nein.gespeichert);
         EXPECT_EQ(nein.schreibFehler, 0);
         EXPECT_TRUE(liste->AenderungOffen());
@@ -937,8 +1005,8 @@ TEST_F(TerminListeTest, AFileMovedAsideOrReplacedSinceTheLoadIsAskedAboutFirst)
     }
     EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join('|').toStdString();
 
-    // After "yes" the place is checked again just before the write: a file that another
-    // station made there while the question was open is asked about once more.
+    // After "yes" the place is looked at again under the lock: a file that another
+    // station saved there while the question was open is merged, not replaced.
     QDir(dataDir()).removeRecursively();
     termineSchreiben({geladen});
     neueListe();
@@ -946,16 +1014,15 @@ TEST_F(TerminListeTest, AFileMovedAsideOrReplacedSinceTheLoadIsAskedAboutFirst)
     liste->satzAnfuegen(meins);
     liste->m_aenderungOffen = true;
     QFile::remove(datei());
-    QList<bool> vorhanden;
-    liste->haken.fremdeFassungErsetzen = [&](const TerminDateiStand&, const TerminDateiStand& jetzt, bool) {
-        vorhanden.append(jetzt.vorhanden);
-        if (vorhanden.size() == 1)
-            termineSchreiben({anderer});
-        return vorhanden.size() == 1;
+    int fragen = 0;
+    liste->haken.verschwundeneErsetzen = [&](bool) {
+        ++fragen;
+        termineSchreiben({anderer});
+        return true;
     };
-    EXPECT_FALSE(liste->TermineSpeichern().gespeichert);
-    EXPECT_EQ(vorhanden, (QList<bool>{false, true}));
-    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, anderer}));
+    EXPECT_TRUE(liste->TermineSpeichern().gespeichert);
+    EXPECT_EQ(fragen, 1);
+    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, meins, anderer}));
 }
 
 // A load that could not read the file leaves the list without the file's appointments: its
@@ -1031,16 +1098,17 @@ TEST_F(TerminListeTest, ALoadThatCouldNotReadTheFileArchivesNothing)
         if (!f.speichern)
             continue;
 
-        liste->haken.fremdeFassungErsetzen = [](const TerminDateiStand&, const TerminDateiStand&, bool) {
-            return true;
-        };
+        // The save takes the file's records in as a load today would show them: the
+        // sample record goes, an expired record of the file is archived like any other.
         liste->satzAnfuegen(kommt);
         liste->m_aenderungOffen = true;
         ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
         ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
-        EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, BeispielSatz, kommt}));
+        EXPECT_EQ(leseDatei(datei()), (bytesVorher.isEmpty() ? QStringList{kKopf, BeispielSatz, kommt}
+                                                             : QStringList{kKopf, kommt}));
         EXPECT_EQ(leseBytes(datei() + ".alt"), bytesVorher);
-        EXPECT_FALSE(QFileInfo::exists(archiv()));
+        EXPECT_EQ(QFileInfo::exists(archiv()) ? leseDatei(archiv()) : QStringList(),
+                  bytesVorher.isEmpty() ? QStringList() : QStringList{"01.12.2026 abgelaufen"});
     }
 
     // A load that read the file archives as ever.

@@ -117,21 +117,49 @@ TEST_F(ErinnerungTest, ReloadAfterTheSaveSignal)
     tickUm(um(14, 12, 2026, 9, 30));
     EXPECT_EQ(e.Liste, QStringList({"14.12.2026 (Mo)* 09:35 Alt"}));
 
-    // A new file alone is not read.
+    // A new file is not read before the signal, nor before the next look at the file.
     schreibeTermine({satz("14.12.2026", "09:36 Neu"), satz("13.12.2026", "Gestern erledigt"),
                      satz("14.12.2026", "12:00 Mittag")});
-    tickUm(um(14, 12, 2026, 9, 31));
+    tickUm(um(14, 12, 2026, 9, 30, 20));
     EXPECT_EQ(e.ListeTermine.size(), 2);
     EXPECT_EQ(olneu(), "0");
 
     library::IniSchreiben("", "", "OLneu", "1");
-    tickUm(um(14, 12, 2026, 9, 32));
+    tickUm(um(14, 12, 2026, 9, 30, 25));
     EXPECT_EQ(olneu(), "0");
     EXPECT_EQ(e.ListeTermine, QStringList({satz("14.12.2026", "09:36 Neu"), satz("14.12.2026", "12:00 Mittag")}));
     // The reload emptied the due list; what lies in the warning window came back.
     EXPECT_EQ(e.Liste, QStringList({"14.12.2026 (Mo)* 09:36 Neu"}));
     EXPECT_EQ(e.ListeHeute, QStringList({"1200 14.12.2026 (Mo)* 12:00 Mittag"}));
     EXPECT_EQ(leseDatei(dataDir() + "/Dorvex.Old"), QStringList({"13.12.2026 Gestern erledigt"}));
+}
+
+// A colleague at another station saves an appointment for today: the resident reminder
+// shows it within a minute and rings at its time, without a signal of this station's.
+TEST_F(ErinnerungTest, AnotherStationsSaveShowsWithinAMinute)
+{
+    library::IniSchreiben("", "", "OLneu", "0");
+    schreibeTermine({satz("14.12.2026", "11:00 Später")});
+    tickUm(um(14, 12, 2026, 10, 0, 10));
+    EXPECT_EQ(e.ListeHeute.size(), 1);
+    const auto blick = [&](int minute, int sekunde) {
+        tickUm(um(14, 12, 2026, 10, minute, sekunde));
+        return e.ListeHeute.size() + e.Liste.size();
+    };
+    // Ticks with nothing new read nothing but the file's identity.
+    EXPECT_EQ(blick(0, 45), 1);
+    EXPECT_EQ(blick(1, 20), 1);
+
+    schreibeTermine({satz("14.12.2026", "10:03 Von der Kollegin"), satz("14.12.2026", "11:00 Später")});
+    EXPECT_EQ(blick(1, 30), 1);
+    EXPECT_EQ(blick(1, 55), 2);
+    EXPECT_EQ(e.Liste, QStringList({"14.12.2026 (Mo)* 10:03 Von der Kollegin"}));
+    EXPECT_EQ(alarme, 1);
+    EXPECT_EQ(olneu(), "0");
+    // Nothing changed since: no more loads, no second alarm.
+    EXPECT_EQ(blick(2, 10), 2);
+    EXPECT_EQ(blick(3, 0), 2);
+    EXPECT_EQ(alarme, 1);
 }
 
 TEST_F(ErinnerungTest, DateAndTimePanels)

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringMatcher>
 
 #include <algorithm>
 
@@ -14,13 +15,49 @@ namespace {
 
 using Zaehlung = QHash<QString, int>;
 
-Zaehlung zaehlen(const QStringList& termine)
+// What a record is compared by: the record without the number of its cycle counter,
+// which counts the roll-forwards of whichever station rolled it.
+QString schluessel(const QString& satz)
 {
-    Zaehlung z;
-    z.reserve(termine.size());
-    for (const QString& satz : termine)
-        ++z[satz];
-    return z;
+    static const QString marke = QStringLiteral("{zykluszähler:");
+    static const QStringMatcher sucher(marke, Qt::CaseInsensitive);
+    qsizetype p = sucher.indexIn(satz);
+    if (p < 0)
+        return satz;
+    QString s = satz;
+    while (p >= 0) {
+        const qsizetype von = p + marke.size();
+        const qsizetype bis = s.indexOf(QLatin1Char('}'), von);
+        if (bis < 0)
+            break;
+        s.remove(von, bis - von);
+        p = sucher.indexIn(s, von + 1);
+    }
+    return s;
+}
+
+// One side of the merge: its records brought to today, their keys and their counts.
+struct Seite {
+    QStringList saetze;
+    QStringList schluessel;
+    Zaehlung zahl;
+
+    void anfuegen(const QString& satz, const QString& s)
+    {
+        saetze.append(satz);
+        schluessel.append(s);
+        ++zahl[s];
+    }
+};
+
+Seite seite(const QStringList& termine, const QDate& heute)
+{
+    Seite s;
+    const QStringList saetze = AufHeuteGebracht(termine, heute);
+    s.zahl.reserve(saetze.size());
+    for (const QString& satz : saetze)
+        s.anfuegen(satz, schluessel(satz));
+    return s;
 }
 
 // How many copies of a record the merge keeps, from the copies in the window's version
@@ -36,24 +73,25 @@ int behalten(int b, int h, int d)
     return std::max(0, h + d - b);
 }
 
+// The records of `s` beyond the copies that `weniger` has of them, in the order of `s`.
+QStringList mehrAls(const Seite& s, const Zaehlung& weniger)
+{
+    QStringList ergebnis;
+    Zaehlung gezaehlt;
+    for (qsizetype i = 0; i < s.saetze.size(); ++i) {
+        if (++gezaehlt[s.schluessel[i]] > weniger.value(s.schluessel[i]))
+            ergebnis.append(s.saetze[i]);
+    }
+    return ergebnis;
+}
+
 // An edit keeps either the message or everything before it: enough to name the record
 // that a new version stands for.
 bool derselbeTermin(const QString& a, const QString& b)
 {
     const qsizetype m = MeldungsSpalte - 1;
-    return QStringView(a).mid(m) == QStringView(b).mid(m) || QStringView(a).left(m) == QStringView(b).left(m);
-}
-
-// The copies that `neu` has more than `alt`, in the order of `liste`.
-QStringList hinzugekommen(const QStringList& liste, const Zaehlung& neu, const Zaehlung& alt)
-{
-    QStringList ergebnis;
-    Zaehlung gezaehlt;
-    for (const QString& satz : liste) {
-        if (++gezaehlt[satz] > alt.value(satz) && gezaehlt[satz] <= neu.value(satz))
-            ergebnis.append(satz);
-    }
-    return ergebnis;
+    const QString x = schluessel(a), y = schluessel(b);
+    return QStringView(x).mid(m) == QStringView(y).mid(m) || QStringView(x).left(m) == QStringView(y).left(m);
 }
 
 // Takes the first record of `kandidaten` that stands for `satz` out of them.
@@ -82,28 +120,23 @@ QStringList AufHeuteGebracht(QStringList termine, const QDate& heute)
 AbgleichErgebnis TermineAbgleichen(const QStringList& basis, const QStringList& hier, const QStringList& dort,
                                    const QDate& heute)
 {
-    const QStringList b = AufHeuteGebracht(basis, heute);
-    const QStringList h = AufHeuteGebracht(hier, heute);
-    const QStringList d = AufHeuteGebracht(dort, heute);
-    const Zaehlung zb = zaehlen(b), zh = zaehlen(h), zd = zaehlen(d);
+    const Seite b = seite(basis, heute), h = seite(hier, heute), d = seite(dort, heute);
 
-    AbgleichErgebnis e;
     // In the order of the file now, then what only the window has.
-    Zaehlung gegeben;
-    for (const QStringList* liste : {&d, &h}) {
-        for (const QString& satz : *liste) {
-            int& schon = gegeben[satz];
-            if (schon < behalten(zb.value(satz), zh.value(satz), zd.value(satz))) {
-                ++schon;
-                e.termine.append(satz);
-            }
+    Seite r;
+    for (const Seite* s : {&d, &h}) {
+        for (qsizetype i = 0; i < s->saetze.size(); ++i) {
+            const QString& k = s->schluessel[i];
+            if (r.zahl.value(k) < behalten(b.zahl.value(k), h.zahl.value(k), d.zahl.value(k)))
+                r.anfuegen(s->saetze[i], k);
         }
     }
+    AbgleichErgebnis e;
+    e.termine = r.saetze;
 
     // What came from elsewhere, an edit counted once.
-    QStringList neuDort = hinzugekommen(e.termine, gegeben, zh);
-    const QStringList wegDort = hinzugekommen(h, zh, gegeben);
-    for (const QString& satz : wegDort) {
+    QStringList neuDort = mehrAls(r, h.zahl);
+    for (const QString& satz : mehrAls(h, r.zahl)) {
         if (!nehmen(neuDort, satz).isNull())
             ++e.geaendert;
         else
@@ -113,20 +146,21 @@ AbgleichErgebnis TermineAbgleichen(const QStringList& basis, const QStringList& 
 
     // Records of the window's version that both sides took away: an edit on either side
     // left a new version, which the merge kept.
-    QStringList neuHier = hinzugekommen(h, zh, zb);
-    QStringList neuInDatei = hinzugekommen(d, zd, zb);
+    QStringList neuHier = mehrAls(h, b.zahl);
+    QStringList neuInDatei = mehrAls(d, b.zahl);
     QSet<QString> gesehen;
-    for (const QString& satz : b) {
-        if (gesehen.contains(satz) || zh.value(satz) >= zb.value(satz) || zd.value(satz) >= zb.value(satz))
+    for (qsizetype i = 0; i < b.saetze.size(); ++i) {
+        const QString& k = b.schluessel[i];
+        if (gesehen.contains(k) || h.zahl.value(k) >= b.zahl.value(k) || d.zahl.value(k) >= b.zahl.value(k))
             continue;
-        gesehen.insert(satz);
-        const QString hierNeu = nehmen(neuHier, satz);
-        const QString dortNeu = nehmen(neuInDatei, satz);
-        if (hierNeu == dortNeu)
+        gesehen.insert(k);
+        const QString hierNeu = nehmen(neuHier, b.saetze[i]);
+        const QString dortNeu = nehmen(neuInDatei, b.saetze[i]);
+        if (schluessel(hierNeu) == schluessel(dortNeu))
             continue;  // deleted on both sides, or changed alike
         using Art = AbgleichKonflikt::Art;
         const Art art = hierNeu.isNull() ? Art::HierGeloescht : dortNeu.isNull() ? Art::DortGeloescht : Art::BeideGeaendert;
-        e.konflikte.push_back({art, satz, hierNeu, dortNeu});
+        e.konflikte.push_back({art, b.saetze[i], hierNeu, dortNeu});
     }
     return e;
 }

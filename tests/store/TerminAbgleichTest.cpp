@@ -1,0 +1,118 @@
+#include "store/TerminAbgleich.h"
+#include "store/TerminSatz.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace store;
+
+namespace {
+
+const QDate kHeute(2027, 3, 2);  // a Tuesday
+
+QString satz(const QString& datum, const QString& meldung, const QString& zyklus = "-")
+{
+    return TerminSatzBilden({datum, "-", "-", "-", zyklus, "Alle", meldung});
+}
+
+QStringList sortiert(QStringList l)
+{
+    std::sort(l.begin(), l.end());
+    return l;
+}
+
+}  // namespace
+
+// Built in the tests, not before main: the record rules use texts of their own.
+class TerminAbgleichTest : public testing::Test {
+protected:
+    const QString a = satz("10.03.2027", "A"), b = satz("11.03.2027", "B"), c = satz("12.03.2027", "C");
+    const QString bHier = satz("11.03.2027", "B hier"), bDort = satz("11.03.2027", "B dort");
+    const QString x = satz("20.03.2027", "X hier"), y = satz("21.03.2027", "Y dort");
+};
+
+// Every pair of changes of two windows between one load and the next save: the merged
+// list keeps every record of both, each once, and nothing deleted on one side comes back
+// unless the other side changed it.
+TEST_F(TerminAbgleichTest, EachPairOfChangesKeepsTheWorkOfBoth)
+{
+    using Art = AbgleichKonflikt::Art;
+    struct Fall {
+        const char* name;
+        QStringList basis, hier, dort, ergebnis;
+        std::vector<Art> konflikte;
+    } const faelle[] = {
+        {"both add", {a}, {a, x}, {a, y}, {a, x, y}, {}},
+        {"one adds, the other deletes", {a, b}, {a, b, x}, {a}, {a, x}, {}},
+        {"one deletes, the other keeps", {a, b}, {a}, {a, b}, {a}, {}},
+        {"both delete one record", {a, b}, {a}, {a}, {a}, {}},
+        {"both add the same record", {a}, {a, x}, {a, x}, {a, x}, {}},
+        {"both edit one record alike", {a, b}, {a, bHier}, {a, bHier}, {a, bHier}, {}},
+        {"both edit one record", {a, b}, {a, bHier}, {a, bDort}, {a, bHier, bDort}, {Art::BeideGeaendert}},
+        {"edited here, deleted there", {a, b}, {a, bHier}, {a}, {a, bHier}, {Art::DortGeloescht}},
+        {"deleted here, edited there", {a, b}, {a}, {a, bDort}, {a, bDort}, {Art::HierGeloescht}},
+        {"a copy added here, the record deleted there", {a, b}, {a, b, b}, {a}, {a, b}, {}},
+        {"one of two copies deleted here, one added there", {b, b}, {b}, {b, b, b, y}, {b, b, y}, {}},
+        {"nothing changed here", {a, b}, {a, b}, {c}, {c}, {}},
+        {"nothing changed there", {a, b}, {c}, {a, b}, {c}, {}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const AbgleichErgebnis e = TermineAbgleichen(f.basis, f.hier, f.dort, kHeute);
+        EXPECT_EQ(sortiert(e.termine), sortiert(f.ergebnis));
+        std::vector<Art> arten;
+        for (const AbgleichKonflikt& k : e.konflikte)
+            arten.push_back(k.art);
+        EXPECT_EQ(arten, f.konflikte);
+    }
+}
+
+// A conflict names the record as it was and each side's version; the counts say what came
+// from elsewhere, an edit counted once.
+TEST_F(TerminAbgleichTest, ConflictsAndCountsNameWhatCameFromElsewhere)
+{
+    const AbgleichErgebnis e = TermineAbgleichen({a, b, c}, {a, bHier, c, x}, {b, satz("12.03.2027", "C dort"), y},
+                                                 kHeute);
+    ASSERT_EQ(e.konflikte.size(), 0u);
+    EXPECT_EQ(e.neu, 1);        // y
+    EXPECT_EQ(e.geaendert, 1);  // C
+    EXPECT_EQ(e.geloescht, 1);  // A
+    EXPECT_EQ(sortiert(e.termine), sortiert({bHier, satz("12.03.2027", "C dort"), x, y}));
+
+    const AbgleichErgebnis k = TermineAbgleichen({b}, {bHier}, {bDort}, kHeute);
+    ASSERT_EQ(k.konflikte.size(), 1u);
+    EXPECT_EQ(k.konflikte[0].vorher, b);
+    EXPECT_EQ(k.konflikte[0].hier, bHier);
+    EXPECT_EQ(k.konflikte[0].dort, bDort);
+    // The file's order first, then what only the window has.
+    EXPECT_EQ(k.termine, (QStringList{bDort, bHier}));
+}
+
+// The window loaded last week and rolled the weekly record on once; the other station
+// loaded the file today, rolled it on in one step and archived the one-time record. The
+// merge compares them as a load today shows them, its cycle counter aside (it counts the
+// roll-forwards of whoever rolled): one record each, an edit of this window kept rolled.
+TEST_F(TerminAbgleichTest, RecordsAreComparedAsALoadTodayShowsThem)
+{
+    const QString imFenster = satz("01.03.2027", "Runde {ZyklusZähler:5}", "1w");
+    const QString vonDort = satz("08.03.2027", "Runde {ZyklusZähler:5}", "1w");
+    const QString einmal = satz("01.03.2027", "Einmal");
+    const QString hierGeaendert = satz("01.03.2027", "Runde {ZyklusZähler:5} mit Kuchen", "1w");
+    const QString hierGeaendertGerollt = satz("08.03.2027", "Runde {ZyklusZähler:6} mit Kuchen", "1w");
+
+    // Untouched here: the other station's rolled record, once; the archived record gone.
+    AbgleichErgebnis e = TermineAbgleichen({imFenster, einmal, a}, {imFenster, einmal, a, x}, {vonDort, a, y}, kHeute);
+    EXPECT_EQ(sortiert(e.termine), sortiert({vonDort, a, x, y}));
+    EXPECT_TRUE(e.konflikte.empty());
+    EXPECT_EQ(e.neu, 1);
+
+    // Edited here: the edit, rolled on, and no second copy of the rolled record.
+    e = TermineAbgleichen({imFenster, einmal}, {hierGeaendert, einmal}, {vonDort}, kHeute);
+    EXPECT_EQ(e.termine, QStringList{hierGeaendertGerollt});
+    EXPECT_TRUE(e.konflikte.empty());
+
+    // An expired one-time record that both still hold stays for the save to archive.
+    e = TermineAbgleichen({einmal}, {einmal, x}, {einmal, y}, kHeute);
+    EXPECT_EQ(sortiert(e.termine), sortiert({einmal, x, y}));
+}

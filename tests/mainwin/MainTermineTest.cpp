@@ -12,10 +12,12 @@
 #include "tests/support/KleinerDatentraeger.h"
 
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <QToolButton>
 
 #include <iostream>
@@ -412,6 +414,67 @@ TEST_F(MainTermineTest, ASaveMergesAnotherStationsVersionAndSaysWhatCameFromTher
     EXPECT_EQ(leseBytes(datei()), zusammen);
     EXPECT_EQ(leseBytes(dataDir() + "/Dorvex.BAK"), anderer);
     EXPECT_EQ(QFileInfo(datei()).lastModified(), zeit);
+}
+
+// A window open all day without changes of its own shows what another station saved at
+// its next look at the file; one with changes, typing in its fields or a dialog open is
+// left as it is, and merges at its save.
+TEST_F(MainTermineTest, AWindowWithoutChangesOfItsOwnShowsAnotherStationsSave)
+{
+    const QString a = satz("05.01.2027", "a"), b = satz("06.01.2027", "b"), neu = satz("07.01.2027", "neu");
+    termineSchreiben({a, b});
+    auto& w = starten();
+    w.Liste->anzeigeAuswahlSetzen(1);
+    ASSERT_EQ(w.STMeldung->toPlainText(), "b");
+    EXPECT_TRUE(w.findChild<QTimer*>("Abgleich")->isActive());
+
+    // Nothing new: the list stays as it is.
+    w.anderswoGespeichertZeigen();
+    EXPECT_EQ(w.ListeTermine(), (QStringList{a, b}));
+
+    termineSchreiben({a, b, neu});
+    w.anderswoGespeichertZeigen();
+    EXPECT_EQ(w.ListeTermine(), (QStringList{a, b, neu}));
+    EXPECT_EQ(w.ListeAnzeige->model()->rowCount(), 3);
+    // The record the user looked at stays the current one.
+    EXPECT_EQ(w.AktuellerIndex(), 1);
+    EXPECT_EQ(w.STMeldung->toPlainText(), "b");
+    EXPECT_TRUE(w.panel("Status").contains("Eine andere Station hat die Termine gespeichert"))
+        << w.panel("Status").toStdString();
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join('|').toStdString();
+    // Loaded as the file is now: no change of the window's own, nothing to write.
+    EXPECT_FALSE(w.Liste->Ungeschrieben());
+
+    struct Fall {
+        const char* name;
+        std::function<void()> vorher, nachher;
+    } const faelle[] = {
+        {"text typed into the message field",
+         [&] {
+             w.STMeldung->setPlainText("b, halb getippt");
+         },
+         [&] { w.STMeldung->setPlainText("b"); }},
+        {"a dialog open",
+         [&] {
+             auto* dialog = new QDialog(&w);
+             dialog->setObjectName("offen");
+             dialog->setModal(true);
+             dialog->show();
+         },
+         [&] { delete w.findChild<QDialog*>("offen"); }},
+        {"a record deleted", [&] { w.Liste->satzEntfernen(0); }, {}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QStringList vorher = w.ListeTermine();
+        f.vorher();
+        const QStringList eigene = w.ListeTermine();
+        termineSchreiben({a, b, neu, satz("08.01.2027", f.name)});
+        w.anderswoGespeichertZeigen();
+        EXPECT_EQ(w.ListeTermine(), eigene);
+        if (f.nachher)
+            f.nachher();
+    }
 }
 
 // Both stations changed one record: both versions stay, and one box says which.

@@ -124,7 +124,13 @@ void BM_Speichern(benchmark::State& state)
     fenster->Form_Load();
     fenster->show();
     QCoreApplication::processEvents();
+    int nummer = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        // A change of the user's own: a save without one writes nothing.
+        fenster->STMeldung->setPlainText(QStringLiteral("Geändert ") + QString::number(++nummer));
+        fenster->TerminUebernehmen();
+        state.ResumeTiming();
         if (!fenster->PulSpeichern_Click())
             state.SkipWithError("not saved");
     }

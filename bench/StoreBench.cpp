@@ -165,19 +165,63 @@ void BM_Laden(benchmark::State& state)
 }
 BENCHMARK(BM_Laden)->Unit(benchmark::kMillisecond);
 
-// Ctrl+S in the main window: the check whether another station saved, the roll-forward,
-// the backup and the file, at 3,000, 30,000 and 300,000 records.
+// The user's change before a save: the first record's message, another each time.
+void eigeneAenderung(store::TerminListe& liste, int nummer)
+{
+    liste.setAktuellerIndex(0);
+    store::TerminFelder f = store::TerminSatzLesen(liste.ListeTermine()[0]);
+    f.meldung = QStringLiteral("Geändert ") + QString::number(nummer);
+    liste.TerminUebernehmen(f);
+}
+
+// Ctrl+S in the main window after a change: the check whether another station saved, the
+// roll-forward, the backup and the file, at 3,000, 30,000 and 300,000 records.
 void BM_Speichern(benchmark::State& state)
 {
     platform::dateiBytesSchreiben(store::TerminDatei(), dateiMit(int(state.range(0))));
     store::TerminListe liste;
     liste.TermineLesen();
     liste.LadenAbschliessen();
-    for (auto _ : state)
+    int nummer = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        eigeneAenderung(liste, ++nummer);
+        state.ResumeTiming();
         liste.TermineSpeichern();
+    }
     dateiZuruecksetzen();
 }
 BENCHMARK(BM_Speichern)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
+
+// The same Ctrl+S where another station saved the file since: the read of its version
+// and the merge with the window's change come on top.
+void BM_SpeichernNachAndererStation(benchmark::State& state)
+{
+    const QByteArray datei = dateiMit(int(state.range(0)));
+    platform::dateiBytesSchreiben(store::TerminDatei(), datei);
+    store::TerminListe liste;
+    liste.TermineLesen();
+    liste.LadenAbschliessen();
+    int nummer = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++nummer;
+        eigeneAenderung(liste, nummer);
+        // The other station's version: what this window last wrote, and one record more.
+        const QByteArray anderer = platform::dateiBytesLesen(store::TerminDatei())
+                                   + platform::nachCp1252(store::TerminSatzBilden(
+                                       {QStringLiteral("01.01.2031"), QStringLiteral("-"), QStringLiteral("-"),
+                                        QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("Alle"),
+                                        QStringLiteral("Von dort ") + QString::number(nummer)}))
+                                   + "\r\n";
+        platform::dateiBytesSchreiben(store::TerminDatei(), anderer);
+        state.ResumeTiming();
+        if (!liste.TermineSpeichern().abgleich)
+            state.SkipWithError("nothing merged");
+    }
+    dateiZuruecksetzen();
+}
+BENCHMARK(BM_SpeichernNachAndererStation)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 // The whole cycle of a run: the load with its roll-forward and date sort, then the
 // save with its roll-forward, date sort, backup copy and file.
@@ -190,6 +234,7 @@ void BM_GanzerZyklus(benchmark::State& state)
         state.ResumeTiming();
         liste->TermineLesen();
         liste->LadenAbschliessen();
+        eigeneAenderung(*liste, 1);
         liste->TermineSpeichern();
         state.PauseTiming();
         liste.reset();

@@ -124,6 +124,17 @@ void speicherFehlerMelden(int fehler, const QString& bei)
                      platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
 }
 
+// A save where the data folder's disk or share may not be there writes nothing, whatever
+// lies in the folder now.
+void datentraegerFehltMelden(const QString& fehlt)
+{
+    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+    platform::MsgBox(QStringLiteral("Die Termine wurden nicht gespeichert: ") + fehlt
+                         + QStringLiteral("\r\n\r\nIhre Änderungen bleiben in diesem Fenster; speichern Sie noch "
+                                          "einmal, sobald der Datenträger wieder da ist."),
+                     platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
+}
+
 // A read-only run writes nothing at a save, and says why each time it is asked to.
 void nurLesenMelden()
 {
@@ -143,6 +154,10 @@ void nurLesenMelden()
 bool Main::fremdeFassungFragen(const store::TerminDateiStand& bekannt, const store::TerminDateiStand& jetzt,
                                bool gespeichert)
 {
+    if (const QString fehlt = store::DatentraegerFehlt(); !fehlt.isEmpty()) {
+        datentraegerFehltMelden(fehlt);
+        return false;
+    }
     const QString datei = platform::vorhandeneDatei(store::TerminDatei());
     const QString sicherung = library::SicherungsDatei(datei);
     const QString seit = gespeichert ? QStringLiteral("seit dem letzten Speichern") : QStringLiteral("seit dem Laden");
@@ -216,6 +231,36 @@ bool Main::sicherungLadenFragen(const QString& sicherung, const QString& kopie)
                                  + QStringLiteral("« erhalten."));
     library::TonAusgeben(QStringLiteral("#SystemExclamation"));
     return platform::MsgBox(text, platform::vbYesNo | platform::vbQuestion, kTermineLaden) == platform::vbYes;
+}
+
+void Main::datentraegerFehltFragen()
+{
+    const QString fehlt = store::DatentraegerFehlt();
+    if (fehlt.isEmpty())
+        return;
+    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+    // Nobody may be there to answer the automatic printout, and a run that is read-only
+    // already, or a folder that is not there, takes no new start.
+    if (platform::automatischerDruckLauf() || library::NurLesen() || !QFileInfo(store::DatenOrdner()).isDir()) {
+        ladenMelden(fehlt
+                        + QStringLiteral("\r\n\r\nKalvomir schreibt nichts in den Daten-Ordner und arbeitet nur mit "
+                                         "Leserechten; starten Sie Kalvomir neu, sobald der Datenträger da ist."),
+                    platform::vbExclamation, kTermineLaden);
+    } else if (platform::MsgBox(
+                   fehlt
+                       + QStringLiteral("\r\n\r\nMit »Nein« schreibt Kalvomir nichts in den Daten-Ordner und arbeitet "
+                                        "nur mit Leserechten; starten Sie Kalvomir neu, sobald der Datenträger da "
+                                        "ist.\r\n\r\nMit »Ja« beginnt dort eine neue Terminliste mit dem "
+                                        "Beispieltermin. Das ist nur richtig, wenn die Termindatei und ihre "
+                                        "Sicherungskopie mit Absicht entfernt wurden: ist der Datenträger bloß nicht "
+                                        "eingehängt, lägen die Termine danach an zwei Stellen.\r\n\r\nSoll dort "
+                                        "eine neue Terminliste beginnen?"),
+                   platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2, kTermineLaden)
+               == platform::vbYes) {
+        store::TerminDateiFundortVergessen();
+        return;
+    }
+    library::NurLesenSetzen(true, fehlt);
 }
 
 void Main::TermineLaden()

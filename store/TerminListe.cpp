@@ -18,9 +18,6 @@
 #include <optional>
 #include <utility>
 
-#include <cerrno>
-#include <sys/stat.h>
-
 namespace store {
 
 namespace {
@@ -28,15 +25,6 @@ namespace {
 const QString kLadeFehler = QStringLiteral("Es ist ein Fehler beim Laden der Termine aufgetreten.");
 const QString kSpeicherFehler = QStringLiteral("Es ist ein Fehler beim Speichern der Termine aufgetreten.");
 const QString kBereit = QStringLiteral("Bereit");
-
-// Missing is nothing at the name, or a link that leads nowhere: a new start. An entry that
-// cannot even be looked at (behind a folder this user may not enter) is there, and its
-// read says why it fails.
-bool dateiFehlt(const QString& pfad)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(pfad).constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
-}
 
 }  // namespace
 
@@ -342,7 +330,7 @@ LeseErgebnis TerminListe::TermineLesen()
     // copy could be made, no save replaces it. A save leaves only a plain file there; a
     // link in its place is no backup and is never followed.
     QString quelle = pfad;
-    const QFileInfo sicherung(dateiFehlt(platform::vorhandeneDatei(pfad)) ? library::SicherungsDatei(pfad)
+    const QFileInfo sicherung(DateiFehlt(platform::vorhandeneDatei(pfad)) ? library::SicherungsDatei(pfad)
                                                                           : QString());
     if (sicherung.isFile() && !sicherung.isSymLink()) {
         m_sicherungBewahren = true;
@@ -357,7 +345,7 @@ LeseErgebnis TerminListe::TermineLesen()
         }
     }
     TerminDateiInhalt inhalt;
-    if (!dateiFehlt(platform::vorhandeneDatei(quelle))) {
+    if (!DateiFehlt(platform::vorhandeneDatei(quelle))) {
         bool gelesen = false;
         ergebnis.weiter = falle.schritt([&] {
             inhalt = TerminDateiLesen(quelle);
@@ -498,6 +486,7 @@ SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
         if (const Fremde f = andereZulassen(e->stand); f != Fremde::Ersetzen)
             return nichtErsetzt(f);
     }
+    TerminDateiFundortMerken();
     m_altSichern = false;
     if (!falle.schritt([&] { library::IniSchreiben(library::ini::OLneu, "1"); }))
         return {};

@@ -74,6 +74,17 @@ void Terminsuche::OnlineTermineLaden()
     ListeTermine.clear();
     Liste.clear();
 
+    // Where the data folder's disk may not be there, what lies in the folder is not the
+    // appointments, and a file missing there is no fault of the program.
+    if (const QString fehlt = store::DatentraegerFehlt(); !fehlt.isEmpty()) {
+        sanduhr.reset();
+        library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+        platform::MsgBox(fehlt
+                             + QStringLiteral("\r\n\r\nTessubar erinnert an keine Termine, bis der Datenträger wieder "
+                                              "da ist; dann liest es sie am nächsten Tag oder nach einem Neustart."),
+                         platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine laden"));
+        return;
+    }
     store::TerminDateiInhalt inhalt;
     if (!falle.schritt([&] { inhalt = store::TerminDateiLesen(store::TerminDatei()); }))
         return;

@@ -107,13 +107,12 @@ void installieren()
             platform::Hinweis(text, platform::vbExclamation, titel);
     });
     // Printouts without a printer go to the data folder, the program folder while none is
-    // set or where this station may not write the data folder (one that is missing is
-    // told as such).
+    // set, where this station may not write the data folder or where its disk may be missing.
     platform::gui::setPdfOrdnerQuelle([] {
         const QString daten = ProtokollDatenOrdner();
         const bool verweigert = !daten.isEmpty() && ::access(QFile::encodeName(daten).constData(), W_OK) != 0
                                 && (errno == EACCES || errno == EROFS || errno == EPERM);
-        return daten.isEmpty() || verweigert ? ProgrammOrdner() : daten;
+        return daten.isEmpty() || verweigert || DatenOrdnerFehlt() ? ProgrammOrdner() : daten;
     });
 }
 

@@ -239,9 +239,12 @@ void Main::datentraegerFehltFragen()
     if (fehlt.isEmpty())
         return;
     library::TonAusgeben(QStringLiteral("#SystemExclamation"));
-    // Nobody may be there to answer the automatic printout, and a run that is read-only
-    // already, or a folder that is not there, takes no new start.
-    if (platform::automatischerDruckLauf() || library::NurLesen() || !QFileInfo(store::DatenOrdner()).isDir()) {
+    // Nobody may be there to answer the automatic printout; a run that is read-only
+    // already, a station that may not write the folder and a folder that is not there
+    // take no new start.
+    const QString ordner = store::DatenOrdner();
+    if (platform::automatischerDruckLauf() || library::NurLesen() || !QFileInfo(ordner).isDir()
+        || !store::SchreibschutzText(ordner, {}).isEmpty()) {
         ladenMelden(fehlt
                         + QStringLiteral("\r\n\r\nKalvomir schreibt nichts in den Daten-Ordner und arbeitet nur mit "
                                          "Leserechten; starten Sie Kalvomir neu, sobald der Datenträger da ist."),

@@ -76,7 +76,11 @@ void Terminsuche::OnlineTermineLaden()
 
     // Where the data folder's disk may not be there, what lies in the folder is not the
     // appointments, and a file missing there is no fault of the program.
-    if (const QString fehlt = store::DatentraegerFehlt(); !fehlt.isEmpty()) {
+    const QString fehlt = store::DatentraegerFehlt();
+    if (!fehlt.isEmpty()) {
+        if (fehlt == m_datentraegerGemeldet)
+            return;
+        m_datentraegerGemeldet = fehlt;
         sanduhr.reset();
         library::TonAusgeben(QStringLiteral("#SystemExclamation"));
         platform::MsgBox(fehlt
@@ -85,6 +89,7 @@ void Terminsuche::OnlineTermineLaden()
                          platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine laden"));
         return;
     }
+    m_datentraegerGemeldet.clear();
     store::TerminDateiInhalt inhalt;
     if (!falle.schritt([&] { inhalt = store::TerminDateiLesen(store::TerminDatei()); }))
         return;

@@ -44,6 +44,11 @@ public:
     void OnlineZyklenFortschreiben();
     // Fills ListeHeute with the timed appointments of bezDatum.
     void TagesTermineSuchen();
+
+private:
+    // The words told about the data folder's disk that may not be there: told once, until
+    // a load finds the folder again.
+    QString m_datentraegerGemeldet;
 };
 
 }  // namespace tessubar

@@ -163,8 +163,9 @@ TEST_F(TerminsucheTest, EmptyAndMissingFilesReportOnceAndLoadNothing)
 }
 
 // The disk of the data folder is unmounted under the resident reminder: its next load says
-// in one box that the disk or share may not be there, no report of a fault, and neither
-// it nor its roll-forward writes into the folder left behind.
+// in one box that the disk or share may not be there, no report of a fault, and writes
+// nothing into the folder left behind. The loads after it say nothing more until the disk
+// is back.
 TEST_F(TerminsucheTest, ADiskUnmountedUnderTheReminderIsToldAtItsNextLoad)
 {
     const QString punkt = root() + "/platte";
@@ -190,8 +191,20 @@ TEST_F(TerminsucheTest, ADiskUnmountedUnderTheReminderIsToldAtItsNextLoad)
                                                       "Datenträger. Vermutlich ist der Datenträger oder die "
                                                       "Netzfreigabe mit den Terminen nicht eingehängt."))
         << dialoge->gezeigt[0].text.toStdString();
+    s.OnlineTermineLaden();
+    EXPECT_EQ(dialoge->gezeigt.size(), 1);
     EXPECT_EQ(QDir(punkt).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList());
+
+    platte.emplace(Dateisystem::Tmpfs, punkt);
+    ASSERT_TRUE(platte->eingehaengt());
+    schreibeDatei(punkt + "/Dorvex.DzD", {"..Kalvomir 99.090388", satz("14.12.2026", "-", "-", "1W", "Montags")});
+    s.OnlineTermineLaden();
+    EXPECT_EQ(s.ListeTermine.size(), 1);
+    EXPECT_EQ(dialoge->gezeigt.size(), 1);
+    platte.reset();
+    s.OnlineTermineLaden();
+    EXPECT_EQ(dialoge->gezeigt.size(), 2);
 }
 
 TEST_F(TerminsucheTest, AFailingRollForwardIsReportedAndLeavesTheLaterRecords)

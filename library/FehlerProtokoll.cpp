@@ -20,6 +20,7 @@ namespace {
 
 QMutex g_mutex;
 std::function<QString()> g_datenOrdner;
+std::function<QString()> g_datentraegerFehlt;
 
 QString label(const char* text)
 {
@@ -112,10 +113,11 @@ QStringList FehlerProtokollZeilen(const QString& meldung, const ProtokollUmgebun
     return z;
 }
 
-void setDatenOrdnerQuelle(std::function<QString()> quelle)
+void setDatenOrdnerQuelle(std::function<QString()> quelle, std::function<QString()> datentraegerFehlt)
 {
     QMutexLocker lock(&g_mutex);
     g_datenOrdner = std::move(quelle);
+    g_datentraegerFehlt = std::move(datentraegerFehlt);
 }
 
 QString ProtokollDatenOrdner()
@@ -126,6 +128,16 @@ QString ProtokollDatenOrdner()
         quelle = g_datenOrdner;
     }
     return quelle ? quelle() : QString();
+}
+
+bool DatenOrdnerFehlt()
+{
+    std::function<QString()> quelle;
+    {
+        QMutexLocker lock(&g_mutex);
+        quelle = g_datentraegerFehlt;
+    }
+    return quelle && !quelle().isEmpty();
 }
 
 }  // namespace library

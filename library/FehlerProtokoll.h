@@ -30,9 +30,12 @@ QStringList LaufzeitBibliotheken();
 // time is not midnight a blank and "hh:mm:ss".
 QString DatumZeitText(const QDateTime& zeitpunkt);
 
-// The data folder that the protocol shows and where printouts without a printer go.
-void setDatenOrdnerQuelle(std::function<QString()> quelle);
+// The data folder that the protocol shows and where printouts without a printer go, and the
+// words that say where its disk or share may not be there ("" where it is).
+void setDatenOrdnerQuelle(std::function<QString()> quelle, std::function<QString()> datentraegerFehlt = {});
 QString ProtokollDatenOrdner();
+// True where the data folder's disk or share may not be there: nothing goes into it.
+bool DatenOrdnerFehlt();
 
 // The name of the protocol's print job.
 inline constexpr const char* FehlerProtokollJob = "Dorvex_Fehlerprotokoll";

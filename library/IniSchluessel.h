@@ -61,6 +61,9 @@ inline constexpr IniSchluessel DorvexDirData{"", "Dorvex", DirData.name, ""};
 // The data folder in Lormask.ini of the program folder, read before Revuviv.ini; the
 // file's path is found at run time (store::LormaskDatei).
 inline constexpr IniSchluessel LormaskDirData{"Lormask.ini", "Ordner", DirData.name, ""};
+// The data folder in which this station last found the appointment file: where a start
+// finds neither the file nor its backup there, the folder's disk may be missing.
+inline constexpr IniSchluessel TermineGefundenIn{"", "Dorvex", "TermineGefundenIn", ""};
 // Remembers, per PC, a configuration file that ran but could not be deleted.
 inline constexpr IniSchluessel AdapterCfgErledigt{"", "", "AdapterCfgErledigt", ""};
 

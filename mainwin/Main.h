@@ -269,6 +269,10 @@ private:
     // The appointment file is missing, its backup is there (kept aside as `kopie`, "" for
     // none). True: load the backup's appointments.
     static bool sicherungLadenFragen(const QString& sicherung, const QString& kopie);
+    // The data folder's disk or share may not be there: where the folder is, the user
+    // chooses whether the list starts anew in it; otherwise, and without his answer, the
+    // run is read-only and writes nothing there.
+    static void datentraegerFehltFragen();
     void auswahlListenLesen();
     void nurLesenEinschraenken();
     QComboBox* kombiAnlegen(const QString& name, int links, int breite);

@@ -58,6 +58,7 @@ void Main::Form_Load()
     if (nebenOffenerKopie)
         library::NurLesenSetzen(true, QStringLiteral("Kalvomir ist an dieser Station schon geöffnet; der automatische "
                                                      "Ausdruck liest die Termine nur."));
+    Fehlerfalle::still([] { datentraegerFehltFragen(); });
     if (const QString schutz = store::DatenSchreibschutz(); !schutz.isEmpty())
         library::NurLesenSetzen(true, schutz);
     Fehlerfalle::still([] { library::NetzReservierung(1, QString()); });

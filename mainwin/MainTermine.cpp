@@ -197,6 +197,17 @@ void konflikteMelden(const std::vector<store::AbgleichKonflikt>& konflikte)
     platform::MsgBox(text, platform::vbInformation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
 }
 
+// A save where the data folder's disk or share may not be there writes nothing, whatever
+// lies in the folder now.
+void datentraegerFehltMelden(const QString& fehlt)
+{
+    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+    platform::MsgBox(QStringLiteral("Die Termine wurden nicht gespeichert: ") + fehlt
+                         + QStringLiteral("\r\n\r\nIhre Änderungen bleiben in diesem Fenster; speichern Sie noch "
+                                          "einmal, sobald der Datenträger wieder da ist."),
+                     platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
+}
+
 // A read-only run writes nothing at a save, and says why each time it is asked to.
 void nurLesenMelden()
 {
@@ -256,6 +267,39 @@ bool Main::sicherungLadenFragen(const QString& sicherung, const QString& kopie)
     return platform::MsgBox(text, platform::vbYesNo | platform::vbQuestion, kTermineLaden) == platform::vbYes;
 }
 
+void Main::datentraegerFehltFragen()
+{
+    const QString fehlt = store::DatentraegerFehlt();
+    if (fehlt.isEmpty())
+        return;
+    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+    // Nobody may be there to answer the automatic printout; a run that is read-only
+    // already, a station that may not write the folder and a folder that is not there
+    // take no new start.
+    const QString ordner = store::DatenOrdner();
+    if (platform::automatischerDruckLauf() || library::NurLesen() || !QFileInfo(ordner).isDir()
+        || !store::SchreibschutzText(ordner, {}).isEmpty()) {
+        ladenMelden(fehlt
+                        + QStringLiteral("\r\n\r\nKalvomir schreibt nichts in den Daten-Ordner und arbeitet nur mit "
+                                         "Leserechten; starten Sie Kalvomir neu, sobald der Datenträger da ist."),
+                    platform::vbExclamation, kTermineLaden);
+    } else if (platform::MsgBox(
+                   fehlt
+                       + QStringLiteral("\r\n\r\nMit »Nein« schreibt Kalvomir nichts in den Daten-Ordner und arbeitet "
+                                        "nur mit Leserechten; starten Sie Kalvomir neu, sobald der Datenträger da "
+                                        "ist.\r\n\r\nMit »Ja« beginnt dort eine neue Terminliste mit dem "
+                                        "Beispieltermin. Das ist nur richtig, wenn die Termindatei und ihre "
+                                        "Sicherungskopie mit Absicht entfernt wurden: ist der Datenträger bloß nicht "
+                                        "eingehängt, lägen die Termine danach an zwei Stellen.\r\n\r\nSoll dort "
+                                        "eine neue Terminliste beginnen?"),
+                   platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2, kTermineLaden)
+               == platform::vbYes) {
+        store::TerminDateiFundortVergessen();
+        return;
+    }
+    library::NurLesenSetzen(true, fehlt);
+}
+
 void Main::TermineLaden()
 {
     std::optional<platform::SanduhrWache> sanduhr(std::in_place);
@@ -286,6 +330,8 @@ bool Main::TermineSpeichern(store::SpeicherAnlass anlass)
     }
     if (ergebnis.nurLesen && anlass == store::SpeicherAnlass::Befehl)
         nurLesenMelden();
+    if (!ergebnis.datentraegerFehlt.isEmpty())
+        datentraegerFehltMelden(ergebnis.datentraegerFehlt);
     if (!ergebnis.nichtLesbar.isEmpty())
         nichtLesbarMelden(ergebnis.nichtLesbar);
     if (ergebnis.abgleich) {

@@ -62,12 +62,18 @@ bool terminDateiVorhanden(const QString& pfad)
 
 void dateiFehlt(const QString& pfad)
 {
-    library::TonAusgeben(QStringLiteral("#SystemHand"));
     const QString zweiAbsaetze = QStringLiteral("\r\r");
-    platform::MsgBox(QStringLiteral("Die Termindatei »") + pfad + QStringLiteral("« kann nicht gefunden werden.")
-                         + zweiAbsaetze + QStringLiteral("Ist das Arbeitsverzeichnis richtig eingestellt?")
-                         + zweiAbsaetze + QStringLiteral("Beende jetzt die Terminausgabe."),
-                     platform::vbOKOnly | platform::vbCritical, QStringLiteral("Dorvex, keine Termine gefunden"));
+    // Where the data folder's disk may not be there, another working folder would split the data.
+    const QString datentraeger = store::DatentraegerFehlt();
+    const bool unbekannt = datentraeger.isEmpty();
+    const QString grund = unbekannt ? QStringLiteral("Die Termindatei »") + pfad
+                                          + QStringLiteral("« kann nicht gefunden werden.") + zweiAbsaetze
+                                          + QStringLiteral("Ist das Arbeitsverzeichnis richtig eingestellt?")
+                                    : datentraeger;
+    library::TonAusgeben(unbekannt ? QStringLiteral("#SystemHand") : QStringLiteral("#SystemExclamation"));
+    platform::MsgBox(grund + zweiAbsaetze + QStringLiteral("Beende jetzt die Terminausgabe."),
+                     platform::vbOKOnly | (unbekannt ? platform::vbCritical : platform::vbExclamation),
+                     QStringLiteral("Dorvex, keine Termine gefunden"));
     platform::End(0);
 }
 

@@ -1,6 +1,7 @@
 #include "store/DatenPfade.h"
 
 #include "library/Benutzer.h"
+#include "library/Dateien.h"
 #include "library/FehlerProtokoll.h"
 #include "library/Fehlerfalle.h"
 #include "library/IniSchluessel.h"
@@ -32,8 +33,15 @@ struct Pfade {
     QString ordner, termine, archiv, notizen;
 };
 
+// The folder that this run found the appointment file in (through its links) and its disk.
+struct Fundort {
+    QByteArray ordner;
+    dev_t geraet = 0;
+};
+
 QMutex g_mutex;
 Pfade g_pfade;
+std::optional<Fundort> g_fundort;
 
 // The rights as a listing shows them ("rwxrws---"), with "+" where an ACL grants more.
 QString rechteZeichen(const platform::Dateirechte& r, bool ordner)
@@ -123,22 +131,15 @@ QString DatenPfadeSetzen()
     if (d.endsWith(QLatin1Char('/')))
         d.chop(1);
 
-    QString fehlt;
-    if (!haeltGewoehnlicheDatei(d)) {
-        fehlt = QStringLiteral("Kann den Daten-Ordner »") + d + QStringLiteral("« nicht finden.\r\r")
-                + QStringLiteral("Setzen Sie in der Datei »") + library::IniDateiName(QString())
-                + QStringLiteral("« im Abschnitt »Dorvex« den Schlüssel »")
-                + QString::fromUtf8(library::ini::DirData.name)
-                + QStringLiteral("« neu oder löschen Sie ihn notfalls.");
-    }
-
     Pfade p{d, d + QStringLiteral("/Dorvex.DzD"), d + QStringLiteral("/Dorvex.Old"), d + QStringLiteral("/Dorvex.Txt")};
     {
         QMutexLocker lock(&g_mutex);
         g_pfade = p;
+        g_fundort.reset();
     }
-    // The error protocol shows the data folder and puts a protocol without a printer there.
-    library::setDatenOrdnerQuelle(&DatenOrdner);
+    // The error protocol shows the data folder and puts a protocol without a printer there,
+    // unless its disk may be missing.
+    library::setDatenOrdnerQuelle(&DatenOrdner, &DatentraegerFehlt);
     // Whoever may read and write the appointment file may read and write what is made
     // beside it, and no link that somebody else put there leads a write astray.
     platform::setDatenOrdner(d, p.termine);
@@ -148,7 +149,95 @@ QString DatenPfadeSetzen()
         platform::Hinweis(offen, platform::vbExclamation, QStringLiteral("Daten-Ordner für jeden beschreibbar"));
     umbenennen(d, QStringLiteral("Dorvex.Dat"), p.termine);
     umbenennen(d, QStringLiteral("Notizen.Txt"), p.notizen);
-    return fehlt;
+    TerminDateiFundortMerken();
+
+    // Setting DirData anew while the disk is only not mounted would split the data: the
+    // tip leaves the folder as it is.
+    if (haeltGewoehnlicheDatei(d) || !DatentraegerFehlt().isEmpty())
+        return {};
+    return QStringLiteral("Kann den Daten-Ordner »") + d + QStringLiteral("« nicht finden.\r\r")
+           + QStringLiteral("Liegt er auf einem Datenträger oder einer Netzfreigabe, die nicht eingehängt ist, hängen "
+                            "Sie den Datenträger ein oder lassen Sie die Freigabe vom Verwalter des Rechners verbinden, "
+                            "und starten Sie das Programm dann neu.");
+}
+
+QString DatentraegerFehlt()
+{
+    const QString ordner = DatenOrdner();
+    if (ordner.isEmpty())
+        return {};
+    std::optional<Fundort> fundort;
+    {
+        QMutexLocker lock(&g_mutex);
+        fundort = g_fundort;
+    }
+    // A folder that this user may not look into is there; its rights are told elsewhere.
+    const auto fehlt = [](const QByteArray& pfad, struct stat& st) {
+        return ::stat(pfad.constData(), &st) != 0 && errno != EACCES;
+    };
+    const QString datei = platform::vorhandeneDatei(TerminDatei());
+    struct stat st {};
+    QString warum;
+    if (fundort) {
+        // Within one run the disk tells: an unmounted folder shows the one beneath it, and
+        // a disk mounted again may come with another number, but with the file.
+        const QString wo = QStringLiteral("Ordner »") + QFile::decodeName(fundort->ordner)
+                           + QStringLiteral("«, in dem die Termindatei lag, ");
+        if (fehlt(fundort->ordner, st))
+            warum = QStringLiteral("Der ") + wo + QStringLiteral("ist nicht mehr da.");
+        else if (st.st_dev != fundort->geraet && DateiFehlt(datei))
+            warum = QStringLiteral("Die Termindatei ist nicht mehr da, und der ") + wo
+                    + QStringLiteral("liegt nicht mehr auf demselben Datenträger.");
+    } else if (fehlt(QFile::encodeName(ordner), st)) {
+        warum = QStringLiteral("Der Daten-Ordner »") + ordner + QStringLiteral("« ist nicht da.");
+    } else {
+        QString gefunden;
+        library::Fehlerfalle::still([&] { gefunden = library::IniLesen(library::ini::TermineGefundenIn); });
+        if (gefunden == ordner && DateiFehlt(datei) && DateiFehlt(library::SicherungsDatei(datei)))
+            warum = QStringLiteral("Im Daten-Ordner »") + ordner
+                    + QStringLiteral("« liegt weder die Termindatei noch ihre Sicherungskopie, obwohl diese Station "
+                                     "die Termindatei dort zuletzt gefunden hat.");
+    }
+    if (warum.isEmpty())
+        return {};
+    return warum
+           + QStringLiteral(" Vermutlich ist der Datenträger oder die Netzfreigabe mit den Terminen nicht eingehängt. "
+                            "Hängen Sie den Datenträger ein oder lassen Sie die Freigabe vom Verwalter des Rechners "
+                            "verbinden.");
+}
+
+void TerminDateiFundortMerken()
+{
+    const QString daten = DatenOrdner();
+    const QFileInfo datei(platform::vorhandeneDatei(TerminDatei()));
+    if (daten.isEmpty() || !datei.isFile())
+        return;
+    const QByteArray ordner = QFile::encodeName(QFileInfo(datei.canonicalFilePath()).absolutePath());
+    struct stat st {};
+    if (::stat(ordner.constData(), &st) != 0)
+        return;
+    {
+        QMutexLocker lock(&g_mutex);
+        g_fundort = Fundort{ordner, st.st_dev};
+    }
+    library::Fehlerfalle::still([&] {
+        if (library::IniLesen(library::ini::TermineGefundenIn) != daten)
+            library::IniSchreiben(library::ini::TermineGefundenIn, daten);
+    });
+}
+
+void TerminDateiFundortVergessen()
+{
+    library::Fehlerfalle::still([] {
+        if (library::IniLesen(library::ini::TermineGefundenIn) == DatenOrdner())
+            library::IniSchreiben(library::ini::TermineGefundenIn, "");
+    });
+}
+
+bool DateiFehlt(const QString& pfad)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(pfad).constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 bool DatenBeschreibbar()
@@ -158,6 +247,8 @@ bool DatenBeschreibbar()
 
 QString DatenSchreibschutz()
 {
+    if (QString fehlt = DatentraegerFehlt(); !fehlt.isEmpty())
+        return fehlt;
     return SchreibschutzText(DatenOrdner(), platform::vorhandeneDatei(TerminDatei()));
 }
 

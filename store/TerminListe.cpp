@@ -20,9 +20,6 @@
 #include <optional>
 #include <utility>
 
-#include <cerrno>
-#include <sys/stat.h>
-
 namespace store {
 
 namespace {
@@ -30,15 +27,6 @@ namespace {
 const QString kLadeFehler = QStringLiteral("Es ist ein Fehler beim Laden der Termine aufgetreten.");
 const QString kSpeicherFehler = QStringLiteral("Es ist ein Fehler beim Speichern der Termine aufgetreten.");
 const QString kBereit = QStringLiteral("Bereit");
-
-// Missing is nothing at the name, or a link that leads nowhere: a new start. An entry that
-// cannot even be looked at (behind a folder this user may not enter) is there, and its
-// read says why it fails.
-bool dateiFehlt(const QString& pfad)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(pfad).constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
-}
 
 }  // namespace
 
@@ -346,7 +334,7 @@ LeseErgebnis TerminListe::TermineLesen()
     // copy could be made, no save replaces it. A save leaves only a plain file there; a
     // link in its place is no backup and is never followed.
     QString quelle = pfad;
-    const QFileInfo sicherung(dateiFehlt(platform::vorhandeneDatei(pfad)) ? library::SicherungsDatei(pfad)
+    const QFileInfo sicherung(DateiFehlt(platform::vorhandeneDatei(pfad)) ? library::SicherungsDatei(pfad)
                                                                           : QString());
     if (sicherung.isFile() && !sicherung.isSymLink()) {
         m_sicherungBewahren = true;
@@ -361,7 +349,7 @@ LeseErgebnis TerminListe::TermineLesen()
         }
     }
     TerminDateiInhalt inhalt;
-    if (!dateiFehlt(platform::vorhandeneDatei(quelle))) {
+    if (!DateiFehlt(platform::vorhandeneDatei(quelle))) {
         bool gelesen = false;
         ergebnis.weiter = falle.schritt([&] {
             inhalt = quelle == pfad ? TerminDateiLesen(quelle, &m_stand) : TerminDateiLesen(quelle);
@@ -490,6 +478,9 @@ SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
     // A close right after a save writes nothing, and the backup keeps the version before.
     if (!Ungeschrieben())
         return {.gespeichert = true};
+    // An empty mount point is no place for the office's appointments.
+    if (QString fehlt = DatentraegerFehlt(); !fehlt.isEmpty())
+        return {.datentraegerFehlt = std::move(fehlt)};
     library::Fehlerfalle falle(kSpeicherFehler);
     const QString pfad = TerminDatei();
     const QScopedValueRollback imSpeichern(m_imSpeichern, true);
@@ -552,6 +543,7 @@ SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
             return {.gespeichert = true, .fremdeBehalten = true};
         ersetzbar = m_stand;
     }
+    TerminDateiFundortMerken();
     falle.schritt([&] { library::IniSchreiben(library::ini::OLneu, "1"); });
     status(kBereit);
     ergebnis.gespeichert = true;

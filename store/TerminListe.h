@@ -56,6 +56,9 @@ struct SpeicherErgebnis {
     // the sentence that says why.
     int schreibFehler = 0;
     QString schreibFehlerBei{};
+    // The data folder's disk or share may not be there: why (see DatentraegerFehlt).
+    // Nothing was written, not even a lock.
+    QString datentraegerFehlt{};
     // Another version on disk that this list may not replace (it cannot be read, or it is
     // no appointment file of this layout): why. Nothing was written.
     QString nichtLesbar{};

@@ -74,6 +74,24 @@ void Terminsuche::OnlineTermineLaden()
     ListeTermine.clear();
     Liste.clear();
 
+    // Where the data folder's disk may not be there, what lies in the folder is not the
+    // appointments, and a file missing there is no fault of the program.
+    const QString fehlt = store::DatentraegerFehlt();
+    if (!fehlt.isEmpty()) {
+        // The file that comes back with the disk counts as a new one: the next look loads it.
+        m_wache.setzen({});
+        if (fehlt == m_datentraegerGemeldet)
+            return;
+        m_datentraegerGemeldet = fehlt;
+        sanduhr.reset();
+        library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+        platform::MsgBox(fehlt
+                             + QStringLiteral("\r\n\r\nTessubar erinnert an keine Termine, bis der Datenträger wieder "
+                                              "da ist; dann liest es sie von selbst."),
+                         platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine laden"));
+        return;
+    }
+    m_datentraegerGemeldet.clear();
     store::TerminDateiInhalt inhalt;
     store::TerminDateiStand stand;
     const bool gelesen = falle.schritt([&] { inhalt = store::TerminDateiLesen(store::TerminDatei(), &stand); });

@@ -51,6 +51,9 @@ public:
     void TagesTermineSuchen();
 
 private:
+    // The words told about the data folder's disk that may not be there: told once, until
+    // a load finds the folder again.
+    QString m_datentraegerGemeldet;
     store::TerminDateiWache m_wache;
 };
 

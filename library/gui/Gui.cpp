@@ -107,13 +107,14 @@ void installieren()
             platform::Hinweis(text, platform::vbExclamation, titel);
     });
     // Printouts without a printer go to the data folder, the program folder while none is
-    // set or where this station may not write the data folder (one that is missing is
-    // told as such).
+    // set, where this station may not write the data folder or where the folder stands in
+    // for a disk that may be missing (one that is missing is told as such).
     platform::gui::setPdfOrdnerQuelle([] {
         const QString daten = ProtokollDatenOrdner();
         const bool verweigert = !daten.isEmpty() && ::access(QFile::encodeName(daten).constData(), W_OK) != 0
                                 && (errno == EACCES || errno == EROFS || errno == EPERM);
-        return daten.isEmpty() || verweigert ? ProgrammOrdner() : daten;
+        const bool ohnePlatte = DatenOrdnerFehlt() && QFileInfo(daten).isDir();
+        return daten.isEmpty() || verweigert || ohnePlatte ? ProgrammOrdner() : daten;
     });
 }
 

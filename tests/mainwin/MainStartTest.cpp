@@ -100,17 +100,6 @@ TEST_F(MainStartTest, MissingFileStartsWithTheSampleRecord)
     EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join('|').toStdString();
 }
 
-TEST_F(MainStartTest, AMissingDataFolderIsToldAndTheStartGoesOn)
-{
-    setze("DirData", root() + "/fehlt");
-    auto& w = starten();
-    // The first message names the folder; archiving into it fails afterwards.
-    ASSERT_GE(dialoge->gezeigt.size(), 1);
-    EXPECT_EQ(dialoge->gezeigt[0].titel, "Kein Daten-Ordner gefunden");
-    EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Kann den Daten-Ordner »" + root() + "/fehlt« nicht finden."));
-    EXPECT_EQ(w.ListeTermine(), QStringList{store::BeispielSatz});
-}
-
 TEST_F(MainStartTest, ReadOnlyStartRestrictsTheWindowAndEndsWithoutWriting)
 {
     const QString a = satz("17.12.2026", "a");

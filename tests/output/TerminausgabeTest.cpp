@@ -264,17 +264,42 @@ TEST_F(TerminausgabeTest, FailedStartReportKeepsTheProgramOpen)
     EXPECT_TRUE(a.AusgabeTeile[2].startsWith("Für heute liegen keine Meldungen vor.\r\n !!! Fehler beim Starten"));
 }
 
+// A missing file ends the run with its message; where this station found the file in
+// the folder before, the message says that the disk or share may not be there, and asks
+// after no other working folder, which would split the data.
 TEST_F(TerminausgabeTest, MissingFileEndsWithItsMessage)
 {
-    Terminausgabe a;
-    EXPECT_PROGRAMM_ENDE(MeldungenAusgeben(a));
-    ASSERT_EQ(dialoge->gezeigt.size(), 1);
-    EXPECT_EQ(dialoge->gezeigt[0].titel, "Dorvex, keine Termine gefunden");
-    EXPECT_EQ(dialoge->gezeigt[0].text, "Die Termindatei »" + dataDir() + "/Dorvex.DzD« kann nicht gefunden werden."
-                                            "\r\rIst das Arbeitsverzeichnis richtig eingestellt?"
-                                            "\r\rBeende jetzt die Terminausgabe.");
-    EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbOKOnly | platform::vbCritical);
-    EXPECT_EQ(klaenge->value(0), "piep:16");
+    struct Fall {
+        const char* name;
+        QString gefunden;  // where the station last found the file
+        QString text;
+        int stil;
+        QString klang;
+    } const faelle[] = {
+        {"never found there", "",
+         "Die Termindatei »" + dataDir() + "/Dorvex.DzD« kann nicht gefunden werden.\r\rIst das Arbeitsverzeichnis "
+         "richtig eingestellt?",
+         platform::vbCritical, "piep:16"},
+        {"found there before", dataDir(),
+         "Im Daten-Ordner »" + dataDir() + "« liegt weder die Termindatei noch ihre Sicherungskopie, obwohl diese "
+         "Station die Termindatei dort zuletzt gefunden hat. Vermutlich ist der Datenträger oder die Netzfreigabe mit "
+         "den Terminen nicht eingehängt. Hängen Sie den Datenträger ein oder lassen Sie die Freigabe vom Verwalter "
+         "des Rechners verbinden.",
+         platform::vbExclamation, "piep:48"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        setze("TermineGefundenIn", f.gefunden);
+        dialoge->leeren();
+        klaenge->clear();
+        Terminausgabe a;
+        EXPECT_PROGRAMM_ENDE(MeldungenAusgeben(a));
+        ASSERT_EQ(dialoge->gezeigt.size(), 1);
+        EXPECT_EQ(dialoge->gezeigt[0].titel, "Dorvex, keine Termine gefunden");
+        EXPECT_EQ(dialoge->gezeigt[0].text, f.text + "\r\rBeende jetzt die Terminausgabe.");
+        EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbOKOnly | f.stil);
+        EXPECT_EQ(klaenge->value(0), f.klang);
+    }
 }
 
 TEST_F(TerminausgabeTest, ForeignFileEndsWithItsMessage)

@@ -1,5 +1,6 @@
 #include "library/Ini.h"
 #include "platform/Clock.h"
+#include "store/DatenOrdnerVerlegen.h"
 #include "store/DatenPfade.h"
 #include "tests/support/DorvexTest.h"
 
@@ -48,21 +49,95 @@ TEST_F(DatenPfadeTest, DataFolderRules)
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 }
 
-TEST_F(DatenPfadeTest, MissingOrEmptyFolderIsReportedAndStillUsed)
+// A folder without a file of its own is told, with the disk that may not be mounted as
+// the tip: setting the folder anew would split the data.
+TEST_F(DatenPfadeTest, AnEmptyFolderIsReportedAndStillUsed)
 {
     schreibeDatei(dataDir() + "/.versteckt", {"x"});
-    for (const QString& ordner : {dataDir(), root() + "/fehlt"}) {
-        library::IniSchreiben("", "", "DirData", ordner);
-        EXPECT_EQ(DatenPfadeSetzen(), QStringLiteral("Kann den Daten-Ordner »") + ordner + "« nicht finden.\r\r"
-                                          + "Setzen Sie in der Datei »" + iniPfad()
-                                          + "« im Abschnitt »Dorvex« den Schlüssel »DirData« neu oder "
-                                            "löschen Sie ihn notfalls.");
-        EXPECT_EQ(TerminDatei(), ordner + "/Dorvex.DzD");
-    }
-    schreibeDatei(dataDir() + "/Dorvex.DzD", {"x"});
     library::IniSchreiben("", "", "DirData", dataDir());
+    EXPECT_EQ(DatenPfadeSetzen(), "Kann den Daten-Ordner »" + dataDir() + "« nicht finden.\r\rLiegt er auf einem "
+                                  "Datenträger oder einer Netzfreigabe, die nicht eingehängt ist, hängen Sie den "
+                                  "Datenträger ein oder lassen Sie die Freigabe vom Verwalter des Rechners verbinden, "
+                                  "und starten Sie das Programm dann neu.");
+    EXPECT_EQ(TerminDatei(), dataDir() + "/Dorvex.DzD");
+    schreibeDatei(dataDir() + "/Dorvex.DzD", {"x"});
     EXPECT_EQ(DatenPfadeSetzen(), "");
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+}
+
+// A data folder where this station found the appointment file before and now finds
+// neither it nor its backup is no new start, nor is a folder that is not there: its disk
+// or share may not be mounted. Nothing may be written there, and the start leaves the
+// telling to the program's load, in one box. A first start, a folder set anew and a
+// missing file beside its backup are none of these.
+TEST_F(DatenPfadeTest, AFolderWhoseDiskMayBeMissingIsNoNewStart)
+{
+    const QString anderer = root() + "/anderer";
+    const QString weg = root() + "/weg";
+    const QString tip = " Vermutlich ist der Datenträger oder die Netzfreigabe mit den Terminen nicht eingehängt. "
+                        "Hängen Sie den Datenträger ein oder lassen Sie die Freigabe vom Verwalter des Rechners "
+                        "verbinden.";
+    struct Fall {
+        const char* name;
+        QString ordner;
+        QString gefunden;  // where the station last found the file; "" for nowhere
+        bool sicherung;    // Dorvex.BAK lies in the folder
+        QString fehlt;     // what DatentraegerFehlt says
+    } const faelle[] = {
+        {"found there before, neither the file nor its backup now", dataDir(), dataDir(), false,
+         "Im Daten-Ordner »" + dataDir() + "« liegt weder die Termindatei noch ihre Sicherungskopie, obwohl diese "
+                                           "Station die Termindatei dort zuletzt gefunden hat." + tip},
+        {"found there before, its backup is there", dataDir(), dataDir(), true, ""},
+        {"never found anywhere: a first start", dataDir(), "", false, ""},
+        {"found in another folder: a folder set anew", dataDir(), anderer, false, ""},
+        {"a folder that is not there", weg, "", false, "Der Daten-Ordner »" + weg + "« ist nicht da." + tip},
+        {"a folder that is not there any more", weg, weg, false, "Der Daten-Ordner »" + weg + "« ist nicht da." + tip},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QDir(dataDir()).removeRecursively();
+        QDir().mkpath(dataDir());
+        if (f.sicherung)
+            schreibeDatei(dataDir() + "/Dorvex.BAK", {"..Kalvomir 99.090388"});
+        library::IniSchreiben("", "Dorvex", "DirData", f.ordner);
+        library::IniSchreiben("", "Dorvex", "TermineGefundenIn", f.gefunden);
+        const QString setzen = DatenPfadeSetzen();
+        EXPECT_EQ(DatentraegerFehlt(), f.fehlt);
+        EXPECT_EQ(DatenSchreibschutz(), f.fehlt);
+        if (f.fehlt.isEmpty()) {
+            EXPECT_EQ(setzen.isEmpty(), f.sicherung);
+        } else {
+            EXPECT_EQ(setzen, "");
+        }
+        EXPECT_EQ(QDir(dataDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  f.sicherung ? QStringList{"Dorvex.BAK"} : QStringList{});
+        EXPECT_FALSE(QFileInfo::exists(weg));
+        EXPECT_EQ(library::IniLesen("", "Dorvex", "TermineGefundenIn", "<fehlt>"), f.gefunden);
+    }
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+}
+
+// Where the file is found, the station notes its folder; a move by the program's own
+// data-folder move leads it to the new folder, and the folder it left behind empty is a
+// new start again, not a disk that is missing.
+TEST_F(DatenPfadeTest, AFolderMovedByTheProgramIsNoMissingDisk)
+{
+    const QString neu = root() + "/neu";
+    schreibeDatei(dataDir() + "/Dorvex.DzD", {"..Kalvomir 99.090388"});
+    library::IniSchreiben("", "Dorvex", "DirData", dataDir());
+    EXPECT_EQ(DatenPfadeSetzen(), "");
+    EXPECT_EQ(library::IniLesen("", "Dorvex", "TermineGefundenIn", ""), dataDir());
+    ASSERT_TRUE(DatenOrdnerVerlegen(dataDir(), neu).verlegt);
+    EXPECT_EQ(DatenPfadeSetzen(), "");
+    EXPECT_EQ(DatenOrdner(), neu);
+    EXPECT_EQ(DatentraegerFehlt(), "");
+    EXPECT_EQ(library::IniLesen("", "Dorvex", "TermineGefundenIn", ""), neu);
+    ASSERT_FALSE(QFileInfo::exists(dataDir() + "/Dorvex.DzD"));
+    QFile::remove(LormaskDatei());
+    library::IniSchreiben("", "Dorvex", "DirData", dataDir());
+    DatenPfadeSetzen();
+    ASSERT_EQ(DatenOrdner(), dataDir());
+    EXPECT_EQ(DatentraegerFehlt(), "");
 }
 
 TEST_F(DatenPfadeTest, OldNamesMoveOnlyWhenNoCurrentFileExists)

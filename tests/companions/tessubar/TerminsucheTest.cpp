@@ -3,9 +3,13 @@
 #include "platform/Clock.h"
 #include "store/DatenPfade.h"
 #include "store/TerminSatz.h"
+#include "tests/support/Dateisysteme.h"
 #include "tests/support/DorvexTest.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <optional>
 
 using namespace tessubar;
 
@@ -156,6 +160,51 @@ TEST_F(TerminsucheTest, EmptyAndMissingFilesReportOnceAndLoadNothing)
         EXPECT_TRUE(dialoge->gezeigt[0].text.contains(vorhanden ? "62" : "53")) << dialoge->gezeigt[0].text.toStdString();
         dialoge->leeren();
     }
+}
+
+// The disk of the data folder is unmounted under the resident reminder: its next load says
+// in one box that the disk or share may not be there, no report of a fault, and writes
+// nothing into the folder left behind. The loads after it say nothing more until the disk
+// is back.
+TEST_F(TerminsucheTest, ADiskUnmountedUnderTheReminderIsToldAtItsNextLoad)
+{
+    const QString punkt = root() + "/platte";
+    std::optional<Einhaengung> platte(std::in_place, Dateisystem::Tmpfs, punkt);
+    if (platte->verweigert())
+        GTEST_SKIP() << platte->grund();
+    ASSERT_TRUE(platte->eingehaengt());
+    library::IniSchreiben("", "Dorvex", "DirData", punkt);
+    schreibeDatei(punkt + "/Dorvex.DzD", {"..Kalvomir 99.090388", satz("14.12.2026", "-", "-", "1W", "Montags")});
+    store::DatenPfadeSetzen();
+    Terminsuche s;
+    s.OnlineTermineLaden();
+    ASSERT_EQ(s.ListeTermine.size(), 1);
+    platte.reset();
+
+    s.OnlineTermineLaden();
+    EXPECT_TRUE(s.ListeTermine.isEmpty());
+    ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join('|').toStdString();
+    EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine laden");
+    EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbExclamation | platform::vbOKOnly);
+    EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Die Termindatei ist nicht mehr da, und der Ordner »" + punkt
+                                                    + "«, in dem die Termindatei lag, liegt nicht mehr auf demselben "
+                                                      "Datenträger. Vermutlich ist der Datenträger oder die "
+                                                      "Netzfreigabe mit den Terminen nicht eingehängt."))
+        << dialoge->gezeigt[0].text.toStdString();
+    s.OnlineTermineLaden();
+    EXPECT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_EQ(QDir(punkt).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
+
+    platte.emplace(Dateisystem::Tmpfs, punkt);
+    ASSERT_TRUE(platte->eingehaengt());
+    schreibeDatei(punkt + "/Dorvex.DzD", {"..Kalvomir 99.090388", satz("14.12.2026", "-", "-", "1W", "Montags")});
+    s.OnlineTermineLaden();
+    EXPECT_EQ(s.ListeTermine.size(), 1);
+    EXPECT_EQ(dialoge->gezeigt.size(), 1);
+    platte.reset();
+    s.OnlineTermineLaden();
+    EXPECT_EQ(dialoge->gezeigt.size(), 2);
 }
 
 TEST_F(TerminsucheTest, AFailingRollForwardIsReportedAndLeavesTheLaterRecords)

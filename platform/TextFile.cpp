@@ -101,6 +101,8 @@ public:
 
     // The open content to read.
     QFile& inhalt() { return m_rettung.isOpen() ? m_rettung : m_file; }
+    // The file itself.
+    QFile& datei() { return m_file; }
 
 private:
     QFile m_file;
@@ -109,10 +111,12 @@ private:
 
 }  // namespace
 
-QByteArray dateiBytesLesen(const QString& pfad)
+QByteArray dateiBytesLesen(const QString& pfad, struct stat* stand)
 {
     Lesezugriff zugriff(pfad);
     QFile& datei = zugriff.inhalt();
+    if (stand && ::fstat(zugriff.datei().handle(), stand) != 0)
+        fehler(ErrGeraetEinAusgabe, pfad);
     QByteArray bytes = datei.readAll();
     // A read that fails is no end of the file: what came so far is not the content.
     if (datei.error() != QFileDevice::NoError)

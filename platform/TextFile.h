@@ -13,12 +13,16 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace platform {
 
 // The line break of the system's texts and messages, as the files end their lines.
 inline const QString Zeilenumbruch = QStringLiteral("\r\n");
 
-QByteArray dateiBytesLesen(const QString& pfad);
+// With `stand`, the status of the file that was read, taken while its content is held
+// for the read: it belongs to the bytes returned.
+QByteArray dateiBytesLesen(const QString& pfad, struct stat* stand = nullptr);
 // Calls `zeile` with the bytes of each line of the file, without its line end; the
 // view is valid during the call only. Fails as dateiBytesLesen does.
 void dateiZeilenDurchgehen(const QString& pfad, const std::function<void(QByteArrayView)>& zeile);

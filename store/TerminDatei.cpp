@@ -62,13 +62,8 @@ bool gleicherStand(const TerminDateiStand& a, const TerminDateiStand& b)
                    && a.aenderungNs == b.aenderungNs && a.statusNs == b.statusNs));
 }
 
-// Fills in the identity and time of the file a path names, through its links; returns
-// its kind (the S_IFMT bits of its mode), 0 where there is none.
-mode_t identitaetLesen(const QString& pfad, TerminDateiStand& stand)
+void identitaetSetzen(const struct stat& st, TerminDateiStand& stand)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(pfad).constData(), &st) != 0)
-        return 0;
     stand.vorhanden = true;
     stand.geraet = quint64(st.st_dev);
     stand.knoten = quint64(st.st_ino);
@@ -76,6 +71,16 @@ mode_t identitaetLesen(const QString& pfad, TerminDateiStand& stand)
     stand.aenderungNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     stand.statusNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     stand.geaendert = QDateTime::fromMSecsSinceEpoch(stand.aenderungNs / 1000000);
+}
+
+// Fills in the identity and time of the file a path names, through its links; returns
+// its kind (the S_IFMT bits of its mode), 0 where there is none.
+mode_t identitaetLesen(const QString& pfad, TerminDateiStand& stand)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(pfad).constData(), &st) != 0)
+        return 0;
+    identitaetSetzen(st, stand);
     return st.st_mode & S_IFMT;
 }
 
@@ -170,9 +175,16 @@ TerminDateiInhalt TerminDateiLesen(const QString& pfad, TerminDateiStand* stand)
         // Identity and time before the content, as the stand of a look takes them.
         *stand = {};
         const QString vorhanden = platform::vorhandeneDatei(pfad);
-        platform::unterbrochenesSchreibenBeheben(vorhanden);
-        identitaetLesen(vorhanden, *stand);
-        const QByteArray bytes = platform::dateiBytesLesen(vorhanden);
+        struct stat st {};
+        QByteArray bytes;
+        try {
+            bytes = platform::dateiBytesLesen(vorhanden, &st);
+        } catch (...) {
+            // A file that could not be read is there all the same.
+            identitaetLesen(vorhanden, *stand);
+            throw;
+        }
+        identitaetSetzen(st, *stand);
         stand->gelesen = true;
         stand->pruefsumme = pruefsumme(bytes);
         zeilen = platform::textZeilen(platform::ausCp1252(bytes));

@@ -187,8 +187,8 @@ int main(int argc, char** argv)
             for (int satz = 6; satz < argc; ++satz) {
                 if (satz > 6)
                     std::printf("\n");
-                const store::TerminDateiStand bekannt = store::TerminDateiStandLesen(datei);
-                store::TerminDateiInhalt inhalt = store::TerminDateiLesen(datei);
+                store::TerminDateiStand bekannt;
+                store::TerminDateiInhalt inhalt = store::TerminDateiLesen(datei, &bekannt);
                 if (!warten.isEmpty() && satz == 6) {
                     zeigenUndWarten(warten + ".geladen", warten + ".los");
                     platform::setSchreibFehler([warten](const QString&) {

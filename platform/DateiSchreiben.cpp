@@ -403,6 +403,11 @@ void dateiBytesSchreiben(const QString& pfad, const QByteArray& bytes, const Sch
     schreiben(ortVon(pfad), Inhalt{.bytes = bytes}, auftrag);
 }
 
+void dateiBytesSchreiben(const Ort& ort, const QByteArray& bytes, const Schreibauftrag& auftrag)
+{
+    schreiben(ort, Inhalt{.bytes = bytes}, auftrag);
+}
+
 void dateiKopieren(const QString& quelle, const QString& ziel)
 {
     sichern(ortVon(quelle, true), ziel);

@@ -37,6 +37,8 @@ struct Schreibauftrag {
 void dateiZeilenSchreiben(const QString& pfad, const QStringList& zeilen, const Schreibauftrag& auftrag = {});
 void dateiTextSchreiben(const QString& pfad, const QString& text, const Schreibauftrag& auftrag = {});
 void dateiBytesSchreiben(const QString& pfad, const QByteArray& bytes, const Schreibauftrag& auftrag = {});
+// The same at a place already walked to (see ortVon).
+void dateiBytesSchreiben(const Ort& ort, const QByteArray& bytes, const Schreibauftrag& auftrag = {});
 
 // Replaces `ziel` by a copy of the content of `quelle`, whose rights it takes (as a backup
 // does). Where the file system allows it, the copy of a plain file is a hard link, which

@@ -53,7 +53,8 @@ bool ohneBesitzer(const QByteArray& ordner)
 
 std::optional<Dateirechte> hueterRechte(const Ort& ort, bool ausOrdner)
 {
-    const QString daten = ort.imDatenOrdner ? datenDatei() : QString();
+    // The data file itself is its own keeper: no second walk to it.
+    const QString daten = ort.imDatenOrdner && ort.nebenDaten ? datenDatei() : QString();
     const Ort quelle = daten.isEmpty() ? ort : ortVon(vorhandeneDatei(daten));
     struct stat st {};
     if (!quelle.verknuepfung && quelle.stand(st) == 0 && S_ISREG(st.st_mode)) {

@@ -57,10 +57,13 @@ namespace {
 // only as Dateiort.h says.
 class Lesezugriff {
 public:
-    explicit Lesezugriff(const QString& pfad)
+    explicit Lesezugriff(const QString& pfad) : Lesezugriff(ortVon(pfad, true), pfad) {}
+
+    // At a place already walked to: a file put back there is opened anew by its name in
+    // the folder that walk opened.
+    Lesezugriff(const Ort& ort, const QString& pfad)
     {
         for (int versuch = 0;; ++versuch) {
-            const Ort ort = ortVon(pfad, true);
             struct stat st {};
             if (ort.verknuepfung)
                 fehler(ErrPfadZugriff, ort.nebenDaten && ort.stand(st) == 0
@@ -111,9 +114,10 @@ private:
 
 }  // namespace
 
-QByteArray dateiBytesLesen(const QString& pfad, struct stat* stand)
+namespace {
+
+QByteArray bytesLesen(Lesezugriff& zugriff, const QString& pfad, struct stat* stand)
 {
-    Lesezugriff zugriff(pfad);
     QFile& datei = zugriff.inhalt();
     if (stand && ::fstat(zugriff.datei().handle(), stand) != 0)
         fehler(ErrGeraetEinAusgabe, pfad);
@@ -122,6 +126,20 @@ QByteArray dateiBytesLesen(const QString& pfad, struct stat* stand)
     if (datei.error() != QFileDevice::NoError)
         fehler(ErrGeraetEinAusgabe, pfad);
     return bytes;
+}
+
+}  // namespace
+
+QByteArray dateiBytesLesen(const QString& pfad, struct stat* stand)
+{
+    Lesezugriff zugriff(pfad);
+    return bytesLesen(zugriff, pfad, stand);
+}
+
+QByteArray dateiBytesLesen(const Ort& ort, struct stat* stand)
+{
+    Lesezugriff zugriff(ort, ort.pfad);
+    return bytesLesen(zugriff, ort.pfad, stand);
 }
 
 void dateiZeilenDurchgehen(const QString& pfad, const std::function<void(QByteArrayView)>& zeile)

@@ -23,6 +23,8 @@ inline const QString Zeilenumbruch = QStringLiteral("\r\n");
 // With `stand`, the status of the file that was read, taken while its content is held
 // for the read: it belongs to the bytes returned.
 QByteArray dateiBytesLesen(const QString& pfad, struct stat* stand = nullptr);
+// The same at a place already walked to (see ortVon).
+QByteArray dateiBytesLesen(const Ort& ort, struct stat* stand = nullptr);
 // Calls `zeile` with the bytes of each line of the file, without its line end; the
 // view is valid during the call only. Fails as dateiBytesLesen does.
 void dateiZeilenDurchgehen(const QString& pfad, const std::function<void(QByteArrayView)>& zeile);

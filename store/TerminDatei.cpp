@@ -88,15 +88,25 @@ mode_t identitaetLesen(const QString& pfad, TerminDateiStand& stand)
 
 namespace {
 
-// The stand, and the content where it was read.
-TerminDateiStand standLesen(const QString& pfad, const TerminDateiStand* bekannt, QByteArray* inhalt)
+// Fills in the identity and time of the entry a walk reached; returns its kind, 0 where
+// there is none.
+mode_t identitaetLesen(const platform::Ort& ort, TerminDateiStand& stand)
+{
+    struct stat st {};
+    if (ort.stand(st) != 0)
+        return 0;
+    identitaetSetzen(st, stand);
+    return st.st_mode & S_IFMT;
+}
+
+// The stand of the file at a place walked to, and the content where it was read.
+TerminDateiStand standLesen(const platform::Ort& ort, const TerminDateiStand* bekannt, QByteArray* inhalt)
 {
     TerminDateiStand stand;
-    const QString vorhanden = platform::vorhandeneDatei(pfad);
-    platform::unterbrochenesSchreibenBeheben(vorhanden);
+    platform::unterbrochenesSchreibenBeheben(ort);
     // Identity and time before the content: a write in between makes the stand older,
     // which can only cause a question too many, never one too few.
-    const mode_t art = identitaetLesen(vorhanden, stand);
+    const mode_t art = identitaetLesen(ort, stand);
     if (!stand.vorhanden || (bekannt && gleicheIdentitaet(*bekannt, stand)))
         return stand;
     // Read as every read of the family reads: a link that is not followed, or a file
@@ -104,7 +114,7 @@ TerminDateiStand standLesen(const QString& pfad, const TerminDateiStand* bekannt
     if (art != S_IFREG)
         return stand;
     try {
-        QByteArray bytes = platform::dateiBytesLesen(vorhanden);
+        QByteArray bytes = platform::dateiBytesLesen(ort);
         stand.gelesen = true;
         stand.pruefsumme = pruefsumme(bytes);
         if (inhalt)
@@ -114,11 +124,16 @@ TerminDateiStand standLesen(const QString& pfad, const TerminDateiStand* bekannt
     return stand;
 }
 
+TerminDateiStand standLesen(const QString& pfad, const TerminDateiStand* bekannt)
+{
+    return standLesen(platform::ortVon(platform::vorhandeneDatei(pfad), true), bekannt, nullptr);
+}
+
 }  // namespace
 
 TerminDateiStand TerminDateiStandLesen(const QString& pfad, const TerminDateiStand* bekannt)
 {
-    return standLesen(pfad, bekannt, nullptr);
+    return standLesen(pfad, bekannt);
 }
 
 void TerminDateiWache::setzen(const TerminDateiStand& bekannt)
@@ -136,7 +151,7 @@ bool TerminDateiWache::anderswoGespeichert(const QString& pfad)
     if (wieZuletzt && m_ruhig)
         return false;
     m_blick = blick;
-    const TerminDateiStand jetzt = blick.vorhanden ? standLesen(pfad, &m_bekannt, nullptr) : blick;
+    const TerminDateiStand jetzt = blick.vorhanden ? standLesen(pfad, &m_bekannt) : blick;
     if (jetzt.vorhanden && TerminDateiFremdGeaendert(m_bekannt, jetzt))
         return true;
     // A file that is gone is no other version to show; the save asks about it.
@@ -317,13 +332,15 @@ TerminDateiErsetzt schreiben(const QString& pfad, const QString& altKopie, const
                              const TerminFassung& fassung, bool sicherungBewahren = false)
 {
     using Ausgang = TerminDateiErsetzt::Ausgang;
-    const platform::DateiSperre sperre(pfad);
+    // One walk to the file: the lock, the look and the write go through what it opened.
     const QString vorhanden = platform::vorhandeneDatei(pfad);
+    const platform::Ort ort = platform::ortVon(vorhanden);
+    const platform::DateiSperre sperre(ort);
     QByteArray gelesen;
     TerminDateiStand jetzt;
     std::optional<TerminDateiInhalt> andere;
     if (bekannt) {
-        jetzt = standLesen(pfad, bekannt, &gelesen);
+        jetzt = standLesen(ort, bekannt, &gelesen);
         if (TerminDateiFremdGeaendert(*bekannt, jetzt)) {
             if (!jetzt.vorhanden)
                 return {.ausgang = Ausgang::Fehlt, .stand = jetzt};
@@ -355,21 +372,21 @@ TerminDateiErsetzt schreiben(const QString& pfad, const QString& altKopie, const
         if (!bekannt)
             return;
         TerminDateiStand s;
-        identitaetLesen(vorhanden, s);
+        identitaetLesen(ort, s);
         if (!gleicherStand(s, jetzt))
             throw AndereFassung{std::move(s)};
     };
     // Without a fresh backup the old file is not replaced, unless the backup is to stay.
     try {
         platform::dateiBytesSchreiben(
-            vorhanden, bytes,
+            ort, bytes,
             {.sicherung = sicherungBewahren ? QString() : library::SicherungsDatei(vorhanden), .pruefen = pruefen});
     } catch (AndereFassung& a) {
         return {.ausgang = a.stand.vorhanden ? Ausgang::Belassen : Ausgang::Fehlt, .stand = std::move(a.stand)};
     }
 
     TerminDateiStand stand;
-    identitaetLesen(vorhanden, stand);
+    identitaetLesen(ort, stand);
     stand.vorhanden = true;
     stand.gelesen = true;
     stand.pruefsumme = pruefsumme(bytes);

@@ -141,6 +141,70 @@ TEST_F(GeteilterOrdnerTest, RewriteInPlaceOnAFullDiskChangesNothing)
 
 namespace {
 
+// The first bytes of a file, its length and the bytes it takes on the disk.
+struct Duenn {
+    QByteArray anfang;
+    qint64 laenge = -1;
+    qint64 belegt = -1;
+};
+
+Duenn duennLesen(const QString& pfad, qint64 anfang)
+{
+    Duenn d;
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return d;
+    d.anfang = f.read(anfang);
+    const struct stat st = dateiStand(pfad);
+    d.laenge = st.st_size;
+    d.belegt = qint64(st.st_blocks) * 512;
+    return d;
+}
+
+}  // namespace
+
+// A data file made sparse and larger than its disk (256 MiB of holes on 64 MiB) that a
+// writer outside its group rewrites in place: its backup and its crash record keep its
+// holes, so the save goes through; where the rewrite fails once the new content is
+// written, the old content comes back with its holes.
+TEST_F(GeteilterOrdnerTest, ASparseFileLargerThanItsDiskIsSavedWithItsHoles)
+{
+    const QString ordner = root() + "/duenn";
+    KleinerDatentraeger platte(ordner, qint64(64) << 20);
+    if (!platte.eingehaengt())
+        GTEST_SKIP() << platte.grund();
+    constexpr qint64 kGross = qint64(256) << 20;
+    const QByteArray alt = "alt\r\n";
+    const QByteArray neu(20000, 'n');
+    const QString sicherung = ordner + "/Dorvex.BAK";
+    const QString kuerzen = QString::number(int(platform::Umschreibschritt::Kuerzen)) + ":" + QString::number(EIO);
+    for (const bool scheitert : {false, true}) {
+        SCOPED_TRACE(scheitert ? "scheitert beim Kürzen" : "gelingt");
+        QProcess::execute("rm", {"-rf", sicherung});
+        const QString datei = ordnerMitDatei(ordner, 0, 0777, kGruppe, 0666, alt);
+        ASSERT_EQ(::truncate(QFile::encodeName(datei).constData(), kGross), 0);
+        const Ergebnis e = als(kFremder, {"schreiben", datei, QString::fromLatin1(neu), sicherung},
+                               scheitert ? mit("FREMDER_SCHREIBER_FEHLER", kuerzen) : QProcessEnvironment());
+        EXPECT_EQ(e.code, scheitert ? 3 : 0) << e.ausgabe.toStdString();
+        const Duenn d = duennLesen(datei, neu.size());
+        if (scheitert) {
+            EXPECT_EQ(d.anfang, alt + QByteArray(neu.size() - alt.size(), '\0'));
+            EXPECT_EQ(d.laenge, kGross);
+            EXPECT_LT(d.belegt, qint64(1) << 20);
+        } else {
+            EXPECT_EQ(d.anfang, neu);
+            EXPECT_EQ(d.laenge, neu.size());
+        }
+        const Duenn b = duennLesen(sicherung, 16);
+        EXPECT_EQ(b.anfang, alt + QByteArray(16 - alt.size(), '\0'));
+        EXPECT_EQ(b.laenge, kGross);
+        EXPECT_LT(b.belegt, qint64(1) << 20);
+        EXPECT_EQ(dateien(ordner), (QStringList{"Dorvex.BAK", "Dorvex.DzD"}));
+    }
+}
+
+namespace {
+
 struct Freigabe {
     const char* name;
     mode_t ordnerModus;

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -378,9 +379,13 @@ bool umbenennenOhneErsetzen(const QString& von, const QString& nach)
         return false;
     try {
         const DateiSperre sperre(ziel);
-        if (ziel.stand(st) != ENOENT
-            || ::renameat(ort.fd(), ort.name.constData(), ziel.fd(), ziel.name.constData()) != 0)
-            return false;
+        if (::renameat2(ort.fd(), ort.name.constData(), ziel.fd(), ziel.name.constData(), RENAME_NOREPLACE) != 0) {
+            // A disk that cannot rename without replacing (FUSE, FAT, exFAT, some network
+            // shares) is looked at first: the lock keeps the family's writers away meanwhile.
+            if ((errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) || ziel.stand(st) != ENOENT
+                || ::renameat(ort.fd(), ort.name.constData(), ziel.fd(), ziel.name.constData()) != 0)
+                return false;
+        }
     } catch (const LaufzeitFehler&) {
         return false;
     }

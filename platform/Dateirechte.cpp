@@ -114,22 +114,71 @@ int zugriff(const Dateirechte& r, const QList<AclEintrag>& e, int art, quint32 i
     return z;
 }
 
+// Everybody whom the rights name: the owner and the group as named entries, the named
+// users and groups, and everybody else.
+QList<AclEintrag> genannt(const Dateirechte& r)
+{
+    QList<AclEintrag> wer{{ACL_USER, quint32(r.besitzer), 0}, {ACL_GROUP, quint32(r.gruppe), 0}, {ACL_OTHER, kOhneId, 0}};
+    for (const AclEintrag& x : r.acl) {
+        if (x.art == ACL_USER || x.art == ACL_GROUP)
+            wer.append(x);
+    }
+    return wer;
+}
+
 }  // namespace
 
 bool gewaehrt(const Dateirechte& datei, const Dateirechte& vorlage)
 {
     const QList<AclEintrag> v = eintraege(vorlage);
     const QList<AclEintrag> d = eintraege(datei);
-    QList<AclEintrag> wer{{ACL_USER, quint32(vorlage.besitzer), 0}, {ACL_GROUP, quint32(vorlage.gruppe), 0},
-                          {ACL_OTHER, kOhneId, 0}};
-    for (const AclEintrag& x : v) {
-        if (x.art == ACL_USER || x.art == ACL_GROUP)
-            wer.append(x);
-    }
+    const QList<AclEintrag> wer = genannt(vorlage);
     return std::all_of(wer.begin(), wer.end(), [&](const AclEintrag& w) {
         const int vorher = zugriff(vorlage, v, w.art, w.id) & 6;
         return (zugriff(datei, d, w.art, w.id) & vorher) == vorher;
     });
+}
+
+bool gleichOffen(const Dateirechte& a, const Dateirechte& b, uid_t ausser)
+{
+    const QList<AclEintrag> ea = eintraege(a);
+    const QList<AclEintrag> eb = eintraege(b);
+    const QList<AclEintrag> wer = genannt(a) + genannt(b);
+    return std::all_of(wer.begin(), wer.end(), [&](const AclEintrag& w) {
+        return (w.art == ACL_USER && w.id == quint32(ausser))
+               || (zugriff(a, ea, w.art, w.id) & 6) == (zugriff(b, eb, w.art, w.id) & 6);
+    });
+}
+
+std::optional<Dateirechte> neueDateiRechte(int ordner)
+{
+    struct stat o {};
+    if (ordner < 0 || ::fstat(ordner, &o) != 0)
+        return std::nullopt;
+    const auto klasse = [&o](int bits) { return (o.st_mode >> bits & 2) ? 6 : (o.st_mode >> bits & 4) ? 4 : 0; };
+    Dateirechte r{.besitzer = ::geteuid(), .gruppe = o.st_gid, .modus = mode_t(6 << 6 | klasse(3) << 3 | (klasse(0) & 4)),
+                  .acl = {}};
+    const QByteArray eigen = "/proc/self/fd/" + QByteArray::number(ordner);
+    QList<AclEintrag> e = aclEintraege(acl_get_file(eigen.constData(), ACL_TYPE_DEFAULT));
+    if (e.isEmpty())
+        return r;
+    // As the system makes a file there: no execute for its owner, the others and the mask
+    // (the group where there is none).
+    const bool maske = std::any_of(e.begin(), e.end(), [](const AclEintrag& x) { return x.art == ACL_MASK; });
+    const int gruppenKlasse = maske ? ACL_MASK : ACL_GROUP_OBJ;
+    for (AclEintrag& x : e) {
+        if (x.art == ACL_USER_OBJ)
+            x.rechte = 6;
+        else if (x.art == ACL_OTHER)
+            x.rechte &= 4;
+        else if (x.art == gruppenKlasse)
+            x.rechte &= 6;
+    }
+    r.modus = mode_t(6 << 6 | rechteVon(e, gruppenKlasse) << 3 | rechteVon(e, ACL_OTHER));
+    // One that names nobody but the owner, the group and the others is its mode.
+    if (e.size() > 3)
+        r.acl = e;
+    return r;
 }
 
 namespace {

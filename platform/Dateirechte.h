@@ -49,6 +49,16 @@ void rechteGewaehren(int fd, const Dateirechte& vorlage);
 // groups, the others) may read and write the file as far as they could read and write
 // `vorlage`.
 bool gewaehrt(const Dateirechte& datei, const Dateirechte& vorlage);
+// True when the same users and groups may read and write `a` as `b`, whichever entries
+// name them; the user `ausser` is not asked.
+bool gleichOffen(const Dateirechte& a, const Dateirechte& b, uid_t ausser);
+
+// The rights that the open folder gives a file this user makes there, whatever his umask:
+// the folder's group, and where the folder has a default ACL its entries, else read and
+// write for whom the folder lets write and read for whom it lets read only. Its maker
+// reads and writes it, and everybody else never writes. Nothing where the folder cannot be
+// looked at.
+std::optional<Dateirechte> neueDateiRechte(int ordner);
 
 // True when the user may do with the file what `recht` says (2 write, 1 search a folder),
 // as its rights and the user database say.

@@ -29,7 +29,8 @@ private:
 // bytes and the file, so a full disk shows here and not at a close nobody checks.
 int allesSchreiben(int fd, const char* daten, qint64 anzahl, off_t ab);
 // Copies `laenge` bytes from `von` at `abVon` to `nach` at `abNach`, inside the kernel where
-// the file system allows it; 0, else the errno.
+// the file system allows it; a hole of `von` stays a hole in `nach` where the file system
+// keeps holes (else `nach` reads zeros there). 0, else the errno.
 int kopieren(int von, off_t abVon, int nach, off_t abNach, off_t laenge);
 int syncen(int fd);
 // Puts the new and renamed entries of the open folder on the disk. A folder that cannot be

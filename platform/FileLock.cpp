@@ -103,10 +103,24 @@ std::optional<Dateirechte> sperrRechte(const Ort& sperre, const Ort& geschuetzt)
     return rechte;
 }
 
-// Makes the lock file at its name. It appears with its rights: a maker killed on the way
-// leaves no lock that the others may not open, only a temporary of the guarded file's,
-// which its next write sweeps away. Its descriptor, else -1 with errno set (EEXIST where
-// another station made it meanwhile).
+// What a lock file that the family makes holds, written before it takes its name: the one
+// thing that tells it from another file of its maker's that somebody renamed to its name.
+constexpr QByteArrayView kSperrInhalt = "Dorvex-Sperre\n";
+
+// True when the open file at the lock's name is a lock that the family made: its content
+// and its one name say so.
+bool gemachteSperre(int fd, const struct stat& st)
+{
+    char inhalt[kSperrInhalt.size()];
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size == kSperrInhalt.size()
+           && ::pread(fd, inhalt, sizeof inhalt, 0) == kSperrInhalt.size()
+           && kSperrInhalt == QByteArrayView(inhalt, sizeof inhalt);
+}
+
+// Makes the lock file at its name. It appears with its rights and its content: a maker
+// killed on the way leaves no lock that the others may not open, only a temporary of the
+// guarded file's, which its next write sweeps away. Its descriptor, else -1 with errno set
+// (EEXIST where another station made it meanwhile).
 int anlegen(const Ort& sperre, const Ort& geschuetzt)
 {
     NeueDatei neu(geschuetzt);
@@ -116,10 +130,14 @@ int anlegen(const Ort& sperre, const Ort& geschuetzt)
     }
     if (const std::optional<Dateirechte> rechte = sperrRechte(sperre, geschuetzt))
         rechteGewaehren(neu.fd(), *rechte);
+    if (const int e = allesSchreiben(neu.fd(), kSperrInhalt.data(), kSperrInhalt.size(), 0)) {
+        errno = e;
+        return -1;
+    }
     const int e = neu.benennenOhneErsetzen(sperre);
     if (e == 0)
         return neu.abgeben();
-    // A file system that gives no second name (FAT, exFAT) has no rights to give either.
+    // A file system that gives no second name (FAT, exFAT) has no rights to give or mend either.
     if (e == EOPNOTSUPP)
         return sperre.oeffnen(O_RDWR | O_CREAT | O_EXCL, 0666);
     errno = e;
@@ -217,19 +235,18 @@ struct stat pruefen(int fd, int e, const Ort& sperre, const Ort& geschuetzt)
     return st;
 }
 
-// A lock of its maker's with another group or mode than it is given now (one of an earlier
-// version, made by the umask; the file opened to more writers since) gets them from him.
-// Only an empty file of one name, which is all a lock ever is: another file of his that
-// somebody put at the lock's name keeps its rights, and no lock changes its owner.
+// A lock of its maker's that opens to others than those it is given to now (the file
+// opened to more or fewer writers since, by its mode or its ACL) gets its rights from him.
+// Only a lock that the family made: another file of his that somebody renamed to the
+// lock's name keeps its rights.
 void angleichen(int fd, const struct stat& st, const Ort& sperre, const Ort& geschuetzt)
 {
-    if (st.st_uid != ::geteuid() || st.st_nlink != 1 || st.st_size != 0)
+    if (st.st_uid != ::geteuid())
         return;
-    const std::optional<Dateirechte> rechte = sperrRechte(sperre, geschuetzt);
-    if (!rechte || !rechte->acl.isEmpty() || ((st.st_mode & 07777) == rechte->modus && st.st_gid == rechte->gruppe))
-        return;
-    [[maybe_unused]] const int gruppe = ::fchown(fd, uid_t(-1), rechte->gruppe);
-    ::fchmod(fd, rechte->modus);
+    const std::optional<Dateirechte> soll = sperrRechte(sperre, geschuetzt);
+    const std::optional<Dateirechte> ist = rechteLesen(fd);
+    if (soll && ist && !gleichOffen(*ist, *soll, st.st_uid) && gemachteSperre(fd, st))
+        rechteGewaehren(fd, *soll);
 }
 
 // The descriptor of the lock where a guard of this thread holds it already, which the new

@@ -4,9 +4,11 @@
 // ".<name>.lock" that is never replaced, since the guarded file itself is replaced by
 // renames. A file reached through a symbolic link is guarded beside its target, so that
 // every station takes the same lock whatever path it uses. A lock file is only locked,
-// never written: it is made at its name at once, as any file system can, and given the
-// rights of those who keep the guarded file (see hueterRechte), so that everybody who may
-// write that file may take it; a second name of it decides nothing. Only a plain lock file
+// never written once it has its name: it is made at its name at once, as any file system
+// can, holding a mark of the family's locks and given the rights of those who keep the
+// guarded file (see hueterRechte), so that everybody who may write that file may take it;
+// its maker gives it those rights again where they changed, and no other file of his that
+// somebody put at its name; a second name of it decides nothing. Only a plain lock file
 // that opens counts, and in a folder with the sticky bit only one that one of them made:
 // anything else at its name (a link, a pipe, a folder, a file this user may not open, an
 // outsider's file that only he may remove) stops the write, with words that say what it

@@ -62,14 +62,7 @@ std::optional<Dateirechte> hueterRechte(const Ort& ort, bool ausOrdner)
         if (auto r = rechteLesen(fd.fd()))
             return r;
     }
-    const struct stat o = ordnerStand(ort);
-    if (!ausOrdner || o.st_uid == uid_t(-1))
-        return std::nullopt;
-    // Read and write for whom the folder lets write, read for whom it lets read only; those
-    // who are neither its owner nor in its group never get to write.
-    const auto klasse = [&o](int bits) { return (o.st_mode >> bits & 2) ? 6 : (o.st_mode >> bits & 4) ? 4 : 0; };
-    const mode_t modus = mode_t(6 << 6 | klasse(3) << 3 | (klasse(0) & 4));
-    return Dateirechte{.besitzer = ::geteuid(), .gruppe = o.st_gid, .modus = modus, .acl = {}};
+    return ausOrdner ? neueDateiRechte(ort.fd()) : std::nullopt;
 }
 
 bool zaehlt(uid_t wer, const Ort& ort)

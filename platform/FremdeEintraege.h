@@ -16,9 +16,8 @@ namespace platform {
 
 // The rights of those who keep the file: in the data folder the data file's; elsewhere the
 // file's own, where it is a plain file that its place reaches (whatever further names a
-// snapshot gave it); else, with `ausOrdner`, those
-// of a new file in the folder (its group, read and write for whom the folder lets write,
-// never write for everybody).
+// snapshot gave it); else, with `ausOrdner`, those that the folder gives a new file (see
+// neueDateiRechte).
 std::optional<Dateirechte> hueterRechte(const Ort& ort, bool ausOrdner = true);
 
 // True when an entry of the user `wer` beside the file (its lock, its crash record, a file

@@ -9,6 +9,8 @@
 
 #include <QListWidget>
 
+#include <utility>
+
 class NotizenVollerDatentraegerTest : public MainFixture {};
 
 TEST_F(NotizenVollerDatentraegerTest, NotesAreKeptAndTheCauseIsTold)
@@ -24,8 +26,13 @@ TEST_F(NotizenVollerDatentraegerTest, NotesAreKeptAndTheCauseIsTold)
     schreibeDatei(notizen, alt);
     const QByteArray vorher = leseBytes(notizen);
 
-    // No room at all, and room for a part of the file only.
-    for (const qint64 frei : {qint64(0), qint64(4096)}) {
+    // No room at all, not even for the notes' first lock; room for the lock and a part of
+    // the file only.
+    const QString ohneSperre = "Die Sperre »" + dataDir()
+                               + "/.Dorvex.Txt.lock«, die jedes Programm vor dem Schreiben nimmt, kann nicht angelegt "
+                                 "werden. Ohne sie wird »"
+                               + notizen + "« nicht geschrieben.";
+    for (const auto& [frei, ursache] : {std::pair{qint64(0), ohneSperre}, {qint64(4096), notizen}}) {
         SCOPED_TRACE(frei);
         platte.fuellen(frei);
         dialoge->leeren();
@@ -38,7 +45,7 @@ TEST_F(NotizenVollerDatentraegerTest, NotesAreKeptAndTheCauseIsTold)
         }
         ASSERT_EQ(dialoge->gezeigt.size(), 1);
         EXPECT_EQ(dialoge->gezeigt[0].text,
-                  "Die Notizen konnten nicht gespeichert werden: Datenträger voll: " + notizen
+                  "Die Notizen konnten nicht gespeichert werden: Datenträger voll: " + ursache
                       + "\r\nDie Notiz-Datei bleibt, wie sie war. Wiederholen Sie das Speichern, wenn die Ursache "
                         "behoben ist, oder schließen Sie ohne zu speichern.");
         EXPECT_EQ(leseBytes(notizen), vorher);

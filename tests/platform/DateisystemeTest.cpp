@@ -16,9 +16,12 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 
+#include <csignal>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <utility>
 
@@ -613,5 +616,72 @@ TEST_F(DateisystemeTest, AMembersSaveKilledAtAnyCallOnAnotherFileSystemStopsNoOt
                     << inhalt.toStdString();
             }
         }();
+    }
+}
+
+// An old-named file takes the current name only while that name is free: on a local disk,
+// a file that another program puts at the name while the rename is on its way (held at its
+// call by a tracer) stays as that program made it, and so does the old file. On disks that
+// cannot rename without replacing (exFAT, FAT and bindfs through FUSE) the rename looks
+// first, and goes through where the name is free.
+TEST_F(DateisystemeTest, AnOldNamedFileNeverTakesTheNameOfAFileMadeMeanwhile)
+{
+    const QString strace = QStandardPaths::findExecutable("strace");
+    ASSERT_FALSE(strace.isEmpty()) << "strace fehlt (packages.txt)";
+    const QString helfer = QStringLiteral(DORVEX_FREMDER_SCHREIBER);
+    struct Fall {
+        const char* name;
+        std::optional<Dateisystem> art;  // none: the test's own folder on the local disk
+    } const faelle[] = {
+        {"lokal", std::nullopt},
+        {"exFAT", Dateisystem::ExFat},
+        {"FAT", Dateisystem::Fat},
+        {"bindfs", Dateisystem::Bindfs},
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const auto platte = f.art ? einhaengen(*f.art, "platte" + QString::number(++n)) : nullptr;
+        if (platte && !platte->eingehaengt()) {
+            EXPECT_TRUE(platte->verweigert()) << platte->grund();
+            continue;
+        }
+        const Dateisystem art = f.art.value_or(Dateisystem::Tmpfs);
+        const QString ordner = ordnerAnlegen(art, (platte ? platte->ordner() : root()) + "/daten");
+        const QString alt = dateiAnlegen(ordner + "/Termine.alt", kAlt, mitRechten(art));
+        const QString aktuell = ordner + "/Dorvex.DzD";
+        if (platte) {
+            const Ergebnis e = als(kMitglied, {"umbenennen", alt, aktuell});
+            EXPECT_EQ(text(e.ausgabe), "umbenannt");
+            EXPECT_EQ(leseBytes(aktuell), kAlt);
+            EXPECT_FALSE(QFileInfo::exists(alt));
+            continue;
+        }
+        // The rename held at its call until the other file is there.
+        const QString protokoll = root() + "/umbenennen";
+        QProcess lauf;
+        lauf.start(strace, QStringList{"-D", "-qq", "-o", protokoll, "-e", "trace=rename,renameat,renameat2", "-e",
+                                       "inject=rename,renameat,renameat2:delay_enter=120000000", helfer,
+                                       QString::number(kMitglied.uid), QString::number(kMitglied.gid),
+                                       kMitglied.gruppen, "umbenennen", alt, aktuell});
+        ASSERT_TRUE(lauf.waitForStarted(60000));
+        QElapsedTimer uhr;
+        uhr.start();
+        while (!leseBytes(protokoll).contains("Dorvex.DzD") && uhr.elapsed() < 60000)
+            QThread::msleep(5);
+        ASSERT_TRUE(leseBytes(protokoll).contains("Dorvex.DzD")) << leseBytes(protokoll).toStdString();
+        anlegen(aktuell, kNeu);
+        // Let go of the call: the tracer, a grandchild, ends without the helper.
+        QFile status(QStringLiteral("/proc/%1/status").arg(lauf.processId()));
+        ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+        const QByteArray zeilen = status.readAll();
+        const qsizetype bei = zeilen.indexOf("TracerPid:");
+        const pid_t tracer = pid_t(zeilen.mid(bei + 10, zeilen.indexOf('\n', bei) - bei - 10).trimmed().toInt());
+        ASSERT_GT(tracer, 0) << zeilen.toStdString();
+        ASSERT_EQ(::kill(tracer, SIGKILL), 0);
+        ASSERT_TRUE(lauf.waitForFinished(60000));
+        EXPECT_EQ(text(lauf.readAllStandardOutput()), "nicht umbenannt");
+        EXPECT_EQ(leseBytes(aktuell), kNeu);
+        EXPECT_EQ(leseBytes(alt), kAlt);
     }
 }

@@ -97,7 +97,8 @@ TEST_F(GeteilterOrdnerTest, AnotherUsersSaveKeepsGroupAndModeOfTheFile)
 }
 
 // The rewrite in place on a full disk: the space is reserved before anything changes,
-// so the file stays as it was, with nothing beside it; with room it goes through.
+// so the file stays as it was, with nothing beside it; with room it goes through. Where
+// the lock is not made yet, which needs room too, the save says so.
 TEST_F(GeteilterOrdnerTest, RewriteInPlaceOnAFullDiskChangesNothing)
 {
     const QString ordner = root() + "/klein";
@@ -107,6 +108,19 @@ TEST_F(GeteilterOrdnerTest, RewriteInPlaceOnAFullDiskChangesNothing)
     const QString datei = ordnerMitDatei(ordner, 0, 0777, kGruppe, 0666);
     const QByteArray alt = leseBytes(datei);
     const QByteArray voll = QString::fromUtf8("61\tDatenträger voll: ").toUtf8() + QFile::encodeName(datei);
+    platte.fuellen();
+    const Ergebnis ohneSperre = als(kFremder, {"schreiben", datei, QString(6000, QLatin1Char('n'))});
+    EXPECT_EQ(ohneSperre.code, 3);
+    EXPECT_TRUE(QString::fromUtf8(ohneSperre.ausgabe)
+                    .startsWith(QString::fromUtf8("61\tDatenträger voll: Die Sperre »") + ordner
+                                + "/.Dorvex.DzD.lock«, die jedes Programm vor dem Schreiben nimmt, kann nicht "
+                                  "angelegt werden. Ohne sie wird »"
+                                + datei + "« nicht geschrieben."))
+        << ohneSperre.ausgabe.toStdString();
+    EXPECT_EQ(leseBytes(datei), alt);
+    EXPECT_EQ(eintraege(ordner), (QStringList{".fuellung", "Dorvex.DzD"}));
+    platte.leeren();
+    ASSERT_EQ(als(kFremder, {"sperren", datei}).code, 0);
     // No room for the new content; room for the new content but not for the old one's copy.
     for (const qint64 frei : {qint64(0), qint64(4096)}) {
         platte.fuellen(frei);
@@ -123,6 +137,70 @@ TEST_F(GeteilterOrdnerTest, RewriteInPlaceOnAFullDiskChangesNothing)
     EXPECT_EQ(dateiStand(datei).st_uid, kErster.uid);
     EXPECT_EQ(dateiStand(datei).st_gid, kGruppe);
     EXPECT_EQ(dateien(ordner), QStringList{"Dorvex.DzD"});
+}
+
+namespace {
+
+// The first bytes of a file, its length and the bytes it takes on the disk.
+struct Duenn {
+    QByteArray anfang;
+    qint64 laenge = -1;
+    qint64 belegt = -1;
+};
+
+Duenn duennLesen(const QString& pfad, qint64 anfang)
+{
+    Duenn d;
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return d;
+    d.anfang = f.read(anfang);
+    const struct stat st = dateiStand(pfad);
+    d.laenge = st.st_size;
+    d.belegt = qint64(st.st_blocks) * 512;
+    return d;
+}
+
+}  // namespace
+
+// A data file made sparse and larger than its disk (256 MiB of holes on 64 MiB) that a
+// writer outside its group rewrites in place: its backup and its crash record keep its
+// holes, so the save goes through; where the rewrite fails once the new content is
+// written, the old content comes back with its holes.
+TEST_F(GeteilterOrdnerTest, ASparseFileLargerThanItsDiskIsSavedWithItsHoles)
+{
+    const QString ordner = root() + "/duenn";
+    KleinerDatentraeger platte(ordner, qint64(64) << 20);
+    if (!platte.eingehaengt())
+        GTEST_SKIP() << platte.grund();
+    constexpr qint64 kGross = qint64(256) << 20;
+    const QByteArray alt = "alt\r\n";
+    const QByteArray neu(20000, 'n');
+    const QString sicherung = ordner + "/Dorvex.BAK";
+    const QString kuerzen = QString::number(int(platform::Umschreibschritt::Kuerzen)) + ":" + QString::number(EIO);
+    for (const bool scheitert : {false, true}) {
+        SCOPED_TRACE(scheitert ? "scheitert beim Kürzen" : "gelingt");
+        QProcess::execute("rm", {"-rf", sicherung});
+        const QString datei = ordnerMitDatei(ordner, 0, 0777, kGruppe, 0666, alt);
+        ASSERT_EQ(::truncate(QFile::encodeName(datei).constData(), kGross), 0);
+        const Ergebnis e = als(kFremder, {"schreiben", datei, QString::fromLatin1(neu), sicherung},
+                               scheitert ? mit("FREMDER_SCHREIBER_FEHLER", kuerzen) : QProcessEnvironment());
+        EXPECT_EQ(e.code, scheitert ? 3 : 0) << e.ausgabe.toStdString();
+        const Duenn d = duennLesen(datei, neu.size());
+        if (scheitert) {
+            EXPECT_EQ(d.anfang, alt + QByteArray(neu.size() - alt.size(), '\0'));
+            EXPECT_EQ(d.laenge, kGross);
+            EXPECT_LT(d.belegt, qint64(1) << 20);
+        } else {
+            EXPECT_EQ(d.anfang, neu);
+            EXPECT_EQ(d.laenge, neu.size());
+        }
+        const Duenn b = duennLesen(sicherung, 16);
+        EXPECT_EQ(b.anfang, alt + QByteArray(16 - alt.size(), '\0'));
+        EXPECT_EQ(b.laenge, kGross);
+        EXPECT_LT(b.belegt, qint64(1) << 20);
+        EXPECT_EQ(dateien(ordner), (QStringList{"Dorvex.BAK", "Dorvex.DzD"}));
+    }
 }
 
 namespace {
@@ -243,9 +321,74 @@ TEST_F(GeteilterOrdnerTest, EveryoneWhoCouldSaveBeforeSavesAgain)
     }
 }
 
+// The first start of a folder shared by each way: by a group that owns it (setgid), or by
+// an ACL with a default entry for the group, in the folder of its owner or of root (also
+// with the sticky bit). Before
+// any data file exists, a member takes the archive's lock and makes the data file with his
+// save; then every member saves, twice, whatever his umask, and every file left in the
+// folder may be read and written by all of them.
+TEST_F(GeteilterOrdnerTest, EveryMemberSavesInAFolderSharedFromItsFirstStart)
+{
+    struct Fall {
+        const char* name;
+        uid_t besitzer;  // of the folder
+        gid_t gruppe;
+        mode_t modus;
+        bool acl;  // the group's entry and its default entry in the folder's ACL
+    } const faelle[] = {
+        {"Gruppenordner 2770", 0, kGruppe, 02770, false},
+        {"Ordner des Besitzers 0770, ACL für die Gruppe", kErster.uid, kErster.gid, 0770, true},
+        {"Ordner von root 0770, ACL für die Gruppe", 0, 0, 0770, true},
+        {"Ordner von root 1770 (sticky), ACL für die Gruppe", 0, 0, 01770, true},
+    };
+    const QList<Benutzer> mitglieder{kMitglied, kZweites, kErster};
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString ordner = root() + "/erststart" + QString::number(++n);
+        QDir().mkpath(ordner);
+        besitzUndRechte(ordner, f.besitzer, f.gruppe, f.modus);
+        if (f.acl) {
+            aclSetzen(ordner, "g:" + QString::number(kGruppe) + ":rwx");
+            aclSetzen(ordner, "d:g:" + QString::number(kGruppe) + ":rwx");
+        }
+        const QString termine = ordner + "/Dorvex.DzD";
+        QProcessEnvironment umgebung = mit("FREMDER_SCHREIBER_UMASK", "077");
+        umgebung.insert("FREMDER_SCHREIBER_DATEN", termine);
+        const Ergebnis gesperrt = als(kMitglied, {"sperren", ordner + "/Dorvex.Old"}, umgebung);
+        EXPECT_EQ(gesperrt.code, 0) << gesperrt.ausgabe.toStdString();
+
+        QStringList saetze;
+        for (int runde = 1; runde <= 2; ++runde) {
+            for (const Benutzer& b : mitglieder) {
+                const QString satz = QString::fromUtf8(b.name) + " " + QString::number(runde);
+                const Ergebnis e = als(b, {"speichern", termine, satz}, umgebung);
+                EXPECT_EQ(e.code, 0) << b.name << " in Runde " << runde << ": " << e.ausgabe.toStdString();
+                saetze.append(satz);
+            }
+        }
+        const QByteArray inhalt = leseBytes(termine);
+        for (const QString& satz : saetze)
+            EXPECT_TRUE(inhalt.contains(platform::nachCp1252(satz) + "\r\n")) << satz.toStdString();
+
+        QStringList alle;
+        for (const QString& e : eintraege(ordner))
+            alle.append(ordner + "/" + e);
+        EXPECT_TRUE(alle.contains(ordner + "/.Dorvex.Old.lock"));
+        for (const Benutzer& b : mitglieder) {
+            const Ergebnis e = als(b, QStringList{"sperren", ordner + "/Dorvex.Old"}, umgebung);
+            EXPECT_EQ(e.code, 0) << b.name << ": " << e.ausgabe.toStdString();
+            const QList<QByteArray> rechte = als(b, QStringList{"zugriff"} + alle).ausgabe.split('\n');
+            for (qsizetype i = 0; i < alle.size(); ++i)
+                EXPECT_EQ(rechte.value(i), "rw") << b.name << ": " << alle[i].toStdString();
+        }
+    }
+}
+
 // The lock stays the group's in a folder the group may write in: a file that its owner
-// opens to the group later is saved by the group at once, and a lock of its maker's with
-// the rights of his umask, as an earlier version made it, is mended by his next save.
+// opens to the group later is saved by the group at once. Elsewhere a lock that the family
+// made gets what it is given now at its maker's next save: the file opened to the group by
+// its mode in a folder with the sticky bit, or to a user by its ACL.
 TEST_F(GeteilterOrdnerTest, TheLockOfAGroupFolderIsTheGroups)
 {
     const QString anfang = root() + "/spaeter";
@@ -256,21 +399,45 @@ TEST_F(GeteilterOrdnerTest, TheLockOfAGroupFolderIsTheGroups)
     e = als(kMitglied, {"speichern", spaeter, "vom Mitglied"});
     EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
 
-    const QString frueher = ordnerMitDatei(root() + "/frueher", kGruppe, 02770, kGruppe, 0660,
-                                           "..Kalvomir 99.090388\r\nerster\r\n");
-    const QString sperre = root() + "/frueher/.Dorvex.DzD.lock";
-    QFile(sperre).open(QIODevice::WriteOnly);
-    besitzUndRechte(sperre, kMitglied.uid, kMitglied.gid, 0600);
-    e = als(kMitglied, {"speichern", frueher, "vom Mitglied"});
-    EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
-    e = als(kZweites, {"speichern", frueher, "vom Zweiten"});
-    EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
-    EXPECT_TRUE(leseBytes(frueher).endsWith("vom Mitglied\r\nvom Zweiten\r\n"));
+    struct Fall {
+        const char* name;
+        mode_t ordnerModus;
+        mode_t dateiModus;
+        Benutzer macher;  // of the lock
+        Benutzer spaeter;  // who may write the file once it is opened
+        std::function<void(const QString& ordner, const QString& datei)> oeffnen;
+    } const faelle[] = {
+        {"Mode, Ordner 1770", 01770, 0600, kErster, kMitglied,
+         [](const QString&, const QString& datei) { ASSERT_EQ(::chmod(QFile::encodeName(datei).constData(), 0660), 0); }},
+        {"ACL für einen Fremden, Ordner 0770", 0770, 0660, kMitglied, kFremder,
+         [](const QString& ordner, const QString& datei) {
+             aclSetzen(ordner, "u:" + QString::number(kFremder.uid) + ":rwx");
+             aclSetzen(datei, "u:" + QString::number(kFremder.uid) + ":rw");
+         }},
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString ordner = root() + "/geoeffnet" + QString::number(++n);
+        const QString datei = ordnerMitDatei(ordner, kGruppe, f.ordnerModus, kGruppe, f.dateiModus,
+                                             "..Kalvomir 99.090388\r\nerster\r\n");
+        e = als(f.macher, {"speichern", datei, "vorher"});
+        ASSERT_EQ(e.code, 0) << e.ausgabe.toStdString();
+        f.oeffnen(ordner, datei);
+        e = als(f.macher, {"speichern", datei, "vom Macher"});
+        EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+        EXPECT_EQ(als(f.spaeter, {"zugriff", ordner + "/.Dorvex.DzD.lock"}).ausgabe, "rw\n");
+        e = als(f.spaeter, {"speichern", datei, "danach"});
+        EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+        EXPECT_TRUE(leseBytes(datei).endsWith("vom Macher\r\ndanach\r\n"));
+    }
 }
 
 // A member who may only read the file cannot hold its lock in a folder with the sticky bit,
-// where he could not otherwise stop its writers; and a file of the saver's own with content
-// that somebody put at the lock's name keeps its mode and content.
+// where he could not otherwise stop its writers. And no other file of the saver's own that
+// somebody renamed to the lock's name, empty as a lock or not, is ever given a lock's
+// rights: renamed back, it is as private as before, and the others' saves stop with words
+// that say whose it is.
 TEST_F(GeteilterOrdnerTest, OnlyTheFilesWritersHoldItsLockAndNoOtherFileIsMadeOne)
 {
     const QByteArray anfang = "..Kalvomir 99.090388\r\nerster\r\n";
@@ -279,19 +446,34 @@ TEST_F(GeteilterOrdnerTest, OnlyTheFilesWritersHoldItsLockAndNoOtherFileIsMadeOn
     ASSERT_EQ(e.code, 0) << e.ausgabe.toStdString();
     EXPECT_EQ(als(kMitglied, {"zugriff", root() + "/klebend/.Dorvex.DzD.lock"}).ausgabe, "--\n");
 
-    const QString offen = ordnerMitDatei(root() + "/offen", kGruppe, 02770, kGruppe, 0660, anfang);
-    const QString sperre = root() + "/offen/.Dorvex.DzD.lock";
-    const QString geheim = root() + "/offen/geheim";
-    QFile f(geheim);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("geheim\n");
-    f.close();
-    besitzUndRechte(geheim, kErster.uid, kErster.gid, 0600);
-    ASSERT_EQ(::rename(QFile::encodeName(geheim).constData(), QFile::encodeName(sperre).constData()), 0);
-    e = als(kErster, {"speichern", offen, "vom Besitzer"});
-    EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
-    const struct stat st = dateiStand(sperre);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
-    EXPECT_EQ(st.st_gid, kErster.gid);
-    EXPECT_EQ(leseBytes(sperre), "geheim\n");
+    int n = 0;
+    for (const QByteArray& inhalt : {QByteArray("geheim\n"), QByteArray()}) {
+        SCOPED_TRACE(inhalt.isEmpty() ? "leer" : "mit Inhalt");
+        const QString ordner = root() + "/offen" + QString::number(++n);
+        const QString datei = ordnerMitDatei(ordner, kGruppe, n == 1 ? 02770 : 0770, kGruppe, 0660, anfang);
+        const QString sperre = ordner + "/.Dorvex.DzD.lock";
+        const QString geheim = ordner + "/geheim";
+        QFile f(geheim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+        f.close();
+        besitzUndRechte(geheim, kErster.uid, kErster.gid, 0600);
+        ASSERT_EQ(::rename(QFile::encodeName(geheim).constData(), QFile::encodeName(sperre).constData()), 0);
+        e = als(kErster, {"speichern", datei, "vom Besitzer"});
+        EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+        const struct stat st = dateiStand(sperre);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(st.st_gid, kErster.gid);
+        EXPECT_EQ(leseBytes(sperre), inhalt);
+
+        e = als(kMitglied, {"speichern", datei, "vom Mitglied"});
+        EXPECT_EQ(e.code, 3);
+        EXPECT_TRUE(QString::fromUtf8(e.ausgabe)
+                        .contains("»" + sperre + "« ist eine Datei von »" + platform::benutzerName(kErster.uid)
+                                  + "«, die Sie nicht öffnen dürfen"))
+            << e.ausgabe.toStdString();
+        ASSERT_EQ(::rename(QFile::encodeName(sperre).constData(), QFile::encodeName(geheim).constData()), 0);
+        EXPECT_EQ(als(kMitglied, {"zugriff", geheim}).ausgabe, "--\n");
+        EXPECT_EQ(dateiStand(geheim).st_mode & 07777, 0600u);
+    }
 }

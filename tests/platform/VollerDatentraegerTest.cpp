@@ -2,6 +2,7 @@
 // that is not whole on disk, and the old file stays as it was.
 
 #include "platform/Errors.h"
+#include "platform/FileLock.h"
 #include "platform/Profile.h"
 #include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
@@ -114,6 +115,8 @@ TEST_F(VollerDatentraegerTest, CopyOfALinkedFileAndIniWriteKeepTheirFiles)
     const QString ini = ordner() + "/Revuviv.ini";
     dateiZeilenSchreiben(ini, {"[Dorvex]", "DirData=" + ordner(), "Tagefrüher=3T"});
     const QByteArray iniVorher = leseBytes(ini);
+    // The INI's lock as its earlier writes made it: a new one would need room too.
+    { const DateiSperre sperre(ini); }
 
     platte->fuellen();
     erwarteVoll([&] { dateiKopieren(link, sicherung); }, sicherung, "Kopie");

@@ -8,18 +8,22 @@
 //   fremder_schreiber UID GID GRUPPEN sperren DATEI
 //   fremder_schreiber UID GID GRUPPEN zeiten DATEI
 //   fremder_schreiber UID GID GRUPPEN schreibschutz DATEI
+//   fremder_schreiber UID GID GRUPPEN umbenennen DATEI NEUER_NAME
 // GRUPPEN are the supplementary groups, separated by commas ("-" for none). A write
 // with SICHERUNG copies the old file there just before it is replaced, as the save of
 // the appointment file makes its backup. "anhaengen" appends a line. "speichern" loads
-// the appointment file as the main window does, adds the record and saves it with its
-// backup, replacing only the file it loaded, with the file's folder as the data folder;
-// it prints "ersetzt" or "nicht ersetzt". Each further SATZ is saved the same way in the
+// the appointment file as the main window does (a missing file as the first start, with
+// an empty list), adds the record and saves it with its backup, replacing only the file it
+// loaded, with the file's folder as the data folder; it prints "ersetzt" or "nicht
+// ersetzt". Each further SATZ is saved the same way in the
 // same run, as by a user who saves again at once (a line for each save). "zugriff" prints
 // a line of "r" and "w" for the rights the user has on each file, "-" for a right missing.
 // "sperren" takes the lock a write of the file takes, and gives it back. "zeiten" prints
 // the file's modification and change time and the clock, in seconds and nanoseconds, as
 // this process sees them (under a faked clock). "schreibschutz" prints why the user may not
-// write the appointment file DATEI or its folder, as a read-only run tells it. A read
+// write the appointment file DATEI or its folder, as a read-only run tells it. "umbenennen"
+// gives DATEI the new name where that is free, as an old-named data file is renamed, and
+// prints "umbenannt" or "nicht umbenannt". A read
 // prints the content, and
 // "(Datei wiederhergestellt)" first where the old content of a write that died came back,
 // and the title of any other notice of the file layer likewise.
@@ -187,8 +191,11 @@ int main(int argc, char** argv)
             for (int satz = 6; satz < argc; ++satz) {
                 if (satz > 6)
                     std::printf("\n");
+                // A missing file is a first start, with an empty list.
                 store::TerminDateiStand bekannt;
-                store::TerminDateiInhalt inhalt = store::TerminDateiLesen(datei, &bekannt);
+                store::TerminDateiInhalt inhalt;
+                if (QFileInfo::exists(datei))
+                    inhalt = store::TerminDateiLesen(datei, &bekannt);
                 if (!warten.isEmpty() && satz == 6) {
                     zeigenUndWarten(warten + ".geladen", warten + ".los");
                     platform::setSchreibFehler([warten](const QString&) {
@@ -203,6 +210,11 @@ int main(int argc, char** argv)
                 alle = alle && ersetzt;
             }
             return alle ? 0 : 4;
+        }
+        if (befehl == "umbenennen") {
+            std::printf(platform::umbenennenOhneErsetzen(datei, QString::fromLocal8Bit(argv[6])) ? "umbenannt"
+                                                                                                   : "nicht umbenannt");
+            return 0;
         }
         if (befehl == "anhaengen") {
             platform::dateiZeilenAnhaengen(datei, {QString::fromLocal8Bit(argv[6])});

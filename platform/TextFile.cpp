@@ -317,6 +317,21 @@ QStringList textZeilen(const QString& text)
     return zeilen;
 }
 
+QStringList bytesZeilen(QByteArrayView bytes)
+{
+    QStringList zeilen;
+    const char* von = bytes.data();
+    const char* const bis = von + bytes.size();
+    while (von < bis) {
+        const char* ende = zeilenendeSuchen(von, bis);
+        zeilen.append(ausCp1252(QByteArrayView(von, ende - von)));
+        if (ende < bis && *ende == '\r' && ende + 1 < bis && ende[1] == '\n')
+            ++ende;
+        von = ende + 1;
+    }
+    return zeilen;
+}
+
 QStringList dateiZeilenLesen(const QString& pfad)
 {
     QStringList zeilen;

@@ -39,5 +39,7 @@ qsizetype zeilenPufferHoechststand();
 QString dateiTextLesen(const QString& pfad);
 QStringList dateiZeilenLesen(const QString& pfad);
 QStringList textZeilen(const QString& text);
+// The lines of a file's bytes, as dateiZeilenLesen gives them.
+QStringList bytesZeilen(QByteArrayView bytes);
 
 }  // namespace platform

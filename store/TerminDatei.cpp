@@ -202,7 +202,7 @@ TerminDateiInhalt TerminDateiLesen(const QString& pfad, TerminDateiStand* stand)
         identitaetSetzen(st, *stand);
         stand->gelesen = true;
         stand->pruefsumme = pruefsumme(bytes);
-        zeilen = platform::textZeilen(platform::ausCp1252(bytes));
+        zeilen = platform::bytesZeilen(bytes);
     } else {
         zeilen = platform::dateiZeilenLesen(pfad);
     }
@@ -279,7 +279,7 @@ std::optional<TerminDateiInhalt> eigenerInhalt(const QByteArray& bytes)
     TerminDateiInhalt inhalt;
     if (bytes.isEmpty())
         return inhalt;
-    inhalt.saetze = platform::textZeilen(platform::ausCp1252(bytes));
+    inhalt.saetze = platform::bytesZeilen(bytes);
     inhalt.kopf = inhalt.saetze.takeFirst();
     inhalt.version = TerminDateiVersion(inhalt.kopf);
     if (TerminDateiFremd(inhalt) || (inhalt.version >= 1 && inhalt.version < 4))

@@ -54,6 +54,7 @@ TEST_F(TextDateiTest, ReadsEveryLineEndAndWritesCrLf)
     f.close();
     EXPECT_EQ(dateiZeilenLesen(pfad),
               QStringList({"eins", "zwei", "drei", "vier", "", QString::fromUtf8("fünf")}));
+    EXPECT_EQ(bytesZeilen(leseBytes(pfad)), dateiZeilenLesen(pfad));
 
     dateiZeilenSchreiben(pfad, {"a", QString::fromUtf8("ä°")});
     EXPECT_EQ(leseBytes(pfad), QByteArray("a\r\n\xE4\xB0\r\n"));
@@ -82,6 +83,7 @@ TEST_F(TextDateiTest, LargeFilesGiveTheSameLinesAsTheirWholeText)
 
     const QStringList zeilen = dateiZeilenLesen(pfad);
     EXPECT_EQ(zeilen, textZeilen(ausCp1252(bytes)));
+    EXPECT_EQ(zeilen, bytesZeilen(bytes));
     EXPECT_EQ(zeilen.last(), "Zeile 999");
 }
 

@@ -127,16 +127,12 @@ void speicherFehlerMelden(int fehler, const QString& bei)
                      platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
 }
 
-// The file on disk now cannot be read as an appointment file: it is not replaced.
-void nichtLesbarMelden(const QString& grund)
+// The save wrote nothing for a reason outside the program: one box that says why.
+void abgewiesenMelden(const QString& warum)
 {
-    const QString datei = platform::vorhandeneDatei(store::TerminDatei());
-    platform::MsgBox(QStringLiteral("Die Termine wurden nicht gespeichert: Kalvomir kann die Termindatei »") + datei
-                         + QStringLiteral("«, wie sie jetzt ist, nicht als Termindatei lesen und überschreibt sie "
-                                          "deshalb nicht.\r\n\r\n")
-                         + grund
-                         + QStringLiteral("\r\n\r\nIhre Änderungen bleiben in diesem Fenster; gespeichert werden sie, "
-                                          "sobald die Datei wieder gelesen werden kann."),
+    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+    platform::MsgBox(QStringLiteral("Die Termine wurden nicht gespeichert: ") + warum
+                         + QStringLiteral("\r\n\r\nIhre Änderungen bleiben in diesem Fenster."),
                      platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
 }
 
@@ -195,17 +191,6 @@ void konflikteMelden(const std::vector<store::AbgleichKonflikt>& konflikte)
                 + QStringLiteral(" weitere.");
     library::TonAusgeben(QStringLiteral("#SystemAsterisk"));
     platform::MsgBox(text, platform::vbInformation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
-}
-
-// A save where the data folder's disk or share may not be there writes nothing, whatever
-// lies in the folder now.
-void datentraegerFehltMelden(const QString& fehlt)
-{
-    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
-    platform::MsgBox(QStringLiteral("Die Termine wurden nicht gespeichert: ") + fehlt
-                         + QStringLiteral("\r\n\r\nIhre Änderungen bleiben in diesem Fenster; speichern Sie noch "
-                                          "einmal, sobald der Datenträger wieder da ist."),
-                     platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
 }
 
 // A read-only run writes nothing at a save, and says why each time it is asked to.
@@ -330,10 +315,8 @@ bool Main::TermineSpeichern(store::SpeicherAnlass anlass)
     }
     if (ergebnis.nurLesen && anlass == store::SpeicherAnlass::Befehl)
         nurLesenMelden();
-    if (!ergebnis.datentraegerFehlt.isEmpty())
-        datentraegerFehltMelden(ergebnis.datentraegerFehlt);
-    if (!ergebnis.nichtLesbar.isEmpty())
-        nichtLesbarMelden(ergebnis.nichtLesbar);
+    if (!ergebnis.abgewiesen.isEmpty())
+        abgewiesenMelden(ergebnis.abgewiesen);
     if (ergebnis.abgleich) {
         panelSetzen(QStringLiteral("Status"), abgleichZeile(*ergebnis.abgleich));
         konflikteMelden(ergebnis.abgleich->konflikte);

@@ -27,6 +27,8 @@ namespace {
 const QString kLadeFehler = QStringLiteral("Es ist ein Fehler beim Laden der Termine aufgetreten.");
 const QString kSpeicherFehler = QStringLiteral("Es ist ein Fehler beim Speichern der Termine aufgetreten.");
 const QString kBereit = QStringLiteral("Bereit");
+// How often a save merges a version that a program outside the family wrote meanwhile.
+constexpr int kVersuche = 5;
 
 }  // namespace
 
@@ -479,8 +481,9 @@ SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
     if (!Ungeschrieben())
         return {.gespeichert = true};
     // An empty mount point is no place for the office's appointments.
-    if (QString fehlt = DatentraegerFehlt(); !fehlt.isEmpty())
-        return {.datentraegerFehlt = std::move(fehlt)};
+    if (const QString fehlt = DatentraegerFehlt(); !fehlt.isEmpty())
+        return {.abgewiesen = fehlt
+                              + QStringLiteral(" Speichern Sie noch einmal, sobald der Datenträger wieder da ist.")};
     library::Fehlerfalle falle(kSpeicherFehler);
     const QString pfad = TerminDatei();
     const QScopedValueRollback imSpeichern(m_imSpeichern, true);
@@ -508,7 +511,7 @@ SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
     // user agreed to write anew.
     TerminDateiStand ersetzbar = m_stand;
     const QString altKopie = m_altSichern ? pfad + QStringLiteral(".alt") : QString();
-    for (;;) {
+    for (int versuch = 1;; ++versuch) {
         std::optional<TerminDateiErsetzt> e;
         falle.schritt([&] { e = TerminDateiErsetzen(pfad, ersetzbar, fassung, altKopie, m_sicherungBewahren); });
         if (!e) {
@@ -528,7 +531,10 @@ SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
         if (abgebrochen)
             return {};
         if (e->ausgang == Ausgang::NichtLesbar)
-            return {.nichtLesbar = e->grund};
+            return {.abgewiesen = QStringLiteral("Kalvomir kann die Termindatei »") + platform::vorhandeneDatei(pfad)
+                                  + QStringLiteral("«, wie sie jetzt ist, nicht als Termindatei lesen und überschreibt "
+                                                   "sie deshalb nicht.\r\n\r\n")
+                                  + e->grund};
         if (e->ausgang == Ausgang::Fehlt) {
             if (anlass == SpeicherAnlass::Schliessen && !EigeneAenderungen())
                 return {.gespeichert = true, .fremdeBehalten = true};
@@ -538,9 +544,14 @@ SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
             continue;
         }
         // Left alone at closing; or written meanwhile by a program outside the family,
-        // whose version the next try merges.
+        // whose version the next try merges, unless it keeps writing.
         if (anlass == SpeicherAnlass::Schliessen && !EigeneAenderungen())
             return {.gespeichert = true, .fremdeBehalten = true};
+        if (versuch == kVersuche)
+            return {.abgewiesen = QStringLiteral("Die Termindatei »") + platform::vorhandeneDatei(pfad)
+                                  + QStringLiteral("« wurde während des Speicherns immer wieder von einem Programm "
+                                                   "geändert, das ihre Sperre nicht nimmt (etwa einem Texteditor). "
+                                                   "Schließen Sie dieses Programm und speichern Sie dann noch einmal.")};
         ersetzbar = m_stand;
     }
     TerminDateiFundortMerken();

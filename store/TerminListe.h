@@ -56,12 +56,11 @@ struct SpeicherErgebnis {
     // the sentence that says why.
     int schreibFehler = 0;
     QString schreibFehlerBei{};
-    // The data folder's disk or share may not be there: why (see DatentraegerFehlt).
-    // Nothing was written, not even a lock.
-    QString datentraegerFehlt{};
-    // Another version on disk that this list may not replace (it cannot be read, or it is
-    // no appointment file of this layout): why. Nothing was written.
-    QString nichtLesbar{};
+    // Why the save wrote nothing for a reason outside the program, in sentences that
+    // follow "Die Termine wurden nicht gespeichert: ": the data folder's disk or share may
+    // not be there (nothing was touched, not even a lock), the file on disk cannot be read
+    // as an appointment file, or a program that takes no lock keeps changing it.
+    QString abgewiesen{};
     // The other version that the save merged with the list, where another program or
     // station had saved the file since this list loaded or saved it.
     std::optional<AbgleichErgebnis> abgleich{};

@@ -230,8 +230,8 @@ TEST_F(MainDatentraegerTest, ADiskUnmountedWhileTheWindowIsOpenIsToldAtTheSave)
         EXPECT_EQ(box.titel, "Termine speichern");
         EXPECT_EQ(box.stil, platform::vbExclamation | platform::vbOKOnly);
         EXPECT_EQ(box.text, "Die Termine wurden nicht gespeichert: " + f.grund + kTip
-                                + "\r\n\r\nIhre Änderungen bleiben in diesem Fenster; speichern Sie noch einmal, "
-                                  "sobald der Datenträger wieder da ist.");
+                                + " Speichern Sie noch einmal, sobald der Datenträger wieder da ist.\r\n\r\nIhre "
+                                  "Änderungen bleiben in diesem Fenster.");
         EXPECT_TRUE(w.Liste->AenderungOffen());
         w.PulBeendenUndSpeichern_Click();
         EXPECT_EQ(dialoge->gezeigt.size(), 2);

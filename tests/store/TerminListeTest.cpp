@@ -854,7 +854,7 @@ TEST_F(TerminListeTest, AfterALoadThatCouldNotReadTheFileTheSaveKeepsItsRecords)
     const QByteArray fremd = leseBytes(datei());
     const SpeicherErgebnis abgewiesen = liste->TermineSpeichern();
     EXPECT_FALSE(abgewiesen.gespeichert);
-    EXPECT_TRUE(abgewiesen.nichtLesbar.contains("keine Termindatei")) << abgewiesen.nichtLesbar.toStdString();
+    EXPECT_TRUE(abgewiesen.abgewiesen.contains("keine Termindatei")) << abgewiesen.abgewiesen.toStdString();
     EXPECT_EQ(leseBytes(datei()), fremd);
     EXPECT_TRUE(liste->AenderungOffen());
 
@@ -866,6 +866,35 @@ TEST_F(TerminListeTest, AfterALoadThatCouldNotReadTheFileTheSaveKeepsItsRecords)
     EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join('|').toStdString();
     EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, alt, neu}));
     EXPECT_EQ(leseBytes(datei() + ".alt"), vorher);
+}
+
+// A program outside the family (an editor) that takes no lock writes the file again and
+// again while the save would replace it: the save merges each version, and after a few it
+// gives up and says why, instead of trying for ever.
+TEST_F(TerminListeTest, ASaveGivesUpOnAFileThatAnotherProgramKeepsWriting)
+{
+    const QString a = satz("20270105", "a"), meins = satz("20270106", "meins");
+    termineSchreiben({a});
+    laden();
+    liste->anfuegenUndWaehlen({meins});
+    int geschrieben = 0;
+    platform::setSchreibFehler([&](const QString& pfad) {
+        if (pfad.endsWith("Dorvex.DzD"))
+            termineSchreiben({a, satz("20270107", "Editor " + QString::number(++geschrieben))});
+        return 0;
+    });
+    const SpeicherErgebnis ergebnis = liste->TermineSpeichern();
+    platform::setSchreibFehler({});
+    EXPECT_FALSE(ergebnis.gespeichert);
+    EXPECT_TRUE(ergebnis.abgewiesen.contains("immer wieder von einem Programm geändert"))
+        << ergebnis.abgewiesen.toStdString();
+    EXPECT_EQ(geschrieben, 5);
+    EXPECT_TRUE(liste->ListeTermine().contains(meins));
+    EXPECT_TRUE(liste->EigeneAenderungen());
+
+    // Once it stops, the next save merges its last version.
+    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, a, meins, satz("20270107", "Editor 5")}));
 }
 
 // A really full disk (a small tmpfs as the data folder): the save fails with its

@@ -26,6 +26,7 @@ namespace store {
 namespace {
 
 const QString kLadeFehler = QStringLiteral("Es ist ein Fehler beim Laden der Termine aufgetreten.");
+const QString kNichtGeladen = QStringLiteral("Die Termine wurden nicht geladen.");
 const QString kSpeicherFehler = QStringLiteral("Es ist ein Fehler beim Speichern der Termine aufgetreten.");
 const QString kBereit = QStringLiteral("Bereit");
 
@@ -359,10 +360,12 @@ LeseErgebnis TerminListe::TermineLesen()
     TerminDateiInhalt inhalt;
     if (!dateiFehlt(platform::vorhandeneDatei(quelle))) {
         bool gelesen = false;
-        ergebnis.weiter = falle.schritt([&] {
-            inhalt = TerminDateiLesen(quelle);
-            gelesen = true;
-        });
+        ergebnis.weiter = falle.schritt(
+            [&] {
+                inhalt = TerminDateiLesen(quelle);
+                gelesen = true;
+            },
+            kNichtGeladen);
         // Records that were not read must not be lost by the next save, nor replaced
         // without a question: a file with content counts as one this window does not know.
         m_altSichern = !gelesen;

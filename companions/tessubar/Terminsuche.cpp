@@ -24,6 +24,7 @@ namespace tessubar {
 namespace {
 
 const QString kLadeFehler = QStringLiteral("Es ist ein Fehler beim Laden der Termine aufgetreten.");
+const QString kNichtGeladen = QStringLiteral("Die Termine wurden nicht geladen.");
 
 // The version gate reads the four characters from column 12 of the header, times 100:
 // "99.0" gives 9900, "3.61" 361.
@@ -75,7 +76,7 @@ void Terminsuche::OnlineTermineLaden()
     Liste.clear();
 
     store::TerminDateiInhalt inhalt;
-    if (!falle.schritt([&] { inhalt = store::TerminDateiLesen(store::TerminDatei()); }))
+    if (!falle.schritt([&] { inhalt = store::TerminDateiLesen(store::TerminDatei()); }, kNichtGeladen))
         return;
 
     const double v = versionsWert(inhalt.kopf);

@@ -339,8 +339,9 @@ TEST_P(StartHinweisTest, TheNoticeOfTheStartStandsInFrontOfTheMainWindow)
     EXPECT_TRUE(x.aktivieren(offen));
     tasten({"Escape"});
     EXPECT_TRUE(warteBis([&] { return x.fenster(offenTitel).isEmpty(); }, 10000));
+    // A search of the screen fails while a window goes: it is asked again.
+    EXPECT_TRUE(warteBis([&] { return x.fenster(titel) == fenster; }, 10000)) << "Escape closed more than the notice";
     EXPECT_TRUE(XBildschirm::laeuft(programm)) << "Escape ended the program";
-    EXPECT_EQ(x.fenster(titel), fenster) << "Escape closed more than the notice";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -89,7 +89,7 @@ QString FehlerTip(int nummer, const QString& ursache)
     if (ursache.contains(platform::VerknuepfungNichtGefolgt))
         return QStringLiteral("Tip: Entfernen Sie die Verknüpfung nicht, denn dort, wohin sie führt, liegen die "
                               "Daten; lassen Sie sie richten, wie oben beschrieben.");
-    if (ursache.contains(platform::NurSchreibrecht))
+    if (ursache.contains(platform::NurSchreibrecht) || ursache.contains(platform::LeserechtGeben))
         return QStringLiteral("Tip: Lassen Sie sich das Recht geben, die Datei zu lesen, wie oben beschrieben.");
     switch (nummer) {
     case 482: return QStringLiteral("Tip: Ist der Drucker angeschaltet?");
@@ -124,7 +124,7 @@ QString FehlerMeldungText(int nummer, const QString& text, const QString& ursach
 bool Abweisung(const QString& ursache)
 {
     return ursache.contains(platform::EintragEntfernen) || ursache.contains(platform::VerknuepfungNichtGefolgt)
-           || ursache.contains(platform::NurSchreibrecht);
+           || ursache.contains(platform::NurSchreibrecht) || ursache.contains(platform::LeserechtGeben);
 }
 
 QString AbweisungText(const QString& text, const QString& ursache)

@@ -28,7 +28,9 @@ enum class FehlerAntwort {
 FehlerAntwort FehlerMelden(int nummer, const QString& text, const QString& ursache = {});
 
 // True when what a failure said is a refusal: an entry that another user put in the
-// program's way stops it, and the words name who may remove it (platform::EintragEntfernen).
+// program's way stops it, and the words name who may remove it (platform::EintragEntfernen);
+// a link that it does not follow; or a file that the user may not read, and the words name
+// who may let him (platform::LeserechtGeben).
 bool Abweisung(const QString& ursache);
 // The box of a refusal: the operation's text, what blocks it and the tip, without the
 // words of a fault ("~" stands for a line break).

@@ -22,7 +22,7 @@ QString fehlerZusatzVon(const std::exception& e)
     return f ? f->zusatz() : QString();
 }
 
-bool Fehlerfalle::schritt(const std::function<void()>& schritt)
+bool Fehlerfalle::schritt(const std::function<void()>& schritt, const QString& abgewiesen)
 {
     if (m_abgebrochen)
         return false;
@@ -37,7 +37,8 @@ bool Fehlerfalle::schritt(const std::function<void()>& schritt)
         } catch (const std::exception& e) {
             m_letzterFehler = fehlerNummerVon(e);
             m_letzterZusatz = fehlerZusatzVon(e);
-            const FehlerAntwort antwort = FehlerMelden(m_letzterFehler, m_text, m_letzterZusatz);
+            const bool abweisung = !abgewiesen.isEmpty() && Abweisung(m_letzterZusatz);
+            const FehlerAntwort antwort = FehlerMelden(m_letzterFehler, abweisung ? abgewiesen : m_text, m_letzterZusatz);
             if (antwort == FehlerAntwort::Weiter)
                 return true;
             if (antwort == FehlerAntwort::Wiederholen)

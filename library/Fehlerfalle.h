@@ -20,7 +20,9 @@ public:
 
     // Runs the step unless the operation was abandoned. True when the operation
     // goes on after it (the step succeeded or the user continued past its failure).
-    bool schritt(const std::function<void()>& schritt);
+    // `abgewiesen` says what a refusal of the step leaves undone ("Die Termine wurden nicht
+    // geladen."); its box opens with that, not with the operation's words of a fault.
+    bool schritt(const std::function<void()>& schritt, const QString& abgewiesen = {});
     bool abgebrochen() const { return m_abgebrochen; }
     // The number of the last failure (0 when none), and what it named besides (the file
     // a file operation failed on, or the sentence that says why).

@@ -2,6 +2,7 @@
 
 #include "library/Benutzer.h"
 #include "library/DatumText.h"
+#include "library/FehlerMelden.h"
 #include "library/Fehlerfalle.h"
 #include "library/IniSchluessel.h"
 #include "library/Kalendertage.h"
@@ -38,6 +39,7 @@ namespace dorvex {
 namespace {
 
 const QString kFehlerText = QStringLiteral("Es ist ein Fehler bei der Terminausgabe aufgetreten.");
+const QString kBeendet = QStringLiteral("Die Terminausgabe wird beendet.");
 using platform::Zeilenumbruch;
 const QString kNichtsFaellig = QStringLiteral("Für heute liegen keine Meldungen vor.");
 
@@ -257,7 +259,18 @@ void MeldungenAusgeben(Terminausgabe& ausgabe, const AusgabeFenster& fenster)
             dateiFehlt(pfad);
     });
     store::TerminDateiInhalt inhalt;
-    falle.schritt([&] { inhalt = store::TerminDateiLesen(platform::vorhandeneDatei(store::TerminDatei())); });
+    bool gelesen = false, versucht = false;
+    falle.schritt(
+        [&] {
+            versucht = true;
+            inhalt = store::TerminDateiLesen(platform::vorhandeneDatei(store::TerminDatei()));
+            gelesen = true;
+        },
+        kBeendet);
+    // A file that the user may not read ends the output once refused, as a missing one does;
+    // it is no old version.
+    if (versucht && !gelesen && library::Abweisung(falle.letzterZusatz()))
+        platform::End(0);
     falle.schritt([&] {
         if (store::TerminDateiFremd(inhalt)) {
             sanduhr.reset();

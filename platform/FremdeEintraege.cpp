@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -48,6 +49,10 @@ bool ohneBesitzer(const QByteArray& ordner)
     }
     return false;
 }
+
+// The opening and the turn of the words that say a folder is open to everybody.
+const QString kOffenAnfang = QStringLiteral("In den Ordner »");
+const QString kOffenWende = QStringLiteral("« darf jeder schreiben; ");
 
 }  // namespace
 
@@ -105,11 +110,31 @@ QString offenerOrdnerText(const QByteArray& ordner)
     if (::stat(ordner.constData(), &o) != 0 || !(o.st_mode & S_IWOTH) || ohneBesitzer(ordner))
         return {};
     const QString name = QFile::decodeName(ordner);
-    return QStringLiteral("In den Ordner »") + name
-           + QStringLiteral("« darf jeder schreiben; so kann jeder Benutzer dieses Rechners Einträge hineinstellen, die "
-                            "das Speichern aufhalten. Für geteilte Termine taugt ein Ordner der Gruppe, die sie teilt: "
-                            "»chgrp GRUPPE ")
+    return kOffenAnfang + name + kOffenWende
+           + QStringLiteral("so kann jeder Benutzer dieses Rechners Einträge hineinstellen, die das Speichern "
+                            "aufhalten. Für geteilte Termine taugt ein Ordner der Gruppe, die sie teilt: »chgrp GRUPPE ")
            + name + QStringLiteral("« und »chmod 2770 ") + name + QStringLiteral("«.");
+}
+
+QString ohneOffenenOrdner(QString text)
+{
+    // The words stand last, after a blank.
+    const qsizetype wende = text.lastIndexOf(kOffenWende);
+    const qsizetype anfang = wende < 0 ? -1 : text.lastIndexOf(QLatin1Char(' ') + kOffenAnfang, wende);
+    if (anfang >= 0)
+        text.truncate(anfang);
+    return text;
+}
+
+QString rechtGeber(uid_t besitzer)
+{
+    const QString verwalter = QStringLiteral("der Verwalter des Rechners (root)");
+    return besitzer == 0 ? verwalter : QStringLiteral("»") + benutzerName(besitzer) + QStringLiteral("« oder ") + verwalter;
+}
+
+QString leserechtGeben(uid_t besitzer)
+{
+    return LeserechtGeben + rechtGeber(besitzer) + QStringLiteral(" geben.");
 }
 
 QString verknuepfungNichtGefolgt(const Ort& ort)
@@ -120,10 +145,22 @@ QString verknuepfungNichtGefolgt(const Ort& ort)
     QString grund;
     switch (ort.grund) {
     case Ort::Grund::Fremd: {
+        // Those whose links count, each named once: the user, root and the folder's owner.
         struct stat o {};
         ::stat(QFile::encodeName(QFileInfo(link).path()).constData(), &o);
-        grund = QStringLiteral("sie gehört weder Ihnen noch root noch »") + benutzerName(o.st_uid)
-                + QStringLiteral("«, dem Besitzer ihres Ordners");
+        const uid_t ich = ::geteuid();
+        QStringList zaehlen;
+        if (o.st_uid != ich)
+            zaehlen << QStringLiteral("Ihnen");
+        if (ich != 0 && o.st_uid != 0)
+            zaehlen << QStringLiteral("root");
+        zaehlen << (o.st_uid == ich ? QStringLiteral("Ihnen")
+                    : o.st_uid == 0 ? QStringLiteral("root")
+                                    : QStringLiteral("»") + benutzerName(o.st_uid) + QStringLiteral("«"))
+                       + QStringLiteral(", dem Besitzer ihres Ordners");
+        grund = QStringLiteral("sie gehört ")
+                + (zaehlen.size() == 1 ? QStringLiteral("nicht ") + zaehlen.first()
+                                       : QStringLiteral("weder ") + zaehlen.join(QStringLiteral(" noch ")));
         break;
     }
     case Ort::Grund::Weg:
@@ -141,7 +178,7 @@ QString verknuepfungNichtGefolgt(const Ort& ort)
            + ziel + QStringLiteral("«, ") + VerknuepfungNichtGefolgt + QStringLiteral(": ") + grund
            + QStringLiteral(". Die Daten liegen dort, wohin sie führt; die Verknüpfung bleibt, wie sie ist. Richten "
                             "kann das ")
-           + wer + QStringLiteral(" oder der Verwalter des Rechners (root).");
+           + rechtGeber(ort.linkBesitzer) + QStringLiteral(".");
 }
 
 QString fremderEintrag(const Ort& ort, const struct stat& st, const QString& dazu)

@@ -49,6 +49,14 @@ QString fremderEintrag(const Ort& ort, const struct stat& st, const QString& daz
 // a refusal by them.
 inline const QString NurSchreibrecht = QStringLiteral("Sie dürfen die Datei schreiben, aber nicht lesen");
 
+// Who may give the user a right on an entry of `besitzer`'s: he or the administrator,
+// root named once ("»hans« oder der Verwalter des Rechners (root)").
+QString rechtGeber(uid_t besitzer);
+// The sentence that says who may let the user read a file of `besitzer`'s that he may not
+// read; the error report knows such a refusal by LeserechtGeben.
+inline const QString LeserechtGeben = QStringLiteral("Das Recht, sie zu lesen, kann Ihnen ");
+QString leserechtGeben(uid_t besitzer);
+
 // The words for a link in the place of the file itself that the program does not follow:
 // whose it is, where it leads, why not, and who may set it right; the data lie where it
 // leads, so it stays as it is.
@@ -59,5 +67,7 @@ QString verknuepfungNichtGefolgt(const Ort& ort);
 // that say it is no place for shared files, and how to make it a group folder; "" elsewhere.
 // A disk without owners and rights (FAT, exFAT) has nobody else on it to guard against.
 QString offenerOrdnerText(const QByteArray& ordner);
+// The text without those words, for a notice that follows the folder's own.
+QString ohneOffenenOrdner(QString text);
 
 }  // namespace platform

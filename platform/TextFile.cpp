@@ -24,8 +24,9 @@ namespace platform {
 namespace {
 
 // The file did not open: missing, not to be read (where it is another user's, he is told
-// who may let him read it; also where he may only write it), or an entry that somebody who
-// does not keep the data file put beside it (he is told whose it is and who may remove it).
+// whose it is and who may let him read it; also where he may only write it), or an entry
+// that somebody who does not keep the data file put beside it (he is told whose it is and
+// who may remove it).
 [[noreturn]] void oeffnenGescheitert(const Ort& ort, const QString& pfad)
 {
     const int e = errno;
@@ -35,18 +36,14 @@ namespace {
     const bool verweigert = e == EACCES || e == EPERM;
     if (verweigert && ort.stand(st) == 0 && ::faccessat(ort.fd(), ort.name.constData(), W_OK, 0) == 0)
         fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad + QStringLiteral("« wird nicht gelesen: ")
-                                         + NurSchreibrecht
-                                         + QStringLiteral(". Das Recht, sie zu lesen, kann Ihnen ihr Besitzer »")
-                                         + benutzerName(st.st_uid) + QStringLiteral("« geben."));
+                                         + NurSchreibrecht + QStringLiteral(". ") + leserechtGeben(st.st_uid));
     if (verweigert && ort.nebenDaten && ort.stand(st) == 0 && !zaehlt(st.st_uid, ort))
         fehler(ErrZugriffVerweigert, fremderEintrag(ort, st, QStringLiteral(", die Sie nicht lesen dürfen")));
-    if (verweigert && ort.stand(st) == 0 && S_ISREG(st.st_mode) && st.st_uid != ::geteuid()) {
-        const QString besitzer = benutzerName(st.st_uid);
+    if (verweigert && ort.stand(st) == 0 && S_ISREG(st.st_mode) && st.st_uid != ::geteuid())
         fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad
-                                         + QStringLiteral("« wird nicht gelesen: Sie dürfen die Datei von »") + besitzer
-                                         + QStringLiteral("« nicht lesen. Das Recht dazu kann Ihnen »") + besitzer
-                                         + QStringLiteral("« geben."));
-    }
+                                         + QStringLiteral("« wird nicht gelesen: Sie dürfen die Datei von »")
+                                         + benutzerName(st.st_uid) + QStringLiteral("« nicht lesen. ")
+                                         + leserechtGeben(st.st_uid));
     fehler(verweigert ? ErrZugriffVerweigert : ErrPfadZugriff, pfad);
 }
 

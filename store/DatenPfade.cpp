@@ -281,12 +281,12 @@ QString SchreibschutzText(const QString& ordner, const QString& datei)
                                               + QStringLiteral(" keine Dateien anlegen oder ersetzen")
                                         : QStringLiteral("«) dürfen die ") + name + QStringLiteral(" nicht schreiben"));
             if (r) {
-                const QString besitzer = platform::benutzerName(r->besitzer);
-                satz += (istOrdner ? QStringLiteral(": er gehört »") : QStringLiteral(": sie gehört »")) + besitzer
+                satz += (istOrdner ? QStringLiteral(": er gehört »") : QStringLiteral(": sie gehört »"))
+                        + platform::benutzerName(r->besitzer)
                         + QStringLiteral("« und der Gruppe »") + platform::gruppenName(r->gruppe)
                         + QStringLiteral("«, Rechte ") + rechteZeichen(*r, istOrdner)
-                        + QStringLiteral(". Das Schreibrecht geben kann Ihnen »")
-                        + besitzer + QStringLiteral("« oder der Verwalter des Rechners.");
+                        + QStringLiteral(". Das Schreibrecht geben kann Ihnen ") + platform::rechtGeber(r->besitzer)
+                        + QStringLiteral(".");
             } else {
                 satz += QLatin1Char('.');
             }

@@ -93,10 +93,13 @@ bool archivieren(const QString& archiv, const QStringList& zeilen)
     } catch (const platform::LaufzeitFehler& f) {
         if (!f.zusatz().contains(platform::EintragEntfernen) && f.nummer() != platform::ErrZugriffVerweigert)
             throw;
+        // That anybody may write the folder, and how to make it a group folder, the folder's
+        // own notice says once a day.
         if (library::FragenFaellig(QStringLiteral("Archiv") + platform::appName(), 0))
             platform::Hinweis(QStringLiteral("Abgelaufene Termine bleiben in der Termindatei, bis das Archiv »")
                                   + archiv + QStringLiteral("« sie aufnehmen kann. ")
-                                  + (platform::zusatzInWorten(f.zusatz()) ? f.zusatz() : f.text()),
+                                  + platform::ohneOffenenOrdner(platform::zusatzInWorten(f.zusatz()) ? f.zusatz()
+                                                                                                       : f.text()),
                               platform::vbExclamation, QStringLiteral("Archiv nicht geschrieben"));
         return false;
     }

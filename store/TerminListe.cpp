@@ -25,6 +25,7 @@ namespace store {
 namespace {
 
 const QString kLadeFehler = QStringLiteral("Es ist ein Fehler beim Laden der Termine aufgetreten.");
+const QString kNichtGeladen = QStringLiteral("Die Termine wurden nicht geladen.");
 const QString kSpeicherFehler = QStringLiteral("Es ist ein Fehler beim Speichern der Termine aufgetreten.");
 const QString kBereit = QStringLiteral("Bereit");
 // How often a save merges a version that a program outside the family wrote meanwhile.
@@ -353,10 +354,12 @@ LeseErgebnis TerminListe::TermineLesen()
     TerminDateiInhalt inhalt;
     if (!DateiFehlt(platform::vorhandeneDatei(quelle))) {
         bool gelesen = false;
-        ergebnis.weiter = falle.schritt([&] {
-            inhalt = quelle == pfad ? TerminDateiLesen(quelle, &m_stand) : TerminDateiLesen(quelle);
-            gelesen = true;
-        });
+        ergebnis.weiter = falle.schritt(
+            [&] {
+                inhalt = quelle == pfad ? TerminDateiLesen(quelle, &m_stand) : TerminDateiLesen(quelle);
+                gelesen = true;
+            },
+            kNichtGeladen);
         // Records that were not read must not be lost by the next save, nor replaced
         // without a question: a file with content counts as one this window does not know.
         m_altSichern = !gelesen;

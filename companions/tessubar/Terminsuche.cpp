@@ -24,6 +24,7 @@ namespace tessubar {
 namespace {
 
 const QString kLadeFehler = QStringLiteral("Es ist ein Fehler beim Laden der Termine aufgetreten.");
+const QString kNichtGeladen = QStringLiteral("Die Termine wurden nicht geladen.");
 
 // The version gate reads the four characters from column 12 of the header, times 100:
 // "99.0" gives 9900, "3.61" 361.
@@ -94,7 +95,8 @@ void Terminsuche::OnlineTermineLaden()
     m_datentraegerGemeldet.clear();
     store::TerminDateiInhalt inhalt;
     store::TerminDateiStand stand;
-    const bool gelesen = falle.schritt([&] { inhalt = store::TerminDateiLesen(store::TerminDatei(), &stand); });
+    const bool gelesen =
+        falle.schritt([&] { inhalt = store::TerminDateiLesen(store::TerminDatei(), &stand); }, kNichtGeladen);
     m_wache.setzen(stand);
     if (!gelesen)
         return;

@@ -20,6 +20,7 @@
 // Xlib's names of event types would hide Qt's.
 #undef KeyPress
 #undef KeyRelease
+#undef Expose
 #endif
 
 #include <optional>
@@ -88,6 +89,39 @@ Fragen fremdeFragen(Display* d)
     }
     return fragen;
 }
+
+// The window manager ties a transient only to an owner that it has taken in: one named
+// while its owner was not yet on the screen is named again once the owner is, and put
+// above it. Later raises of the owner then carry it along.
+class TransientNachAbbilden : public QObject {
+public:
+    TransientNachAbbilden(QWidget* fenster, QWindow* besitzer) : QObject(fenster), m_fenster(fenster), m_besitzer(besitzer)
+    {
+        besitzer->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override
+    {
+        if (objekt != m_besitzer || ereignis->type() != QEvent::Expose || !m_besitzer->isExposed())
+            return false;
+        m_besitzer->removeEventFilter(this);
+        const QWindow* handle = m_fenster->windowHandle();
+        Display* d = xDisplay();
+        // A window not yet on the screen is named at its mapping, now that its owner is there.
+        if (d && handle && handle->transientParent() == m_besitzer && m_fenster->isVisible()) {
+            XSetTransientForHint(d, m_fenster->winId(), m_besitzer->winId());
+            XFlush(d);
+            m_fenster->raise();
+        }
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget* m_fenster;
+    QPointer<QWindow> m_besitzer;
+};
 #endif
 
 // Asks the window manager not to give the window the keyboard when it is mapped next
@@ -478,6 +512,8 @@ void transientFuer(QWidget* fenster, QWidget* besitzer)
             XFlush(d);
         }
     }
+    if (!ziel->isExposed() && xDisplay())
+        new TransientNachAbbilden(fenster, ziel);
 #endif
 }
 

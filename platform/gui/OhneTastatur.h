@@ -70,7 +70,8 @@ private:
 void hauptfensterZeigen(QWidget* fenster);
 
 // Makes `fenster`, a window of its own, the window manager's transient of `besitzer`:
-// kept above it, also when it is already on the screen. nullptr leaves it as it is.
+// kept above it, also when it is already on the screen or `besitzer` is not yet.
+// nullptr leaves it as it is.
 void transientFuer(QWidget* fenster, QWidget* besitzer);
 
 // Moves a notice that has just been shown off the questions that other programs have

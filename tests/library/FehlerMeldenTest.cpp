@@ -235,8 +235,8 @@ TEST_F(FehlerMeldenTest, ARefusalIsToldAsARefusalOnceOrByTheCallerThatCollectsIt
 }
 
 // Each kind of refusal is one box with the tip that fits it: an entry in the way is to be
-// removed, a link that leads to the data must stay, a file that may only be written needs
-// the right to read it.
+// removed, a link that leads to the data must stay, a file that may only be written or that
+// another user keeps to himself needs the right to read it.
 TEST_F(FehlerMeldenTest, EveryKindOfRefusalIsOneBoxWithTheTipThatFitsIt)
 {
     struct Fall {
@@ -251,6 +251,9 @@ TEST_F(FehlerMeldenTest, EveryKindOfRefusalIsOneBoxWithTheTipThatFitsIt)
                  + ": »hans« darf »/e/Dorvex.DzD« nicht schreiben.",
          "Entfernen Sie die Verknüpfung nicht"},
         {70, "»/d/Dorvex.DzD« wird nicht gelesen: " + platform::NurSchreibrecht + ".", "das Recht geben, die Datei zu lesen"},
+        {70, "»/d/Dorvex.DzD« wird nicht gelesen: Sie dürfen die Datei von »hans« nicht lesen. Das Recht, sie zu "
+             "lesen, kann Ihnen »hans« oder der Verwalter des Rechners (root) geben.",
+         "das Recht geben, die Datei zu lesen"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.ursache.toStdString());

@@ -592,6 +592,29 @@ TEST_F(MainTermineTest, AnArchiveThatRefusesKeepsTheExpiredRecordsAndIsToldOnce)
     }
 }
 
+// In a folder that everybody may write, the archive's notice says what blocks the archive
+// and who may remove it; that anybody may write the folder, and how to make it a group
+// folder, the folder's own notice has said just before.
+TEST_F(MainTermineTest, InAFolderForEverybodyTheArchivesNoticeLeavesTheWayOutToTheFoldersNotice)
+{
+    const QString archiv = dataDir() + "/Dorvex.Old";
+    QDir().mkpath(archiv + "/drin");
+    ASSERT_EQ(::chown(QFile::encodeName(archiv).constData(), 47990, 47990), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dataDir()).constData(), 01777), 0);
+    termineSchreiben({satz("01.12.2026", "abgelaufen"), satz("05.01.2027", "kommt")});
+    starten();
+    QStringList titel;
+    for (const platform::DialogAnfrage& a : dialoge->gezeigt)
+        titel << a.titel;
+    ASSERT_EQ(titel, (QStringList{"Daten-Ordner für jeden beschreibbar", "Archiv nicht geschrieben"}));
+    EXPECT_TRUE(dialoge->gezeigt[0].text.contains("»chmod 2770 " + dataDir() + "«"));
+    const QString archivHinweis = dialoge->gezeigt[1].text;
+    EXPECT_TRUE(archivHinweis.contains("»" + archiv + "« ist ein Ordner von »47990«")) << archivHinweis.toStdString();
+    EXPECT_TRUE(archivHinweis.endsWith(platform::EintragEntfernen
+                                       + " den Eintrag nur »47990« oder der Besitzer des Ordners, »root«."))
+        << archivHinweis.toStdString();
+}
+
 // Closing saves, but a window without changes of the user's own leaves what another
 // station saved since the load alone; one with changes merges them into it. Neither asks.
 // The roll-forward at the load is no change of the user's.

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <unistd.h>
+
 using namespace dorvex;
 
 class TerminausgabeTest : public DorvexTest {
@@ -314,6 +316,24 @@ TEST_F(TerminausgabeTest, ForeignFileEndsWithItsMessage)
     EXPECT_EQ(dialoge->gezeigt[0].titel, "Dorvex, keine Termindatei");
     EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Die Datei »" + dataDir() + "/Dorvex.DzD« ist keine Termindatei"));
     EXPECT_TRUE(dialoge->gezeigt[0].text.endsWith("\r\rBeende jetzt die Terminausgabe."));
+    EXPECT_TRUE(starts.isEmpty());
+}
+
+// A link of another user in the file's place is not followed: the output ends after one box
+// that says why, as a refusal, as it does for a missing file; an unread file is no old version.
+TEST_F(TerminausgabeTest, ARefusedFileEndsTheOutputWithOneRefusal)
+{
+    schreibeDatei(root() + "/anderswo.DzD", {"..Kalvomir 99.090388", satz("14.12.2026", "-", "-", "dort")});
+    QFile::remove(dataDir() + "/Dorvex.DzD");
+    ASSERT_TRUE(QFile::link(root() + "/anderswo.DzD", dataDir() + "/Dorvex.DzD"));
+    ASSERT_EQ(::lchown(QFile::encodeName(dataDir() + "/Dorvex.DzD").constData(), 47990, 47990), 0);
+    Terminausgabe a;
+    EXPECT_PROGRAMM_ENDE(MeldungenAusgeben(a));
+    ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join("|").toStdString();
+    EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Die Terminausgabe wird beendet.\r\n\r\n»" + dataDir()
+                                                     + "/Dorvex.DzD« ist eine Verknüpfung von »47990«"))
+        << dialoge->gezeigt[0].text.toStdString();
+    EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbOKOnly | platform::vbExclamation | platform::vbSystemModal);
     EXPECT_TRUE(starts.isEmpty());
 }
 

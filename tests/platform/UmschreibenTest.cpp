@@ -1232,9 +1232,10 @@ TEST_F(UmschreibenTest, ALockBesideAFileThatItsWritersMayNotReadServesThem)
 }
 
 // What a member may not read says why, with the name of who can change it: the data file
-// that he may only write (its owner may let him read it), a file that an outsider put at
-// the archive's name in a folder that everybody may write (its owner or the folder's may
-// remove it), and a colleague's file that only he may read (he may let him).
+// that he may only write (its owner or the administrator may let him read it), a file that
+// an outsider put at the archive's name in a folder that everybody may write (its owner or
+// the folder's may remove it), and a colleague's file that only he may read (he or the
+// administrator may let him).
 TEST_F(UmschreibenTest, AReadThatIsRefusedSaysWhyAndWhoCanChangeIt)
 {
     const QString ordner = root() + "/offen";
@@ -1252,10 +1253,11 @@ TEST_F(UmschreibenTest, AReadThatIsRefusedSaysWhyAndWhoCanChangeIt)
         QString wer;
         bool eintrag;  // the words of an entry in the way, which the error report knows
     } const faelle[] = {
-        {termine, platform::NurSchreibrecht, "ihr Besitzer »" + platform::benutzerName(kErster.uid) + "«", false},
+        {termine, platform::NurSchreibrecht,
+         "kann Ihnen »" + platform::benutzerName(kErster.uid) + "« oder der Verwalter des Rechners (root) geben", false},
         {archiv, "die Sie nicht lesen dürfen", "nur »" + platform::benutzerName(kFremder.uid) + "«", true},
         {notizen, "Sie dürfen die Datei von »" + platform::benutzerName(kZweites.uid) + "« nicht lesen",
-         "kann Ihnen »" + platform::benutzerName(kZweites.uid) + "« geben", false},
+         "kann Ihnen »" + platform::benutzerName(kZweites.uid) + "« oder der Verwalter des Rechners (root) geben", false},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.datei.toStdString());
@@ -1268,6 +1270,41 @@ TEST_F(UmschreibenTest, AReadThatIsRefusedSaysWhyAndWhoCanChangeIt)
         EXPECT_EQ(text.contains(platform::EintragEntfernen), f.eintrag) << e.ausgabe.toStdString();
     }
     EXPECT_EQ(leseBytes(archiv), "fremd\r\n");
+}
+
+// An outsider's link in the place of the data file is not followed: the words name those
+// whose links would be, each once, also where root or the reader himself owns the folder,
+// and who may set the link right.
+TEST_F(UmschreibenTest, ALinkThatIsNotFollowedNamesThoseWhoseLinksCountOnce)
+{
+    const QString ziel = root() + "/ziel.DzD";
+    dateiAnlegen(ziel, "..Kalvomir 99.090388\r\n");
+    besitzUndRechte(ziel, kFremder.uid, kFremder.gid, 0644);
+    struct Fall {
+        Benutzer ordnerBesitzer;
+        QString grund;
+    } const faelle[] = {
+        {{0, 0, "-", "root"}, "sie gehört weder Ihnen noch root, dem Besitzer ihres Ordners."},
+        {kMitglied, "sie gehört weder root noch Ihnen, dem Besitzer ihres Ordners."},
+        {kErster, "sie gehört weder Ihnen noch root noch »" + platform::benutzerName(kErster.uid)
+                      + "«, dem Besitzer ihres Ordners."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.ordnerBesitzer.name);
+        const QString ordner = root() + "/offen" + QString::number(f.ordnerBesitzer.uid);
+        QDir().mkpath(ordner);
+        besitzUndRechte(ordner, f.ordnerBesitzer.uid, f.ordnerBesitzer.gid, 01777);
+        const QString termine = ordner + "/Dorvex.DzD";
+        ASSERT_TRUE(QFile::link(ziel, termine));
+        ASSERT_EQ(::lchown(QFile::encodeName(termine).constData(), kFremder.uid, kFremder.gid), 0);
+        const Ergebnis e = als(kMitglied, {"lesen", termine}, mit("FREMDER_SCHREIBER_DATEN", termine));
+        const QString text = QString::fromUtf8(e.ausgabe);
+        EXPECT_EQ(e.code, 3);
+        EXPECT_TRUE(text.contains(platform::VerknuepfungNichtGefolgt + ": " + f.grund)) << e.ausgabe.toStdString();
+        EXPECT_TRUE(text.endsWith("Richten kann das »" + platform::benutzerName(kFremder.uid)
+                                  + "« oder der Verwalter des Rechners (root)."))
+            << e.ausgabe.toStdString();
+    }
 }
 
 // A file that a member makes beside a data file that nobody may write (a printout beside a

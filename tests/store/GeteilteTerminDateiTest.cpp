@@ -3,6 +3,9 @@
 // run as users of their own through a helper program; the tests need root for that and
 // skip where the change of user is refused.
 
+#include "library/FehlerMelden.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "store/TerminDatei.h"
 #include "tests/support/Dateisysteme.h"
 #include "tests/support/GeteilterOrdner.h"
@@ -83,11 +86,11 @@ TEST_F(GeteilteTerminDateiTest, AMemberWhoMayNotWriteIsToldWhatAndWhose)
         {"a file that another member saved for himself", 02770, kZweites, 0644,
          "Sie (»dorvextest-mitglied«) dürfen die Termindatei »ORDNER/Dorvex.DzD« nicht schreiben: sie gehört "
          "»dorvextest-zweites« und der Gruppe »dorvextest-teilen«, Rechte -rw-r--r--. Das Schreibrecht geben kann "
-         "Ihnen »dorvextest-zweites« oder der Verwalter des Rechners."},
+         "Ihnen »dorvextest-zweites« oder der Verwalter des Rechners (root)."},
         {"a folder the group may only read", 02750, kErster, 0660,
          "Sie (»dorvextest-mitglied«) dürfen im Daten-Ordner »ORDNER« keine Dateien anlegen oder ersetzen: er gehört "
-         "»root« und der Gruppe »dorvextest-teilen«, Rechte drwxr-s---. Das Schreibrecht geben kann Ihnen »root« "
-         "oder der Verwalter des Rechners."},
+         "»root« und der Gruppe »dorvextest-teilen«, Rechte drwxr-s---. Das Schreibrecht geben kann Ihnen der "
+         "Verwalter des Rechners (root)."},
     };
     int n = 0;
     for (const Fall& f : faelle) {
@@ -98,6 +101,51 @@ TEST_F(GeteilteTerminDateiTest, AMemberWhoMayNotWriteIsToldWhatAndWhose)
         const Ergebnis e = als(kMitglied, {"schreibschutz", datei});
         ASSERT_EQ(e.code, 0) << e.ausgabe.toStdString();
         EXPECT_EQ(QString::fromUtf8(e.ausgabe), QString(f.text).replace("ORDNER", ordner));
+    }
+}
+
+// A member may not read the appointment file: another member's kept to himself (as after
+// a umask of 077, or copied in from a private folder), root's, or one the member may only
+// write. Whichever program loads it tells him in one box, as a refusal and not as a fault of
+// the program: whose file it is and who may let him read it.
+TEST_F(GeteilteTerminDateiTest, AMemberWhoMayNotReadTheFileIsRefusedInOneBoxNamingWhoMayLetHim)
+{
+    struct Fall {
+        const char* name;
+        Benutzer besitzer;
+        mode_t modus;
+        QString grund;
+        QString wer;
+    } const faelle[] = {
+        {"another member's, 0600", kZweites, 0600, "Sie dürfen die Datei von »dorvextest-zweites« nicht lesen.",
+         "Das Recht, sie zu lesen, kann Ihnen »dorvextest-zweites« oder der Verwalter des Rechners (root) geben."},
+        {"root's, 0600", {0, 0, "-", "root"}, 0600, "Sie dürfen die Datei von »root« nicht lesen.",
+         "Das Recht, sie zu lesen, kann Ihnen der Verwalter des Rechners (root) geben."},
+        {"another member's, 0620", kZweites, 0620, "Sie dürfen die Datei schreiben, aber nicht lesen.",
+         "Das Recht, sie zu lesen, kann Ihnen »dorvextest-zweites« oder der Verwalter des Rechners (root) geben."},
+    };
+    const QString laden = "Es ist ein Fehler beim Laden der Termine aufgetreten.";
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString ordner = root() + "/privat" + QString::number(++n);
+        const QString datei = ordnerMitDatei(ordner, kGruppe, 02770, kGruppe, f.modus);
+        besitzUndRechte(datei, f.besitzer.uid, kGruppe, f.modus);
+        const Ergebnis e = als(kMitglied, {"lesen", datei}, mit("FREMDER_SCHREIBER_DATEN", datei));
+        ASSERT_EQ(e.code, 3) << e.ausgabe.toStdString();
+        // The helper prints the error's number and its text, the standard text before what it said.
+        const QString ursache = "»" + datei + "« wird nicht gelesen: " + f.grund + " " + f.wer;
+        EXPECT_EQ(QString::fromUtf8(e.ausgabe), "70\t" + platform::fehlerText(70) + ": " + ursache);
+
+        dialoge->leeren();
+        EXPECT_EQ(library::FehlerMelden(70, laden, ursache),
+                  library::FehlerAntwort::Weiter);
+        ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join("|").toStdString();
+        const platform::DialogAnfrage& box = dialoge->gezeigt[0];
+        EXPECT_EQ(box.stil, platform::vbOKOnly | platform::vbExclamation | platform::vbSystemModal);
+        EXPECT_TRUE(box.text.contains(f.wer)) << box.text.toStdString();
+        for (const char* fehler : {"Zugriff verweigert (70)", "Schreibschutz", "ausdrucken"})
+            EXPECT_FALSE(box.text.contains(fehler)) << box.text.toStdString();
     }
 }
 

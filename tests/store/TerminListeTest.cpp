@@ -1056,7 +1056,9 @@ TEST_F(TerminListeTest, AFileMovedAsideOrReplacedSinceTheLoadIsAskedAboutFirst)
 
 // A load that could not read the file leaves the list without the file's appointments: its
 // roll-forward writes nothing to the shared archive (not even the sample record), in the
-// load and in the saves of that run, and it drops no record the save could then lose.
+// load and in the saves of that run, and it drops no record the save could then lose. A
+// fault is reported as one; a refusal (an entry that another user put there) says that the
+// appointments were not loaded.
 TEST_F(TerminListeTest, ALoadThatCouldNotReadTheFileArchivesNothing)
 {
     const QString abgelaufen = satz("20261201", "abgelaufen"), kommt = satz("20270105", "kommt");
@@ -1067,6 +1069,7 @@ TEST_F(TerminListeTest, ALoadThatCouldNotReadTheFileArchivesNothing)
         std::function<bool()> anlegen;  // false: the case cannot be made here
         std::function<void()> freigeben;
         bool speichern;  // the saves of the run are tried too
+        bool abgewiesen;
     } const faelle[] = {
         {"held by another station's rewrite for the whole wait",
          [&] {
@@ -1081,17 +1084,18 @@ TEST_F(TerminListeTest, ALoadThatCouldNotReadTheFileArchivesNothing)
              gehalten.reset();
              platform::DateiSperre::setWartezeit(-1);
          },
-         true},
-        {"damaged: not even a header", [&] { return QFile(datei()).open(QIODevice::WriteOnly); }, [] {}, true},
-        {"a pipe in its place", [&] { return ::mkfifo(QFile::encodeName(datei()).constData(), 0666) == 0; }, [] {},
+         true, false},
+        {"damaged: not even a header", [&] { return QFile(datei()).open(QIODevice::WriteOnly); }, [] {}, true,
          false},
+        {"a pipe in its place", [&] { return ::mkfifo(QFile::encodeName(datei()).constData(), 0666) == 0; }, [] {},
+         false, true},
         {"a link of another user",
          [&] {
              schreibeDatei(anderswo, {kKopf, abgelaufen, kommt});
              return QFile::link(anderswo, datei())
                     && ::lchown(QFile::encodeName(datei()).constData(), 47990, 47990) == 0;
          },
-         [] {}, false},
+         [] {}, false, true},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -1111,7 +1115,8 @@ TEST_F(TerminListeTest, ALoadThatCouldNotReadTheFileArchivesNothing)
         neueListe();
         ASSERT_TRUE(laden().weiter);
         f.freigeben();
-        EXPECT_EQ(gezeigtMit(kLadeFehler), 1);
+        EXPECT_EQ(gezeigtMit(kLadeFehler), f.abgewiesen ? 0 : 1);
+        EXPECT_EQ(gezeigtMit("Die Termine wurden nicht geladen."), f.abgewiesen ? 1 : 0);
         // The window works with the sample record; nothing went to the archive or the file.
         EXPECT_EQ(liste->ListeTermine(), QStringList{BeispielSatz});
         EXPECT_EQ(liste->rowCount(), 1);

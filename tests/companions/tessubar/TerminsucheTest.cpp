@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <optional>
+#include <unistd.h>
 
 using namespace tessubar;
 
@@ -205,6 +206,24 @@ TEST_F(TerminsucheTest, ADiskUnmountedUnderTheReminderIsToldAtItsNextLoad)
     platte.reset();
     s.OnlineTermineLaden();
     EXPECT_EQ(dialoge->gezeigt.size(), 2);
+}
+
+// A link of another user in the file's place is not followed: one box says that the
+// appointments were not loaded and why, as a refusal, not as a fault of the program.
+TEST_F(TerminsucheTest, ARefusedFileIsToldAsARefusalThatLoadedNothing)
+{
+    schreibeDatei(root() + "/anderswo.DzD", {"..Kalvomir 99.090388", satz("14.12.2026", "-", "-", "-", "dort")});
+    ASSERT_TRUE(QFile::remove(termine()) || !QFile::exists(termine()));
+    ASSERT_TRUE(QFile::link(root() + "/anderswo.DzD", termine()));
+    ASSERT_EQ(::lchown(QFile::encodeName(termine()).constData(), 47990, 47990), 0);
+    Terminsuche s;
+    s.OnlineTermineLaden();
+    EXPECT_TRUE(s.ListeTermine.isEmpty());
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Die Termine wurden nicht geladen.\r\n\r\n»" + termine()
+                                                     + "« ist eine Verknüpfung von »47990«"))
+        << dialoge->gezeigt[0].text.toStdString();
+    EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbOKOnly | platform::vbExclamation | platform::vbSystemModal);
 }
 
 TEST_F(TerminsucheTest, AFailingRollForwardIsReportedAndLeavesTheLaterRecords)

@@ -3,9 +3,10 @@
 // notice, and its questions still block their own window, as do the questions that the
 // companions' timers raise; what the user asks for during the scheduled output comes
 // as by hand; the notice of a printout started by hand has the keyboard, and Escape
-// closes only it; a notice of the start stands in front of the main window also after a
-// report of the load; the automatic printout beside an open Kalvomir prints before the day
-// counts as printed; and the start mark reaches no program that such a run opens.
+// closes only it; a notice of the start stands in front of the main window, by hand and by
+// itself, also after a report of the load; the automatic printout beside an open Kalvomir
+// prints before the day counts as printed; and the start mark reaches no program that such
+// a run opens.
 
 #include "platform/Profile.h"
 #include "store/TerminSatz.h"
@@ -15,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QPoint>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -255,40 +257,103 @@ TEST_F(FensterVonSelbstTest, TheAutomaticRunsNoticesStandSideBySide)
     EXPECT_TRUE(druck.waitForFinished(20000)) << "the run still waits";
 }
 
-class StartHinweisTest : public FensterVonSelbstTest, public ::testing::WithParamInterface<bool> {};
+namespace {
 
-// Kalvomir starts on a data folder that everybody may write, whose appointment file is a
-// link of another user: its start tells the folder in a notice, and its load reports the
-// link, which it does not follow, before the main window comes. Once the report is
-// answered, the notice stands in front of the main window, started by hand or by itself.
-TEST_P(StartHinweisTest, TheNoticeOfTheStartStandsInFrontOfTheWindowAfterAReportOfTheLoad)
+// A start on a data folder that everybody may write: the program, its main window, whether
+// its load reports first that the appointment file is a link of another user's (which it
+// does not follow), whether its title screen is off (as in the first 40 seconds after the
+// computer's start), and whether it comes up by itself.
+struct StartHinweis {
+    const char* name;
+    const char* programm;
+    QStringList argumente;
+    const char* fenster;
+    bool bericht;
+    bool titelAus;
+    bool vonSelbst;
+};
+
+void PrintTo(const StartHinweis& start, std::ostream* os)
 {
-    const QString datei = dataDir() + "/Dorvex.DzD";
-    ASSERT_TRUE(QFile::rename(datei, root() + "/termine.DzD"));
-    ASSERT_TRUE(QFile::link(root() + "/termine.DzD", datei));
-    ASSERT_EQ(::lchown(QFile::encodeName(datei).constData(), 47990, 47990), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(dataDir()).constData(), 01777), 0);
-    QProcess& kalvomir = starten("kalvomir", {}, GetParam());
-    ASSERT_TRUE(kalvomir.waitForStarted(5000));
-
-    const QString bericht = warteAufFenster(QStringLiteral("Kalvomir"));
-    ASSERT_FALSE(bericht.isEmpty()) << lauftext().toStdString();
-    ASSERT_TRUE(x.aktivieren(bericht));
-    tasten({"Return"});
-    const QString fenster = warteAufFenster(kKalvomir);
-    const QString offen = warteAufFenster(QStringLiteral("Daten-Ordner f.+r jeden beschreibbar"));
-    ASSERT_FALSE(fenster.isEmpty() || offen.isEmpty()) << lauftext().toStdString();
-    EXPECT_TRUE(warteBis([&] { return x.ueber(offen, fenster); }, 10000)) << x.stapel().toStdString();
-    EXPECT_TRUE(x.fenster(QStringLiteral("Kalvomir")).isEmpty()) << "the report came again";
-    EXPECT_TRUE(x.aktivieren(offen));
-    tasten({"Escape"});
-    EXPECT_TRUE(warteBis([&] { return x.fenster(QStringLiteral("Daten-Ordner f.+r jeden beschreibbar")).isEmpty(); },
-                         10000));
-    EXPECT_EQ(x.fenster(kKalvomir), fenster) << "Escape closed more than the notice";
+    *os << start.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Start, StartHinweisTest, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "VonSelbst" : "VonHand"); });
+}  // namespace
+
+class StartHinweisTest : public FensterVonSelbstTest, public ::testing::WithParamInterface<StartHinweis> {};
+
+// The start tells the folder in a notice, which stands in front of the program's main
+// window, also after a report of the load, started by hand or by itself. By itself, beside
+// the window the user types in, it takes no key; a click into the main window leaves the
+// notice above it, and Escape at the notice closes only the notice.
+TEST_P(StartHinweisTest, TheNoticeOfTheStartStandsInFrontOfTheMainWindow)
+{
+    const StartHinweis& start = GetParam();
+    if (start.titelAus)
+        einstellungen({"TitelAus=1"});
+    if (start.bericht) {
+        const QString datei = dataDir() + "/Dorvex.DzD";
+        ASSERT_TRUE(QFile::rename(datei, root() + "/termine.DzD"));
+        ASSERT_TRUE(QFile::link(root() + "/termine.DzD", datei));
+        ASSERT_EQ(::lchown(QFile::encodeName(datei).constData(), 47990, 47990), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(dataDir()).constData(), 01777), 0);
+    const QString eingabe = start.vonSelbst ? x.eingabeStarten(eingabeDatei()) : QString();
+    ASSERT_TRUE(!start.vonSelbst || !eingabe.isEmpty()) << "Das Fenster des Benutzers hat den Fokus nicht bekommen";
+    QProcess& programm = starten(start.programm, start.argumente, start.vonSelbst);
+    ASSERT_TRUE(programm.waitForStarted(5000));
+    // By itself the user types on in his own window until the windows have come.
+    QString getippt;
+    const auto bisDa = [&](const std::function<bool()>& da) {
+        if (start.vonSelbst)
+            getippt += x.tippen([&] { return XBildschirm::laeuft(programm); }, da, 40000);
+        else
+            warteBis(da, 40000);
+    };
+
+    const QString titel = QString::fromUtf8(start.fenster);
+    const QString offenTitel = QStringLiteral("Daten-Ordner f.+r jeden beschreibbar");
+    if (start.bericht) {
+        QString bericht;
+        bisDa([&] { return !(bericht = x.fenster(QStringLiteral("Kalvomir"))).isEmpty(); });
+        ASSERT_FALSE(bericht.isEmpty()) << lauftext().toStdString();
+        ASSERT_TRUE(x.aktivieren(bericht));
+        tasten({"Return"});
+        if (start.vonSelbst)
+            ASSERT_TRUE(x.aktivieren(eingabe));
+    }
+    QString fenster, offen;
+    bisDa([&] { return !(fenster = x.fenster(titel)).isEmpty() && !(offen = x.fenster(offenTitel)).isEmpty(); });
+    ASSERT_FALSE(fenster.isEmpty() || offen.isEmpty()) << lauftext().toStdString();
+    if (start.vonSelbst)
+        EXPECT_TRUE(x.allesEingegeben(getippt));
+    EXPECT_TRUE(warteBis([&] { return x.ueber(offen, fenster); }, 10000)) << x.stapel().toStdString();
+    EXPECT_TRUE(x.fenster(QStringLiteral("Kalvomir")).isEmpty()) << "the report came again";
+
+    // A click into the main window's status bar, beside the notice.
+    const QPoint klick = x.rahmen(fenster).bottomLeft() + QPoint(15, -15);
+    ASSERT_FALSE(x.rahmen(offen).contains(klick)) << x.stapel().toStdString();
+    x.werkzeug("xdotool", {"mousemove", QString::number(klick.x()), QString::number(klick.y()), "click", "1"});
+    EXPECT_TRUE(wirdAktiv(fenster)) << "active: " << x.aktivesFenster().toStdString();
+    EXPECT_TRUE(x.ueber(offen, fenster)) << x.stapel().toStdString();
+    EXPECT_TRUE(x.aktivieren(offen));
+    tasten({"Escape"});
+    EXPECT_TRUE(warteBis([&] { return x.fenster(offenTitel).isEmpty(); }, 10000));
+    // A search of the screen fails while a window goes: it is asked again.
+    EXPECT_TRUE(warteBis([&] { return x.fenster(titel) == fenster; }, 10000)) << "Escape closed more than the notice";
+    EXPECT_TRUE(XBildschirm::laeuft(programm)) << "Escape ended the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, StartHinweisTest,
+    ::testing::Values(
+        StartHinweis{"KalvomirNachBerichtVonHand", "kalvomir", {}, "Kalvomir - Termineingabe", true, false, false},
+        StartHinweis{"KalvomirNachBerichtVonSelbst", "kalvomir", {}, "Kalvomir - Termineingabe", true, false, true},
+        StartHinweis{"KalvomirOhneTitelVonHand", "kalvomir", {}, "Kalvomir - Termineingabe", false, true, false},
+        StartHinweis{"KalvomirOhneTitelVonSelbst", "kalvomir", {}, "Kalvomir - Termineingabe", false, true, true},
+        StartHinweis{"DorvexVonHand", "dorvex", {"/n"}, "Dorvex - Terminausgabe", false, false, false},
+        StartHinweis{"DorvexVonSelbst", "dorvex", {"/n"}, "Dorvex - Terminausgabe", false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The resident reminder finds at its scan that the appointment file is of an old version.
 TEST_F(FensterVonSelbstTest, TheRemindersQuestionAtItsScanBlocksItsWindow)

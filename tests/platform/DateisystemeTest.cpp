@@ -12,6 +12,8 @@
 #include "tests/support/Dateisysteme.h"
 #include "tests/support/GeteilterOrdner.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -152,6 +154,41 @@ protected:
             << nachher.ausgabe.toStdString();
     }
 };
+
+// A mount that the machine refuses fails the test that needs it, with the reason: bindfs
+// refusing a folder that is missing, and a FUSE program that ends without an error but
+// mounted nothing (as fusefat does where the kernel refuses its mount). Only a machine
+// that cannot mount at all skips the test.
+TEST_F(DateisystemeTest, ARefusedMountFailsTheTestWithItsReason)
+{
+    if (!QFileInfo::exists("/dev/fuse"))
+        GTEST_SKIP() << "Dieser Rechner hat kein /dev/fuse.";
+    // Mounts nothing, and says it did.
+    const QString programme = root() + "/programme";
+    QDir().mkpath(programme);
+    anlegen(programme + "/fusefat", "#!/bin/sh\necho 'volume mounted in rw mode'\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(programme + "/fusefat").constData(), 0755), 0);
+    struct Fall {
+        const char* name;
+        Dateisystem art;
+        QByteArray pfad;  // of the programs
+        const char* grund;
+    } const faelle[] = {
+        {"bindfs ohne Ordner", Dateisystem::Bindfs, qgetenv("PATH"),
+         "Nicht eingehängt: bindfs verweigert das Einhängen von bindfs"},
+        {"fusefat, das nichts einhängt", Dateisystem::Fat, QFile::encodeName(programme) + ':' + qgetenv("PATH"),
+         "Nicht eingehängt: fusefat endet ohne Fehler, doch FAT ist nicht eingehängt: volume mounted in rw mode"},
+    };
+    static std::unique_ptr<Einhaengung> verweigert;
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        umgebung.setzen("PATH", f.pfad);
+        verweigert = std::make_unique<Einhaengung>(f.art, root() + "/platte" + QString::number(++n), root() + "/fehlt");
+        EXPECT_FATAL_FAILURE(EINHAENGUNG_PRUEFEN(*verweigert), f.grund);
+        verweigert.reset();
+    }
+}
 
 // Saves by two stations, two members one after the other, then the second again, and a
 // member's write with a backup: on exFAT (open to everybody, or to a group), FAT, tmpfs,

@@ -1,8 +1,9 @@
 #pragma once
 // The check of a mount that a test makes itself (tests/support/Dateisysteme.h,
-// KleinerDatentraeger.h): a machine that cannot mount it at all (not root, no /dev/fuse,
-// no loop devices) skips the test; any other mount that is missing fails it, with the
-// reason, for a mount the machine refused is no reason to pass a test over.
+// KleinerDatentraeger.h, a bind mount): a machine that cannot mount it at all (not root,
+// no /dev/fuse, no loop devices) skips the test; any other mount that is missing fails
+// it, with the reason, for a mount the machine refused is no reason to pass a test over.
+// The mount tells `eingehaengt()`, `unmoeglich()` and `grund()`.
 
 #include <gtest/gtest.h>
 

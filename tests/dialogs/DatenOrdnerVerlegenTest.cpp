@@ -8,13 +8,17 @@
 #include "store/DatenPfade.h"
 
 #include "tests/support/DorvexTest.h"
+#include "tests/support/EinhaengungPruefen.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/mount.h>
+#include <unistd.h>
 
 using namespace store;
 
@@ -205,8 +209,8 @@ TEST_F(DatenOrdnerVerlegenTest, NoAnswerCancelOrTheSameFolderChangesNothing)
     }
 }
 
-// A bind mount of the data folder for as long as it lives; nothing where that is not
-// permitted.
+// A bind mount of the data folder for as long as it lives; nothing where it is refused,
+// which only a test not run as root may pass over (EINHAENGUNG_PRUEFEN).
 class BindMount {
 public:
     BindMount(const QString& quelle, const QString& ziel) : m_ziel(ziel)
@@ -215,17 +219,22 @@ public:
         m_aktiv = ::mount(QFile::encodeName(quelle).constData(), QFile::encodeName(ziel).constData(), nullptr,
                           MS_BIND, nullptr)
                   == 0;
+        if (!m_aktiv)
+            m_grund = "Die Bind-Einhängung von " + quelle.toStdString() + " wird verweigert: " + std::strerror(errno);
     }
     ~BindMount()
     {
         if (m_aktiv)
             ::umount2(QFile::encodeName(m_ziel).constData(), MNT_DETACH);
     }
-    bool aktiv() const { return m_aktiv; }
+    bool eingehaengt() const { return m_aktiv; }
+    bool unmoeglich() const { return ::geteuid() != 0; }
+    std::string grund() const { return m_grund; }
 
 private:
     QString m_ziel;
     bool m_aktiv = false;
+    std::string m_grund;
 };
 
 // The data folder reached by another path (a link to it, a bind mount) is the same
@@ -236,7 +245,7 @@ TEST_F(DatenOrdnerVerlegenTest, TheSameFolderByAnotherPathIsNeverEmptied)
     ASSERT_TRUE(QFile::link(dataDir(), zeiger));
     const BindMount bind(dataDir(), root() + "/bind");
     QStringList wege{zeiger, zeiger + "/../daten"};
-    if (bind.aktiv())
+    if (bind.eingehaengt())
         wege << root() + "/bind";
     for (const QString& weg : wege) {
         SCOPED_TRACE(weg.toStdString());
@@ -267,8 +276,8 @@ TEST_F(DatenOrdnerVerlegenTest, TheSameFolderByAnotherPathIsNeverEmptied)
     }
     EXPECT_FALSE(GleicherPfad(zeiger, dataDir()));
     EXPECT_FALSE(GleicherOrdner(root() + "/neu", dataDir()));
-    if (!bind.aktiv())
-        GTEST_SKIP() << "no bind mount permitted here; the linked folder was tested";
+    // The linked folder was tested in any case.
+    EINHAENGUNG_PRUEFEN(bind);
 }
 
 // A move killed after any of its steps leaves the folder that the keys name (Lormask.ini

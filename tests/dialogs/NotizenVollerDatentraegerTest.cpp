@@ -16,8 +16,7 @@ class NotizenVollerDatentraegerTest : public MainFixture {};
 TEST_F(NotizenVollerDatentraegerTest, NotesAreKeptAndTheCauseIsTold)
 {
     KleinerDatentraeger platte(dataDir());
-    if (!platte.eingehaengt())
-        GTEST_SKIP() << platte.grund();
+    EINHAENGUNG_PRUEFEN(platte);
     store::DatenPfadeSetzen();
     const QString notizen = dataDir() + "/Dorvex.Txt";
     QStringList alt;

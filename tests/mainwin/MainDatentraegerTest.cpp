@@ -6,6 +6,7 @@
 #include "library/FehlerMelden.h"
 #include "library/gui/Gui.h"
 #include "tests/support/Dateisysteme.h"
+#include "tests/support/EinhaengungPruefen.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,9 +78,7 @@ TEST_F(MainDatentraegerTest, AnEmptyMountPointWhereTheFileWasIsNoNewStart)
         const QString ordner = punkt() + "-" + f.name;
         setze("DirData", ordner);
         std::optional<Einhaengung> platte(std::in_place, Dateisystem::Tmpfs, ordner);
-        if (platte->verweigert())
-            GTEST_SKIP() << platte->grund();
-        ASSERT_TRUE(platte->eingehaengt());
+        EINHAENGUNG_PRUEFEN(*platte);
         // The first start on the disk, with a record saved there.
         auto& erster = starten();
         erster.STMeldung->setFocus();
@@ -159,9 +158,7 @@ TEST_F(MainDatentraegerTest, AFolderWhoseDiskIsNotMountedIsToldInOneBoxAtTheLoad
         setze("DirData", f.ordner);
         if (f.aufPlatte) {
             const Einhaengung platte(Dateisystem::Tmpfs, punkt());
-            if (platte.verweigert())
-                GTEST_SKIP() << platte.grund();
-            ASSERT_TRUE(platte.eingehaengt());
+            EINHAENGUNG_PRUEFEN(platte);
             schreibeDatei(f.ordner + "/Dorvex.DzD", {kKopf, satz("05.01.2027", "a")});
             ASSERT_EQ(starten().ListeTermine(), QStringList{satz("05.01.2027", "a")});
             schliessen();
@@ -212,9 +209,7 @@ TEST_F(MainDatentraegerTest, ADiskUnmountedWhileTheWindowIsOpenIsToldAtTheSave)
         SCOPED_TRACE(f.name);
         setze("DirData", f.ordner);
         std::optional<Einhaengung> platte(std::in_place, Dateisystem::Tmpfs, punkt());
-        if (platte->verweigert())
-            GTEST_SKIP() << platte->grund();
-        ASSERT_TRUE(platte->eingehaengt());
+        EINHAENGUNG_PRUEFEN(*platte);
         schreibeDatei(f.ordner + "/Dorvex.DzD", {kKopf, geladen});
         const QByteArray vorher = leseBytes(f.ordner + "/Dorvex.DzD");
         auto& w = starten();

@@ -825,10 +825,15 @@ TEST_F(MainTermineTest, AReadOnlyRunSaysWhyASaveWritesNothing)
          "keine Termine. Sie wird weder umgewandelt noch überschrieben."},
         {"a data folder on a disk that is only read", {}, [&] {
              platte.emplace(dataDir());
-             if (!platte->eingehaengt())
+             if (!platte->eingehaengt()) {
+                 // Only a machine that cannot mount at all passes the case over.
+                 EXPECT_TRUE(platte->unmoeglich()) << "Nicht eingehängt: " << platte->grund();
                  return false;
+             }
              termineSchreiben({a});
-             return platte->schreibschuetzen();
+             const bool geschuetzt = platte->schreibschuetzen();
+             EXPECT_TRUE(geschuetzt) << "Der Datenträger lässt sich nicht schreibschützen.";
+             return geschuetzt;
          },
          "Der Daten-Ordner »DATEN« liegt auf einem Datenträger, der nur gelesen werden kann."},
     };

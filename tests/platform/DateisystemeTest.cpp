@@ -12,6 +12,8 @@
 #include "tests/support/Dateisysteme.h"
 #include "tests/support/GeteilterOrdner.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -155,6 +157,41 @@ protected:
             << nachher.ausgabe.toStdString();
     }
 };
+
+// A mount that the machine refuses fails the test that needs it, with the reason: bindfs
+// refusing a folder that is missing, and a FUSE program that ends without an error but
+// mounted nothing (as fusefat does where the kernel refuses its mount). Only a machine
+// that cannot mount at all skips the test.
+TEST_F(DateisystemeTest, ARefusedMountFailsTheTestWithItsReason)
+{
+    if (!QFileInfo::exists("/dev/fuse"))
+        GTEST_SKIP() << "Dieser Rechner hat kein /dev/fuse.";
+    // Mounts nothing, and says it did.
+    const QString programme = root() + "/programme";
+    QDir().mkpath(programme);
+    anlegen(programme + "/fusefat", "#!/bin/sh\necho 'volume mounted in rw mode'\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(programme + "/fusefat").constData(), 0755), 0);
+    struct Fall {
+        const char* name;
+        Dateisystem art;
+        QByteArray pfad;  // of the programs
+        const char* grund;
+    } const faelle[] = {
+        {"bindfs ohne Ordner", Dateisystem::Bindfs, qgetenv("PATH"),
+         "Nicht eingehängt: bindfs verweigert das Einhängen von bindfs"},
+        {"fusefat, das nichts einhängt", Dateisystem::Fat, QFile::encodeName(programme) + ':' + qgetenv("PATH"),
+         "Nicht eingehängt: fusefat endet ohne Fehler, doch FAT ist nicht eingehängt: volume mounted in rw mode"},
+    };
+    static std::unique_ptr<Einhaengung> verweigert;
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        umgebung.setzen("PATH", f.pfad);
+        verweigert = std::make_unique<Einhaengung>(f.art, root() + "/platte" + QString::number(++n), root() + "/fehlt");
+        EXPECT_FATAL_FAILURE(EINHAENGUNG_PRUEFEN(*verweigert), f.grund);
+        verweigert.reset();
+    }
+}
 
 // Saves by two stations, two members one after the other, then the second again, and a
 // member's write with a backup: on exFAT (open to everybody, or to a group), FAT, tmpfs,
@@ -557,8 +594,12 @@ TEST_F(DateisystemeTest, ANewFileThatAMembersSaveMakesIsTheGroupsToWrite)
 // fsync, ftruncate, link, rename and unlink there in turn, found by a traced run), on
 // exFAT, FAT, bindfs and tmpfs: whatever the killed save left stops no other member,
 // whose save goes through, and the file holds one whole version with his record.
-TEST_F(DateisystemeTest, AMembersSaveKilledAtAnyCallOnAnotherFileSystemStopsNoOtherMember)
+// A test for each file system, so that they run beside each other.
+class DateisystemGetoetetTest : public DateisystemeTest, public ::testing::WithParamInterface<Dateisystem> {};
+
+TEST_P(DateisystemGetoetetTest, AMembersSaveKilledAtAnyCallOnAnotherFileSystemStopsNoOtherMember)
 {
+    const Dateisystem art = GetParam();
     const QString strace = QStandardPaths::findExecutable("strace");
     ASSERT_FALSE(strace.isEmpty()) << "strace fehlt (packages.txt)";
     const QString aufrufe = "openat,creat,write,pwrite64,fsync,fdatasync,ftruncate,fallocate,link,linkat,rename,"
@@ -566,58 +607,82 @@ TEST_F(DateisystemeTest, AMembersSaveKilledAtAnyCallOnAnotherFileSystemStopsNoOt
     const QString helfer = QStringLiteral(DORVEX_FREMDER_SCHREIBER);
     const QStringList speichern{QString::number(kMitglied.uid), QString::number(kMitglied.gid), kMitglied.gruppen,
                                 "speichern"};
-    int n = 0;
-    for (const Dateisystem art : {Dateisystem::ExFat, Dateisystem::Fat, Dateisystem::Bindfs, Dateisystem::Tmpfs}) {
-        SCOPED_TRACE(dateisystemName(art));
-        const auto platte = einhaengen(art, "platte" + QString::number(++n));
-        EINHAENGUNG_PRUEFEN(*platte);
-        [&] {
-            const QString ordner = platte->ordner() + "/daten";
-            const auto frisch = [&] {
-                QProcess::execute("rm", {"-rf", ordner});
-                ordnerAnlegen(art, ordner);
-                return dateiAnlegen(ordner + "/Dorvex.DzD", kAnfang, mitRechten(art));
-            };
-            // The calls on the mount, each as its name and its count among the calls of that name.
-            QList<std::pair<QString, int>> stellen;
-            {
-                const QString termine = frisch();
-                const QString protokoll = root() + "/aufrufe";
-                QProcess lauf;
-                lauf.start(strace, QStringList{"-f", "-qq", "-y", "-o", protokoll, "-e", "trace=" + aufrufe, helfer}
-                                       + speichern + QStringList{termine, "neu"});
-                ASSERT_TRUE(lauf.waitForFinished(120000));
-                ASSERT_EQ(text(lauf.readAllStandardOutput()), "ersetzt");
-                QHash<QString, int> gezaehlt;
-                for (const QByteArray& zeile : leseBytes(protokoll).split('\n')) {
-                    const QString z = QString::fromLocal8Bit(zeile);
-                    const QRegularExpressionMatch name = QRegularExpression("^(?:\\d+ +)?([a-z0-9_]+)\\(").match(z);
-                    if (!name.hasMatch())
-                        continue;
-                    const int zahl = ++gezaehlt[name.captured(1)];
-                    if (z.contains(platte->ordner()))
-                        stellen.append({name.captured(1), zahl});
-                }
-                ASSERT_FALSE(stellen.isEmpty());
-            }
-            for (const auto& [aufruf, zahl] : stellen) {
-                SCOPED_TRACE(aufruf.toStdString() + " #" + std::to_string(zahl));
-                const QString termine = frisch();
-                QProcess getoetet;
-                const QString einspritzen = QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(aufruf).arg(zahl);
-                getoetet.start(strace, QStringList{"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + aufruf, "-e",
-                                                   einspritzen, helfer}
-                                           + speichern + QStringList{termine, "neu"});
-                ASSERT_TRUE(getoetet.waitForFinished(120000));
-                const Ergebnis danach = als(kZweites, {"speichern", termine, "zweites"});
-                EXPECT_EQ(danach.code, 0) << danach.ausgabe.toStdString();
-                const QByteArray inhalt = saetze(leseBytes(termine));
-                EXPECT_TRUE(inhalt == "erster\r\nzweites\r\n" || inhalt == "erster\r\nneu\r\nzweites\r\n")
-                    << inhalt.toStdString();
-            }
-        }();
+    const auto platte = einhaengen(art, "platte");
+    EINHAENGUNG_PRUEFEN(*platte);
+    const QString ordner = platte->ordner() + "/daten";
+    const QString protokoll = root() + "/aufrufe";
+    const auto frisch = [&] {
+        QDir(ordner).removeRecursively();
+        ordnerAnlegen(art, ordner);
+        return dateiAnlegen(ordner + "/Dorvex.DzD", kAnfang, mitRechten(art));
+    };
+    // A call as strace shows it, without its process, its result and the random part of
+    // the name of a new file, which differ from run to run.
+    const auto ohneErgebnis = [](QString zeile) {
+        zeile.remove(QRegularExpression("^\\d+ +"));
+        zeile.replace(QRegularExpression("\\.[^./\"]{8}\\.neu\\b"), ".########.neu");
+        return zeile.left(zeile.lastIndexOf(" = ")).toStdString();
+    };
+    // The calls on the mount, each as its name, its count among the calls of that name
+    // and what strace shows of it.
+    struct Stelle {
+        QString aufruf;
+        int zahl;
+        std::string zeile;
+    };
+    QList<Stelle> stellen;
+    {
+        const QString termine = frisch();
+        QProcess lauf;
+        lauf.start(strace, QStringList{"-f", "-qq", "-y", "-o", protokoll, "-e", "trace=" + aufrufe, helfer} + speichern
+                               + QStringList{termine, "neu"});
+        ASSERT_TRUE(lauf.waitForFinished(120000));
+        ASSERT_EQ(text(lauf.readAllStandardOutput()), "ersetzt");
+        QHash<QString, int> gezaehlt;
+        for (const QByteArray& zeile : leseBytes(protokoll).split('\n')) {
+            const QString z = QString::fromLocal8Bit(zeile);
+            const QRegularExpressionMatch name = QRegularExpression("^(?:\\d+ +)?([a-z0-9_]+)\\(").match(z);
+            if (!name.hasMatch())
+                continue;
+            const int zahl = ++gezaehlt[name.captured(1)];
+            if (z.contains(platte->ordner()))
+                stellen.append({name.captured(1), zahl, ohneErgebnis(z)});
+        }
+        ASSERT_FALSE(stellen.isEmpty());
+    }
+    for (const Stelle& stelle : stellen) {
+        SCOPED_TRACE(stelle.aufruf.toStdString() + " #" + std::to_string(stelle.zahl));
+        const QString termine = frisch();
+        QProcess getoetet;
+        const QString einspritzen = QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(stelle.aufruf).arg(stelle.zahl);
+        getoetet.start(strace, QStringList{"-f", "-qq", "-y", "-o", protokoll, "-e", "trace=" + stelle.aufruf, "-e",
+                                           einspritzen, helfer}
+                                   + speichern + QStringList{termine, "neu"});
+        ASSERT_TRUE(getoetet.waitForFinished(120000));
+        // Killed at the very call that the traced run made there.
+        const QList<QByteArray> zeilen = leseBytes(protokoll).trimmed().split('\n');
+        ASSERT_GE(zeilen.size(), 2);
+        EXPECT_TRUE(zeilen.last().endsWith("+++ killed by SIGKILL +++")) << zeilen.last().toStdString();
+        EXPECT_EQ(ohneErgebnis(QString::fromLocal8Bit(zeilen[zeilen.size() - 2])), stelle.zeile);
+
+        const Ergebnis danach = als(kZweites, {"speichern", termine, "zweites"});
+        EXPECT_EQ(danach.code, 0) << danach.ausgabe.toStdString();
+        const QByteArray inhalt = saetze(leseBytes(termine));
+        EXPECT_TRUE(inhalt == "erster\r\nzweites\r\n" || inhalt == "erster\r\nneu\r\nzweites\r\n")
+            << inhalt.toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Dateisysteme, DateisystemGetoetetTest,
+                         ::testing::Values(Dateisystem::ExFat, Dateisystem::Fat, Dateisystem::Bindfs, Dateisystem::Tmpfs),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Dateisystem::ExFat: return "ExFat";
+                             case Dateisystem::Fat: return "Fat";
+                             case Dateisystem::Bindfs: return "Bindfs";
+                             default: return "Tmpfs";
+                             }
+                         });
 
 // An old-named file takes the current name only while that name is free: on a local disk,
 // a file that another program puts at the name while the rename is on its way (held at its
@@ -642,10 +707,8 @@ TEST_F(DateisystemeTest, AnOldNamedFileNeverTakesTheNameOfAFileMadeMeanwhile)
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         const auto platte = f.art ? einhaengen(*f.art, "platte" + QString::number(++n)) : nullptr;
-        if (platte && !platte->eingehaengt()) {
-            EXPECT_TRUE(platte->verweigert()) << platte->grund();
-            continue;
-        }
+        if (platte)
+            EINHAENGUNG_PRUEFEN(*platte);
         const Dateisystem art = f.art.value_or(Dateisystem::Tmpfs);
         const QString ordner = ordnerAnlegen(art, (platte ? platte->ordner() : root()) + "/daten");
         const QString alt = dateiAnlegen(ordner + "/Termine.alt", kAlt, mitRechten(art));

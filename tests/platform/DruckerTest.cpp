@@ -3,6 +3,7 @@
 #include "platform/Befehlszeile.h"
 
 #include "tests/support/DorvexTest.h"
+#include "tests/support/KleinerDatentraeger.h"
 #include "tests/support/Pdf.h"
 
 #include <QDateTime>
@@ -11,9 +12,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -379,12 +378,8 @@ TEST_F(DruckerTest, OneCommandGivesOnePdfWithAllItsJobsInOrder)
 TEST_F(DruckerTest, AFullDiskLeavesNoFileKeepsTheOlderOneAndIsReported)
 {
     const QString ordner = dataDir() + "/klein";
-    ASSERT_TRUE(QDir().mkpath(ordner));
-    QProcess mount;
-    mount.start("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", ordner});
-    if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here";
-    const auto aushaengen = qScopeGuard([&] { QProcess::execute("umount", {ordner}); });
+    const KleinerDatentraeger platte(ordner, 64 * 1024);
+    EINHAENGUNG_PRUEFEN(platte);
     platform::gui::setPdfOrdnerQuelle([ordner] { return ordner; });
     const QString alt = ordner + "/Probe.pdf";
     schreibeDatei(alt, {"%PDF früherer Ausdruck"});

@@ -103,8 +103,7 @@ TEST_F(GeteilterOrdnerTest, RewriteInPlaceOnAFullDiskChangesNothing)
 {
     const QString ordner = root() + "/klein";
     KleinerDatentraeger platte(ordner);
-    if (!platte.eingehaengt())
-        GTEST_SKIP() << platte.grund();
+    EINHAENGUNG_PRUEFEN(platte);
     const QString datei = ordnerMitDatei(ordner, 0, 0777, kGruppe, 0666);
     const QByteArray alt = leseBytes(datei);
     const QByteArray voll = QString::fromUtf8("61\tDatenträger voll: ").toUtf8() + QFile::encodeName(datei);

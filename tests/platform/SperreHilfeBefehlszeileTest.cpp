@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -155,17 +156,32 @@ TEST_F(HilfeTest, TheRealBoxShowsLineBreaksAndItsHelpButtonOrF1KeepsItOpen)
         SCOPED_TRACE(name);
         geoeffnet.clear();
         QStringList texte;
-        // Acts on the open box once it is shown.
-        auto handeln = [&texte](std::function<void(QMessageBox*)> schritt) {
-            QTimer::singleShot(50, [&texte, schritt] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                ASSERT_NE(box, nullptr);
-                texte << box->text();
-                schritt(box);
-            });
-        };
-        handeln(hilfeRufen);
-        QTimer::singleShot(300, [&] { handeln(knopf(QStringLiteral("Abbrechen"))); });
+        // Acts on the box as the user finds it, shown and with the keyboard: calls the help
+        // first, and once the help was opened and the box is back, cancels it.
+        int schritt = 0;
+        QDeadlineTimer frist(30000);
+        QTimer wecker;
+        wecker.setInterval(5);
+        QObject::connect(&wecker, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || QApplication::activeWindow() != box || geoeffnet.size() != schritt) {
+                if (frist.hasExpired()) {
+                    ADD_FAILURE() << "Schritt " << schritt << ": keine Box mit der Tastatur oder keine Hilfe geöffnet";
+                    wecker.stop();
+                    if (box)
+                        box->reject();
+                }
+                return;
+            }
+            texte << box->text();
+            if (schritt++ == 0) {
+                hilfeRufen(box);
+            } else {
+                wecker.stop();
+                knopf(QStringLiteral("Abbrechen"))(box);
+            }
+        });
+        wecker.start();
         const int antwort = MsgBox(QStringLiteral("eins\rzwei\r\ndrei"), vbOKCancel | vbCritical | vbMsgBoxHelpButton,
                                    QStringLiteral("Titel"), appDir() + QStringLiteral("/Dorvex.hlp"), 3004);
         EXPECT_EQ(antwort, vbCancel);

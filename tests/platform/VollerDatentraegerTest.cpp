@@ -22,8 +22,7 @@ protected:
     {
         DorvexTest::SetUp();
         platte = std::make_unique<KleinerDatentraeger>(ordner());
-        if (!platte->eingehaengt())
-            GTEST_SKIP() << platte->grund();
+        EINHAENGUNG_PRUEFEN(*platte);
     }
     void TearDown() override
     {

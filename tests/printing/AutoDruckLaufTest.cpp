@@ -227,8 +227,7 @@ TEST_F(AutoDruckLaufTest, AStoredValueThatItsControlCannotTakeIsItsDefault)
 TEST_F(AutoDruckLaufTest, AStationThatMayNotWriteTheDataFolderAsksNothingAndPrints)
 {
     KleinerDatentraeger daten(dataDir(), 1 << 20);
-    if (!daten.eingehaengt())
-        GTEST_SKIP() << daten.grund();
+    EINHAENGUNG_PRUEFEN(daten);
     termineSchreiben({satz("01.12.2026", "abgelaufen"), satz("15.12.2026", "Zahnarzt")});
     const QByteArray vorher = leseBytes(datei());
     ASSERT_TRUE(QFile::setPermissions(dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner

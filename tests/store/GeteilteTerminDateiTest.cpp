@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <iostream>
 
 class GeteilteTerminDateiTest : public GeteilterOrdnerTest {
 protected:
@@ -157,13 +156,11 @@ TEST_F(GeteilteTerminDateiTest, AnotherVersionOfTheSameLengthWithinOneTickIsNotR
 {
     const QByteArray geladen = "..Kalvomir 99.090388\r\nerster\r\n";
     const QByteArray andere = "..Kalvomir 99.090388\r\nandere\r\n";
-    for (const Dateisystem art : {Dateisystem::Fat, Dateisystem::Ext4Sekunden}) {
+    // ext4 first: a machine without /dev/fuse skips the test at FAT.
+    for (const Dateisystem art : {Dateisystem::Ext4Sekunden, Dateisystem::Fat}) {
         SCOPED_TRACE(dateisystemName(art));
         const Einhaengung platte(art, root() + "/platte" + QString::number(int(art)));
-        if (!platte.eingehaengt()) {
-            std::cout << platte.grund() << std::endl;
-            continue;
-        }
+        EINHAENGUNG_PRUEFEN(platte);
         const QString datei = root() + "/platte" + QString::number(int(art)) + "/Dorvex.DzD";
         // Both writes inside one tick of the disk's clock: tried again where a tick passed between.
         for (int versuch = 0;; ++versuch) {

@@ -902,8 +902,7 @@ TEST_F(TerminListeTest, ASaveGivesUpOnAFileThatAnotherProgramKeepsWriting)
 TEST_F(TerminListeTest, SaveOnAFullDiskKeepsFileBackupAndUnsavedState)
 {
     KleinerDatentraeger platte(dataDir());
-    if (!platte.eingehaengt())
-        GTEST_SKIP() << platte.grund();
+    EINHAENGUNG_PRUEFEN(platte);
     termineSchreiben({satz("20270105", "erster")});
     laden();
     ASSERT_TRUE(liste->TermineSpeichern().gespeichert);

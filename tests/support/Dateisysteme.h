@@ -7,9 +7,12 @@
 // carries the mark of the test process that made it, "dorvextest-PID-START" (in its
 // image's name, its FUSE name or subtype, or its tmpfs source), so that
 // tests/support/einhaengungen.sh removes what a killed run left behind, and only that.
-// Mounting needs root and, for FUSE, /dev/fuse: where the machine refuses a mount,
-// `verweigert()` is true and `grund()` says why, and the test skips; a program that is
-// missing (see packages.txt) is a fault of the machine's set-up, and the test fails.
+// Mounting needs root and, for FUSE, /dev/fuse, for an image a loop device: where the
+// machine has none, `unmoeglich()` is true and the test skips. Any other mount that
+// fails (refused by the machine, a program missing: see packages.txt) fails the test;
+// `grund()` says why.
+
+#include "tests/support/EinhaengungPruefen.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -26,6 +29,7 @@
 #include <cstring>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 enum class Dateisystem {
@@ -62,8 +66,8 @@ public:
         const bool fuse = art == Dateisystem::ExFat || art == Dateisystem::ExFatGruppe || art == Dateisystem::Fat
                           || art == Dateisystem::Bindfs;
         if (fuse && !QFileInfo::exists(QStringLiteral("/dev/fuse"))) {
-            verweigern(QStringLiteral("Dieser Rechner hat kein /dev/fuse; %1 wird nicht eingehängt.")
-                           .arg(QString::fromUtf8(dateisystemName(art))));
+            unmoeglichMachen(QStringLiteral("Dieser Rechner hat kein /dev/fuse; %1 wird nicht eingehängt.")
+                                 .arg(QString::fromUtf8(dateisystemName(art))));
             return;
         }
         switch (art) {
@@ -95,8 +99,8 @@ public:
                 == 0)
                 m_eingehaengt = true;
             else
-                verweigern(QStringLiteral("tmpfs kann nicht eingehängt werden: ")
-                           + QString::fromLocal8Bit(std::strerror(errno)));
+                m_grund = QStringLiteral("tmpfs kann nicht eingehängt werden: ")
+                          + QString::fromLocal8Bit(std::strerror(errno));
             break;
         case Dateisystem::Ext4Sekunden:
             if (abbildMachen(QStringLiteral("mkfs.ext4"), "e2fsprogs", {QStringLiteral("-q"), QStringLiteral("-F"),
@@ -107,8 +111,8 @@ public:
                     == 0)
                     m_eingehaengt = true;
                 else
-                    verweigern(QStringLiteral("ext4 kann nicht eingehängt werden: ")
-                               + QString::fromLocal8Bit(std::strerror(errno)));
+                    m_grund = QStringLiteral("ext4 kann nicht eingehängt werden: ")
+                              + QString::fromLocal8Bit(std::strerror(errno));
             }
             break;
         }
@@ -132,8 +136,8 @@ public:
     Einhaengung& operator=(const Einhaengung&) = delete;
 
     bool eingehaengt() const { return m_eingehaengt; }
-    // The machine refuses the mount (no /dev/fuse, no loop device, the mount refused).
-    bool verweigert() const { return m_verweigert; }
+    // The machine cannot mount it at all: it has no /dev/fuse, or no loop devices.
+    bool unmoeglich() const { return m_unmoeglich; }
     std::string grund() const { return m_grund.toStdString(); }
     QString ordner() const { return m_ordner; }
 
@@ -199,9 +203,9 @@ private:
         return lauf;
     }
 
-    void verweigern(const QString& grund)
+    void unmoeglichMachen(const QString& grund)
     {
-        m_verweigert = true;
+        m_unmoeglich = true;
         m_grund = grund;
     }
 
@@ -225,19 +229,36 @@ private:
                                      {QStringLiteral("-f"), QStringLiteral("--show"), m_abbild});
         if (lauf.code == 0 && lauf.ausgabe.startsWith(QStringLiteral("/dev/")))
             m_geraet = lauf.ausgabe;
+        else if (lauf.gestartet && !QFileInfo::exists(QStringLiteral("/dev/loop-control")))
+            unmoeglichMachen(QStringLiteral("Dieser Rechner hat keine Loop-Geräte (/dev/loop-control fehlt); %1 wird "
+                                            "nicht eingehängt.")
+                                 .arg(QString::fromUtf8(dateisystemName(m_art))));
         else if (lauf.gestartet)
-            verweigern(QStringLiteral("Kein Loop-Gerät für %1: %2").arg(m_abbild, lauf.ausgabe));
+            m_grund = QStringLiteral("Kein Loop-Gerät für %1: %2").arg(m_abbild, lauf.ausgabe);
         return !m_geraet.isEmpty();
     }
 
     void einhaengenMit(const QString& name, const char* paket, const QStringList& argumente)
     {
         const Lauf lauf = ausfuehren(name, paket, argumente);
-        if (lauf.code == 0)
+        // A daemon may end well although its mount failed: the folder must show a file
+        // system of its own.
+        if (lauf.code == 0 && eigenesDateisystem())
             m_eingehaengt = true;
+        else if (lauf.code == 0)
+            m_grund = QStringLiteral("%1 endet ohne Fehler, doch %2 ist nicht eingehängt: %3")
+                          .arg(name, QString::fromUtf8(dateisystemName(m_art)), lauf.ausgabe);
         else if (lauf.gestartet)
-            verweigern(QStringLiteral("%1 verweigert das Einhängen von %2: %3")
-                           .arg(name, QString::fromUtf8(dateisystemName(m_art)), lauf.ausgabe));
+            m_grund = QStringLiteral("%1 verweigert das Einhängen von %2: %3")
+                          .arg(name, QString::fromUtf8(dateisystemName(m_art)), lauf.ausgabe);
+    }
+
+    bool eigenesDateisystem() const
+    {
+        struct stat ordner {}, darueber {};
+        return ::stat(QFile::encodeName(m_ordner).constData(), &ordner) == 0
+               && ::stat(QFile::encodeName(QFileInfo(m_ordner).absolutePath()).constData(), &darueber) == 0
+               && ordner.st_dev != darueber.st_dev;
     }
 
     // Removes the image once its loop device, which the mount or its daemon held, is gone.
@@ -262,18 +283,6 @@ private:
     QString m_abbild;
     QString m_geraet;
     bool m_eingehaengt = false;
-    bool m_verweigert = false;
+    bool m_unmoeglich = false;
     QString m_grund;
 };
-
-// Fails the test where the mount is missing for a fault of the set-up, and skips it where
-// the machine refuses mounts, saying why.
-#define EINHAENGUNG_PRUEFEN(einhaengung)                    \
-    do {                                                    \
-        const Einhaengung& e_ = (einhaengung);              \
-        if (!e_.eingehaengt()) {                            \
-            if (e_.verweigert())                            \
-                GTEST_SKIP() << e_.grund();                 \
-            FAIL() << "Nicht eingehängt: " << e_.grund();   \
-        }                                                   \
-    } while (0)

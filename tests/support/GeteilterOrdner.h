@@ -95,8 +95,9 @@ protected:
     // Under CTest a fixture makes them before the tests and removes them afterwards. Each
     // test process holds them through the script, which reads a pipe the process keeps
     // open until it ends: where they are missing (a run by hand) the script makes them, and
-    // removes them once the pipe is closed, however the process ended, and no other test
-    // process holds them. At a normal end the process waits for that.
+    // removes them once the pipe is closed, however the process ended; where another test
+    // process still holds them, the last one that does removes them. At a normal end the
+    // process waits for the script.
     static void benutzerAnlegen()
     {
         struct Halter {

@@ -2,7 +2,10 @@
 // A small tmpfs mounted over a folder, so that a test sees what the writers do when
 // the disk is really full (the failed flush of a buffer, a write cut off half way) or
 // may not be written at all.
-// Mounting needs root; where it is refused, `grund()` says why and the test skips.
+// Mounting needs root: under another user `unmoeglich()` is true and the test skips; a
+// mount refused to root fails the test (EINHAENGUNG_PRUEFEN), and `grund()` says why.
+
+#include "tests/support/EinhaengungPruefen.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -27,7 +30,10 @@ public:
             == 0) {
             m_eingehaengt = true;
         } else {
-            m_grund = QStringLiteral("tmpfs kann nicht eingehängt werden: ") + QString::fromLocal8Bit(std::strerror(errno));
+            const int fehler = errno;
+            m_unmoeglich = ::geteuid() != 0;
+            m_grund = QStringLiteral("tmpfs kann nicht eingehängt werden: ") + QString::fromLocal8Bit(std::strerror(fehler))
+                      + (m_unmoeglich ? QStringLiteral(" (nur root hängt ein)") : QString());
         }
     }
     ~KleinerDatentraeger()
@@ -39,6 +45,8 @@ public:
     KleinerDatentraeger& operator=(const KleinerDatentraeger&) = delete;
 
     bool eingehaengt() const { return m_eingehaengt; }
+    // Not root: nothing can be mounted here.
+    bool unmoeglich() const { return m_unmoeglich; }
     std::string grund() const { return m_grund.toStdString(); }
     QString fuellungsName() const { return QStringLiteral(".fuellung"); }
 
@@ -75,5 +83,6 @@ public:
 private:
     QString m_ordner;
     bool m_eingehaengt = false;
+    bool m_unmoeglich = false;
     QString m_grund;
 };

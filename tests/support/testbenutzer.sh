@@ -3,13 +3,16 @@
 # own (tests/support/GeteilterOrdner.h has the same ids); nothing else in the user
 # database is touched.
 #   testbenutzer.sh anlegen    makes them, replacing what a killed run left half made
-#   testbenutzer.sh entfernen  removes them once no test process holds them
+#   testbenutzer.sh entfernen  removes them, at once where no test process holds them,
+#                              else by the last one that holds them, at its end
 #   testbenutzer.sh benutzen   for a test process, whose pipe is the input: makes them
 #                              where missing, prints "bereit" and holds them until the
 #                              input ends (the process ended, however); if it made them,
 #                              it then removes them as "entfernen" does
 # Under CTest a fixture makes them before the tests and removes them afterwards, so no
-# test process makes any. A lock of their own keeps a removal waiting while they are held.
+# test process makes any. A lock of their own, held shared by each test process, keeps
+# them from a removal while they are held; neither a making that finds them as they must
+# be nor a removal waits for the holders, which may be the test runs of other checkouts.
 set -u
 teilen=dorvextest-teilen:47000
 # Each user with the id of himself and of his own group, and whether he is in the shared group.
@@ -17,6 +20,8 @@ benutzer="dorvextest-besitzer:47001:ja dorvextest-mitglied:47002:ja dorvextest-z
           dorvextest-fremder:47004:nein dorvextest-aussen:47005:nein"
 sperre=/run/lock/dorvextest-benutzer.lock
 [ -d /run/lock ] || sperre=/tmp/dorvextest-benutzer.lock
+# A removal asked for while they were held: the last holder does it.
+auftrag=${sperre%.lock}.entfernen
 
 # The entries of the database as they must be, and as they are.
 soll() {
@@ -36,11 +41,13 @@ ist() {
   getent group "${teilen%%:*}" | cut -d: -f1,3,4
 }
 
-# sperren -s|-x: takes the lock on fd 9, on the file that is still at its path (a
-# removal takes the file away).
+# sperren -s|-x|-xn: takes the lock on fd 9, on the file that is still at its path (a
+# removal takes the file away); with -n it fails where the lock is held.
 sperren() {
   while :; do
-    exec 9>>"$sperre" && flock "$1" 9 && [ /dev/fd/9 -ef "$sperre" ] && return
+    exec 9>>"$sperre" || return
+    flock "$1" 9 || { exec 9>&-; return 1; }
+    [ /dev/fd/9 -ef "$sperre" ] && return
     exec 9>&-
   done
 }
@@ -72,6 +79,14 @@ wegnehmen() {
 
 anlegen() {
   local b
+  # Wanted again: a removal asked for is no longer.
+  rm -f "$auftrag"
+  sperren -s
+  if [ "$(ist)" = "$(soll)" ]; then
+    exec 9>&-
+    return 0
+  fi
+  exec 9>&-
   sperren -x
   if [ "$(ist)" != "$(soll)" ]; then
     wegnehmen && versuchen groupadd -g "${teilen#*:}" "${teilen%%:*}" || return
@@ -87,13 +102,25 @@ anlegen() {
   exec 9>&-
 }
 
-entfernen() {
-  sperren -x
+# Removes them where nobody holds them (the lock taken alone, without waiting). Where
+# they are held the request stays, and the last holder removes them at its end: each
+# tries once its own hold is gone, so the last one finds the lock free.
+wegnehmenWoFrei() {
+  sperren -xn || {
+    echo "Die Benutzer der Tests werden noch gehalten; der letzte Test, der sie hält, entfernt sie."
+    return 0
+  }
   wegnehmen
   local rc=$?
+  [ $rc = 0 ] && rm -f "$auftrag"
   rm -f "$sperre"
   exec 9>&-
   return $rc
+}
+
+entfernen() {
+  : >"$auftrag"
+  wegnehmenWoFrei
 }
 
 benutzen() {
@@ -107,7 +134,8 @@ benutzen() {
   exec >/dev/null
   cat
   exec 9>&-
-  [ -z "$gemacht" ] || entfernen
+  [ -z "$gemacht" ] || : >"$auftrag"
+  [ ! -e "$auftrag" ] || wegnehmenWoFrei
 }
 
 if [ "$(id -u)" != 0 ]; then

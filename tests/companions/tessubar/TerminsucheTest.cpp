@@ -4,6 +4,7 @@
 #include "store/DatenPfade.h"
 #include "store/TerminSatz.h"
 #include "tests/support/Dateisysteme.h"
+#include "tests/support/EinhaengungPruefen.h"
 #include "tests/support/DorvexTest.h"
 
 #include <QDir>
@@ -171,9 +172,7 @@ TEST_F(TerminsucheTest, ADiskUnmountedUnderTheReminderIsToldAtItsNextLoad)
 {
     const QString punkt = root() + "/platte";
     std::optional<Einhaengung> platte(std::in_place, Dateisystem::Tmpfs, punkt);
-    if (platte->verweigert())
-        GTEST_SKIP() << platte->grund();
-    ASSERT_TRUE(platte->eingehaengt());
+    EINHAENGUNG_PRUEFEN(*platte);
     library::IniSchreiben("", "Dorvex", "DirData", punkt);
     schreibeDatei(punkt + "/Dorvex.DzD", {"..Kalvomir 99.090388", satz("14.12.2026", "-", "-", "1W", "Montags")});
     store::DatenPfadeSetzen();

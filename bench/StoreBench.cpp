@@ -202,7 +202,10 @@ void BM_SpeichernNachAndererStation(benchmark::State& state)
     store::TerminListe liste;
     liste.TermineLesen();
     liste.LadenAbschliessen();
+    // The file as a station writes it: rolled forward to today, as the other one's is.
     int nummer = 0;
+    eigeneAenderung(liste, nummer);
+    liste.TermineSpeichern();
     for (auto _ : state) {
         state.PauseTiming();
         ++nummer;

@@ -8,6 +8,9 @@
 #include <QStringMatcher>
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace store {
 
@@ -120,19 +123,75 @@ QStringList AufHeuteGebracht(QStringList termine, const QDate& heute)
 AbgleichErgebnis TermineAbgleichen(const QStringList& basis, const QStringList& hier, const QStringList& dort,
                                    const QDate& heute)
 {
-    const Seite b = seite(basis, heute), h = seite(hier, heute), d = seite(dort, heute);
+    // Records that the three lists hold alike, by far the most, stay as they are (the save
+    // rolls them on); only the others are brought to today and compared. Each text is
+    // hashed once per list, and each copy keeps the counts of its text.
+    struct Vorkommen {
+        int b = 0, h = 0, d = 0;
+        qsizetype hierBei = -1;
+        bool gleich() const { return b == h && h == d; }
+    };
+    struct Streuung {
+        size_t operator()(const QString& s) const { return qHash(s); }
+    };
+    std::unordered_map<QString, Vorkommen, Streuung> vorkommen;
+    vorkommen.reserve(size_t(basis.size() + hier.size() + dort.size()));
+    std::vector<const Vorkommen*> inBasis, inHier, inDort;
+    inBasis.reserve(size_t(basis.size()));
+    inHier.reserve(size_t(hier.size()));
+    inDort.reserve(size_t(dort.size()));
+    for (const QString& satz : basis) {
+        Vorkommen& v = vorkommen[satz];
+        ++v.b;
+        inBasis.push_back(&v);
+    }
+    for (qsizetype i = 0; i < hier.size(); ++i) {
+        Vorkommen& v = vorkommen[hier[i]];
+        if (v.h++ == 0)
+            v.hierBei = i;
+        inHier.push_back(&v);
+    }
+    for (const QString& satz : dort) {
+        Vorkommen& v = vorkommen[satz];
+        ++v.d;
+        inDort.push_back(&v);
+    }
+    const auto anders = [](const QStringList& liste, const std::vector<const Vorkommen*>& in) {
+        QStringList ergebnis;
+        for (qsizetype i = 0; i < liste.size(); ++i) {
+            if (!in[size_t(i)]->gleich())
+                ergebnis.append(liste[i]);
+        }
+        return ergebnis;
+    };
+    const Seite b = seite(anders(basis, inBasis), heute), h = seite(anders(hier, inHier), heute),
+                d = seite(anders(dort, inDort), heute);
 
     // In the order of the file now, then what only the window has.
+    AbgleichErgebnis e;
+    e.termine.reserve(dort.size() + h.saetze.size());
+    e.ausHier.reserve(size_t(dort.size() + h.saetze.size()));
     Seite r;
-    for (const Seite* s : {&d, &h}) {
-        for (qsizetype i = 0; i < s->saetze.size(); ++i) {
-            const QString& k = s->schluessel[i];
-            if (r.zahl.value(k) < behalten(b.zahl.value(k), h.zahl.value(k), d.zahl.value(k)))
-                r.anfuegen(s->saetze[i], k);
+    const auto behaltenWennNoetig = [&](const Seite& s, qsizetype i) {
+        const QString& k = s.schluessel[i];
+        if (r.zahl.value(k) >= behalten(b.zahl.value(k), h.zahl.value(k), d.zahl.value(k)))
+            return;
+        r.anfuegen(s.saetze[i], k);
+        e.termine.append(s.saetze[i]);
+        const auto v = vorkommen.find(s.saetze[i]);
+        e.ausHier.push_back(v != vorkommen.end() ? v->second.hierBei : -1);
+    };
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < dort.size(); ++i) {
+        if (inDort[size_t(i)]->gleich()) {
+            e.termine.append(dort[i]);
+            e.ausHier.push_back(inDort[size_t(i)]->hierBei);
+        } else {
+            behaltenWennNoetig(d, j++);
         }
     }
-    AbgleichErgebnis e;
-    e.termine = r.saetze;
+    for (qsizetype i = 0; i < h.saetze.size(); ++i)
+        behaltenWennNoetig(h, i);
 
     // What came from elsewhere, an edit counted once.
     QStringList neuDort = mehrAls(r, h.zahl);

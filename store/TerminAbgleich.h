@@ -30,9 +30,13 @@ struct AbgleichKonflikt {
 };
 
 struct AbgleichErgebnis {
-    // The merged records, brought to today: the save's roll-forward archives the expired
-    // ones and sorts them.
+    // The merged records, those that the three lists did not hold alike brought to
+    // today: the save's roll-forward rolls the others, archives the expired ones and
+    // sorts them.
     QStringList termine;
+    // For each of them a position in the window's list that holds the same text, -1 for
+    // none: what the window shows for it may stay.
+    std::vector<qsizetype> ausHier;
     // What came from elsewhere: records new to the window, records of the window in
     // another version, and records of the window that are gone.
     int neu = 0;

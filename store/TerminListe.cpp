@@ -464,15 +464,30 @@ AbgleichErgebnis TerminListe::abgleichen(const TerminDateiInhalt& andere)
     const QDate heute = platform::heute();
     std::optional<QString> aktuell;
     if (m_aktuellerIndex >= 0 && m_aktuellerIndex < m_termine.size())
-        aktuell = AufHeuteGebracht({m_termine[m_aktuellerIndex]}, heute).value(0);
+        aktuell = m_termine[m_aktuellerIndex];
     AbgleichErgebnis ergebnis = TermineAbgleichen(m_basis, m_termine, andere.saetze, heute);
+
+    // The lines of the records the list had already stay; only the others are built.
+    const bool zeilenDa = m_anzeigeAufgebaut && m_anzeige.size() == m_termine.size();
+    QStringList zeilen;
+    zeilen.reserve(ergebnis.termine.size());
+    for (qsizetype i = 0; i < ergebnis.termine.size(); ++i) {
+        const qsizetype alt = ergebnis.ausHier[size_t(i)];
+        zeilen.append(zeilenDa && alt >= 0 ? m_anzeige[alt] : AnzeigeZeile(ergebnis.termine[i]));
+    }
     m_termine = ergebnis.termine;
     // What the user changed is measured from the version merged now: a later merge takes
     // nothing of that version for a change of his.
-    m_basis = AufHeuteGebracht(andere.saetze, heute);
+    m_basis = andere.saetze;
     m_dateiUngelesen = false;
-    m_aktuellerIndex = aktuell ? int(m_termine.indexOf(*aktuell)) : -1;
-    AnzeigeListeAufbauen();
+    m_aktuellerIndex = -1;
+    if (aktuell) {
+        m_aktuellerIndex = int(m_termine.indexOf(*aktuell));
+        if (m_aktuellerIndex < 0)
+            m_aktuellerIndex = int(m_termine.indexOf(AufHeuteGebracht({*aktuell}, heute).value(0)));
+    }
+    m_anzeigeAufgebaut = true;
+    anzeigeZeilenUebernehmen(std::move(zeilen));
     return ergebnis;
 }
 

@@ -165,12 +165,13 @@ void BM_Laden(benchmark::State& state)
 }
 BENCHMARK(BM_Laden)->Unit(benchmark::kMillisecond);
 
-// The user's change before a save: the first record's message, another each time.
-void eigeneAenderung(store::TerminListe& liste, int nummer)
+// The user's change before a save: a mark at the end of the first record's message, on
+// and off, which leaves the list in its order (a save sorts only a list out of order).
+void eigeneAenderung(store::TerminListe& liste, int)
 {
     liste.setAktuellerIndex(0);
     store::TerminFelder f = store::TerminSatzLesen(liste.ListeTermine()[0]);
-    f.meldung = QStringLiteral("Geändert ") + QString::number(nummer);
+    f.meldung = f.meldung.endsWith(QLatin1Char('!')) ? f.meldung.chopped(1) : f.meldung + QLatin1Char('!');
     liste.TerminUebernehmen(f);
 }
 

@@ -167,6 +167,23 @@ AbgleichErgebnis TermineAbgleichen(const QStringList& basis, const QStringList& 
     const Seite b = seite(anders(basis, inBasis), heute), h = seite(anders(hier, inHier), heute),
                 d = seite(anders(dort, inDort), heute);
 
+    // A record whose cycle counter alone the window corrected is the same record for the
+    // merge; where the file still has it as loaded, the window's number stands.
+    const QSet<QString> geladen(b.saetze.cbegin(), b.saetze.cend());
+    QHash<QString, QString> gezaehltHier;
+    {
+        for (qsizetype i = 0; i < h.saetze.size(); ++i) {
+            if (h.saetze[i] != h.schluessel[i] && !geladen.contains(h.saetze[i]))
+                gezaehltHier.insert(h.schluessel[i], h.saetze[i]);
+        }
+        for (auto it = gezaehltHier.begin(); it != gezaehltHier.end();) {
+            if (b.zahl.value(it.key()) == 1 && h.zahl.value(it.key()) == 1)
+                ++it;
+            else
+                it = gezaehltHier.erase(it);
+        }
+    }
+
     // In the order of the file now, then what only the window has.
     AbgleichErgebnis e;
     e.termine.reserve(dort.size() + h.saetze.size());
@@ -176,9 +193,12 @@ AbgleichErgebnis TermineAbgleichen(const QStringList& basis, const QStringList& 
         const QString& k = s.schluessel[i];
         if (r.zahl.value(k) >= behalten(b.zahl.value(k), h.zahl.value(k), d.zahl.value(k)))
             return;
-        r.anfuegen(s.saetze[i], k);
-        e.termine.append(s.saetze[i]);
-        const auto v = vorkommen.find(s.saetze[i]);
+        QString satz = s.saetze[i];
+        if (&s == &d && !gezaehltHier.isEmpty() && geladen.contains(satz))
+            satz = gezaehltHier.value(k, satz);
+        r.anfuegen(satz, k);
+        e.termine.append(satz);
+        const auto v = vorkommen.find(satz);
         e.ausHier.push_back(v != vorkommen.end() ? v->second.hierBei : -1);
     };
     qsizetype j = 0;

@@ -273,12 +273,10 @@ struct AndereFassung {
 };
 
 // The content of another version found on disk, where it is an appointment file of this
-// layout; an empty file holds no records.
+// layout.
 std::optional<TerminDateiInhalt> eigenerInhalt(const QByteArray& bytes)
 {
     TerminDateiInhalt inhalt;
-    if (bytes.isEmpty())
-        return inhalt;
     inhalt.saetze = platform::bytesZeilen(bytes);
     inhalt.kopf = inhalt.saetze.takeFirst();
     inhalt.version = TerminDateiVersion(inhalt.kopf);
@@ -344,11 +342,17 @@ TerminDateiErsetzt schreiben(const QString& pfad, const QString& altKopie, const
         if (TerminDateiFremdGeaendert(*bekannt, jetzt)) {
             if (!jetzt.vorhanden)
                 return {.ausgang = Ausgang::Fehlt, .stand = jetzt};
-            if (jetzt.gelesen)
-                andere = eigenerInhalt(gelesen);
-            if (!andere)
-                return {.ausgang = Ausgang::NichtLesbar, .stand = jetzt,
-                        .grund = nichtLesbarGrund(vorhanden, jetzt.gelesen)};
+            // Every program of the family writes the header: a file emptied since (a write
+            // cut short outside the family) is no version to merge, nor one to back up.
+            if (jetzt.gelesen && gelesen.isEmpty()) {
+                sicherungBewahren = true;
+            } else {
+                if (jetzt.gelesen)
+                    andere = eigenerInhalt(gelesen);
+                if (!andere)
+                    return {.ausgang = Ausgang::NichtLesbar, .stand = jetzt,
+                            .grund = nichtLesbarGrund(vorhanden, jetzt.gelesen)};
+            }
         }
         gelesen.clear();
     }

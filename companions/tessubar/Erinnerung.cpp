@@ -36,15 +36,15 @@ void Erinnerung::ZeitTick()
         bezDatum.clear();
     });
 
-    // The file as another station saved it shows within a minute: the next block loads it.
-    Fehlerfalle::still([this] {
+    // The file as another station saved it shows within a minute.
+    bool nachladen = false;
+    Fehlerfalle::still([&] {
         const QDateTime jetzt = platform::jetzt();
         if (bezDatum.isEmpty()
             || (m_letzterBlick.isValid() && m_letzterBlick <= jetzt && m_letzterBlick.secsTo(jetzt) < kBlickSekunden))
             return;
         m_letzterBlick = jetzt;
-        if (AnderswoGespeichert())
-            bezDatum.clear();
+        nachladen = AnderswoGespeichert();
     });
 
     const QDate heute = platform::heute();
@@ -56,11 +56,22 @@ void Erinnerung::ZeitTick()
     Fehlerfalle::still([this] { panelZeit = platform::Format(platform::jetzt(), QStringLiteral(" hh:mm ")); });
 
     Fehlerfalle::still([&] {
-        if (heuteText == bezDatum)
+        if (heuteText == bezDatum && !nachladen)
             return;
-        bezDatum = heuteText;
+        if (heuteText != bezDatum) {
+            bezDatum = heuteText;
+            m_gemeldet.clear();
+            OnlineTermineLaden();
+            TagesTermineSuchen();
+            return;
+        }
+        // Another station's save changes what is still to come today; what was shown
+        // stays in the list, and nothing rings twice.
+        const QStringList gezeigt = Liste;
         OnlineTermineLaden();
         TagesTermineSuchen();
+        Liste = gezeigt;
+        ListeHeute.removeIf([this](const QString& eintrag) { return m_gemeldet.contains(eintrag); });
     });
 
     const QDateTime jetzt = platform::jetzt();
@@ -72,7 +83,7 @@ void Erinnerung::ZeitTick()
             const QString code = ListeHeute[i].left(4);
             if (lo <= code && code <= hi) {
                 Liste.append(ListeHeute[i].mid(5));
-                ListeHeute.removeAt(i);
+                m_gemeldet.insert(ListeHeute.takeAt(i));
                 neu = true;
             } else {
                 ++i;

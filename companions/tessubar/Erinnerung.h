@@ -7,6 +7,7 @@
 #include "companions/tessubar/Terminsuche.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -38,6 +39,8 @@ public:
 
 private:
     QDateTime m_letzterBlick;
+    // The items of ListeHeute that entered the due list since the day's load.
+    QSet<QString> m_gemeldet;
 };
 
 }  // namespace tessubar

@@ -116,3 +116,25 @@ TEST_F(TerminAbgleichTest, RecordsAreComparedAsALoadTodayShowsThem)
     e = TermineAbgleichen({einmal}, {einmal, x}, {einmal, y}, kHeute);
     EXPECT_EQ(sortiert(e.termine), sortiert({einmal, x, y}));
 }
+
+// A user who corrects only the number of a cycle counter (a birthday's age, the count of
+// a course) changed that record: the merge keeps the corrected number where the other
+// side left the record as loaded, whichever side corrected it.
+TEST_F(TerminAbgleichTest, ACounterCorrectedOnOneSideIsKept)
+{
+    const QString geladen = satz("10.03.2027", "Kurs {ZyklusZähler:5}", "1w");
+    const QString korrigiert = satz("10.03.2027", "Kurs {ZyklusZähler:9}", "1w");
+    struct Fall {
+        const char* name;
+        QStringList hier, dort;
+    } const faelle[] = {
+        {"corrected in the window, the other station added a record", {korrigiert, a}, {geladen, a, y}},
+        {"corrected at the other station, the window added a record", {geladen, a, x}, {korrigiert, a}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const AbgleichErgebnis e = TermineAbgleichen({geladen, a}, f.hier, f.dort, kHeute);
+        EXPECT_TRUE(e.termine.contains(korrigiert)) << e.termine.join('|').toStdString();
+        EXPECT_FALSE(e.termine.contains(geladen)) << e.termine.join('|').toStdString();
+    }
+}

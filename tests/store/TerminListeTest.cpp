@@ -1152,3 +1152,23 @@ TEST_F(TerminListeTest, ALoadThatCouldNotReadTheFileArchivesNothing)
     EXPECT_EQ(liste->ListeTermine(), QStringList{kommt});
     EXPECT_EQ(leseDatei(archiv()), QStringList{"01.12.2026 abgelaufen"});
 }
+
+// The file emptied since the load (an editor's save cut short, a full disk) is no other
+// station's version without records: the save neither takes it for the deletion of every
+// record nor makes it the backup, and the records loaded stay in the file or its backup.
+TEST_F(TerminListeTest, AFileEmptiedSinceTheLoadIsNoVersionWithoutRecords)
+{
+    const QString a = satz("20270105", "A"), b = satz("20270106", "B"), neu = satz("20270107", "neu");
+    termineSchreiben({a, b});
+    laden();
+    liste->satzAnfuegen(neu);
+    liste->m_aenderungOffen = true;
+
+    schreibeDatei(datei(), {});
+    ASSERT_EQ(QFileInfo(datei()).size(), 0);
+    liste->TermineSpeichern();
+
+    const QStringList geblieben = leseDatei(datei()) + (QFile::exists(sicherung()) ? leseDatei(sicherung()) : QStringList{});
+    EXPECT_TRUE(geblieben.contains(a) && geblieben.contains(b)) << geblieben.join('|').toStdString();
+    EXPECT_TRUE(liste->ListeTermine().contains(a)) << liste->ListeTermine().join('|').toStdString();
+}

@@ -171,3 +171,42 @@ TEST_F(ErinnerungTest, DateAndTimePanels)
     EXPECT_EQ(e.panelDatum, " Montag, 14. Dezember 2026, 51. Woche ");
     EXPECT_EQ(e.panelStatus, "Keine Termine mehr.");
 }
+
+// Another station saves something unrelated while reminders are due: what was already
+// shown stays in the list, also once its warning window has passed, and nothing rings a
+// second time for it, also after the user cleared the list.
+TEST_F(ErinnerungTest, AnotherStationsSaveNeitherDropsNorRingsAgainWhatWasShown)
+{
+    library::IniSchreiben("", "", "OLneu", "0");
+    const QString frueh = satz("14.12.2026", "10:00 Telefonat"), bald = satz("14.12.2026", "10:20 Besprechung");
+    schreibeTermine({frueh, bald});
+    tickUm(um(14, 12, 2026, 10, 1));
+    tickUm(um(14, 12, 2026, 10, 11));
+    const QStringList gezeigt = e.Liste;
+    ASSERT_EQ(gezeigt.size(), 2);
+    ASSERT_EQ(alarme, 2);
+
+    struct Fall {
+        const char* name;
+        bool geleert;
+        QStringList bleibt;
+    } const faelle[] = {
+        {"the list as shown", false, gezeigt},
+        {"the list cleared by the user", true, {}},
+    };
+    int minute = 12;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (f.geleert)
+            e.Liste.clear();
+        const int vorher = alarme;
+        schreibeTermine({frueh, bald, satz("20.12.2026", QStringLiteral("Von der Kollegin %1").arg(minute))});
+        // Within a minute the file is looked at and loaded again.
+        for (int sekunde = 0; sekunde < 60; sekunde += 5)
+            tickUm(um(14, 12, 2026, 10, minute, sekunde));
+        EXPECT_EQ(e.ListeTermine.size(), 3);
+        EXPECT_EQ(e.Liste, f.bleibt);
+        EXPECT_EQ(alarme, vorher);
+        ++minute;
+    }
+}

@@ -13,6 +13,7 @@
 #include "store/Austauschdatei.h"
 #include "store/DatenPfade.h"
 #include "store/Fortschreiben.h"
+#include "store/TerminAbgleich.h"
 #include "store/TerminDatei.h"
 #include "store/TerminListe.h"
 #include "store/TerminSatz.h"
@@ -226,6 +227,29 @@ void BM_SpeichernNachAndererStation(benchmark::State& state)
     dateiZuruecksetzen();
 }
 BENCHMARK(BM_SpeichernNachAndererStation)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
+
+// The merge where another station replaced the whole list (an older file restored, a list
+// imported anew) while the window changed one record: every record gone from the window's
+// version is looked for among those new in the file, under the file's lock.
+void BM_AbgleichNachErsetzterListe(benchmark::State& state)
+{
+    const auto termin = [](const QDate& datum, const QString& meldung) {
+        return store::TerminSatzBilden({datum.toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("-"),
+                                        QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"),
+                                        QStringLiteral("Alle"), meldung});
+    };
+    QStringList basis, dort;
+    for (int i = 0; i < state.range(0); ++i) {
+        basis.append(termin(QDate(2030, 4, 1).addDays(i % 300), QStringLiteral("Termin %1").arg(i)));
+        dort.append(termin(QDate(2031, 4, 1).addDays(i % 300), QStringLiteral("Eingelesen %1").arg(i)));
+    }
+    QStringList hier = basis;
+    hier[0] = termin(QDate(2030, 4, 1), QStringLiteral("Termin 0 geändert"));
+    const QDate heute(2026, 12, 16);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store::TermineAbgleichen(basis, hier, dort, heute));
+}
+BENCHMARK(BM_AbgleichNachErsetzterListe)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 // The whole cycle of a run: the load with its roll-forward and date sort, then the
 // save with its roll-forward, date sort, backup copy and file.

@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -139,9 +140,10 @@ public:
     Termine* Liste = nullptr;
     const QStringList& ListeTermine() const;
     int AktuellerIndex() const;
-    // Fills the lists from the appointment file once at start-up, telling the user
-    // what the file held that could not be taken as it is.
-    void TermineLaden();
+    // Fills the lists from the appointment file, telling the user what the file held that
+    // could not be taken as it is; a load by itself (`vonSelbst`) does not tell again the
+    // records without a date that this window told before.
+    void TermineLaden(bool vonSelbst = false);
     // False when the appointments could not be saved; the user has been told why. At
     // closing, another's newer file is left alone when this window changed nothing.
     bool TermineSpeichern(store::SpeicherAnlass anlass = store::SpeicherAnlass::Befehl);
@@ -313,6 +315,8 @@ private:
     // The "/autoprint" run has begun: it runs once, whatever calls the timer routine
     // meanwhile.
     bool m_autoDruckBegonnen = false;
+    // The records without a date that a load told the user of.
+    QSet<QString> m_ungueltigGemeldet;
 };
 
 }  // namespace kalvomir

@@ -18,6 +18,7 @@
 #include "platform/TextFile.h"
 #include "store/AltesFormat.h"
 #include "store/DatenPfade.h"
+#include "store/TerminAbgleich.h"
 #include "store/TerminDatei.h"
 #include "store/TerminSatz.h"
 
@@ -25,6 +26,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace kalvomir {
@@ -285,7 +287,7 @@ void Main::datentraegerFehltFragen()
     library::NurLesenSetzen(true, fehlt);
 }
 
-void Main::TermineLaden()
+void Main::TermineLaden(bool vonSelbst)
 {
     std::optional<platform::SanduhrWache> sanduhr(std::in_place);
     const store::LeseErgebnis gelesen = Liste->TermineLesen();
@@ -299,8 +301,15 @@ void Main::TermineLaden()
     }
     for (const QString& zeile : gelesen.abgewiesen)
         abgewiesenMelden(zeile, gelesen.version);
-    if (gelesen.weiter && Liste->LadenAbschliessen())
-        ungueltigeMelden(Liste->ungueltigeTermine());
+    if (gelesen.weiter && Liste->LadenAbschliessen()) {
+        // A load by itself tells only records without a date that were not told before.
+        QStringList ungueltig = Liste->ungueltigeTermine();
+        if (vonSelbst)
+            ungueltig.removeIf([this](const QString& satz) { return m_ungueltigGemeldet.contains(satz); });
+        ungueltigeMelden(ungueltig);
+        for (const QString& satz : std::as_const(ungueltig))
+            m_ungueltigGemeldet.insert(satz);
+    }
 }
 
 bool Main::TermineSpeichern(store::SpeicherAnlass anlass)
@@ -335,9 +344,17 @@ void Main::anderswoGespeichertZeigen()
         return;
     const std::optional<QString> aktuell = i >= 0 && i < ListeTermine().size() ? std::optional(ListeTermine()[i])
                                                                                 : std::nullopt;
-    TermineLaden();
-    if (aktuell) {
-        const qsizetype wieder = ListeTermine().indexOf(*aktuell);
+    TermineLaden(true);
+    // The record shown stays shown, in the version loaded now; where it is gone, the one
+    // now in its row, as after a deletion.
+    if (aktuell && !ListeTermine().isEmpty()) {
+        const QStringList& termine = ListeTermine();
+        qsizetype wieder = termine.indexOf(*aktuell);
+        if (wieder < 0) {
+            const auto da = std::find_if(termine.cbegin(), termine.cend(),
+                                         [&](const QString& satz) { return store::DerselbeTermin(*aktuell, satz); });
+            wieder = da != termine.cend() ? da - termine.cbegin() : std::min<qsizetype>(i, termine.size() - 1);
+        }
         if (wieder > 0) {
             Liste->setAktuellerIndex(int(wieder));
             Liste->anzeigeAuswahlSetzen(int(wieder));

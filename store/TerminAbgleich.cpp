@@ -41,9 +41,12 @@ QString schluessel(const QString& satz)
 
 // One side of the merge: its records brought to today, their keys and their counts.
 struct Seite {
+    QStringList roh;  // as the list holds them
     QStringList saetze;
     QStringList schluessel;
     Zaehlung zahl;
+    // Keys of records compared with their counter's number (see seite()).
+    QSet<QString> korrigiert;
 
     void anfuegen(const QString& satz, const QString& s)
     {
@@ -53,13 +56,30 @@ struct Seite {
     }
 };
 
-Seite seite(const QStringList& termine, const QDate& heute)
+// With `geladen`, the window's version: a record in which the user changed only the number
+// of a cycle counter is a changed record, not the one loaded. The numbers in the two lists
+// of one window count the same roll-forwards, so only the window's list now is compared
+// so; in the file's, where the numbers may count other roll-forwards, only the records
+// whose number the window changed (`korrigiert`).
+Seite seite(const QStringList& termine, const QDate& heute, const Seite* geladen = nullptr,
+            const QSet<QString>* korrigiert = nullptr)
 {
     Seite s;
+    s.roh = termine;
     const QStringList saetze = AufHeuteGebracht(termine, heute);
     s.zahl.reserve(saetze.size());
-    for (const QString& satz : saetze)
-        s.anfuegen(satz, schluessel(satz));
+    QSet<QString> geladeneTexte;
+    if (geladen)
+        geladeneTexte = QSet<QString>(geladen->saetze.cbegin(), geladen->saetze.cend());
+    for (const QString& satz : saetze) {
+        QString k = schluessel(satz);
+        if (geladen && k.size() != satz.size() && geladen->zahl.contains(k) && !geladeneTexte.contains(satz)
+            && (!korrigiert || korrigiert->contains(k))) {
+            s.korrigiert.insert(k);
+            k = satz;
+        }
+        s.anfuegen(satz, k);
+    }
     return s;
 }
 
@@ -88,26 +108,66 @@ QStringList mehrAls(const Seite& s, const Zaehlung& weniger)
     return ergebnis;
 }
 
-// An edit keeps either the message or everything before it: enough to name the record
-// that a new version stands for.
-bool derselbeTermin(const QString& a, const QString& b)
+// Records that may stand for others (see DerselbeTermin), each found in about constant
+// time, however many there are.
+class Kandidaten {
+public:
+    explicit Kandidaten(QStringList saetze)
+        : m_saetze(std::move(saetze)), m_genommen(size_t(m_saetze.size()), false), m_uebrig(m_saetze.size())
+    {
+        for (qsizetype i = 0; i < m_saetze.size(); ++i) {
+            const QString k = schluessel(m_saetze[i]);
+            m_nachMeldung[k.mid(kMeldung)].bei.push_back(i);
+            m_nachKopf[k.left(kMeldung)].bei.push_back(i);
+        }
+    }
+
+    // Takes the first record that stands for `satz`; a null text where none is left.
+    QString nehmen(const QString& satz)
+    {
+        const QString k = schluessel(satz);
+        const qsizetype a = erster(m_nachMeldung, k.mid(kMeldung)), b = erster(m_nachKopf, k.left(kMeldung));
+        const qsizetype i = a < 0 ? b : b < 0 ? a : std::min(a, b);
+        if (i < 0)
+            return {};
+        m_genommen[size_t(i)] = true;
+        --m_uebrig;
+        return m_saetze[i];
+    }
+
+    qsizetype uebrig() const { return m_uebrig; }
+
+private:
+    static constexpr qsizetype kMeldung = MeldungsSpalte - 1;
+    struct Fach {
+        std::vector<qsizetype> bei;
+        size_t weiter = 0;  // those before it are taken
+    };
+
+    qsizetype erster(QHash<QString, Fach>& faecher, const QString& teil)
+    {
+        const auto f = faecher.find(teil);
+        if (f == faecher.end())
+            return -1;
+        while (f->weiter < f->bei.size() && m_genommen[size_t(f->bei[f->weiter])])
+            ++f->weiter;
+        return f->weiter < f->bei.size() ? f->bei[f->weiter] : -1;
+    }
+
+    QStringList m_saetze;
+    std::vector<bool> m_genommen;
+    qsizetype m_uebrig;
+    QHash<QString, Fach> m_nachMeldung, m_nachKopf;
+};
+
+}  // namespace
+
+bool DerselbeTermin(const QString& a, const QString& b)
 {
     const qsizetype m = MeldungsSpalte - 1;
     const QString x = schluessel(a), y = schluessel(b);
     return QStringView(x).mid(m) == QStringView(y).mid(m) || QStringView(x).left(m) == QStringView(y).left(m);
 }
-
-// Takes the first record of `kandidaten` that stands for `satz` out of them.
-QString nehmen(QStringList& kandidaten, const QString& satz)
-{
-    for (qsizetype i = 0; i < kandidaten.size(); ++i) {
-        if (derselbeTermin(satz, kandidaten[i]))
-            return kandidaten.takeAt(i);
-    }
-    return {};
-}
-
-}  // namespace
 
 QStringList AufHeuteGebracht(QStringList termine, const QDate& heute)
 {
@@ -121,7 +181,7 @@ QStringList AufHeuteGebracht(QStringList termine, const QDate& heute)
 }
 
 AbgleichErgebnis TermineAbgleichen(const QStringList& basis, const QStringList& hier, const QStringList& dort,
-                                   const QDate& heute)
+                                   const QDate& heute, const QHash<QString, QString>& bearbeitet)
 {
     // Records that the three lists hold alike, by far the most, stay as they are (the save
     // rolls them on); only the others are brought to today and compared. Each text is
@@ -164,25 +224,8 @@ AbgleichErgebnis TermineAbgleichen(const QStringList& basis, const QStringList& 
         }
         return ergebnis;
     };
-    const Seite b = seite(anders(basis, inBasis), heute), h = seite(anders(hier, inHier), heute),
-                d = seite(anders(dort, inDort), heute);
-
-    // A record whose cycle counter alone the window corrected is the same record for the
-    // merge; where the file still has it as loaded, the window's number stands.
-    const QSet<QString> geladen(b.saetze.cbegin(), b.saetze.cend());
-    QHash<QString, QString> gezaehltHier;
-    {
-        for (qsizetype i = 0; i < h.saetze.size(); ++i) {
-            if (h.saetze[i] != h.schluessel[i] && !geladen.contains(h.saetze[i]))
-                gezaehltHier.insert(h.schluessel[i], h.saetze[i]);
-        }
-        for (auto it = gezaehltHier.begin(); it != gezaehltHier.end();) {
-            if (b.zahl.value(it.key()) == 1 && h.zahl.value(it.key()) == 1)
-                ++it;
-            else
-                it = gezaehltHier.erase(it);
-        }
-    }
+    const Seite b = seite(anders(basis, inBasis), heute), h = seite(anders(hier, inHier), heute, &b),
+                d = seite(anders(dort, inDort), heute, &b, &h.korrigiert);
 
     // In the order of the file now, then what only the window has.
     AbgleichErgebnis e;
@@ -193,12 +236,9 @@ AbgleichErgebnis TermineAbgleichen(const QStringList& basis, const QStringList& 
         const QString& k = s.schluessel[i];
         if (r.zahl.value(k) >= behalten(b.zahl.value(k), h.zahl.value(k), d.zahl.value(k)))
             return;
-        QString satz = s.saetze[i];
-        if (&s == &d && !gezaehltHier.isEmpty() && geladen.contains(satz))
-            satz = gezaehltHier.value(k, satz);
-        r.anfuegen(satz, k);
-        e.termine.append(satz);
-        const auto v = vorkommen.find(satz);
+        r.anfuegen(s.saetze[i], k);
+        e.termine.append(s.saetze[i]);
+        const auto v = vorkommen.find(s.saetze[i]);
         e.ausHier.push_back(v != vorkommen.end() ? v->second.hierBei : -1);
     };
     qsizetype j = 0;
@@ -214,28 +254,38 @@ AbgleichErgebnis TermineAbgleichen(const QStringList& basis, const QStringList& 
         behaltenWennNoetig(h, i);
 
     // What came from elsewhere, an edit counted once.
-    QStringList neuDort = mehrAls(r, h.zahl);
+    Kandidaten neuDort(mehrAls(r, h.zahl));
     for (const QString& satz : mehrAls(h, r.zahl)) {
-        if (!nehmen(neuDort, satz).isNull())
+        if (!neuDort.nehmen(satz).isNull())
             ++e.geaendert;
         else
             ++e.geloescht;
     }
-    e.neu = int(neuDort.size());
+    e.neu = int(neuDort.uebrig());
 
     // Records of the window's version that both sides took away: an edit on either side
     // left a new version, which the merge kept.
-    QStringList neuHier = mehrAls(h, b.zahl);
-    QStringList neuInDatei = mehrAls(d, b.zahl);
+    Kandidaten neuHier(mehrAls(h, b.zahl));
+    Kandidaten neuInDatei(mehrAls(d, b.zahl));
+    // The window's edits by the record of its version that each replaced.
+    QHash<QString, QString> hierErsetzt;
+    for (qsizetype i = 0; i < h.roh.size() && !bearbeitet.isEmpty(); ++i) {
+        if (const auto von = bearbeitet.constFind(h.roh[i]); von != bearbeitet.cend())
+            hierErsetzt.insert(*von, h.saetze[i]);
+    }
     QSet<QString> gesehen;
     for (qsizetype i = 0; i < b.saetze.size(); ++i) {
         const QString& k = b.schluessel[i];
         if (gesehen.contains(k) || h.zahl.value(k) >= b.zahl.value(k) || d.zahl.value(k) >= b.zahl.value(k))
             continue;
         gesehen.insert(k);
-        const QString hierNeu = nehmen(neuHier, b.saetze[i]);
-        const QString dortNeu = nehmen(neuInDatei, b.saetze[i]);
-        if (schluessel(hierNeu) == schluessel(dortNeu))
+        const QString hierNeu = neuHier.nehmen(hierErsetzt.value(b.roh[i], b.saetze[i]));
+        const QString dortNeu = neuInDatei.nehmen(b.saetze[i]);
+        const auto vergleichbar = [&](const QString& satz) {
+            const QString k = schluessel(satz);
+            return h.korrigiert.contains(k) ? satz : k;
+        };
+        if (vergleichbar(hierNeu) == vergleichbar(dortNeu))
             continue;  // deleted on both sides, or changed alike
         using Art = AbgleichKonflikt::Art;
         const Art art = hierNeu.isNull() ? Art::HierGeloescht : dortNeu.isNull() ? Art::DortGeloescht : Art::BeideGeaendert;

@@ -8,6 +8,7 @@
 // side and left alone by the other is one record, not two.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -49,8 +50,15 @@ struct AbgleichErgebnis {
 // `dort` the records of the file as it is now. A record keeps the count of copies that
 // the side which changed it gave it; where both changed it the same way the larger
 // change counts, where they changed it in opposite ways both changes count.
+// `bearbeitet` gives, for records of `hier` that the user edited, the record of `basis`
+// that each replaced: a conflict then names the window's version also where the edit
+// kept neither the message nor what stands before it.
 AbgleichErgebnis TermineAbgleichen(const QStringList& basis, const QStringList& hier, const QStringList& dort,
-                                   const QDate& heute);
+                                   const QDate& heute, const QHash<QString, QString>& bearbeitet = {});
+
+// Whether `b` may be another version of the record `a`: an edit keeps either the message
+// or everything before it (a cycle counter's number aside).
+bool DerselbeTermin(const QString& a, const QString& b);
 
 // The records as a load today would show them, expired one-time records kept in place.
 QStringList AufHeuteGebracht(QStringList termine, const QDate& heute);

@@ -343,8 +343,9 @@ TerminDateiErsetzt schreiben(const QString& pfad, const QString& altKopie, const
             if (!jetzt.vorhanden)
                 return {.ausgang = Ausgang::Fehlt, .stand = jetzt};
             // Every program of the family writes the header: a file emptied since (a write
-            // cut short outside the family) is no version to merge, nor one to back up.
-            if (jetzt.gelesen && gelesen.isEmpty()) {
+            // cut short outside the family, an editor's empty buffer) is no version to
+            // merge, nor one to back up.
+            if (jetzt.gelesen && gelesen.trimmed().isEmpty()) {
                 sicherungBewahren = true;
             } else {
                 if (jetzt.gelesen)

@@ -119,7 +119,8 @@ struct TerminDateiErsetzt {
 
 // Gives the records to write, once the file's lock is held: `andere` is the content of
 // the file on disk where it is no longer the one behind `bekannt` (see
-// TerminDateiFremdGeaendert), else null. Nothing: nothing is written.
+// TerminDateiFremdGeaendert), else null; null too where the file was emptied since, which
+// holds no version, and its backup then stays. Nothing: nothing is written.
 using TerminFassung = std::function<std::optional<QStringList>(const TerminDateiInhalt* andere)>;
 
 // Writes as TerminDateiSchreiben does, the records that `fassung` gives. The file is read

@@ -161,6 +161,9 @@ void TerminListe::TerminUebernehmen(const TerminFelder& felder)
 
 void TerminListe::satzSetzen(int index, const QString& satz)
 {
+    // An edit: the merge with another version names it as the record it replaced.
+    const QString vorher = m_bearbeitet.take(m_termine[index]);
+    m_bearbeitet.insert(satz, vorher.isNull() ? m_termine[index] : vorher);
     m_termine[index] = satz;
     if (index < m_anzeige.size()) {
         const QString zeile = AnzeigeZeile(satz);
@@ -443,6 +446,7 @@ void TerminListe::standSetzen(const TerminDateiStand& stand, bool gespeichert)
     m_standGespeichert = gespeichert;
     m_wache.setzen(stand);
     m_basis = m_termine;
+    m_bearbeitet.clear();
     m_aenderungOffen = false;
     m_eigeneAenderung = false;
     if (gespeichert)
@@ -465,7 +469,8 @@ AbgleichErgebnis TerminListe::abgleichen(const TerminDateiInhalt& andere)
     std::optional<QString> aktuell;
     if (m_aktuellerIndex >= 0 && m_aktuellerIndex < m_termine.size())
         aktuell = m_termine[m_aktuellerIndex];
-    AbgleichErgebnis ergebnis = TermineAbgleichen(m_basis, m_termine, andere.saetze, heute);
+    AbgleichErgebnis ergebnis = TermineAbgleichen(m_basis, m_termine, andere.saetze, heute, m_bearbeitet);
+    m_bearbeitet.clear();
 
     // The lines of the records the list had already stay; only the others are built.
     const bool zeilenDa = m_anzeigeAufgebaut && m_anzeige.size() == m_termine.size();

@@ -217,6 +217,8 @@ private:
     // The list as loaded or last saved: what the changes of the user's own are measured
     // against when another version is merged.
     QStringList m_basis;
+    // The records edited since, each with the record it replaced.
+    QHash<QString, QString> m_bearbeitet;
     // The load changed the list against the file (see Ungeschrieben).
     bool m_ladenGeaendert = false;
     bool m_imSpeichern = false;

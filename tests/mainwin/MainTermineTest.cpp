@@ -877,3 +877,38 @@ TEST_F(MainTermineTest, AReadOnlyRunSaysWhyASaveWritesNothing)
         platte.reset();
     }
 }
+
+// A window left alone while colleagues save: its look at the file loads their version
+// without a word. The records without a date were told at the start; a colleague's save
+// of an unrelated record raises no box of the load in the idle window.
+TEST_F(MainTermineTest, AnotherStationsSaveRaisesNoBoxInTheIdleWindow)
+{
+    const QString ohneDatum = "20261331-   -   -         -   Alle   kein Datum";
+    const QString a = satz("05.01.2027", "a");
+    termineSchreiben({a, ohneDatum});
+    auto& w = starten();
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    dialoge->leeren();
+
+    termineSchreiben({a, ohneDatum, satz("06.01.2027", "von der Kollegin")});
+    w.anderswoGespeichertZeigen();
+    EXPECT_EQ(w.ListeTermine().size(), 3);
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join('|').toStdString();
+}
+
+// The record the user selected was changed by a colleague: after the window's reload the
+// selection is not moved to another record, which a Delete or an edit would then hit.
+TEST_F(MainTermineTest, TheReloadLeavesNoOtherRecordSelected)
+{
+    const QString a = satz("05.01.2027", "a"), b = satz("06.01.2027", "b"), c = satz("07.01.2027", "c");
+    termineSchreiben({a, b, c});
+    auto& w = starten();
+    w.Liste->anzeigeAuswahlSetzen(1);
+    ASSERT_EQ(w.STMeldung->toPlainText(), "b");
+
+    termineSchreiben({a, satz("06.01.2027", "b, 10 Uhr"), c});
+    w.anderswoGespeichertZeigen();
+    ASSERT_EQ(w.ListeTermine().size(), 3);
+    EXPECT_NE(w.STMeldung->toPlainText(), "a");
+    EXPECT_NE(w.AktuellerIndex(), 0);
+}

@@ -138,3 +138,44 @@ TEST_F(TerminAbgleichTest, ACounterCorrectedOnOneSideIsKept)
         EXPECT_FALSE(e.termine.contains(geladen)) << e.termine.join('|').toStdString();
     }
 }
+
+// A cycle counter corrected in the window is an edit like any other: where the other
+// station changed or deleted the same record meanwhile, the window's number is neither
+// dropped without a word nor taken for the record as loaded.
+TEST_F(TerminAbgleichTest, ACounterCorrectedHereAndChangedThereIsAConflict)
+{
+    using Art = AbgleichKonflikt::Art;
+    const QString geladen = satz("10.03.2027", "Kurs {ZyklusZähler:5}", "1w");
+    const QString korrigiert = satz("10.03.2027", "Kurs {ZyklusZähler:9}", "1w");
+    const QString dortKorrigiert = satz("10.03.2027", "Kurs {ZyklusZähler:7}", "1w");
+    const QString dortGeaendert = satz("10.03.2027", "Kurs {ZyklusZähler:5} Raum 2", "1w");
+    struct Fall {
+        const char* name;
+        QStringList dort;
+        Art art;
+    } const faelle[] = {
+        {"the message changed there", {dortGeaendert, a}, Art::BeideGeaendert},
+        {"the counter corrected otherwise there", {dortKorrigiert, a}, Art::BeideGeaendert},
+        {"the record deleted there", {a}, Art::DortGeloescht},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const AbgleichErgebnis e = TermineAbgleichen({geladen, a}, {korrigiert, a}, f.dort, kHeute);
+        EXPECT_TRUE(e.termine.contains(korrigiert)) << e.termine.join('|').toStdString();
+        ASSERT_EQ(e.konflikte.size(), 1u);
+        EXPECT_EQ(e.konflikte[0].art, f.art);
+    }
+}
+
+// An edit of both the date and the message in the window, while the other station changed
+// the message: the window's version stays, so the conflict does not tell the user that he
+// deleted the record.
+TEST_F(TerminAbgleichTest, AnEditOfDateAndMessageIsNoDeletionInTheConflict)
+{
+    const QString verlegt = satz("18.03.2027", "B verlegt");
+    const AbgleichErgebnis e = TermineAbgleichen({a, b}, {a, verlegt}, {a, bDort}, kHeute, {{verlegt, b}});
+    EXPECT_EQ(sortiert(e.termine), sortiert({a, verlegt, bDort}));
+    ASSERT_EQ(e.konflikte.size(), 1u);
+    EXPECT_NE(e.konflikte[0].art, AbgleichKonflikt::Art::HierGeloescht);
+    EXPECT_EQ(e.konflikte[0].hier, verlegt);
+}

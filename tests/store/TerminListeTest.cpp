@@ -194,10 +194,12 @@ TEST_F(TerminListeTest, ABackupWithoutItsFileStaysUntilTheUserChose)
         }
         laden();
         EXPECT_EQ(liste->ListeTermine(), f.termine);
-        if (f.antwort)
+        if (f.antwort) {
             EXPECT_EQ(gefragt, (QStringList{sicherung(), f.kopieMoeglich ? kopie : QString()}));
-        if (f.kopieMoeglich)
+        }
+        if (f.kopieMoeglich) {
             EXPECT_EQ(leseBytes(kopie), gesichert);
+        }
 
         // The first save makes the file: there is nothing to back up yet.
         liste->m_aenderungOffen = true;
@@ -749,11 +751,12 @@ TEST_F(TerminListeTest, ARecordChangedInBothWindowsKeepsBothVersions)
 {
     const QString a = satz("20270105", "A"), b = satz("20270106", "B"), c = satz("20270107", "C");
     const QString aHier = satz("20270105", "A von hier"), aDort = satz("20270105", "A von dort");
-    const QString bHier = satz("20270116", "B"), cDort = satz("20270107", "C von dort");
+    const QString bHier = satz("20270116", "B verlegt"), cDort = satz("20270107", "C von dort");
     termineSchreiben({a, b, c});
     laden();
+    liste->satzSetzen(0, satz("20270105", "A von"));
     liste->satzSetzen(0, aHier);
-    liste->satzSetzen(1, bHier);
+    liste->satzSetzen(1, bHier);  // neither its date nor its message stays
     liste->satzEntfernen(2);
     termineSchreiben({aDort, cDort});  // the other station changed A and C, deleted B
 
@@ -1171,4 +1174,32 @@ TEST_F(TerminListeTest, AFileEmptiedSinceTheLoadIsNoVersionWithoutRecords)
     const QStringList geblieben = leseDatei(datei()) + (QFile::exists(sicherung()) ? leseDatei(sicherung()) : QStringList{});
     EXPECT_TRUE(geblieben.contains(a) && geblieben.contains(b)) << geblieben.join('|').toStdString();
     EXPECT_TRUE(liste->ListeTermine().contains(a)) << liste->ListeTermine().join('|').toStdString();
+}
+
+// A file that an editor left with nothing but line breaks or blanks has no header and no
+// record: like an emptied file it is no version of another station, and the save takes it
+// neither for the deletion of every record nor for the backup.
+TEST_F(TerminListeTest, AFileOfBlankLinesSinceTheLoadIsNoVersionWithoutRecords)
+{
+    const QString a = satz("20270105", "A"), b = satz("20270106", "B"), neu = satz("20270107", "neu");
+    for (const QByteArray& leer : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r\n\r\n"), QByteArray("  \r\n")}) {
+        SCOPED_TRACE(leer.toPercentEncoding().toStdString());
+        QFile::remove(sicherung());
+        termineSchreiben({a, b});
+        neueListe();
+        laden();
+        liste->satzAnfuegen(neu);
+        liste->m_aenderungOffen = true;
+
+        QFile f(datei());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(leer);
+        f.close();
+        liste->TermineSpeichern();
+
+        const QStringList geblieben =
+            leseDatei(datei()) + (QFile::exists(sicherung()) ? leseDatei(sicherung()) : QStringList{});
+        EXPECT_TRUE(geblieben.contains(a) && geblieben.contains(b)) << geblieben.join('|').toStdString();
+        EXPECT_TRUE(liste->ListeTermine().contains(a)) << liste->ListeTermine().join('|').toStdString();
+    }
 }

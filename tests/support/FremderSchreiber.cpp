@@ -225,7 +225,7 @@ int main(int argc, char** argv)
         const QByteArray inhalt(argv[6]);
         const QString sicherung = argc > 7 ? QString::fromLocal8Bit(argv[7]) : QString();
         schritteEinrichten(datei, sicherung, warten);
-        platform::Schreibauftrag auftrag{.sicherung = sicherung};
+        platform::Schreibauftrag auftrag{.sicherung = sicherung, .pruefen = {}};
         if (!umgebung("FREMDER_SCHREIBER_PRUEFEN_WIRFT").isEmpty())
             auftrag.pruefen = [] { platform::fehler(platform::ErrPfadZugriff, QStringLiteral("Prüfung")); };
         platform::dateiBytesSchreiben(datei, inhalt, auftrag);

@@ -3,9 +3,11 @@
 #include "library/Dateien.h"
 #include "library/Version.h"
 #include "platform/Codepage.h"
+#include "platform/Dateirechte.h"
 #include "platform/Errors.h"
 #include "platform/Rettung.h"
 #include "platform/FileLock.h"
+#include "platform/FremdeEintraege.h"
 #include "platform/Runtime.h"
 #include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
@@ -17,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -178,6 +182,23 @@ QString TerminDateiKopf()
     return QStringLiteral("..Kalvomir ") + version;
 }
 
+bool SatzWieGespeichert(QString& satz)
+{
+    const auto fehlt = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x80 && (u < 0xA0 || u > 0xFF) && platform::cp1252Byte(c) < 0;
+    };
+    const qsizetype erstes = std::find_if(satz.cbegin(), satz.cend(), fehlt) - satz.cbegin();
+    if (erstes == satz.size())
+        return false;
+    QChar* z = satz.data();  // the record's own copy from here on
+    for (qsizetype i = erstes; i < satz.size(); ++i) {
+        if (fehlt(z[i]))
+            z[i] = QLatin1Char('?');
+    }
+    return true;
+}
+
 double TerminDateiVersion(const QString& kopfzeile)
 {
     return platform::Val(platform::Mid(kopfzeile, 12, 99));
@@ -285,8 +306,9 @@ std::optional<TerminDateiInhalt> eigenerInhalt(const QByteArray& bytes)
     return inhalt;
 }
 
-// Why the other version is not read: the read's own failure, or what the content is.
-QString nichtLesbarGrund(const QString& vorhanden, bool gelesen)
+// Why the other version is not read: the read's own failure, or what the content is and
+// whose file it is.
+QString nichtLesbarGrund(const platform::Ort& ort, const QString& vorhanden, bool gelesen)
 {
     if (!gelesen) {
         try {
@@ -295,9 +317,18 @@ QString nichtLesbarGrund(const QString& vorhanden, bool gelesen)
             return platform::zusatzInWorten(f.zusatz()) ? f.zusatz() : f.text();
         }
     }
+    QString wessen;
+    if (struct stat st {}; ort.stand(st) == 0) {
+        wessen = st.st_uid == ::geteuid()
+                     ? QStringLiteral(" Sie gehört Ihnen.")
+                     : QStringLiteral(" Sie gehört »") + platform::benutzerName(st.st_uid)
+                           + QStringLiteral("«; in Ordnung bringen kann sie ") + platform::rechtGeber(st.st_uid)
+                           + QLatin1Char('.');
+    }
     return QStringLiteral("Die Datei »") + vorhanden
            + QStringLiteral("« ist keine Termindatei dieser Programmversion: die meisten ihrer Zeilen sind keine "
-                            "Termine, oder sie stammt von einer älteren Version.");
+                            "Termine, oder sie stammt von einer älteren Version.")
+           + wessen;
 }
 
 QByteArray dateiBytes(const QStringList& saetze)
@@ -352,7 +383,7 @@ TerminDateiErsetzt schreiben(const QString& pfad, const QString& altKopie, const
                     andere = eigenerInhalt(gelesen);
                 if (!andere)
                     return {.ausgang = Ausgang::NichtLesbar, .stand = jetzt,
-                            .grund = nichtLesbarGrund(vorhanden, jetzt.gelesen)};
+                            .grund = nichtLesbarGrund(ort, vorhanden, jetzt.gelesen)};
             }
         }
         gelesen.clear();

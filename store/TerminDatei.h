@@ -16,6 +16,10 @@ namespace store {
 // "..Kalvomir " followed by the program's version text.
 QString TerminDateiKopf();
 
+// Makes the record what the file holds once it is written: a letter that the file's code
+// page lacks becomes "?". True where that changed it.
+bool SatzWieGespeichert(QString& satz);
+
 // The number that column 12 on of the header begins with: "99.090388" and
 // "99.09.0388" both read as 99.09...; a header without a number gives 0.
 double TerminDateiVersion(const QString& kopfzeile);

@@ -164,6 +164,11 @@ void TerminListe::satzSetzen(int index, const QString& satz)
     // An edit: the merge with another version names it as the record it replaced.
     const QString vorher = m_bearbeitet.take(m_termine[index]);
     m_bearbeitet.insert(satz, vorher.isNull() ? m_termine[index] : vorher);
+    satzErsetzen(index, satz);
+}
+
+void TerminListe::satzErsetzen(int index, const QString& satz)
+{
     m_termine[index] = satz;
     if (index < m_anzeige.size()) {
         const QString zeile = AnzeigeZeile(satz);
@@ -547,6 +552,14 @@ SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
         using Ausgang = TerminDateiErsetzt::Ausgang;
         if (e->ausgang == Ausgang::Ersetzt) {
             m_altSichern = false;
+            // The list is the file's as written: the next merge finds in it what the file holds.
+            for (qsizetype i = 0; i < m_termine.size(); ++i) {
+                if (QString satz = m_termine[i]; SatzWieGespeichert(satz)) {
+                    satzErsetzen(int(i), satz);
+                    if (i == m_aktuellerIndex && haken.felderZeigen)
+                        haken.felderZeigen(TerminSatzLesen(satz));
+                }
+            }
             standSetzen(e->stand, true);
             break;
         }

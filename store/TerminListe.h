@@ -183,6 +183,8 @@ protected:
     bool m_eigeneAenderung = false;
 
 private:
+    // Replaces a record and its display line, which is no edit of the user's.
+    void satzErsetzen(int index, const QString& satz);
     // Puts the lines in place, then selects as the rebuild of the display list does.
     void anzeigeZeilenUebernehmen(QStringList zeilen);
     // Takes another station's version of the file into the list (see TermineAbgleichen).

@@ -912,3 +912,23 @@ TEST_F(MainTermineTest, TheReloadLeavesNoOtherRecordSelected)
     EXPECT_NE(w.STMeldung->toPlainText(), "a");
     EXPECT_NE(w.AktuellerIndex(), 0);
 }
+
+// Another user put a file that is no appointment file in place of the one loaded: the
+// save's refusal says, beside what was not done and why, whose file it is and who can
+// put it right, as the other refusals of a planted entry do.
+TEST_F(MainTermineTest, TheRefusalOfAForeignFilePutInPlaceNamesWhoseItIs)
+{
+    termineSchreiben({satz("05.01.2027", "a")});
+    auto& w = starten();
+    w.STMeldung->setFocus();
+    w.STMeldung->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w.STMeldung, "!");
+    schreibeDatei(datei(), {"Einkaufsliste", "Milch", "Brot"});
+    ASSERT_EQ(::chown(QFile::encodeName(datei()).constData(), 47990, 47990), 0);
+    dialoge->leeren();
+    EXPECT_FALSE(w.PulSpeichern_Click());
+    ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join('|').toStdString();
+    const QString text = dialoge->gezeigt[0].text;
+    EXPECT_TRUE(text.contains("»47990«")) << text.toStdString();
+    EXPECT_EQ(leseDatei(datei()), (QStringList{"Einkaufsliste", "Milch", "Brot"}));
+}

@@ -1203,3 +1203,27 @@ TEST_F(TerminListeTest, AFileOfBlankLinesSinceTheLoadIsNoVersionWithoutRecords)
         EXPECT_TRUE(liste->ListeTermine().contains(a)) << liste->ListeTermine().join('|').toStdString();
     }
 }
+
+// A name typed with a letter that the file's code page lacks ("ř") is written as "?".
+// After another station's save, the window's next edit of that record is no conflict with
+// a version of the other station, and the file does not hold the appointment twice.
+TEST_F(TerminListeTest, ALetterTheFileCannotHoldMakesNoConflictAtTheNextMerge)
+{
+    const QString a = satz("20270105", "A");
+    termineSchreiben({a});
+    laden();
+    liste->setAktuellerIndex(0);
+    liste->TerminUebernehmen(felderVon(satz("20270105", "Anruf Dvořák")));
+    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+
+    // Another station loads the file as written, adds a record and saves.
+    const QStringList geschrieben = leseDatei(datei());
+    schreibeDatei(datei(), geschrieben + QStringList{satz("20270106", "von dort")});
+
+    liste->setAktuellerIndex(0);
+    liste->TerminUebernehmen(felderVon(satz("20270105", "Anruf Dvořák 10 Uhr")));
+    const SpeicherErgebnis e = liste->TermineSpeichern();
+    ASSERT_TRUE(e.abgleich);
+    EXPECT_TRUE(e.abgleich->konflikte.empty());
+    EXPECT_EQ(leseDatei(datei()).size(), 3) << leseDatei(datei()).join('|').toStdString();
+}

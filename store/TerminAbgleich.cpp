@@ -273,6 +273,11 @@ AbgleichErgebnis TermineAbgleichen(const QStringList& basis, const QStringList& 
         if (const auto von = bearbeitet.constFind(h.roh[i]); von != bearbeitet.cend())
             hierErsetzt.insert(*von, h.saetze[i]);
     }
+    // Versions compared as the merge compares them (see seite()).
+    const auto vergleichbar = [&h](const QString& satz) {
+        const QString k = schluessel(satz);
+        return h.korrigiert.contains(k) ? satz : k;
+    };
     QSet<QString> gesehen;
     for (qsizetype i = 0; i < b.saetze.size(); ++i) {
         const QString& k = b.schluessel[i];
@@ -281,10 +286,6 @@ AbgleichErgebnis TermineAbgleichen(const QStringList& basis, const QStringList& 
         gesehen.insert(k);
         const QString hierNeu = neuHier.nehmen(hierErsetzt.value(b.roh[i], b.saetze[i]));
         const QString dortNeu = neuInDatei.nehmen(b.saetze[i]);
-        const auto vergleichbar = [&](const QString& satz) {
-            const QString k = schluessel(satz);
-            return h.korrigiert.contains(k) ? satz : k;
-        };
         if (vergleichbar(hierNeu) == vergleichbar(dortNeu))
             continue;  // deleted on both sides, or changed alike
         using Art = AbgleichKonflikt::Art;

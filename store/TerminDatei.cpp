@@ -23,6 +23,7 @@
 #include <algorithm>
 
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 namespace store {
 
@@ -54,7 +55,39 @@ bool feineZeiten(const TerminDateiStand& stand)
 bool gleicheIdentitaet(const TerminDateiStand& a, const TerminDateiStand& b)
 {
     return a.vorhanden && b.vorhanden && a.knoten != 0 && a.geraet == b.geraet && a.knoten == b.knoten
-           && a.groesse == b.groesse && a.aenderungNs == b.aenderungNs && a.statusNs == b.statusNs && feineZeiten(a);
+           && a.groesse == b.groesse && a.aenderungNs == b.aenderungNs && a.statusNs == b.statusNs
+           && (feineZeiten(a) || a.zeitFest);
+}
+
+// Disks in this machine's kernel, which stamp their files with this machine's clock; a
+// share or a FUSE mount may take another machine's.
+bool eigeneUhr(const QString& pfad)
+{
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(pfad).constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x4d44:      // FAT
+    case 0x2011BAB0:  // exFAT
+    case 0x5346544e:  // NTFS
+    case 0x7366746e:  // NTFS (ntfs3)
+    case 0xF2F52010:  // F2FS
+    case 0x9123683E:  // Btrfs
+    case 0x58465342:  // XFS
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Where `vorher` is this machine's clock read before the stand's identity: the times of a
+// later write differ from those seen, whatever the disk's tick (two seconds at most).
+void zeitFestStellen(TerminDateiStand& stand, const QDateTime& vorher, const QString& pfad)
+{
+    constexpr qint64 kTakt = 3000;  // ms: FAT's two seconds and a margin
+    stand.zeitFest = !feineZeiten(stand) && vorher.toMSecsSinceEpoch() - stand.aenderungNs / 1000000 > kTakt
+                     && eigeneUhr(pfad);
 }
 
 // Where both stands name one file of the same length and times, whatever the disk's tick.
@@ -213,6 +246,7 @@ TerminDateiInhalt TerminDateiLesen(const QString& pfad, TerminDateiStand* stand)
         const QString vorhanden = platform::vorhandeneDatei(pfad);
         struct stat st {};
         QByteArray bytes;
+        const QDateTime vorher = QDateTime::currentDateTimeUtc();
         try {
             bytes = platform::dateiBytesLesen(vorhanden, &st);
         } catch (...) {
@@ -221,6 +255,7 @@ TerminDateiInhalt TerminDateiLesen(const QString& pfad, TerminDateiStand* stand)
             throw;
         }
         identitaetSetzen(st, *stand);
+        zeitFestStellen(*stand, vorher, vorhanden);
         stand->gelesen = true;
         stand->pruefsumme = pruefsumme(bytes);
         zeilen = platform::bytesZeilen(bytes);

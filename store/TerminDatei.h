@@ -65,6 +65,10 @@ struct TerminDateiStand {
     qint64 aenderungNs = 0;
     qint64 statusNs = 0;
     QByteArray pruefsumme;
+    // Its times stand for its content also on a disk with coarse times: it was read more
+    // than a tick after its last change, on a disk that takes its times from this machine's
+    // clock, so that any later write leaves other times.
+    bool zeitFest = false;
 };
 
 // The stand of the file on disk now; it never fails. The content is looked at only
@@ -72,7 +76,7 @@ struct TerminDateiStand {
 TerminDateiStand TerminDateiStandLesen(const QString& pfad, const TerminDateiStand* bekannt = nullptr);
 // True when the file behind `jetzt` is not the one behind `bekannt`: it appeared, it is
 // gone (moved aside or deleted), or its content is another. A file of the same identity
-// (inode, size and times finer than a millisecond) is the same; one with the same content counts as the same
+// (inode, size and times finer than a millisecond, or times that `bekannt` found settled) is the same; one with the same content counts as the same
 // whatever its time, as after a move of the data folder; a file missing at both is no
 // change.
 bool TerminDateiFremdGeaendert(const TerminDateiStand& bekannt, const TerminDateiStand& jetzt);

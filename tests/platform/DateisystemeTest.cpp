@@ -748,3 +748,42 @@ TEST_F(DateisystemeTest, AnOldNamedFileNeverTakesTheNameOfAFileMadeMeanwhile)
         EXPECT_EQ(leseBytes(alt), kAlt);
     }
 }
+
+// A load and a save of a data file six folders down: the way from "/" is walked once for
+// each, and the file is read once, by the load. Also on ext4 with times to the second,
+// where the file was last changed a minute before the load: a later write would leave
+// other times, so its identity stands for its content.
+TEST_F(DateisystemeTest, ALoadAndASaveWalkTheWayOnceEachAndReadTheFileOnce)
+{
+    const QString strace = QStandardPaths::findExecutable("strace");
+    ASSERT_FALSE(strace.isEmpty()) << "strace fehlt (packages.txt)";
+    const QString protokoll = root() + "/aufrufe";
+    for (const Dateisystem art : {Dateisystem::Tmpfs, Dateisystem::Ext4Sekunden}) {
+        SCOPED_TRACE(dateisystemName(art));
+        const auto platte = einhaengen(art, QStringLiteral("weg") + QString::number(int(art)));
+        EINHAENGUNG_PRUEFEN(*platte);
+        QString ordner = ordnerAnlegen(art, platte->ordner() + "/daten");
+        for (const char* name : {"a", "b", "c", "d", "e"}) {
+            ordner += QLatin1Char('/') + QLatin1String(name);
+            ordnerAnlegen(art, ordner);
+        }
+        const QString termine = dateiAnlegen(ordner + "/Dorvex.DzD", kAnfang, mitRechten(art));
+        const timespec vorEinerMinute[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(termine).constData(), vorEinerMinute, 0), 0);
+
+        QProcess lauf;
+        lauf.start(strace, {"-f", "-qq", "-o", protokoll, "-e", "trace=openat", QStringLiteral(DORVEX_FREMDER_SCHREIBER),
+                            QString::number(kMitglied.uid), QString::number(kMitglied.gid), kMitglied.gruppen,
+                            "speichern", termine, "neu"});
+        ASSERT_TRUE(lauf.waitForFinished(120000));
+        ASSERT_EQ(text(lauf.readAllStandardOutput()), "ersetzt");
+        // A walk of ours passes the folder "a" once; the user database walks its own ways.
+        int wege = 0, gelesen = 0;
+        for (const QByteArray& zeile : leseBytes(protokoll).split('\n')) {
+            wege += zeile.contains(", \"a\", ") && zeile.contains("O_PATH");
+            gelesen += zeile.contains("\"Dorvex.DzD\", O_RDONLY") && !zeile.contains("O_PATH");
+        }
+        EXPECT_EQ(wege, 2);
+        EXPECT_EQ(gelesen, 1);
+    }
+}

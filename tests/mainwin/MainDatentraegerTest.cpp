@@ -30,19 +30,8 @@ QStringList eintraege(const QString& ordner)
 
 }  // namespace
 
-class MainDatentraegerTest : public MainFixture {
+class MainDatentraegerTest : public MainGuiFixture {
 protected:
-    void SetUp() override
-    {
-        MainFixture::SetUp();
-        // As the program: printouts without a printer go to the data folder.
-        library::gui::installieren();
-    }
-    void TearDown() override
-    {
-        library::setFehlerBerichtBackend({});
-        MainFixture::TearDown();
-    }
     void schliessen()
     {
         fenster.reset();

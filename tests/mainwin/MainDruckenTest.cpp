@@ -12,20 +12,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
-class MainDruckenTest : public MainFixture {
+class MainDruckenTest : public MainGuiFixture {
 protected:
-    void SetUp() override
-    {
-        MainFixture::SetUp();
-        // As the program: printouts without a printer go to the data folder.
-        library::gui::installieren();
-    }
-    void TearDown() override
-    {
-        library::setFehlerBerichtBackend({});
-        MainFixture::TearDown();
-    }
-
     QString pdfDatei(int job = 1) const
     {
         return dataDir() + "/Dorvex_EinTermin" + (job > 1 ? QString("-%1").arg(job) : QString()) + ".pdf";

@@ -3,9 +3,11 @@
 // with the helpers that drive it: modal windows, INI keys and the expected file.
 
 #include "library/Benutzer.h"
+#include "library/FehlerMelden.h"
 #include "library/Ini.h"
 #include "library/Instanz.h"
 #include "library/NurLesen.h"
+#include "library/gui/Gui.h"
 #include "mainwin/Feldtexte.h"
 #include "mainwin/Fenster.h"
 #include "mainwin/Main.h"
@@ -106,3 +108,20 @@ protected:
 
     std::unique_ptr<kalvomir::Main> fenster;
 };
+
+// As the program runs: the GUI's hooks installed, so that printouts without a printer go to
+// the data folder and reports come as the program shows them.
+class MainGuiFixture : public MainFixture {
+protected:
+    void SetUp() override
+    {
+        MainFixture::SetUp();
+        library::gui::installieren();
+    }
+    void TearDown() override
+    {
+        library::setFehlerBerichtBackend({});
+        MainFixture::TearDown();
+    }
+};
+

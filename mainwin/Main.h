@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -142,14 +143,21 @@ public:
     int AktuellerIndex() const;
     // Fills the lists from the appointment file, telling the user what the file held that
     // could not be taken as it is; a load by itself (`vonSelbst`) does not tell again the
-    // records without a date that this window told before.
-    void TermineLaden(bool vonSelbst = false);
+    // records without a date that this window told before. `andere`: the version that a
+    // look read, which is taken without reading the file again.
+    void TermineLaden(bool vonSelbst = false, const store::TerminDateiBefund* andere = nullptr);
     // False when the appointments could not be saved; the user has been told why. At
     // closing, another's newer file is left alone when this window changed nothing.
     bool TermineSpeichern(store::SpeicherAnlass anlass = store::SpeicherAnlass::Befehl);
     // Loads the file anew where another station saved it and this window holds nothing
     // of its own that is not saved: no change, no typing in the fields, no dialog open.
+    // The record shown stays shown, in its new version where it was edited there, or none
+    // is shown where it is gone. A file emptied or unreadable meanwhile changes nothing
+    // shown, and is told once.
     void anderswoGespeichertZeigen();
+    void anderenStandLaden(const store::TerminDateiBefund& andere);
+    // No record current, the fields empty: the one shown is gone.
+    void keinenTerminZeigen();
 
     // ---- State of the window.
     QString UndoZeile;        // display line of the current entry when it was selected
@@ -270,7 +278,7 @@ private:
     static bool verschwundeneFragen(bool gespeichert);
     // The appointment file is missing, its backup is there (kept aside as `kopie`, "" for
     // none). True: load the backup's appointments.
-    static bool sicherungLadenFragen(const QString& sicherung, const QString& kopie);
+    static bool sicherungLadenFragen(const QString& sicherung, const QString& kopie, bool leer);
     // The data folder's disk or share may not be there: where the folder is, the user
     // chooses whether the list starts anew in it; otherwise, and without his answer, the
     // run is read-only and writes nothing there.
@@ -317,6 +325,8 @@ private:
     bool m_autoDruckBegonnen = false;
     // The records without a date that a load told the user of.
     QSet<QString> m_ungueltigGemeldet;
+    // What the fields hold while no record is shown: anything else was typed.
+    std::optional<store::TerminFelder> m_felderOhneTermin;
 };
 
 }  // namespace kalvomir

@@ -195,6 +195,38 @@ void konflikteMelden(const std::vector<store::AbgleichKonflikt>& konflikte)
     platform::MsgBox(text, platform::vbInformation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
 }
 
+// The appointment file holds nothing, and there is no backup to load in its place.
+void leereDateiMelden()
+{
+    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+    ladenMelden(QStringLiteral("Die Termindatei »") + platform::vorhandeneDatei(store::TerminDatei())
+                    + QStringLiteral("« ist leer: sie enthält nichts als Leerzeichen und Zeilenumbrüche, also keine "
+                                     "Termine, und eine Sicherungskopie gibt es nicht.\r\n\r\nDie Terminliste beginnt "
+                                     "mit dem Beispieltermin; das erste Speichern schreibt die Termine dieses Fensters "
+                                     "in die Datei."),
+                platform::vbExclamation, kTermineLaden);
+}
+
+// What a look found that is no version to load: told once, in a notice that nobody waits
+// for, and the list stays as it is.
+void keineFassungMelden(const store::TerminDateiBefund& befund)
+{
+    const QString datei = platform::vorhandeneDatei(store::TerminDatei());
+    QString text;
+    if (befund.art == store::TerminDateiBefund::Art::Leer)
+        text = QStringLiteral("Die Termindatei »") + datei
+               + QStringLiteral("« ist leer: ein anderes Programm hat ihren Inhalt gelöscht. Dieses Fenster behält "
+                                "seine Termine; speichern Sie (Strg+S), dann stehen sie wieder in der Datei. Die "
+                                "Sicherungskopie »")
+               + library::SicherungsDatei(datei) + QStringLiteral("« bleibt dabei, wie sie ist.");
+    else
+        text = QStringLiteral("Kalvomir kann die Termindatei »") + datei
+               + QStringLiteral("«, die eine andere Station oder ein anderes Programm gespeichert hat, nicht lesen: ")
+               + befund.grund + QStringLiteral("\r\n\r\nDieses Fenster behält seine Termine.");
+    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+    platform::Hinweis(text, platform::vbExclamation, kTermineLaden);
+}
+
 // A read-only run writes nothing at a save, and says why each time it is asked to.
 void nurLesenMelden()
 {
@@ -233,7 +265,7 @@ bool Main::verschwundeneFragen(bool gespeichert)
            == platform::vbYes;
 }
 
-bool Main::sicherungLadenFragen(const QString& sicherung, const QString& kopie)
+bool Main::sicherungLadenFragen(const QString& sicherung, const QString& kopie, bool leer)
 {
     // The automatic printout saves nothing, so the backup is safe without an answer, and
     // nobody may be there to give one: the next start by hand asks.
@@ -242,7 +274,11 @@ bool Main::sicherungLadenFragen(const QString& sicherung, const QString& kopie)
     const QString datei = platform::vorhandeneDatei(store::TerminDatei());
     const QDateTime stand = QFileInfo(sicherung).lastModified();
     const QString text =
-        QStringLiteral("Die Termindatei »") + datei + QStringLiteral("« fehlt, aber ihre Sicherungskopie »") + sicherung
+        QStringLiteral("Die Termindatei »") + datei
+        + (leer ? QStringLiteral("« ist leer: sie enthält nichts als Leerzeichen und Zeilenumbrüche, also keine Termine; "
+                                 "ein anderes Programm hat sie geleert. Ihre Sicherungskopie »")
+                : QStringLiteral("« fehlt, aber ihre Sicherungskopie »"))
+        + sicherung
         + QStringLiteral("« vom ") + stand.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" um ")
         + stand.toString(QStringLiteral("HH:mm"))
         + QStringLiteral(" Uhr ist da.\r\n\r\nSollen die Termine aus der Sicherungskopie geladen werden?\r\n\r\nMit "
@@ -287,10 +323,14 @@ void Main::datentraegerFehltFragen()
     library::NurLesenSetzen(true, fehlt);
 }
 
-void Main::TermineLaden(bool vonSelbst)
+void Main::TermineLaden(bool vonSelbst, const store::TerminDateiBefund* andere)
 {
     std::optional<platform::SanduhrWache> sanduhr(std::in_place);
-    const store::LeseErgebnis gelesen = Liste->TermineLesen();
+    const store::LeseErgebnis gelesen = Liste->TermineLesen(andere);
+    if (gelesen.leer) {
+        sanduhr.reset();
+        leereDateiMelden();
+    }
     if (gelesen.fremd) {
         sanduhr.reset();
         fremdeDateiMelden(gelesen.kopie);
@@ -338,32 +378,55 @@ void Main::anderswoGespeichertZeigen()
     // Nothing of the user's own may be lost or disturbed: no change that is not saved,
     // nothing typed into the fields, no dialog or menu open, no save under way.
     const int i = AktuellerIndex();
-    const bool getippt = i >= 0 && i < ListeTermine().size() && store::TerminSatzBilden(felder()) != ListeTermine()[i];
+    const bool zeigt = i >= 0 && i < ListeTermine().size();
+    const bool getippt = zeigt ? store::TerminSatzBilden(felder()) != ListeTermine()[i]
+                               : m_felderOhneTermin && felder() != *m_felderOhneTermin;
     if (platform::automatischerDruckLauf() || Liste->EigeneAenderungen() || getippt
-        || QApplication::activeModalWidget() || QApplication::activePopupWidget() || !Liste->AnderswoGespeichert())
+        || QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return;
-    const std::optional<QString> aktuell = i >= 0 && i < ListeTermine().size() ? std::optional(ListeTermine()[i])
+    using Art = store::TerminDateiBefund::Art;
+    const store::TerminDateiBefund befund = Liste->AnderswoGespeichert();
+    if (befund.art == Art::Andere)
+        anderenStandLaden(befund);
+    else if (befund.art == Art::Leer || befund.art == Art::NichtLesbar)
+        keineFassungMelden(befund);
+}
+
+void Main::anderenStandLaden(const store::TerminDateiBefund& andere)
+{
+    const int i = AktuellerIndex();
+    const std::optional<QString> gezeigt = i >= 0 && i < ListeTermine().size() ? std::optional(ListeTermine()[i])
                                                                                 : std::nullopt;
-    TermineLaden(true);
-    // The record shown stays shown, in the version loaded now; where it is gone, the one
-    // now in its row, as after a deletion.
-    if (aktuell && !ListeTermine().isEmpty()) {
+    TermineLaden(true, &andere);
+    const QString um =
+        QStringLiteral("Um ") + platform::Format(platform::jetzt(), QStringLiteral("hh:mm")) + QStringLiteral(" Uhr");
+    // The record shown stays shown, in the version loaded now; none where it is gone.
+    qsizetype wieder = -1;
+    if (gezeigt) {
         const QStringList& termine = ListeTermine();
-        qsizetype wieder = termine.indexOf(*aktuell);
-        if (wieder < 0) {
-            const auto da = std::find_if(termine.cbegin(), termine.cend(),
-                                         [&](const QString& satz) { return store::DerselbeTermin(*aktuell, satz); });
-            wieder = da != termine.cend() ? da - termine.cbegin() : std::min<qsizetype>(i, termine.size() - 1);
-        }
-        if (wieder > 0) {
-            Liste->setAktuellerIndex(int(wieder));
-            Liste->anzeigeAuswahlSetzen(int(wieder));
-        }
+        wieder = termine.indexOf(*gezeigt);
+        if (wieder < 0)
+            wieder = termine.indexOf(store::AufHeuteGebracht({*gezeigt}, platform::heute()).value(0));
     }
-    panelSetzen(QStringLiteral("Status"), QStringLiteral("Um ")
-                                              + platform::Format(platform::jetzt(), QStringLiteral("hh:mm"))
-                                              + QStringLiteral(" Uhr neu geladen: Eine andere Station hat die Termine "
-                                                               "gespeichert."));
+    if (wieder >= 0) {
+        Liste->setAktuellerIndex(int(wieder));
+        Liste->anzeigeAuswahlSetzen(int(wieder));
+    } else {
+        keinenTerminZeigen();
+    }
+    panelSetzen(QStringLiteral("Status"),
+                gezeigt && wieder < 0
+                    ? um + QStringLiteral(" neu geladen: Der angezeigte Termin wurde an einer anderen Station gelöscht.")
+                    : um + QStringLiteral(" neu geladen: Eine andere Station hat die Termine gespeichert."));
+}
+
+void Main::keinenTerminZeigen()
+{
+    Liste->setAktuellerIndex(-1);
+    Liste->anzeigeAuswahlSetzen(-1);
+    felderSetzen({});
+    m_felderOhneTermin = felder();
+    panelSetzen(QStringLiteral("Position"), QStringLiteral(" Kein Termin gewählt "));
 }
 
 void Main::listenUngleichMelden(qsizetype anzeige, qsizetype termine)

@@ -79,6 +79,23 @@ void dateiFehlt(const QString& pfad)
     platform::End(0);
 }
 
+// Nothing but blanks and line breaks: no version of the appointments, which Kalvomir's next
+// start offers to take from the backup.
+void leereDatei(const QString& pfad)
+{
+    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+    const QString zweiAbsaetze = QStringLiteral("\r\r");
+    platform::MsgBox(QStringLiteral("Die Termindatei »") + pfad
+                         + QStringLiteral("« ist leer: sie enthält nichts als Leerzeichen und Zeilenumbrüche, also "
+                                          "keine Termine; ein anderes Programm hat sie geleert.")
+                         + zweiAbsaetze
+                         + QStringLiteral("Kalvomir bietet beim nächsten Start an, die Termine aus der "
+                                          "Sicherungskopie zu laden.")
+                         + zweiAbsaetze + QStringLiteral("Beende jetzt die Terminausgabe."),
+                     platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Dorvex, keine Termine gefunden"));
+    platform::End(0);
+}
+
 void fremdeDatei(const QString& pfad)
 {
     library::TonAusgeben(QStringLiteral("#SystemHand"));
@@ -272,6 +289,10 @@ void MeldungenAusgeben(Terminausgabe& ausgabe, const AusgabeFenster& fenster)
     if (versucht && !gelesen && library::Abweisung(falle.letzterZusatz()))
         platform::End(0);
     falle.schritt([&] {
+        if (inhalt.leer) {
+            sanduhr.reset();
+            leereDatei(platform::vorhandeneDatei(store::TerminDatei()));
+        }
         if (store::TerminDateiFremd(inhalt)) {
             sanduhr.reset();
             fremdeDatei(platform::vorhandeneDatei(store::TerminDatei()));

@@ -21,6 +21,8 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -59,19 +61,16 @@ bool gleicheIdentitaet(const TerminDateiStand& a, const TerminDateiStand& b)
            && (feineZeiten(a) || a.zeitFest);
 }
 
-// Disks in this machine's kernel, which stamp their files with this machine's clock; a
-// share or a FUSE mount may take another machine's.
-bool eigeneUhr(const QString& pfad)
+// Disks whose change time this machine's kernel stamps at every write, by its own clock:
+// no program can set it back. A share, a FUSE mount or a disk without a change time of its
+// own (FAT, exFAT, NTFS keep only the times that a program may set) is not one of them.
+bool eigeneAenderungszeit(const QString& pfad)
 {
     struct statfs fs {};
     if (::statfs(QFile::encodeName(pfad).constData(), &fs) != 0)
         return false;
     switch (static_cast<unsigned long>(fs.f_type)) {
     case 0xEF53:      // ext2, ext3, ext4
-    case 0x4d44:      // FAT
-    case 0x2011BAB0:  // exFAT
-    case 0x5346544e:  // NTFS
-    case 0x7366746e:  // NTFS (ntfs3)
     case 0xF2F52010:  // F2FS
     case 0x9123683E:  // Btrfs
     case 0x58465342:  // XFS
@@ -81,13 +80,13 @@ bool eigeneUhr(const QString& pfad)
     }
 }
 
-// Where `vorher` is this machine's clock read before the stand's identity: the times of a
-// later write differ from those seen, whatever the disk's tick (two seconds at most).
+// Where `vorher` is this machine's clock read before the stand's identity: any later write
+// leaves another change time, whatever the disk's tick (two seconds at most).
 void zeitFestStellen(TerminDateiStand& stand, const QDateTime& vorher, const QString& pfad)
 {
-    constexpr qint64 kTakt = 3000;  // ms: FAT's two seconds and a margin
-    stand.zeitFest = !feineZeiten(stand) && vorher.toMSecsSinceEpoch() - stand.aenderungNs / 1000000 > kTakt
-                     && eigeneUhr(pfad);
+    constexpr qint64 kTakt = 3000;  // ms: the coarsest tick and a margin
+    stand.zeitFest = !feineZeiten(stand) && vorher.toMSecsSinceEpoch() - stand.statusNs / 1000000 > kTakt
+                     && eigeneAenderungszeit(pfad);
 }
 
 // Where both stands name one file of the same length and times, whatever the disk's tick.
@@ -136,6 +135,20 @@ mode_t identitaetLesen(const platform::Ort& ort, TerminDateiStand& stand)
     return st.st_mode & S_IFMT;
 }
 
+// Nothing but blanks and line breaks: see TerminDateiInhalt::leer.
+bool nurLeerzeichen(QByteArrayView bytes)
+{
+    return bytes.trimmed().isEmpty();
+}
+
+// The stand of what was read: its sum, and whether it holds anything.
+void inhaltSetzen(TerminDateiStand& stand, QByteArrayView bytes)
+{
+    stand.gelesen = true;
+    stand.pruefsumme = pruefsumme(bytes);
+    stand.leer = nurLeerzeichen(bytes);
+}
+
 // The stand of the file at a place walked to, and the content where it was read.
 TerminDateiStand standLesen(const platform::Ort& ort, const TerminDateiStand* bekannt, QByteArray* inhalt)
 {
@@ -143,6 +156,7 @@ TerminDateiStand standLesen(const platform::Ort& ort, const TerminDateiStand* be
     platform::unterbrochenesSchreibenBeheben(ort);
     // Identity and time before the content: a write in between makes the stand older,
     // which can only cause a question too many, never one too few.
+    const QDateTime vorher = QDateTime::currentDateTimeUtc();
     const mode_t art = identitaetLesen(ort, stand);
     if (!stand.vorhanden || (bekannt && gleicheIdentitaet(*bekannt, stand)))
         return stand;
@@ -152,8 +166,8 @@ TerminDateiStand standLesen(const platform::Ort& ort, const TerminDateiStand* be
         return stand;
     try {
         QByteArray bytes = platform::dateiBytesLesen(ort);
-        stand.gelesen = true;
-        stand.pruefsumme = pruefsumme(bytes);
+        inhaltSetzen(stand, bytes);
+        zeitFestStellen(stand, vorher, ort.pfad);
         if (inhalt)
             *inhalt = std::move(bytes);
     } catch (const platform::LaufzeitFehler&) {
@@ -166,6 +180,69 @@ TerminDateiStand standLesen(const QString& pfad, const TerminDateiStand* bekannt
     return standLesen(platform::ortVon(platform::vorhandeneDatei(pfad), true), bekannt, nullptr);
 }
 
+// The content of another version found on disk, where it is an appointment file of this
+// layout.
+std::optional<TerminDateiInhalt> eigenerInhalt(const QByteArray& bytes)
+{
+    TerminDateiInhalt inhalt;
+    inhalt.saetze = platform::bytesZeilen(bytes);
+    inhalt.kopf = inhalt.saetze.takeFirst();
+    inhalt.version = TerminDateiVersion(inhalt.kopf);
+    if (TerminDateiFremd(inhalt) || (inhalt.version >= 1 && inhalt.version < 4))
+        return std::nullopt;
+    return inhalt;
+}
+
+// Why the other version is not read: the read's own failure, or what the content is and
+// whose file it is.
+QString nichtLesbarGrund(const platform::Ort& ort, const QString& vorhanden, bool gelesen)
+{
+    if (!gelesen) {
+        try {
+            platform::dateiBytesLesen(vorhanden);
+        } catch (const platform::LaufzeitFehler& f) {
+            return platform::zusatzInWorten(f.zusatz()) ? f.zusatz() : f.text();
+        }
+    }
+    QString wessen;
+    if (struct stat st {}; ort.stand(st) == 0) {
+        wessen = st.st_uid == ::geteuid()
+                     ? QStringLiteral(" Sie gehört Ihnen.")
+                     : QStringLiteral(" Sie gehört »") + platform::benutzerName(st.st_uid)
+                           + QStringLiteral("«; in Ordnung bringen kann sie ") + platform::rechtGeber(st.st_uid)
+                           + QLatin1Char('.');
+    }
+    return QStringLiteral("Die Datei »") + vorhanden
+           + QStringLiteral("« ist keine Termindatei dieser Programmversion: die meisten ihrer Zeilen sind keine "
+                            "Termine, oder sie stammt von einer älteren Version.")
+           + wessen;
+}
+
+// What lies at a place walked to, against the known stand; the file is read only where
+// its identity does not show it as known.
+TerminDateiBefund befundLesen(const platform::Ort& ort, const QString& vorhanden, const TerminDateiStand& bekannt)
+{
+    using Art = TerminDateiBefund::Art;
+    TerminDateiBefund befund;
+    QByteArray bytes;
+    befund.stand = standLesen(ort, &bekannt, &bytes);
+    if (!TerminDateiFremdGeaendert(bekannt, befund.stand)) {
+        // The known file, which may be an empty one that the load took for none.
+        befund.art = bekannt.leer ? Art::Leer : Art::Bekannt;
+    } else if (!befund.stand.vorhanden) {
+        befund.art = Art::Fehlt;
+    } else if (befund.stand.gelesen && befund.stand.leer) {
+        befund.art = Art::Leer;
+    } else if (std::optional<TerminDateiInhalt> inhalt = befund.stand.gelesen ? eigenerInhalt(bytes) : std::nullopt) {
+        befund.art = Art::Andere;
+        befund.inhalt = std::move(*inhalt);
+    } else {
+        befund.art = Art::NichtLesbar;
+        befund.grund = nichtLesbarGrund(ort, vorhanden, befund.stand.gelesen);
+    }
+    return befund;
+}
+
 }  // namespace
 
 TerminDateiStand TerminDateiStandLesen(const QString& pfad, const TerminDateiStand* bekannt)
@@ -175,25 +252,37 @@ TerminDateiStand TerminDateiStandLesen(const QString& pfad, const TerminDateiSta
 
 void TerminDateiWache::setzen(const TerminDateiStand& bekannt)
 {
+    using Art = TerminDateiBefund::Art;
     m_bekannt = bekannt;
     m_blick = bekannt;
     m_ruhig = false;
+    // What the load told already is not told again by a look.
+    m_gemeldet = !bekannt.vorhanden ? Art::Bekannt : !bekannt.gelesen ? Art::NichtLesbar : bekannt.leer ? Art::Leer
+                                                                                                        : Art::Bekannt;
 }
 
-bool TerminDateiWache::anderswoGespeichert(const QString& pfad)
+TerminDateiBefund TerminDateiWache::blicken(const QString& pfad)
 {
+    using Art = TerminDateiBefund::Art;
+    const QString vorhanden = platform::vorhandeneDatei(pfad);
     TerminDateiStand blick;
-    identitaetLesen(platform::vorhandeneDatei(pfad), blick);
+    identitaetLesen(vorhanden, blick);
     const bool wieZuletzt = gleicherStand(blick, m_blick);
     if (wieZuletzt && m_ruhig)
-        return false;
+        return {};
     m_blick = blick;
-    const TerminDateiStand jetzt = blick.vorhanden ? standLesen(pfad, &m_bekannt) : blick;
-    if (jetzt.vorhanden && TerminDateiFremdGeaendert(m_bekannt, jetzt))
-        return true;
-    // A file that is gone is no other version to show; the save asks about it.
-    m_ruhig = wieZuletzt || !jetzt.vorhanden || feineZeiten(jetzt);
-    return false;
+    TerminDateiBefund befund;
+    if (blick.vorhanden)
+        befund = befundLesen(platform::ortVon(vorhanden, true), vorhanden, m_bekannt);
+    else if (m_bekannt.vorhanden)
+        befund.art = Art::Fehlt;
+    // Another version is loaded, and the next look starts from it; what is no version is
+    // looked at again only where a save within the same tick could hide behind it.
+    if (befund.art == Art::Andere)
+        return befund;
+    m_ruhig = wieZuletzt || !befund.stand.vorhanden || feineZeiten(befund.stand);
+    const Art zuletzt = std::exchange(m_gemeldet, befund.art);
+    return zuletzt == befund.art ? TerminDateiBefund{} : befund;
 }
 
 bool TerminDateiFremdGeaendert(const TerminDateiStand& bekannt, const TerminDateiStand& jetzt)
@@ -256,15 +345,16 @@ TerminDateiInhalt TerminDateiLesen(const QString& pfad, TerminDateiStand* stand)
         }
         identitaetSetzen(st, *stand);
         zeitFestStellen(*stand, vorher, vorhanden);
-        stand->gelesen = true;
-        stand->pruefsumme = pruefsumme(bytes);
+        inhaltSetzen(*stand, bytes);
         zeilen = platform::bytesZeilen(bytes);
     } else {
         zeilen = platform::dateiZeilenLesen(pfad);
     }
-    if (zeilen.isEmpty())
-        platform::fehler(platform::ErrHinterDateiende, pfad);
     TerminDateiInhalt inhalt;
+    if (std::all_of(zeilen.cbegin(), zeilen.cend(), [](const QString& z) { return QStringView(z).trimmed().isEmpty(); })) {
+        inhalt.leer = true;
+        return inhalt;
+    }
     inhalt.kopf = zeilen.takeFirst();
     inhalt.version = TerminDateiVersion(inhalt.kopf);
     inhalt.saetze = std::move(zeilen);
@@ -328,126 +418,71 @@ struct AndereFassung {
     TerminDateiStand stand;
 };
 
-// The content of another version found on disk, where it is an appointment file of this
-// layout.
-std::optional<TerminDateiInhalt> eigenerInhalt(const QByteArray& bytes)
+// The whole file in one buffer, each line followed by CR LF; `angepasst` gets the places
+// of the records that the code page cannot hold as they are (see SatzWieGespeichert).
+QByteArray dateiBytes(const QStringList& saetze, std::vector<qsizetype>& angepasst)
 {
-    TerminDateiInhalt inhalt;
-    inhalt.saetze = platform::bytesZeilen(bytes);
-    inhalt.kopf = inhalt.saetze.takeFirst();
-    inhalt.version = TerminDateiVersion(inhalt.kopf);
-    if (TerminDateiFremd(inhalt) || (inhalt.version >= 1 && inhalt.version < 4))
-        return std::nullopt;
-    return inhalt;
-}
-
-// Why the other version is not read: the read's own failure, or what the content is and
-// whose file it is.
-QString nichtLesbarGrund(const platform::Ort& ort, const QString& vorhanden, bool gelesen)
-{
-    if (!gelesen) {
-        try {
-            platform::dateiBytesLesen(vorhanden);
-        } catch (const platform::LaufzeitFehler& f) {
-            return platform::zusatzInWorten(f.zusatz()) ? f.zusatz() : f.text();
-        }
-    }
-    QString wessen;
-    if (struct stat st {}; ort.stand(st) == 0) {
-        wessen = st.st_uid == ::geteuid()
-                     ? QStringLiteral(" Sie gehört Ihnen.")
-                     : QStringLiteral(" Sie gehört »") + platform::benutzerName(st.st_uid)
-                           + QStringLiteral("«; in Ordnung bringen kann sie ") + platform::rechtGeber(st.st_uid)
-                           + QLatin1Char('.');
-    }
-    return QStringLiteral("Die Datei »") + vorhanden
-           + QStringLiteral("« ist keine Termindatei dieser Programmversion: die meisten ihrer Zeilen sind keine "
-                            "Termine, oder sie stammt von einer älteren Version.")
-           + wessen;
-}
-
-QByteArray dateiBytes(const QStringList& saetze)
-{
-    // The whole file in one buffer, each line followed by CR LF.
     const QString kopf = TerminDateiKopf();
     qsizetype groesse = kopf.size() + 2;
     for (const QString& s : saetze)
         groesse += s.size() + 2;
     QByteArray bytes(groesse, Qt::Uninitialized);
     char* aus = bytes.data();
+    // True where a letter became "?".
     const auto zeile = [&aus](const QString& text) {
         char* ziel = aus;  // a local pointer, which the stores through it cannot change
+        bool fragezeichen = false;
         const QChar* z = text.constData();
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = z[i].unicode();
-            *ziel++ = (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) ? char(c) : platform::nachCp1252(QString(z[i]))[0];
+            if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+                *ziel++ = char(c);
+            } else {
+                const int b = platform::cp1252Byte(z[i]);
+                fragezeichen |= b < 0;
+                *ziel++ = b < 0 ? '?' : char(b);
+            }
         }
         *ziel++ = '\r';
         *ziel++ = '\n';
         aus = ziel;
+        return fragezeichen;
     };
     zeile(kopf);
-    for (const QString& s : saetze)
-        zeile(s);
+    for (qsizetype i = 0; i < saetze.size(); ++i) {
+        if (zeile(saetze[i]))
+            angepasst.push_back(i);
+    }
     return bytes;
 }
 
-TerminDateiErsetzt schreiben(const QString& pfad, const QString& altKopie, const TerminDateiStand* bekannt,
-                             const TerminFassung& fassung, bool sicherungBewahren = false)
+// Missing rights are told as such, before a backup or a copy is tried.
+void schreibrechtPruefen(const QString& vorhanden)
+{
+    const QFileInfo info(vorhanden);
+    if ((info.isFile() && !info.isWritable())
+        || (info.absoluteDir().exists() && !QFileInfo(info.absolutePath()).isWritable()))
+        platform::fehler(platform::ErrZugriffVerweigert, vorhanden);
+}
+
+// Writes the records over the file at the place walked to, with a fresh backup unless the
+// backup is to stay. With `gefunden`, the file as the look under the lock found it: where
+// it is no longer so when the new content is whole, a program outside the family wrote it
+// meanwhile, and nothing is replaced.
+TerminDateiErsetzt einschreiben(const platform::Ort& ort, const QString& vorhanden, const QStringList& saetze,
+                                const TerminDateiStand* gefunden, bool sicherungBewahren)
 {
     using Ausgang = TerminDateiErsetzt::Ausgang;
-    // One walk to the file: the lock, the look and the write go through what it opened.
-    const QString vorhanden = platform::vorhandeneDatei(pfad);
-    const platform::Ort ort = platform::ortVon(vorhanden);
-    const platform::DateiSperre sperre(ort);
-    QByteArray gelesen;
-    TerminDateiStand jetzt;
-    std::optional<TerminDateiInhalt> andere;
-    if (bekannt) {
-        jetzt = standLesen(ort, bekannt, &gelesen);
-        if (TerminDateiFremdGeaendert(*bekannt, jetzt)) {
-            if (!jetzt.vorhanden)
-                return {.ausgang = Ausgang::Fehlt, .stand = jetzt};
-            // Every program of the family writes the header: a file emptied since (a write
-            // cut short outside the family, an editor's empty buffer) is no version to
-            // merge, nor one to back up.
-            if (jetzt.gelesen && gelesen.trimmed().isEmpty()) {
-                sicherungBewahren = true;
-            } else {
-                if (jetzt.gelesen)
-                    andere = eigenerInhalt(gelesen);
-                if (!andere)
-                    return {.ausgang = Ausgang::NichtLesbar, .stand = jetzt,
-                            .grund = nichtLesbarGrund(ort, vorhanden, jetzt.gelesen)};
-            }
-        }
-        gelesen.clear();
-    }
-    const std::optional<QStringList> saetze = fassung(andere ? &*andere : nullptr);
-    if (!saetze)
-        return {.ausgang = Ausgang::Belassen, .stand = jetzt};
-
-    const QFileInfo info(vorhanden);
-    const bool gibtEs = info.isFile();
-    // Missing rights are told as such, before a backup or a copy is tried.
-    if ((gibtEs && !info.isWritable()) || (info.absoluteDir().exists() && !QFileInfo(info.absolutePath()).isWritable()))
-        platform::fehler(platform::ErrZugriffVerweigert, vorhanden);
-    // A copy of its own, never a second name of a file that may be rewritten in place.
-    if (gibtEs && !altKopie.isEmpty())
-        platform::dateiBytesSchreiben(altKopie, platform::dateiBytesLesen(vorhanden));
-
-    const QByteArray bytes = dateiBytes(*saetze);
-    // No program of the family writes the file while the lock is held: where it is not as
-    // found, one outside the family wrote it, and the next try merges that version.
+    TerminDateiErsetzt e;
+    const QByteArray bytes = dateiBytes(saetze, e.angepasst);
     const auto pruefen = [&] {
-        if (!bekannt)
+        if (!gefunden)
             return;
         TerminDateiStand s;
         identitaetLesen(ort, s);
-        if (!gleicherStand(s, jetzt))
+        if (!gleicherStand(s, *gefunden))
             throw AndereFassung{std::move(s)};
     };
-    // Without a fresh backup the old file is not replaced, unless the backup is to stay.
     try {
         platform::dateiBytesSchreiben(
             ort, bytes,
@@ -455,13 +490,44 @@ TerminDateiErsetzt schreiben(const QString& pfad, const QString& altKopie, const
     } catch (AndereFassung& a) {
         return {.ausgang = a.stand.vorhanden ? Ausgang::Belassen : Ausgang::Fehlt, .stand = std::move(a.stand)};
     }
+    identitaetLesen(ort, e.stand);
+    e.stand.vorhanden = true;
+    e.stand.gelesen = true;
+    e.stand.pruefsumme = pruefsumme(bytes);
+    e.ausgang = Ausgang::Ersetzt;
+    e.ersetzt = true;
+    return e;
+}
 
-    TerminDateiStand stand;
-    identitaetLesen(ort, stand);
-    stand.vorhanden = true;
-    stand.gelesen = true;
-    stand.pruefsumme = pruefsumme(bytes);
-    return {.ausgang = Ausgang::Ersetzt, .ersetzt = true, .stand = std::move(stand)};
+TerminDateiErsetzt schreiben(const QString& pfad, const QString& altKopie, const TerminDateiStand* bekannt,
+                             const TerminFassung& fassung, bool sicherungBewahren = false)
+{
+    using Ausgang = TerminDateiErsetzt::Ausgang;
+    using Art = TerminDateiBefund::Art;
+    // One walk to the file: the lock, the look and the write go through what it opened.
+    const QString vorhanden = platform::vorhandeneDatei(pfad);
+    const platform::Ort ort = platform::ortVon(vorhanden);
+    const platform::DateiSperre sperre(ort);
+    TerminDateiBefund befund;
+    if (bekannt) {
+        befund = befundLesen(ort, vorhanden, *bekannt);
+        if (befund.art == Art::Fehlt)
+            return {.ausgang = Ausgang::Fehlt, .stand = befund.stand};
+        if (befund.art == Art::NichtLesbar)
+            return {.ausgang = Ausgang::NichtLesbar, .stand = befund.stand, .grund = befund.grund};
+        // An empty file is no version to merge, nor one to back up.
+        sicherungBewahren |= befund.art == Art::Leer;
+    }
+    const std::optional<QStringList> saetze = fassung(befund.art == Art::Andere ? &befund.inhalt : nullptr);
+    if (!saetze)
+        return {.ausgang = Ausgang::Belassen, .stand = befund.stand};
+    befund.inhalt = {};
+
+    schreibrechtPruefen(vorhanden);
+    // A copy of its own, never a second name of a file that may be rewritten in place.
+    if (!altKopie.isEmpty() && QFileInfo(vorhanden).isFile())
+        platform::dateiBytesSchreiben(altKopie, platform::dateiBytesLesen(vorhanden));
+    return einschreiben(ort, vorhanden, *saetze, bekannt ? &befund.stand : nullptr, sicherungBewahren);
 }
 
 }  // namespace

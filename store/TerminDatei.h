@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace store {
 
@@ -28,12 +29,15 @@ struct TerminDateiInhalt {
     QString kopf;
     double version = 0;
     QStringList saetze;  // every line after the header, unchanged, empty lines included
+    // The file holds nothing but blanks and line breaks (an editor's empty buffer, a tool
+    // that cut the file and died): no version of the appointments, since every program of
+    // the family writes the header. Its list is no list to take.
+    bool leer = false;
 };
 
 struct TerminDateiStand;
-// Reads the whole file. A missing file fails with error 53, a file without even a
-// header line with error 62, an unreadable one with 70 or 75. With `stand`, the stand
-// of the file as read is filled in from the same read.
+// Reads the whole file. A missing file fails with error 53, an unreadable one with 70 or
+// 75. With `stand`, the stand of the file as read is filled in from the same read.
 TerminDateiInhalt TerminDateiLesen(const QString& pfad, TerminDateiStand* stand = nullptr);
 
 // True when the content is no appointment file, neither of the current layout nor
@@ -65,9 +69,12 @@ struct TerminDateiStand {
     qint64 aenderungNs = 0;
     qint64 statusNs = 0;
     QByteArray pruefsumme;
-    // Its times stand for its content also on a disk with coarse times: it was read more
-    // than a tick after its last change, on a disk that takes its times from this machine's
-    // clock, so that any later write leaves other times.
+    // What was read held nothing but blanks and line breaks (see TerminDateiInhalt::leer).
+    bool leer = false;
+    // Its identity stands for its content also on a disk with coarse times: it was read
+    // more than a tick after the last change of its inode, on a disk whose change time is
+    // stamped by this machine's kernel, so that any later write leaves another change time
+    // (which no program can set back, unlike the modification time).
     bool zeitFest = false;
 };
 
@@ -81,21 +88,44 @@ TerminDateiStand TerminDateiStandLesen(const QString& pfad, const TerminDateiSta
 // change.
 bool TerminDateiFremdGeaendert(const TerminDateiStand& bekannt, const TerminDateiStand& jetzt);
 
+// What a look at the file found, measured against a known stand.
+struct TerminDateiBefund {
+    enum class Art {
+        // The known file; from a look of TerminDateiWache: nothing new to tell.
+        Bekannt,
+        // Gone (moved aside, deleted, its disk not there); a file missing at both is Bekannt.
+        Fehlt,
+        // Nothing but blanks and line breaks (see TerminDateiInhalt::leer): no version.
+        Leer,
+        // Another version of the appointments, in `inhalt`.
+        Andere,
+        // Another file that cannot be read, or no appointment file of this layout: `grund`
+        // says why, in words for the user.
+        NichtLesbar,
+    };
+    Art art = Art::Bekannt;
+    TerminDateiStand stand{};
+    TerminDateiInhalt inhalt{};
+    QString grund{};
+};
+
 // Looks, now and then, whether another program or station saved the file since the
-// known stand. A look costs a look at the file's identity where that is as at the last
-// look; the content is read once after the identity changed, and on a disk whose times
-// are coarser than a millisecond once more at the next look, which catches a save
-// within the tick of the one before.
+// known stand, and hands over what it read: a reload reads nothing more. A look costs a
+// look at the file's identity where that is as at the last look; the content is read once
+// after the identity changed, and on a disk whose times are coarser than a millisecond
+// once more at the next look, which catches a save within the tick of the one before. A
+// file that is empty or cannot be read is told once, until the file changes again.
 class TerminDateiWache {
 public:
     void setzen(const TerminDateiStand& bekannt);
-    // True where the file is there and is another than the known one.
-    bool anderswoGespeichert(const QString& pfad);
+    TerminDateiBefund blicken(const QString& pfad);
 
 private:
     TerminDateiStand m_bekannt;
     TerminDateiStand m_blick;
     bool m_ruhig = false;
+    // What the last look told that is no version: Leer or NichtLesbar, else Bekannt.
+    TerminDateiBefund::Art m_gemeldet = TerminDateiBefund::Art::Bekannt;
 };
 
 // Replaces the file with the header and the records, atomically and under the
@@ -123,12 +153,15 @@ struct TerminDateiErsetzt {
     // The file as written, or else as found on disk.
     TerminDateiStand stand{};
     QString grund{};
+    // The records, by their place among those written, that the file holds with "?" for a
+    // letter its code page lacks.
+    std::vector<qsizetype> angepasst{};
 };
 
 // Gives the records to write, once the file's lock is held: `andere` is the content of
-// the file on disk where it is no longer the one behind `bekannt` (see
-// TerminDateiFremdGeaendert), else null; null too where the file was emptied since, which
-// holds no version, and its backup then stays. Nothing: nothing is written.
+// the file on disk where it is another version than the one behind `bekannt` (see
+// TerminDateiBefund), else null; null too where the file is empty, which holds no version,
+// and its backup then stays. Nothing: nothing is written.
 using TerminFassung = std::function<std::optional<QStringList>(const TerminDateiInhalt* andere)>;
 
 // Writes as TerminDateiSchreiben does, the records that `fassung` gives. The file is read

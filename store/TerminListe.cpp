@@ -324,7 +324,7 @@ void TerminListe::NachMeldungOrdnen()
 
 // ---------------------------------------------------------------- load
 
-LeseErgebnis TerminListe::TermineLesen()
+LeseErgebnis TerminListe::TermineLesen(const TerminDateiBefund* andere)
 {
     library::Fehlerfalle falle(kLadeFehler);
     status(QStringLiteral("Termine laden..."));
@@ -339,32 +339,17 @@ LeseErgebnis TerminListe::TermineLesen()
     m_standGespeichert = false;
     m_sicherungBewahren = false;
     m_ladenGeaendert = false;
-    // A missing file is a new start: no report, the list starts with the sample record.
-    // Its backup, though, may be the only copy of the appointments: it is kept aside
-    // before the user chooses whether to load it, and until he has chosen, or where no
-    // copy could be made, no save replaces it. A save leaves only a plain file there; a
-    // link in its place is no backup and is never followed.
-    QString quelle = pfad;
-    const QFileInfo sicherung(DateiFehlt(platform::vorhandeneDatei(pfad)) ? library::SicherungsDatei(pfad)
-                                                                          : QString());
-    if (sicherung.isFile() && !sicherung.isSymLink()) {
-        m_sicherungBewahren = true;
-        QString kopie;
-        if (!library::NurLesen())
-            library::Fehlerfalle::still([&] { kopie = TerminDateiBeiseitelegen(sicherung.filePath()); });
-        if (haken.sicherungLaden) {
-            if (haken.sicherungLaden(sicherung.filePath(), kopie))
-                quelle = sicherung.filePath();
-            else
-                m_sicherungBewahren = kopie.isEmpty();
-        }
-    }
+    m_ausSicherung = false;
     TerminDateiInhalt inhalt;
-    if (!DateiFehlt(platform::vorhandeneDatei(quelle))) {
+    if (andere) {
+        // What a look read already.
+        inhalt = andere->inhalt;
+        m_stand = andere->stand;
+    } else if (!DateiFehlt(platform::vorhandeneDatei(pfad))) {
         bool gelesen = false;
         ergebnis.weiter = falle.schritt(
             [&] {
-                inhalt = quelle == pfad ? TerminDateiLesen(quelle, &m_stand) : TerminDateiLesen(quelle);
+                inhalt = TerminDateiLesen(pfad, &m_stand);
                 gelesen = true;
             },
             kNichtGeladen);
@@ -372,23 +357,24 @@ LeseErgebnis TerminListe::TermineLesen()
         // without a question: a file with content counts as one this window does not know.
         m_altSichern = !gelesen;
         m_dateiUngelesen = !gelesen;
-        if (!gelesen && m_stand.groesse > 0 && QFileInfo(quelle).isFile()) {
+        if (!gelesen && m_stand.groesse > 0 && QFileInfo(platform::vorhandeneDatei(pfad)).isFile()) {
             m_stand.knoten = 0;
             m_stand.gelesen = false;
         }
-        if (gelesen && quelle != pfad) {
-            m_sicherungBewahren = false;
-            m_ladenGeaendert = true;
-        }
         if (!ergebnis.weiter)
             return ergebnis;
-        if (gelesen && TerminDateiFremd(inhalt)) {
-            // The file is left as it is; the read-only run keeps every save from it.
-            library::NurLesenSetzen(true, FremdeDateiText(platform::vorhandeneDatei(quelle)));
-            ergebnis.fremd = true;
-            library::Fehlerfalle::still([&] { ergebnis.kopie = TerminDateiBeiseitelegen(quelle); });
-            inhalt = {};
-        }
+    }
+    ergebnis.leer = inhalt.leer;
+    if (!andere && (inhalt.leer || DateiFehlt(platform::vorhandeneDatei(pfad))) && !sicherungAnbieten(inhalt, ergebnis))
+        return ergebnis;
+    if (TerminDateiFremd(inhalt)) {
+        // The file is left as it is; the read-only run keeps every save from it.
+        const QString quelle = m_ausSicherung ? library::SicherungsDatei(pfad) : platform::vorhandeneDatei(pfad);
+        library::NurLesenSetzen(true, FremdeDateiText(quelle));
+        ergebnis.fremd = true;
+        library::Fehlerfalle::still([&] { ergebnis.kopie = TerminDateiBeiseitelegen(quelle); });
+        inhalt = {};
+        m_ausSicherung = false;
     }
 
     const double version = inhalt.version;
@@ -422,6 +408,42 @@ LeseErgebnis TerminListe::TermineLesen()
     return ergebnis;
 }
 
+bool TerminListe::sicherungAnbieten(TerminDateiInhalt& inhalt, LeseErgebnis& ergebnis)
+{
+    // A missing file is a new start: no report, the list starts with the sample record. So
+    // is an empty one, which holds no version of the appointments, but the user is told.
+    // The backup, though, may be the only copy of the appointments: it is kept aside before
+    // the user chooses whether to load it, and until he has chosen, or where no copy could
+    // be made, no save replaces it. A save leaves only a plain file there; a link in its
+    // place is no backup and is never followed.
+    const QFileInfo sicherung(library::SicherungsDatei(TerminDatei()));
+    if (!sicherung.isFile() || sicherung.isSymLink())
+        return true;
+    m_sicherungBewahren = true;
+    ergebnis.leer = false;
+    QString kopie;
+    if (!library::NurLesen())
+        library::Fehlerfalle::still([&] { kopie = TerminDateiBeiseitelegen(sicherung.filePath()); });
+    if (!haken.sicherungLaden)
+        return true;
+    if (!haken.sicherungLaden(sicherung.filePath(), kopie, inhalt.leer)) {
+        m_sicherungBewahren = kopie.isEmpty();
+        return true;
+    }
+    library::Fehlerfalle falle(kLadeFehler);
+    bool gelesen = false;
+    ergebnis.weiter = falle.schritt(
+        [&] {
+            inhalt = TerminDateiLesen(sicherung.filePath());
+            gelesen = true;
+        },
+        kNichtGeladen);
+    // Its records are the window's own: no file holds them, and every later merge keeps them.
+    m_ausSicherung = gelesen;
+    m_sicherungBewahren = !gelesen;
+    return ergebnis.weiter;
+}
+
 bool TerminListe::LadenAbschliessen()
 {
     library::Fehlerfalle falle(kLadeFehler);
@@ -450,20 +472,27 @@ void TerminListe::standSetzen(const TerminDateiStand& stand, bool gespeichert)
     m_stand = stand;
     m_standGespeichert = gespeichert;
     m_wache.setzen(stand);
-    m_basis = m_termine;
+    if (gespeichert) {
+        m_ladenGeaendert = false;
+        m_ausSicherung = false;
+    }
+    // The records loaded from the backup are changes of the window's own.
+    m_basis = m_ausSicherung ? QStringList() : m_termine;
     m_bearbeitet.clear();
     m_aenderungOffen = false;
-    m_eigeneAenderung = false;
-    if (gespeichert)
-        m_ladenGeaendert = false;
+    m_eigeneAenderung = m_ausSicherung;
 }
 
-bool TerminListe::AnderswoGespeichert()
+TerminDateiBefund TerminListe::AnderswoGespeichert()
 {
     // A list that is not the file's, and one in the middle of a save, has nothing to compare.
     if (m_dateiUngelesen || m_imSpeichern)
-        return false;
-    return m_wache.anderswoGespeichert(TerminDatei());
+        return {};
+    TerminDateiBefund befund = m_wache.blicken(TerminDatei());
+    // An emptied file no longer holds the list: the next save writes it again.
+    if (befund.art == TerminDateiBefund::Art::Leer)
+        m_ladenGeaendert = true;
+    return befund;
 }
 
 // ---------------------------------------------------------------- save

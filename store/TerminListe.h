@@ -38,6 +38,9 @@ struct LeseErgebnis {
     bool dosVersion = false;
     // Lines of the older layout left out because their date is no date.
     QStringList abgewiesen;
+    // The file holds nothing but blanks and line breaks, and no backup was loaded in its
+    // place: the list starts with the sample record, and the first save writes over it.
+    bool leer = false;
 };
 
 // Why the list is saved: at closing, a list without changes of its own leaves a file
@@ -89,11 +92,13 @@ public:
         // `gespeichert`) is gone, moved aside or deleted. True writes a new file in its
         // place; without an answer nothing is written.
         std::function<bool(bool gespeichert)> verschwundeneErsetzen;
-        // At the load: the appointment file is missing, but its backup `sicherung` is
-        // there, kept aside as `kopie` ("" where no copy was made). True loads the
-        // backup's appointments; false starts the list without them. Without an answer,
-        // and after false where no copy was made, no save of this list replaces the backup.
-        std::function<bool(const QString& sicherung, const QString& kopie)> sicherungLaden;
+        // At the load: the appointment file is missing, or `leer` (see
+        // TerminDateiInhalt::leer), but its backup `sicherung` is there, kept aside as
+        // `kopie` ("" where no copy was made). True loads the backup's appointments, which
+        // are then the list's own changes; false starts the list without them. Without an
+        // answer, and after false where no copy was made, no save of this list replaces the
+        // backup.
+        std::function<bool(const QString& sicherung, const QString& kopie, bool leer)> sicherungLaden;
     };
 
     explicit TerminListe(QObject* parent = nullptr);
@@ -115,9 +120,11 @@ public:
     // The list differs from the file as loaded or last saved: changes of the user's own,
     // or of the load (records rolled forward or archived, a conversion, the backup loaded).
     bool Ungeschrieben() const { return EigeneAenderungen() || m_ladenGeaendert; }
-    // Another program or station saved the file since this list loaded or saved it, and
-    // it is there to be loaded. Costs a look at the file's identity where nothing changed.
-    bool AnderswoGespeichert();
+    // Whether another program or station saved the file since this list loaded or saved
+    // it (see TerminDateiWache): Andere hands over that version, which TermineLesen then
+    // takes without reading again. An emptied file makes the list one to write again.
+    // Costs a look at the file's identity where nothing changed.
+    TerminDateiBefund AnderswoGespeichert();
 
     const QStringList& ListeTermine() const { return m_termine; }
     const QStringList& ListeAnzeige() const { return m_anzeige; }
@@ -144,9 +151,10 @@ public:
 
     // The load, in the two steps that the window runs in order, telling the user
     // between them what the first one found. The first reads and judges the file
-    // and takes its records in; the second builds the display list, checks and
-    // rolls the list forward and shows record 0. False when the user abandoned it.
-    LeseErgebnis TermineLesen();
+    // (or takes the version `andere` that a look read) and takes its records in; the
+    // second builds the display list, checks and rolls the list forward and shows
+    // record 0. False when the user abandoned it.
+    LeseErgebnis TermineLesen(const TerminDateiBefund* andere = nullptr);
     bool LadenAbschliessen();
     // Writes the list where it differs from the file as loaded or last saved; else it
     // writes nothing and counts as saved. Where another program or station saved the
@@ -187,6 +195,9 @@ private:
     void satzErsetzen(int index, const QString& satz);
     // Puts the lines in place, then selects as the rebuild of the display list does.
     void anzeigeZeilenUebernehmen(QStringList zeilen);
+    // The backup beside a file that is missing or empty (see Haken::sicherungLaden): `inhalt`
+    // becomes its content where the user loads it. False when he abandoned the load.
+    bool sicherungAnbieten(TerminDateiInhalt& inhalt, LeseErgebnis& ergebnis);
     // Takes another station's version of the file into the list (see TermineAbgleichen).
     AbgleichErgebnis abgleichen(const TerminDateiInhalt& andere);
     // The file as loaded or saved now is `stand`, the list its records.
@@ -223,6 +234,8 @@ private:
     QHash<QString, QString> m_bearbeitet;
     // The load changed the list against the file (see Ungeschrieben).
     bool m_ladenGeaendert = false;
+    // The list was loaded from the backup: its records are its own until they are saved.
+    bool m_ausSicherung = false;
     bool m_imSpeichern = false;
     QStringList m_ungueltig;
 };

@@ -29,24 +29,8 @@ QString Warngrenze(const QDateTime& jetzt, int minuten)
 
 void Erinnerung::ZeitTick()
 {
-    Fehlerfalle::still([this] {
-        if (platform::Val(library::IniLesen(library::ini::OLneu)) == 0)
-            return;
-        library::IniSchreiben(library::ini::OLneu, "0");
-        bezDatum.clear();
-    });
-
-    // The file as another station saved it shows within a minute.
-    bool nachladen = false;
-    Fehlerfalle::still([&] {
-        const QDateTime jetzt = platform::jetzt();
-        if (bezDatum.isEmpty()
-            || (m_letzterBlick.isValid() && m_letzterBlick <= jetzt && m_letzterBlick.secsTo(jetzt) < kBlickSekunden))
-            return;
-        m_letzterBlick = jetzt;
-        nachladen = AnderswoGespeichert();
-    });
-
+    signalPruefen();
+    const store::TerminDateiBefund befund = blickWennFaellig(platform::jetzt());
     const QDate heute = platform::heute();
     const QString heuteText = platform::Format(heute, QStringLiteral("dd.mm.yyyy"));
     Fehlerfalle::still([&] {
@@ -54,27 +38,57 @@ void Erinnerung::ZeitTick()
                      + QString::number(library::Kalenderwoche(heute)) + QStringLiteral(". Woche ");
     });
     Fehlerfalle::still([this] { panelZeit = platform::Format(platform::jetzt(), QStringLiteral(" hh:mm ")); });
+    termineAuffrischen(heuteText, befund);
+    const QDateTime jetzt = platform::jetzt();
+    faelligeMelden(jetzt);
+    anzeigeSetzen(jetzt);
+}
 
-    Fehlerfalle::still([&] {
-        if (heuteText == bezDatum && !nachladen)
+void Erinnerung::signalPruefen()
+{
+    Fehlerfalle::still([this] {
+        if (platform::Val(library::IniLesen(library::ini::OLneu)) == 0)
             return;
+        library::IniSchreiben(library::ini::OLneu, "0");
+        bezDatum.clear();
+    });
+}
+
+store::TerminDateiBefund Erinnerung::blickWennFaellig(const QDateTime& jetzt)
+{
+    // The file as another station saved it shows within a minute.
+    store::TerminDateiBefund befund;
+    if (bezDatum.isEmpty()
+        || (m_letzterBlick.isValid() && m_letzterBlick <= jetzt && m_letzterBlick.secsTo(jetzt) < kBlickSekunden))
+        return befund;
+    m_letzterBlick = jetzt;
+    Fehlerfalle::still([&] { befund = AnderswoGespeichert(); });
+    return befund;
+}
+
+void Erinnerung::termineAuffrischen(const QString& heuteText, const store::TerminDateiBefund& befund)
+{
+    const bool andere = befund.art == store::TerminDateiBefund::Art::Andere;
+    Fehlerfalle::still([&] {
         if (heuteText != bezDatum) {
             bezDatum = heuteText;
             m_gemeldet.clear();
             OnlineTermineLaden();
             TagesTermineSuchen();
-            return;
+        } else if (andere) {
+            // Another station's save changes what is still to come today; what was shown
+            // stays in the list, and nothing rings twice.
+            const QStringList gezeigt = Liste;
+            OnlineTermineLaden(&befund);
+            TagesTermineSuchen();
+            Liste = gezeigt;
+            ListeHeute.removeIf([this](const QString& eintrag) { return m_gemeldet.contains(eintrag); });
         }
-        // Another station's save changes what is still to come today; what was shown
-        // stays in the list, and nothing rings twice.
-        const QStringList gezeigt = Liste;
-        OnlineTermineLaden();
-        TagesTermineSuchen();
-        Liste = gezeigt;
-        ListeHeute.removeIf([this](const QString& eintrag) { return m_gemeldet.contains(eintrag); });
     });
+}
 
-    const QDateTime jetzt = platform::jetzt();
+void Erinnerung::faelligeMelden(const QDateTime& jetzt)
+{
     Fehlerfalle::still([&] {
         const QString hi = Warngrenze(jetzt, warnFrueher);
         const QString lo = Warngrenze(jetzt, -warnSpaeter);
@@ -92,7 +106,10 @@ void Erinnerung::ZeitTick()
         if (neu && alarmStarten)
             alarmStarten();
     });
+}
 
+void Erinnerung::anzeigeSetzen(const QDateTime& jetzt)
+{
     Fehlerfalle::still([&] {
         const qsizetype n = Liste.size();
         titel = n > 0 ? QStringLiteral("Dorvex Online ") + platform::Format(jetzt, QStringLiteral("hh:mm"))

@@ -6,6 +6,8 @@
 
 #include "companions/tessubar/Terminsuche.h"
 
+#include "store/TerminDatei.h"
+
 #include <QDateTime>
 #include <QSet>
 #include <QString>
@@ -38,6 +40,16 @@ public:
     void ZeitTick();
 
 private:
+    // The signal of the main program's save (OLneu): the next step loads anew.
+    void signalPruefen();
+    // Twice a minute: another station's version of the file, where one was saved.
+    store::TerminDateiBefund blickWennFaellig(const QDateTime& jetzt);
+    // Loads at a new day, after the signal, or the version a look read.
+    void termineAuffrischen(const QString& heuteText, const store::TerminDateiBefund& befund);
+    // Moves the timed appointments whose time is near into the due list.
+    void faelligeMelden(const QDateTime& jetzt);
+    void anzeigeSetzen(const QDateTime& jetzt);
+
     QDateTime m_letzterBlick;
     // The items of ListeHeute that entered the due list since the day's load.
     QSet<QString> m_gemeldet;

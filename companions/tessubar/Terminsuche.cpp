@@ -5,6 +5,7 @@
 #include "library/Ton.h"
 #include "platform/Bildschirm.h"
 #include "platform/Clock.h"
+#include "platform/Dateiort.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Process.h"
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace tessubar {
 
@@ -63,7 +65,7 @@ QString UhrzeitCode(const QString& text)
     return QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0'));
 }
 
-void Terminsuche::OnlineTermineLaden()
+void Terminsuche::OnlineTermineLaden(const store::TerminDateiBefund* andere)
 {
     std::optional<platform::SanduhrWache> sanduhr;
     sanduhr.emplace();
@@ -72,13 +74,13 @@ void Terminsuche::OnlineTermineLaden()
         if (statusAnzeigen)
             statusAnzeigen(QStringLiteral("Lese Termine..."));
     });
-    ListeTermine.clear();
     Liste.clear();
 
     // Where the data folder's disk may not be there, what lies in the folder is not the
     // appointments, and a file missing there is no fault of the program.
     const QString fehlt = store::DatentraegerFehlt();
     if (!fehlt.isEmpty()) {
+        ListeTermine.clear();
         // The file that comes back with the disk counts as a new one: the next look loads it.
         m_wache.setzen({});
         if (fehlt == m_datentraegerGemeldet)
@@ -95,31 +97,70 @@ void Terminsuche::OnlineTermineLaden()
     m_datentraegerGemeldet.clear();
     store::TerminDateiInhalt inhalt;
     store::TerminDateiStand stand;
-    const bool gelesen =
-        falle.schritt([&] { inhalt = store::TerminDateiLesen(store::TerminDatei(), &stand); }, kNichtGeladen);
-    m_wache.setzen(stand);
-    if (!gelesen)
+    if (andere) {
+        inhalt = andere->inhalt;
+        stand = andere->stand;
+    } else if (!falle.schritt([&] { inhalt = store::TerminDateiLesen(store::TerminDatei(), &stand); },
+                              kNichtGeladen)) {
+        ListeTermine.clear();
+        m_wache.setzen(stand);
         return;
-
-    const double v = versionsWert(inhalt.kopf);
-    if (v >= 100 && v <= 361) {
-        sanduhr.reset();
-        library::TonAusgeben(QStringLiteral("#SystemExclamation"));
-        platform::MsgBox(QStringLiteral("Die Termine stammen von einer älteren Version. "
-                                        "Bitte zuerst das Programm Kalvomir starten."),
-                         platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Alte Termine"));
-        platform::End(0);
     }
-    // Versions between those of the old layout and the current one load nothing.
-    if (v >= 400 || v < 1)
-        ListeTermine = std::move(inhalt.saetze);
+    m_wache.setzen(stand);
+    if (inhalt.leer) {
+        // No version: the records read before stay.
+        sanduhr.reset();
+        leereDateiMelden();
+    } else {
+        m_leerGemeldet = false;
+        const double v = versionsWert(inhalt.kopf);
+        if (v >= 100 && v <= 361) {
+            sanduhr.reset();
+            library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+            platform::MsgBox(QStringLiteral("Die Termine stammen von einer älteren Version. "
+                                            "Bitte zuerst das Programm Kalvomir starten."),
+                             platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Alte Termine"));
+            platform::End(0);
+        }
+        // Versions between those of the old layout and the current one load nothing.
+        ListeTermine.clear();
+        if (v >= 400 || v < 1)
+            ListeTermine = std::move(inhalt.saetze);
+    }
 
     falle.schritt([this] { OnlineZyklenFortschreiben(); });
 }
 
-bool Terminsuche::AnderswoGespeichert()
+void Terminsuche::leereDateiMelden()
 {
-    return m_wache.anderswoGespeichert(store::TerminDatei());
+    if (std::exchange(m_leerGemeldet, true))
+        return;
+    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+    platform::Hinweis(QStringLiteral("Die Termindatei »") + platform::vorhandeneDatei(store::TerminDatei())
+                          + QStringLiteral("« ist leer: ein anderes Programm hat ihren Inhalt gelöscht. Tessubar "
+                                           "erinnert weiter an die Termine, die es zuletzt gelesen hat, bis wieder "
+                                           "Termine in der Datei stehen."),
+                      platform::vbExclamation, QStringLiteral("Termine laden"));
+}
+
+store::TerminDateiBefund Terminsuche::AnderswoGespeichert()
+{
+    using Art = store::TerminDateiBefund::Art;
+    store::TerminDateiBefund befund = m_wache.blicken(store::TerminDatei());
+    if (befund.art == Art::Leer) {
+        leereDateiMelden();
+    } else if (befund.art == Art::NichtLesbar) {
+        library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+        platform::Hinweis(QStringLiteral("Tessubar kann die Termindatei »")
+                              + platform::vorhandeneDatei(store::TerminDatei())
+                              + QStringLiteral("«, die eine andere Station oder ein anderes Programm gespeichert hat, "
+                                               "nicht lesen: ")
+                              + befund.grund
+                              + QStringLiteral("\r\n\r\nTessubar erinnert weiter an die Termine, die es zuletzt "
+                                               "gelesen hat."),
+                          platform::vbExclamation, QStringLiteral("Termine laden"));
+    }
+    return befund;
 }
 
 void Terminsuche::OnlineZyklenFortschreiben()

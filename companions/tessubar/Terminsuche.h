@@ -39,11 +39,14 @@ public:
     std::function<void(const QString&)> statusAnzeigen;
 
     // Reads the appointment file behind the version gate and rolls it forward; failures
-    // are reported, an appointment file of an old version ends the program.
-    void OnlineTermineLaden();
-    // Another program or station saved the file since the last load: a look at its
-    // identity where nothing changed.
-    bool AnderswoGespeichert();
+    // are reported, an appointment file of an old version ends the program. `andere`: the
+    // version a look read, taken without reading again. An empty file is no version: the
+    // records read before stay, and it is told once.
+    void OnlineTermineLaden(const store::TerminDateiBefund* andere = nullptr);
+    // Whether another program or station saved the file since the last load (see
+    // TerminDateiWache): Andere hands over that version. An empty or unreadable file is
+    // told here, once. Costs a look at the file's identity where nothing changed.
+    store::TerminDateiBefund AnderswoGespeichert();
     // Rolls expired appointments forward; expired one-time ones leave the list after
     // their archive line was written. Failures reach the caller.
     void OnlineZyklenFortschreiben();
@@ -51,9 +54,13 @@ public:
     void TagesTermineSuchen();
 
 private:
+    void leereDateiMelden();
+
     // The words told about the data folder's disk that may not be there: told once, until
     // a load finds the folder again.
     QString m_datentraegerGemeldet;
+    // The empty file was told; until a load reads a version again.
+    bool m_leerGemeldet = false;
     store::TerminDateiWache m_wache;
 };
 

@@ -370,15 +370,20 @@ TEST_F(TerminausgabeTest, OlderFileVersionAsksToStartTheMainProgram)
     EXPECT_EQ(lauf().AnzahlMeldungen, 1);
 }
 
-TEST_F(TerminausgabeTest, EmptyFileIsReportedThenTakenAsOld)
+// An emptied file (an editor's empty buffer, a tool that cut it) is no version of the
+// appointments: neither a fault nor an old version, but one box that says so, as for a
+// missing file.
+TEST_F(TerminausgabeTest, AnEmptiedFileIsToldAsNoAppointments)
 {
-    QFile(dataDir() + "/Dorvex.DzD").open(QIODevice::WriteOnly);
-    dialoge->knopf(platform::vbNo).knopf(platform::vbNo);
-    Terminausgabe a;
-    EXPECT_PROGRAMM_ENDE(MeldungenAusgeben(a));
-    ASSERT_EQ(dialoge->gezeigt.size(), 2);
-    EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Es ist ein Fehler bei der Terminausgabe aufgetreten."));
-    EXPECT_EQ(dialoge->gezeigt[1].titel, "Dorvex 0,00");
+    for (const QByteArray leer : {"", "\r\n", " \r\n\r\n"}) {
+        dialoge->leeren();
+        schreibeBytes(dataDir() + "/Dorvex.DzD", leer);
+        Terminausgabe a;
+        EXPECT_PROGRAMM_ENDE(MeldungenAusgeben(a));
+        ASSERT_EQ(dialoge->gezeigt.size(), 1);
+        EXPECT_EQ(dialoge->gezeigt[0].titel, "Dorvex, keine Termine gefunden");
+        EXPECT_TRUE(dialoge->gezeigt[0].text.contains("ist leer")) << dialoge->gezeigt[0].text.toStdString();
+    }
 }
 
 TEST_F(TerminausgabeTest, CancelledFailureAbandonsTheRun)

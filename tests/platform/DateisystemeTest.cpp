@@ -751,8 +751,8 @@ TEST_F(DateisystemeTest, AnOldNamedFileNeverTakesTheNameOfAFileMadeMeanwhile)
 
 // A load and a save of a data file six folders down: the way from "/" is walked once for
 // each, and the file is read once, by the load. Also on ext4 with times to the second,
-// where the file was last changed a minute before the load: a later write would leave
-// other times, so its identity stands for its content.
+// where the load runs a minute after the file's last change (on a clock a minute ahead):
+// a later write would leave another change time, so its identity stands for its content.
 TEST_F(DateisystemeTest, ALoadAndASaveWalkTheWayOnceEachAndReadTheFileOnce)
 {
     const QString strace = QStandardPaths::findExecutable("strace");
@@ -768,10 +768,14 @@ TEST_F(DateisystemeTest, ALoadAndASaveWalkTheWayOnceEachAndReadTheFileOnce)
             ordnerAnlegen(art, ordner);
         }
         const QString termine = dateiAnlegen(ordner + "/Dorvex.DzD", kAnfang, mitRechten(art));
-        const timespec vorEinerMinute[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(termine).constData(), vorEinerMinute, 0), 0);
 
         QProcess lauf;
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert("LD_PRELOAD", "/usr/$LIB/faketime/libfaketimeMT.so.1");
+        umgebung.insert("FAKETIME", "+60s");
+        umgebung.insert("NO_FAKE_STAT", "1");
+        umgebung.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+        lauf.setProcessEnvironment(umgebung);
         lauf.start(strace, {"-f", "-qq", "-o", protokoll, "-e", "trace=openat", QStringLiteral(DORVEX_FREMDER_SCHREIBER),
                             QString::number(kMitglied.uid), QString::number(kMitglied.gid), kMitglied.gruppen,
                             "speichern", termine, "neu"});

@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 
 class GeteilteTerminDateiTest : public GeteilterOrdnerTest {
 protected:
@@ -151,17 +154,28 @@ TEST_F(GeteilteTerminDateiTest, AMemberWhoMayNotReadTheFileIsRefusedInOneBoxNami
 // Where the disk keeps times to the second or coarser (ext4 with small inodes; FAT, to two
 // seconds), another station's save of the same length within one tick leaves the file's
 // inode and times as they were: the content tells it from the version loaded, and the
-// save that would replace it does not.
+// save that would replace it does not. So also where the file's modification time was set
+// back (as `cp -p`, `touch -r` and unpackers leave it) and the other program puts it back
+// again: only the change time, which no program can set, stands for the content.
 TEST_F(GeteilteTerminDateiTest, AnotherVersionOfTheSameLengthWithinOneTickIsNotReplaced)
 {
     const QByteArray geladen = "..Kalvomir 99.090388\r\nerster\r\n";
     const QByteArray andere = "..Kalvomir 99.090388\r\nandere\r\n";
+    const auto zeitZurueck = [](const QString& datei) {
+        const timespec vorEinerMinute[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(datei).constData(), vorEinerMinute, 0) == 0;
+    };
+    struct Fall {
+        Dateisystem art;
+        bool zurueckgestellt;
+    } const faelle[] = {{Dateisystem::Ext4Sekunden, false}, {Dateisystem::Ext4Sekunden, true}, {Dateisystem::Fat, false}};
     // ext4 first: a machine without /dev/fuse skips the test at FAT.
-    for (const Dateisystem art : {Dateisystem::Ext4Sekunden, Dateisystem::Fat}) {
-        SCOPED_TRACE(dateisystemName(art));
-        const Einhaengung platte(art, root() + "/platte" + QString::number(int(art)));
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(std::string(dateisystemName(fall.art)) + (fall.zurueckgestellt ? ", Zeit zurückgestellt" : ""));
+        const QString punkt = root() + "/platte" + QString::number(int(fall.art));
+        const Einhaengung platte(fall.art, punkt);
         EINHAENGUNG_PRUEFEN(platte);
-        const QString datei = root() + "/platte" + QString::number(int(art)) + "/Dorvex.DzD";
+        const QString datei = punkt + "/Dorvex.DzD";
         // Both writes inside one tick of the disk's clock: tried again where a tick passed between.
         for (int versuch = 0;; ++versuch) {
             ASSERT_LT(versuch, 100) << "keine zwei Schreibvorgänge in einem Takt der Uhr";
@@ -169,10 +183,15 @@ TEST_F(GeteilteTerminDateiTest, AnotherVersionOfTheSameLengthWithinOneTickIsNotR
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ASSERT_EQ(f.write(geladen), geladen.size());
             f.close();
-            const store::TerminDateiStand bekannt = store::TerminDateiStandLesen(datei);
+            if (fall.zurueckgestellt)
+                ASSERT_TRUE(zeitZurueck(datei));
+            store::TerminDateiStand bekannt;
+            store::TerminDateiLesen(datei, &bekannt);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
             ASSERT_EQ(f.write(andere), andere.size());
             f.close();
+            if (fall.zurueckgestellt)
+                ASSERT_TRUE(zeitZurueck(datei));
             const struct stat jetzt = dateiStand(datei);
             if (quint64(jetzt.st_ino) != bekannt.knoten
                 || qint64(jetzt.st_mtim.tv_sec) * 1000000000 + jetzt.st_mtim.tv_nsec != bekannt.aenderungNs

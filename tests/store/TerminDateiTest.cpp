@@ -50,13 +50,16 @@ TEST_F(TerminDateiTest, ReaderTakesEveryLineEndAndTheCodePage)
     EXPECT_DOUBLE_EQ(inhalt.version, 99.090388);
     EXPECT_EQ(inhalt.saetze, (QStringList{"a°°b", "c", QString("d €") + QChar(0x81), "", "letzte"}));
 
-    bytesSchreiben("");
-    try {
-        TerminDateiLesen(datei());
-        FAIL();
-    } catch (const platform::LaufzeitFehler& f) {
-        EXPECT_EQ(f.nummer(), platform::ErrHinterDateiende);
+    // Nothing but blanks and line breaks is no version of the appointments.
+    for (const QByteArray leer : {"", "\r\n", " \n\t\r\n"}) {
+        bytesSchreiben(leer);
+        TerminDateiStand stand;
+        const TerminDateiInhalt inhalt = TerminDateiLesen(datei(), &stand);
+        EXPECT_TRUE(inhalt.leer && stand.leer && TerminDateiLesen(datei()).leer);
+        EXPECT_TRUE(inhalt.saetze.isEmpty());
     }
+    bytesSchreiben("\r\n..Kalvomir 99.090388\r\n");
+    EXPECT_FALSE(TerminDateiLesen(datei()).leer);
     QFile::remove(datei());
     try {
         TerminDateiLesen(datei());

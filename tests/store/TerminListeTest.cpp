@@ -155,8 +155,11 @@ TEST_F(TerminListeTest, NewStartAndHeaderOnlyGiveTheSampleRecord)
 }
 
 // The appointment file is missing beside its backup, which may hold the only copy of the
-// appointments. It is kept aside before the question; "yes" loads its appointments, and
-// without an answer, or after "no" where no copy could be made, no save replaces it.
+// appointments; or it holds nothing but blanks and line breaks, as an editor's empty buffer
+// or a tool that cut it and died leaves it, which is no version and is met as a missing
+// file. The backup is kept aside before the question; "yes" loads its appointments, and
+// without an answer, or after "no" where no copy could be made, no save replaces it. The
+// empty file never becomes the backup.
 TEST_F(TerminListeTest, ABackupWithoutItsFileStaysUntilTheUserChose)
 {
     const QString eins = satz("20270105", "Zahnarzt");
@@ -174,46 +177,77 @@ TEST_F(TerminListeTest, ABackupWithoutItsFileStaysUntilTheUserChose)
         {"no, and no copy can be made", false, false, {BeispielSatz}, true},
         {"yes", true, true, {eins, zwei}, false},
     };
-    for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.name);
-        for (const QString& alt : {datei(), archiv(), sicherung()})
-            QFile::remove(alt);
-        QFile::remove(kopie);
-        schreibeDatei(sicherung(), {kKopf, eins, zwei});
-        const QByteArray gesichert = leseBytes(sicherung());
-        platform::setSchreibFehler([&f, kopie](const QString& pfad) {
-            return !f.kopieMoeglich && pfad == kopie ? int(platform::ErrZugriffVerweigert) : 0;
-        });
-        neueListe();
-        QStringList gefragt;
-        if (f.antwort) {
-            liste->haken.sicherungLaden = [&](const QString& s, const QString& k) {
-                gefragt << s << k;
-                return *f.antwort;
-            };
-        }
-        laden();
-        EXPECT_EQ(liste->ListeTermine(), f.termine);
-        if (f.antwort) {
-            EXPECT_EQ(gefragt, (QStringList{sicherung(), f.kopieMoeglich ? kopie : QString()}));
-        }
-        if (f.kopieMoeglich) {
-            EXPECT_EQ(leseBytes(kopie), gesichert);
-        }
+    const struct {
+        const char* name;
+        std::optional<QByteArray> bytes;  // none: missing
+    } dateien[] = {{"missing", std::nullopt}, {"0 bytes", ""}, {"one line break", "\r\n"}, {"blanks", " \n\t\n  "}};
+    for (const auto& d : dateien) {
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(std::string(d.name) + ", " + f.name);
+            for (const QString& alt : {datei(), archiv(), sicherung()})
+                QFile::remove(alt);
+            QFile::remove(kopie);
+            if (d.bytes)
+                schreibeBytes(datei(), *d.bytes);
+            schreibeDatei(sicherung(), {kKopf, eins, zwei});
+            const QByteArray gesichert = leseBytes(sicherung());
+            platform::setSchreibFehler([&f, kopie](const QString& pfad) {
+                return !f.kopieMoeglich && pfad == kopie ? int(platform::ErrZugriffVerweigert) : 0;
+            });
+            neueListe();
+            QStringList gefragt;
+            std::optional<bool> leer;
+            if (f.antwort) {
+                liste->haken.sicherungLaden = [&](const QString& s, const QString& k, bool l) {
+                    gefragt << s << k;
+                    leer = l;
+                    return *f.antwort;
+                };
+            }
+            EXPECT_FALSE(laden().leer);
+            EXPECT_EQ(liste->ListeTermine(), f.termine);
+            if (f.antwort) {
+                EXPECT_EQ(gefragt, (QStringList{sicherung(), f.kopieMoeglich ? kopie : QString()}));
+                EXPECT_EQ(leer, d.bytes.has_value());
+            }
+            if (f.kopieMoeglich) {
+                EXPECT_EQ(leseBytes(kopie), gesichert);
+            }
+            // The backup's records are the window's own, which no look reloads over.
+            EXPECT_EQ(liste->EigeneAenderungen(), f.termine.contains(eins));
 
-        // The first save makes the file: there is nothing to back up yet.
-        liste->m_aenderungOffen = true;
-        ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
-        EXPECT_EQ(leseBytes(sicherung()), gesichert);
-        const QByteArray erste = leseBytes(datei());
-        liste->satzAnfuegen(satz("20270301", "neu"));
-        liste->m_aenderungOffen = true;
-        ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
-        EXPECT_EQ(leseBytes(sicherung()), f.sicherungBleibt ? gesichert : erste);
-        EXPECT_TRUE(leseDatei(datei()).contains(satz("20270301", "neu")));
+            // The first save makes the file: there is nothing to back up yet.
+            liste->m_aenderungOffen = true;
+            ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+            EXPECT_EQ(leseBytes(sicherung()), gesichert);
+            const QByteArray erste = leseBytes(datei());
+            liste->satzAnfuegen(satz("20270301", "neu"));
+            liste->m_aenderungOffen = true;
+            ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+            EXPECT_EQ(leseBytes(sicherung()), f.sicherungBleibt ? gesichert : erste);
+            EXPECT_TRUE(leseDatei(datei()).contains(satz("20270301", "neu")));
+        }
     }
     platform::setSchreibFehler({});
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+
+    // The backup loaded, another station starts a new file before this window saves: the
+    // records of the backup are this window's, and its save keeps them beside the new ones.
+    const QString drei = satz("20270315", "Messe");
+    for (const QString& alt : {datei(), sicherung(), kopie})
+        QFile::remove(alt);
+    schreibeDatei(sicherung(), {kKopf, eins, zwei});
+    neueListe();
+    liste->haken.sicherungLaden = [](const QString&, const QString&, bool) { return true; };
+    laden();
+    termineSchreiben({drei});
+    const SpeicherErgebnis gespeichert = liste->TermineSpeichern();
+    ASSERT_TRUE(gespeichert.gespeichert);
+    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, eins, zwei, drei}));
+    ASSERT_TRUE(gespeichert.abgleich);
+    EXPECT_EQ(gespeichert.abgleich->geloescht, 0);
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+
 
     // A link in the backup's place is none: nothing is offered, read or copied of what it names.
     for (const QString& alt : {datei(), sicherung(), kopie})
@@ -223,7 +257,7 @@ TEST_F(TerminListeTest, ABackupWithoutItsFileStaysUntilTheUserChose)
     ASSERT_TRUE(QFile::link(privat, sicherung()));
     neueListe();
     bool gefragt = false;
-    liste->haken.sicherungLaden = [&](const QString&, const QString&) { return gefragt = true; };
+    liste->haken.sicherungLaden = [&](const QString&, const QString&, bool) { return gefragt = true; };
     laden();
     EXPECT_FALSE(gefragt);
     EXPECT_EQ(liste->ListeTermine(), QStringList{BeispielSatz});
@@ -238,12 +272,15 @@ TEST_F(TerminListeTest, FirstLineIsAlwaysTheHeader)
     EXPECT_EQ(liste->ListeTermine(), QStringList{b});
 }
 
+// An empty file holds no version: it is told, no fault is reported, and the first save
+// writes over it without making it the backup. One that cannot be read is reported once.
 TEST_F(TerminListeTest, EmptyOrUnreadableFileIsReportedOnceAndKeptBeforeTheSave)
 {
     for (const bool leer : {true, false}) {
         QDir(datei()).removeRecursively();
         QFile::remove(datei());
         QFile::remove(datei() + ".alt");
+        QFile::remove(sicherung());
         if (leer)
             schreibeDatei(datei(), {});
         else
@@ -251,8 +288,8 @@ TEST_F(TerminListeTest, EmptyOrUnreadableFileIsReportedOnceAndKeptBeforeTheSave)
         dialoge->leeren();
         dialoge->knopf(platform::vbNo);
         neueListe();
-        laden();
-        EXPECT_EQ(gezeigtMit(kLadeFehler), 1);
+        EXPECT_EQ(laden().leer, leer);
+        EXPECT_EQ(gezeigtMit(kLadeFehler), leer ? 0 : 1);
         EXPECT_EQ(liste->ListeTermine(), QStringList{BeispielSatz});
         EXPECT_FALSE(liste->AenderungOffen());
 
@@ -262,7 +299,7 @@ TEST_F(TerminListeTest, EmptyOrUnreadableFileIsReportedOnceAndKeptBeforeTheSave)
         const SpeicherErgebnis gespeichert = liste->TermineSpeichern();
         if (leer) {
             EXPECT_TRUE(gespeichert.gespeichert);
-            EXPECT_TRUE(QFile::exists(datei() + ".alt"));
+            EXPECT_FALSE(QFile::exists(sicherung()));
             EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, BeispielSatz}));
         } else {
             // What could not be read cannot be kept: the save stops.
@@ -275,7 +312,7 @@ TEST_F(TerminListeTest, EmptyOrUnreadableFileIsReportedOnceAndKeptBeforeTheSave)
 
     // Cancel abandons the load with the lists as far as they were filled.
     QDir(datei()).removeRecursively();
-    schreibeDatei(datei(), {});
+    QDir().mkpath(datei());
     dialoge->leeren();
     dialoge->knopf(platform::vbCancel);
     neueListe();
@@ -1087,8 +1124,6 @@ TEST_F(TerminListeTest, ALoadThatCouldNotReadTheFileArchivesNothing)
              platform::DateiSperre::setWartezeit(-1);
          },
          true, false},
-        {"damaged: not even a header", [&] { return QFile(datei()).open(QIODevice::WriteOnly); }, [] {}, true,
-         false},
         {"a pipe in its place", [&] { return ::mkfifo(QFile::encodeName(datei()).constData(), 0666) == 0; }, [] {},
          false, true},
         {"a link of another user",
@@ -1202,6 +1237,62 @@ TEST_F(TerminListeTest, AFileOfBlankLinesSinceTheLoadIsNoVersionWithoutRecords)
         EXPECT_TRUE(geblieben.contains(a) && geblieben.contains(b)) << geblieben.join('|').toStdString();
         EXPECT_TRUE(liste->ListeTermine().contains(a)) << liste->ListeTermine().join('|').toStdString();
     }
+}
+
+// A window's look meets the file emptied by another program (an editor's empty buffer, a
+// tool that cut it): no version. The list stays as it is, the look tells it once, and the
+// next save, also without a change of the user's own, writes the list over it and leaves
+// the backup as it was. A file that cannot be read as appointments changes nothing either;
+// a version of the appointments is handed over whole, and the reload reads nothing more.
+TEST_F(TerminListeTest, ALookTakesOnlyAVersionOfTheAppointments)
+{
+    using Art = TerminDateiBefund::Art;
+    const QString a = satz("20270105", "A"), b = satz("20270106", "B"), c = satz("20270107", "C"),
+                  d = satz("20270108", "D");
+    for (const QByteArray& leer : {QByteArray(), QByteArray("\r\n")}) {
+        SCOPED_TRACE(leer.toPercentEncoding().toStdString());
+        QFile::remove(sicherung());
+        termineSchreiben({a, b});
+        neueListe();
+        laden();
+        liste->satzAnfuegen(c);
+        liste->m_aenderungOffen = true;
+        ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+        const QByteArray gesichert = leseBytes(sicherung());
+
+        schreibeBytes(datei(), leer);
+        EXPECT_EQ(liste->AnderswoGespeichert().art, Art::Leer);
+        EXPECT_EQ(liste->AnderswoGespeichert().art, Art::Bekannt);
+        EXPECT_EQ(liste->ListeTermine(), (QStringList{a, b, c}));
+        EXPECT_FALSE(liste->EigeneAenderungen());
+        ASSERT_TRUE(liste->TermineSpeichern(SpeicherAnlass::Schliessen).gespeichert);
+        EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, a, b, c}));
+        EXPECT_EQ(leseBytes(sicherung()), gesichert);
+
+        schreibeBytes(datei(), leer);
+        EXPECT_EQ(liste->AnderswoGespeichert().art, Art::Leer);
+        liste->satzAnfuegen(d);
+        liste->m_aenderungOffen = true;
+        ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+        EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, a, b, c, d}));
+        EXPECT_EQ(leseBytes(sicherung()), gesichert);
+    }
+
+    schreibeDatei(datei(), {"Liebe Grüße", "aus dem Urlaub"});
+    TerminDateiBefund befund = liste->AnderswoGespeichert();
+    EXPECT_EQ(befund.art, Art::NichtLesbar);
+    EXPECT_TRUE(befund.grund.contains("keine Termindatei")) << befund.grund.toStdString();
+    EXPECT_EQ(liste->AnderswoGespeichert().art, Art::Bekannt);
+    EXPECT_EQ(liste->ListeTermine(), (QStringList{a, b, c, d}));
+
+    termineSchreiben({a, d});
+    befund = liste->AnderswoGespeichert();
+    ASSERT_EQ(befund.art, Art::Andere);
+    QFile::remove(datei());
+    ASSERT_TRUE(liste->TermineLesen(&befund).weiter);
+    ASSERT_TRUE(liste->LadenAbschliessen());
+    EXPECT_EQ(liste->ListeTermine(), (QStringList{a, d}));
+    EXPECT_FALSE(liste->Ungeschrieben());
 }
 
 // A name typed with a letter that the file's code page lacks ("ř") is written as "?".

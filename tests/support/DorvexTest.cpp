@@ -131,6 +131,14 @@ void DorvexTest::amSelbenTag(int sekunden)
         QThread::msleep(200);
 }
 
+void DorvexTest::schreibeBytes(const QString& pfad, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(pfad).absolutePath());
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << pfad.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
 void DorvexTest::schreibeDatei(const QString& pfad, const QStringList& zeilen)
 {
     QDir().mkpath(QFileInfo(pfad).absolutePath());

@@ -71,6 +71,7 @@ protected:
 
     // Writes a file in Windows-1252 (lines joined by CR LF, with a final CR LF).
     static void schreibeDatei(const QString& pfad, const QStringList& zeilen);
+    static void schreibeBytes(const QString& pfad, const QByteArray& bytes);
     static QStringList leseDatei(const QString& pfad);
     static QByteArray leseBytes(const QString& pfad);
     // True when some guard holds the lock of the file at this moment, as another

@@ -210,3 +210,53 @@ TEST_F(ErinnerungTest, AnotherStationsSaveNeitherDropsNorRingsAgainWhatWasShown)
         ++minute;
     }
 }
+
+// An editor empties the file under the resident reminder (0 bytes, one line break), or
+// another program leaves something there that is no appointment file: Tessubar keeps what
+// it read, says so once in a notice, and still rings at the time. A colleague's save after
+// it is loaded as ever.
+TEST_F(ErinnerungTest, AFileThatIsNoVersionChangesNothingAndIsToldOnce)
+{
+    library::IniSchreiben("", "", "OLneu", "0");
+    const QString arzt = satz("14.12.2026", "10:30 Arzt"), bank = satz("14.12.2026", "11:30 Bank");
+    struct Fall {
+        const char* name;
+        QByteArray bytes;
+        const char* gesagt;
+    } const faelle[] = {
+        {"0 bytes", "", "ist leer"},
+        {"one line break", "\r\n", "ist leer"},
+        {"another program's text", "Einkaufsliste\r\nMilch\r\nBrot\r\n", "keine Termindatei"},
+    };
+    int stunde = 9;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        e = Erinnerung();
+        e.alarmStarten = [this] { ++alarme; };
+        dialoge->leeren();
+        schreibeTermine({arzt, bank});
+        tickUm(um(14, 12, 2026, stunde, 0));
+        ASSERT_EQ(e.ListeHeute.size(), 2);
+        schreibeBytes(dataDir() + "/Dorvex.DzD", f.bytes);
+        for (int sekunde = 5; sekunde < 120; sekunde += 5)
+            tickUm(um(14, 12, 2026, stunde, sekunde / 60, sekunde % 60));
+        EXPECT_EQ(e.ListeTermine, (QStringList{arzt, bank}));
+        EXPECT_EQ(e.ListeHeute.size(), 2);
+        ASSERT_EQ(dialoge->gezeigt.size(), 1);
+        EXPECT_EQ(dialoge->gezeigt[0].art, platform::DialogAnfrage::Hinweis);
+        EXPECT_TRUE(dialoge->gezeigt[0].text.contains(f.gesagt)) << dialoge->gezeigt[0].text.toStdString();
+
+        const QString neu = satz("14.12.2026", "11:00 Von der Kollegin");
+        schreibeTermine({arzt, bank, neu});
+        for (int sekunde = 120; sekunde < 180; sekunde += 5)
+            tickUm(um(14, 12, 2026, stunde, sekunde / 60, sekunde % 60));
+        EXPECT_EQ(e.ListeTermine.size(), 3);
+        EXPECT_EQ(dialoge->gezeigt.size(), 1);
+        ++stunde;
+    }
+    // The reminder of an emptied file still rings at its time.
+    schreibeBytes(dataDir() + "/Dorvex.DzD", "");
+    const int vorher = alarme;
+    tickUm(um(14, 12, 2026, 11, 25));
+    EXPECT_EQ(alarme, vorher + 1);
+}

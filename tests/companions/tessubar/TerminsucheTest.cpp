@@ -136,6 +136,9 @@ TEST_F(TerminsucheTest, VersionGateOfTheHeader)
     }
 }
 
+// A file of nothing but its header loads nothing and says nothing. An emptied file (an
+// editor's empty buffer, a tool that cut it) is no version: the records read before stay,
+// and it is told once, in a notice that keeps no reminder waiting. A missing file is a fault.
 TEST_F(TerminsucheTest, EmptyAndMissingFilesReportOnceAndLoadNothing)
 {
     schreibeTermine({});
@@ -146,22 +149,28 @@ TEST_F(TerminsucheTest, EmptyAndMissingFilesReportOnceAndLoadNothing)
     EXPECT_TRUE(s.Liste.isEmpty());
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 
-    for (const bool vorhanden : {true, false}) {
-        QFile datei(termine());
-        if (vorhanden) {
-            ASSERT_TRUE(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));  // zero bytes
-            datei.close();
-        } else {
-            ASSERT_TRUE(datei.remove());
-        }
-        dialoge->knopf(platform::vbNo);
+    const QStringList termine = {satz("14.12.2026", "-", "-", "-", "10:00 Arzt")};
+    for (const QByteArray leer : {"", "\r\n"}) {
+        schreibeTermine(termine);
         s.OnlineTermineLaden();
-        EXPECT_TRUE(s.ListeTermine.isEmpty());
+        ASSERT_EQ(s.ListeTermine, termine);
+        schreibeBytes(this->termine(), leer);
+        for (int i = 0; i < 2; ++i)
+            s.OnlineTermineLaden();
+        EXPECT_EQ(s.ListeTermine, termine);
         ASSERT_EQ(dialoge->gezeigt.size(), 1);
-        EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Es ist ein Fehler beim Laden der Termine aufgetreten."));
-        EXPECT_TRUE(dialoge->gezeigt[0].text.contains(vorhanden ? "62" : "53")) << dialoge->gezeigt[0].text.toStdString();
+        EXPECT_EQ(dialoge->gezeigt[0].art, platform::DialogAnfrage::Hinweis);
+        EXPECT_TRUE(dialoge->gezeigt[0].text.contains("ist leer")) << dialoge->gezeigt[0].text.toStdString();
         dialoge->leeren();
     }
+
+    ASSERT_TRUE(QFile::remove(this->termine()));
+    dialoge->knopf(platform::vbNo);
+    s.OnlineTermineLaden();
+    EXPECT_TRUE(s.ListeTermine.isEmpty());
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Es ist ein Fehler beim Laden der Termine aufgetreten."));
+    EXPECT_TRUE(dialoge->gezeigt[0].text.contains("53")) << dialoge->gezeigt[0].text.toStdString();
 }
 
 // The disk of the data folder is unmounted under the resident reminder: its next load says

@@ -542,19 +542,31 @@ SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
         return {.abgewiesen = fehlt
                               + QStringLiteral(" Speichern Sie noch einmal, sobald der Datenträger wieder da ist.")};
     library::Fehlerfalle falle(kSpeicherFehler);
-    const QString pfad = TerminDatei();
     const QScopedValueRollback imSpeichern(m_imSpeichern, true);
     status(QStringLiteral("Termine speichern..."));
     if (haken.ereignisseVerarbeiten)
         haken.ereignisseVerarbeiten();
+    SpeicherErgebnis ergebnis = dateiErsetzen(anlass, falle);
+    if (ergebnis.gespeichert && !ergebnis.fremdeBehalten) {
+        TerminDateiFundortMerken();
+        falle.schritt([&] { library::IniSchreiben(library::ini::OLneu, "1"); });
+    }
+    status(kBereit);
+    return ergebnis;
+}
 
+SpeicherErgebnis TerminListe::dateiErsetzen(SpeicherAnlass anlass, library::Fehlerfalle& falle)
+{
+    using Ausgang = TerminDateiErsetzt::Ausgang;
+    const QString pfad = TerminDatei();
+    // At closing, a list without changes of its own leaves another version alone.
+    const bool andereLassen = anlass == SpeicherAnlass::Schliessen && !EigeneAenderungen();
     SpeicherErgebnis ergebnis;
     bool abgebrochen = false;
     // Under the file's lock: another station's version first merged into the list.
     const auto fassung = [&](const TerminDateiInhalt* andere) -> std::optional<QStringList> {
         if (andere) {
-            // At closing, a list without changes of its own has nothing to add to it.
-            if (anlass == SpeicherAnlass::Schliessen && !EigeneAenderungen())
+            if (andereLassen)
                 return std::nullopt;
             ergebnis.abgleich = abgleichen(*andere);
         }
@@ -568,31 +580,21 @@ SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
     // user agreed to write anew.
     TerminDateiStand ersetzbar = m_stand;
     const QString altKopie = m_altSichern ? pfad + QStringLiteral(".alt") : QString();
-    for (int versuch = 1;; ++versuch) {
+    int andereFassungen = 0;
+    for (;;) {
         std::optional<TerminDateiErsetzt> e;
         falle.schritt([&] { e = TerminDateiErsetzen(pfad, ersetzbar, fassung, altKopie, m_sicherungBewahren); });
+        // Where it was not replaced, the old file and its backup stay as they were.
         if (!e) {
-            // The old file and its backup stay as they were.
-            status(kBereit);
             if (falle.abgebrochen())
                 return {};
             return {.schreibFehler = falle.letzterFehler(), .schreibFehlerBei = falle.letzterZusatz()};
         }
-        using Ausgang = TerminDateiErsetzt::Ausgang;
         if (e->ausgang == Ausgang::Ersetzt) {
-            m_altSichern = false;
-            // The list is the file's as written: the next merge finds in it what the file holds.
-            for (qsizetype i = 0; i < m_termine.size(); ++i) {
-                if (QString satz = m_termine[i]; SatzWieGespeichert(satz)) {
-                    satzErsetzen(int(i), satz);
-                    if (i == m_aktuellerIndex && haken.felderZeigen)
-                        haken.felderZeigen(TerminSatzLesen(satz));
-                }
-            }
-            standSetzen(e->stand, true);
-            break;
+            alsGeschriebenUebernehmen(*e);
+            ergebnis.gespeichert = true;
+            return ergebnis;
         }
-        status(kBereit);
         if (abgebrochen)
             return {};
         if (e->ausgang == Ausgang::NichtLesbar)
@@ -600,30 +602,38 @@ SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
                                   + QStringLiteral("«, wie sie jetzt ist, nicht als Termindatei lesen und überschreibt "
                                                    "sie deshalb nicht.\r\n\r\n")
                                   + e->grund};
+        if (andereLassen)
+            return {.gespeichert = true, .fremdeBehalten = true};
         if (e->ausgang == Ausgang::Fehlt) {
-            if (anlass == SpeicherAnlass::Schliessen && !EigeneAenderungen())
-                return {.gespeichert = true, .fremdeBehalten = true};
             if (!haken.verschwundeneErsetzen || !haken.verschwundeneErsetzen(m_standGespeichert))
                 return {};
             ersetzbar = e->stand;
             continue;
         }
-        // Left alone at closing; or written meanwhile by a program outside the family,
-        // whose version the next try merges, unless it keeps writing.
-        if (anlass == SpeicherAnlass::Schliessen && !EigeneAenderungen())
-            return {.gespeichert = true, .fremdeBehalten = true};
-        if (versuch == kVersuche)
+        // Written meanwhile by a program outside the family, whose version the next try
+        // merges, unless it keeps writing.
+        if (++andereFassungen >= kVersuche)
             return {.abgewiesen = QStringLiteral("Die Termindatei »") + platform::vorhandeneDatei(pfad)
                                   + QStringLiteral("« wurde während des Speicherns immer wieder von einem Programm "
                                                    "geändert, das ihre Sperre nicht nimmt (etwa einem Texteditor). "
                                                    "Schließen Sie dieses Programm und speichern Sie dann noch einmal.")};
         ersetzbar = m_stand;
     }
-    TerminDateiFundortMerken();
-    falle.schritt([&] { library::IniSchreiben(library::ini::OLneu, "1"); });
-    status(kBereit);
-    ergebnis.gespeichert = true;
-    return ergebnis;
+}
+
+void TerminListe::alsGeschriebenUebernehmen(const TerminDateiErsetzt& e)
+{
+    m_altSichern = false;
+    // The list holds its records as the file does (a letter its code page lacks as "?"):
+    // the next merge finds in it what the file holds.
+    for (const qsizetype i : e.angepasst) {
+        QString satz = m_termine[i];
+        SatzWieGespeichert(satz);
+        satzErsetzen(int(i), satz);
+        if (i == m_aktuellerIndex && haken.felderZeigen)
+            haken.felderZeigen(TerminSatzLesen(satz));
+    }
+    standSetzen(e.stand, true);
 }
 
 }  // namespace store

@@ -19,6 +19,10 @@
 #include <optional>
 #include <vector>
 
+namespace library {
+class Fehlerfalle;
+}
+
 namespace store {
 
 // What the first step of the load found in the file, for the window to tell the
@@ -200,6 +204,11 @@ private:
     bool sicherungAnbieten(TerminDateiInhalt& inhalt, LeseErgebnis& ergebnis);
     // Takes another station's version of the file into the list (see TermineAbgleichen).
     AbgleichErgebnis abgleichen(const TerminDateiInhalt& andere);
+    // The save's writes under the file's lock, tried again where a program outside the
+    // family wrote the file meanwhile.
+    SpeicherErgebnis dateiErsetzen(SpeicherAnlass anlass, library::Fehlerfalle& falle);
+    // After a written save: the list holds its records as the file does, and counts from it.
+    void alsGeschriebenUebernehmen(const TerminDateiErsetzt& e);
     // The file as loaded or saved now is `stand`, the list its records.
     void standSetzen(const TerminDateiStand& stand, bool gespeichert);
     void geordnetUebernehmen(const std::vector<qsizetype>& reihenfolge);

@@ -282,9 +282,16 @@ private:
     // The data folder's disk or share may not be there: where the folder is, the user
     // chooses whether the list starts anew in it; otherwise, and without his answer, the
     // run is read-only and writes nothing there.
-    static void datentraegerFehltFragen();
+    // True where the run is read-only for that reason alone, until the disk is back.
+    static bool datentraegerFehltFragen();
+    // The window waited for its disk, and it is back: true where the run may write again.
+    bool datentraegerZurueck();
+    // At closing a read-only run: changes of the user's own are in no file. True: end all
+    // the same.
+    static bool ungespeichertVerwerfenFragen();
     void auswahlListenLesen();
-    void nurLesenEinschraenken();
+    // What a read-only run may not use is hidden or disabled; false shows it again.
+    void nurLesenZeigen(bool nurLesen);
     QComboBox* kombiAnlegen(const QString& name, int links, int breite);
     void adressenSortieren();
 
@@ -325,6 +332,8 @@ private:
     bool m_autoDruckBegonnen = false;
     // The records without a date that a load told the user of.
     QSet<QString> m_ungueltigGemeldet;
+    // The run is read-only until the disk of the data folder is back.
+    bool m_wartetAufDatentraeger = false;
     // What the fields hold while no record is shown: anything else was typed.
     std::optional<store::TerminFelder> m_felderOhneTermin;
 };

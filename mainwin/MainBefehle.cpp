@@ -42,6 +42,13 @@ bool Main::PulSpeichern_Click(store::SpeicherAnlass anlass)
     // saving leaves it first.
     if (STDatum->hasFocus())
         STDatum_LostFocus();
+    // A window that waited for its disk saves into the file that came back with it; with
+    // nothing of its own to save, it loads that file.
+    if (datentraegerZurueck() && !Liste->Ungeschrieben()) {
+        TermineLaden();
+        Zeit_Timer();
+        return true;
+    }
     const bool gespeichert = TermineSpeichern(anlass);
     Zeit_Timer();
     return gespeichert;

@@ -145,10 +145,7 @@ void Main::befSymbol_Click(int index)
     QCoreApplication::processEvents();
     switch (index) {
     case 0:
-        if (library::NurLesen())
-            PulBeenden_Click();
-        else
-            PulBeendenUndSpeichern_Click();
+        Form_QueryUnload();
         break;
     case 2:
         PulSpeichern_Click();

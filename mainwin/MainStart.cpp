@@ -58,7 +58,7 @@ void Main::Form_Load()
     if (nebenOffenerKopie)
         library::NurLesenSetzen(true, QStringLiteral("Kalvomir ist an dieser Station schon geöffnet; der automatische "
                                                      "Ausdruck liest die Termine nur."));
-    Fehlerfalle::still([] { datentraegerFehltFragen(); });
+    Fehlerfalle::still([this] { m_wartetAufDatentraeger = datentraegerFehltFragen(); });
     if (const QString schutz = store::DatenSchreibschutz(); !schutz.isEmpty())
         library::NurLesenSetzen(true, schutz);
     Fehlerfalle::still([] { library::NetzReservierung(1, QString()); });
@@ -66,7 +66,7 @@ void Main::Form_Load()
     Fehlerfalle::still([this] { HilfeDatei = library::ProgrammOrdner() + QLatin1Char('/') + library::hilfe::Datei; });
     const bool nurLesen = library::NurLesen();
     if (nurLesen)
-        nurLesenEinschraenken();
+        nurLesenZeigen(true);
     Fehlerfalle::still([this] { GeheZuText = GeheZuTextAus(platform::befehlsArgumente()); });
     EinstellungenAnwenden();
     auswahlListenLesen();
@@ -74,35 +74,57 @@ void Main::Form_Load()
     Fehlerfalle::still([this] { TermineLaden(); });
     // A file that is no appointment file turns the run read-only.
     if (library::NurLesen() && !nurLesen)
-        nurLesenEinschraenken();
+        nurLesenZeigen(true);
     Fehlerfalle::still([this] { ListeAnzeige_Click(); });
     Abgleich->start();
 }
 
-void Main::nurLesenEinschraenken()
+void Main::nurLesenZeigen(bool nurLesen)
 {
-    Fehlerfalle::still([this] { setWindowTitle(windowTitle() + QStringLiteral(" - nur Leserechte")); });
+    static const QString kNurLesen = QStringLiteral(" - nur Leserechte");
+    Fehlerfalle::still([this, nurLesen] {
+        QString titel = windowTitle();
+        if (titel.endsWith(kNurLesen))
+            titel.chop(kNurLesen.size());
+        setWindowTitle(nurLesen ? titel + kNurLesen : titel);
+    });
     // The save stays: it says why nothing is written.
-    Fehlerfalle::still([this] {
-        PulBeendenUndSpeichern->setEnabled(false);
-        PulSetup->setEnabled(false);
+    Fehlerfalle::still([this, nurLesen] {
+        PulBeendenUndSpeichern->setEnabled(!nurLesen);
+        PulSetup->setEnabled(!nurLesen);
     });
     // A hidden menu keeps no keys either, those of its submenus included.
-    Fehlerfalle::still([this] {
-        PulTermin->menuAction()->setVisible(false);
+    Fehlerfalle::still([this, nurLesen] {
+        PulTermin->menuAction()->setVisible(!nurLesen);
         for (QAction* a : PulTermin->findChildren<QAction*>())
-            a->setEnabled(false);
+            a->setEnabled(!nurLesen);
     });
-    Fehlerfalle::still([this] {
-        befSymbol[0]->setToolTip(QStringLiteral("Beendet das Programm"));
+    Fehlerfalle::still([this, nurLesen] {
+        befSymbol[0]->setToolTip(nurLesen ? QStringLiteral("Beendet das Programm")
+                                          : QStringLiteral("Speichern und Programm beenden"));
         for (const int i : {38, 39, 41, 44})
-            befSymbol[size_t(i)]->setEnabled(false);
+            befSymbol[size_t(i)]->setEnabled(!nurLesen);
     });
     // The zoomed editor would change the message that the field does not let change.
-    Fehlerfalle::still([this] {
-        STMeldung->setReadOnly(true);
-        bezZoomMeldung->setEnabled(false);
+    Fehlerfalle::still([this, nurLesen] {
+        STMeldung->setReadOnly(nurLesen);
+        bezZoomMeldung->setEnabled(!nurLesen);
     });
+}
+
+bool Main::datentraegerZurueck()
+{
+    if (!m_wartetAufDatentraeger || !store::DatentraegerFehlt().isEmpty())
+        return false;
+    m_wartetAufDatentraeger = false;
+    // Whatever else keeps this station from writing holds as at the start.
+    Fehlerfalle::still([] { library::NurLesenPruefen(); });
+    if (const QString schutz = store::DatenSchreibschutz(); !schutz.isEmpty())
+        library::NurLesenSetzen(true, schutz);
+    if (library::NurLesen())
+        return false;
+    nurLesenZeigen(false);
+    return true;
 }
 
 void Main::auswahlListenLesen()
@@ -181,10 +203,16 @@ void Main::closeEvent(QCloseEvent* ereignis)
 
 void Main::Form_QueryUnload()
 {
-    if (library::NurLesen())
-        PulBeenden_Click();
-    else
+    datentraegerZurueck();
+    if (!library::NurLesen()) {
         PulBeendenUndSpeichern_Click();
+        return;
+    }
+    // What was typed in a read-only run is in no file: it goes only where the user says so.
+    TerminUebernehmen();
+    if (Liste->EigeneAenderungen() && !ungespeichertVerwerfenFragen())
+        return;
+    PulBeenden_Click();
 }
 
 void Main::PulBeendenUndSpeichern_Click()

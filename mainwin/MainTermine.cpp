@@ -234,10 +234,13 @@ void nurLesenMelden()
     QString grund = library::NurLesenGrund();
     if (grund.isEmpty())
         grund = QStringLiteral("Kalvomir wurde schreibgeschützt geöffnet.");
+    // Of a file that is not there (its disk is not mounted) nothing is said to stay.
+    const QString bleibt = QFileInfo(datei).isFile()
+                               ? QStringLiteral("\r\n\r\nDie Termindatei »") + datei + QStringLiteral("« bleibt, wie sie ist.")
+                               : QString();
     platform::MsgBox(QStringLiteral("Die Termine werden nicht gespeichert: Kalvomir arbeitet nur mit "
                                     "Leserechten.\r\n\r\n")
-                         + grund + QStringLiteral("\r\n\r\nDie Termindatei »") + datei
-                         + QStringLiteral("« bleibt, wie sie ist."),
+                         + grund + bleibt,
                      platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
 }
 
@@ -290,27 +293,28 @@ bool Main::sicherungLadenFragen(const QString& sicherung, const QString& kopie, 
     return platform::MsgBox(text, platform::vbYesNo | platform::vbQuestion, kTermineLaden) == platform::vbYes;
 }
 
-void Main::datentraegerFehltFragen()
+bool Main::datentraegerFehltFragen()
 {
     const QString fehlt = store::DatentraegerFehlt();
     if (fehlt.isEmpty())
-        return;
+        return false;
     library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+    // The automatic printout ends after its print; a window waits for the disk.
+    const bool wartet = !platform::automatischerDruckLauf();
+    const QString lesen =
+        wartet ? QStringLiteral("Kalvomir schreibt nichts in den Daten-Ordner und arbeitet nur mit Leserechten, bis der "
+                                "Datenträger wieder da ist; dann lädt es die Termine von selbst.")
+               : QStringLiteral("Kalvomir schreibt nichts in den Daten-Ordner und arbeitet nur mit Leserechten; starten "
+                                "Sie Kalvomir neu, sobald der Datenträger da ist.");
     // Nobody may be there to answer the automatic printout; a run that is read-only
     // already, a station that may not write the folder and a folder that is not there
     // take no new start.
     const QString ordner = store::DatenOrdner();
-    if (platform::automatischerDruckLauf() || library::NurLesen() || !QFileInfo(ordner).isDir()
-        || !store::SchreibschutzText(ordner, {}).isEmpty()) {
-        ladenMelden(fehlt
-                        + QStringLiteral("\r\n\r\nKalvomir schreibt nichts in den Daten-Ordner und arbeitet nur mit "
-                                         "Leserechten; starten Sie Kalvomir neu, sobald der Datenträger da ist."),
-                    platform::vbExclamation, kTermineLaden);
+    if (!wartet || library::NurLesen() || !QFileInfo(ordner).isDir() || !store::SchreibschutzText(ordner, {}).isEmpty()) {
+        ladenMelden(fehlt + QStringLiteral("\r\n\r\n") + lesen, platform::vbExclamation, kTermineLaden);
     } else if (platform::MsgBox(
-                   fehlt
-                       + QStringLiteral("\r\n\r\nMit »Nein« schreibt Kalvomir nichts in den Daten-Ordner und arbeitet "
-                                        "nur mit Leserechten; starten Sie Kalvomir neu, sobald der Datenträger da "
-                                        "ist.\r\n\r\nMit »Ja« beginnt dort eine neue Terminliste mit dem "
+                   fehlt + QStringLiteral("\r\n\r\nMit »Nein« ") + lesen
+                       + QStringLiteral("\r\n\r\nMit »Ja« beginnt dort eine neue Terminliste mit dem "
                                         "Beispieltermin. Das ist nur richtig, wenn die Termindatei und ihre "
                                         "Sicherungskopie mit Absicht entfernt wurden: ist der Datenträger bloß nicht "
                                         "eingehängt, lägen die Termine danach an zwei Stellen.\r\n\r\nSoll dort "
@@ -318,9 +322,27 @@ void Main::datentraegerFehltFragen()
                    platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2, kTermineLaden)
                == platform::vbYes) {
         store::TerminDateiFundortVergessen();
-        return;
+        return false;
     }
     library::NurLesenSetzen(true, fehlt);
+    return wartet;
+}
+
+bool Main::ungespeichertVerwerfenFragen()
+{
+    QString grund = library::NurLesenGrund();
+    if (grund.isEmpty())
+        grund = QStringLiteral("Kalvomir wurde schreibgeschützt geöffnet.");
+    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+    return platform::MsgBox(QStringLiteral("Ihre Änderungen in diesem Fenster stehen in keiner Datei: Kalvomir arbeitet "
+                                           "nur mit Leserechten.\r\n\r\n")
+                                + grund
+                                + QStringLiteral("\r\n\r\nMit »Ja« endet Kalvomir, und die Änderungen sind verloren. "
+                                                 "Mit »Nein« bleibt das Fenster offen.\r\n\r\nSoll Kalvomir "
+                                                 "trotzdem beendet werden?"),
+                            platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2,
+                            QStringLiteral("Kalvomir beenden"))
+           == platform::vbYes;
 }
 
 void Main::TermineLaden(bool vonSelbst, const store::TerminDateiBefund* andere)
@@ -381,8 +403,21 @@ void Main::anderswoGespeichertZeigen()
     const bool zeigt = i >= 0 && i < ListeTermine().size();
     const bool getippt = zeigt ? store::TerminSatzBilden(felder()) != ListeTermine()[i]
                                : m_felderOhneTermin && felder() != *m_felderOhneTermin;
-    if (platform::automatischerDruckLauf() || Liste->EigeneAenderungen() || getippt
-        || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+    const bool eigenes = Liste->EigeneAenderungen() || getippt;
+    if (platform::automatischerDruckLauf() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
+    if (datentraegerZurueck()) {
+        // What was typed meanwhile goes into the file with the next save, which merges it.
+        if (!eigenes)
+            TermineLaden();
+        panelSetzen(QStringLiteral("Status"),
+                    QStringLiteral("Um ") + platform::Format(platform::jetzt(), QStringLiteral("hh:mm"))
+                        + (eigenes ? QStringLiteral(" Uhr: Der Datenträger ist wieder da; Speichern nimmt Ihre "
+                                                    "Änderungen zu den Terminen der Datei.")
+                                   : QStringLiteral(" Uhr: Der Datenträger ist wieder da; die Termine sind geladen.")));
+        return;
+    }
+    if (eigenes)
         return;
     using Art = store::TerminDateiBefund::Art;
     const store::TerminDateiBefund befund = Liste->AnderswoGespeichert();

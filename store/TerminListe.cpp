@@ -476,8 +476,9 @@ void TerminListe::standSetzen(const TerminDateiStand& stand, bool gespeichert)
         m_ladenGeaendert = false;
         m_ausSicherung = false;
     }
-    // The records loaded from the backup are changes of the window's own.
-    m_basis = m_ausSicherung ? QStringList() : m_termine;
+    // A list loaded from no file (one missing or empty) holds no version's records, and
+    // those loaded from the backup are changes of the window's own: a merge keeps them all.
+    m_basis = m_ausSicherung || (!gespeichert && (!stand.vorhanden || stand.leer)) ? QStringList() : m_termine;
     m_bearbeitet.clear();
     m_aenderungOffen = false;
     m_eigeneAenderung = m_ausSicherung;

@@ -162,7 +162,7 @@ TEST_F(MainDatentraegerTest, AFolderWhoseDiskIsNotMountedIsToldInOneBoxAtTheLoad
         const QString grund = "Der Daten-Ordner »" + f.ordner + "« ist nicht da." + kTip;
         EXPECT_EQ(box.text, grund
                                 + "\r\n\r\nKalvomir schreibt nichts in den Daten-Ordner und arbeitet nur mit "
-                                  "Leserechten; starten Sie Kalvomir neu, sobald der Datenträger da ist.");
+                                  "Leserechten, bis der Datenträger wieder da ist; dann lädt es die Termine von selbst.");
         EXPECT_FALSE(klaenge->contains("piep:16")) << klaenge->join(" ").toStdString();
         EXPECT_EQ(w.ListeTermine(), QStringList{store::BeispielSatz});
 
@@ -232,6 +232,64 @@ TEST_F(MainDatentraegerTest, ADiskUnmountedWhileTheWindowIsOpenIsToldAtTheSave)
         QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(dialoge->gezeigt.size(), 2) << dialoge->meldungen().join('|').toStdString();
         EXPECT_EQ(leseBytes(f.ordner + "/Dorvex.DzD"), dateiBytes({satz("05.01.2027", "ab")}));
+        schliessen();
+    }
+}
+
+// The station found the file on a disk; the disk is not mounted when Kalvomir starts, and
+// "Nein" keeps the window read-only. What the user types meanwhile is in no file: closing
+// the window asks first, and "Nein" keeps it open. Once the disk is back, the next save
+// takes the file and keeps what was typed; a window with nothing typed loads the file at
+// its next look. Either way the window may write again.
+TEST_F(MainDatentraegerTest, AWindowThatWaitsForItsDiskTakesTheFileWhenItIsBack)
+{
+    const QString a = satz("05.01.2027", "a");
+    for (const bool getippt : {true, false}) {
+        SCOPED_TRACE(getippt ? "typed" : "nothing typed");
+        const QString ordner = punkt() + (getippt ? "-getippt" : "-nichts");
+        setze("DirData", ordner);
+        std::optional<Einhaengung> platte(std::in_place, Dateisystem::Tmpfs, ordner);
+        EINHAENGUNG_PRUEFEN(*platte);
+        schreibeDatei(ordner + "/Dorvex.DzD", {kKopf, a});
+        ASSERT_EQ(starten().ListeTermine(), QStringList{a});
+        schliessen();
+        const QByteArray vorher = leseBytes(ordner + "/Dorvex.DzD");
+        platte.reset();
+
+        dialoge->leeren();
+        dialoge->knopf(platform::vbNo);
+        auto& w = starten();
+        ASSERT_TRUE(library::NurLesen());
+        ASSERT_TRUE(w.windowTitle().endsWith(" - nur Leserechte")) << w.windowTitle().toStdString();
+        if (getippt) {
+            w.STDatum->setFocus();
+            w.STDatum->selectAll();
+            QTest::keyClicks(w.STDatum, "06.01.2027");
+            dialoge->leeren();
+            dialoge->knopf(platform::vbNo);
+            w.Form_QueryUnload();
+            ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join('|').toStdString();
+            EXPECT_EQ(dialoge->gezeigt[0].titel, "Kalvomir beenden");
+            EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2);
+            EXPECT_TRUE(dialoge->gezeigt[0].text.contains("stehen in keiner Datei"))
+                << dialoge->gezeigt[0].text.toStdString();
+        }
+
+        platte.emplace(Dateisystem::Tmpfs, ordner);
+        ASSERT_TRUE(platte->eingehaengt());
+        schreibeBytes(ordner + "/Dorvex.DzD", vorher);
+        dialoge->leeren();
+        if (getippt) {
+            QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+            EXPECT_EQ(leseBytes(ordner + "/Dorvex.DzD"), dateiBytes({a, satz("06.01.2027", "Silvester")}));
+        } else {
+            w.anderswoGespeichertZeigen();
+            EXPECT_EQ(w.ListeTermine(), QStringList{a});
+            EXPECT_EQ(leseBytes(ordner + "/Dorvex.DzD"), vorher);
+        }
+        EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join('|').toStdString();
+        EXPECT_FALSE(library::NurLesen());
+        EXPECT_FALSE(w.windowTitle().endsWith(" - nur Leserechte")) << w.windowTitle().toStdString();
         schliessen();
     }
 }

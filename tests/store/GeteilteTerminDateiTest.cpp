@@ -203,3 +203,21 @@ TEST_F(GeteilteTerminDateiTest, AnotherVersionOfTheSameLengthWithinOneTickIsNotR
         }
     }
 }
+
+// On a disk with times to the second, a member who may not read the file: the resident
+// reminder's load told him so, and its looks twice a minute tell it no more, whatever the
+// disk's tick.
+TEST_F(GeteilteTerminDateiTest, ALookThatCannotReadTheFileTellsNothingTheLoadTold)
+{
+    const QString punkt = root() + "/platte";
+    const Einhaengung platte(Dateisystem::Ext4Sekunden, punkt);
+    EINHAENGUNG_PRUEFEN(platte);
+    const QString datei = ordnerMitDatei(punkt + "/daten", kGruppe, 02770, kGruppe, 0600, "..Kalvomir 99.090388\r\n");
+    QProcess p;
+    starten(p, kMitglied, {"blicken", datei});
+    p.write("\n\n\n");
+    p.closeWriteChannel();
+    const Ergebnis e = beenden(p);
+    ASSERT_EQ(e.code, 0) << e.ausgabe.toStdString();
+    EXPECT_EQ(e.ausgabe, "Bekannt\nBekannt\nBekannt\n");
+}

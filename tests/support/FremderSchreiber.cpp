@@ -182,6 +182,23 @@ int main(int argc, char** argv)
                         (long long)st.st_ctim.tv_sec, st.st_ctim.tv_nsec, (long long)jetzt.tv_sec, jetzt.tv_nsec);
             return 0;
         }
+        if (befehl == "blicken") {
+            // As the resident reminder: a load, then a look at each of the lines of standard
+            // input, what each found printed on a line of its own.
+            store::TerminDateiStand bekannt;
+            try {
+                store::TerminDateiLesen(datei, &bekannt);
+            } catch (const platform::LaufzeitFehler&) {
+            }
+            store::TerminDateiWache wache;
+            wache.setzen(bekannt);
+            static const char* const arten[] = {"Bekannt", "Fehlt", "Leer", "Andere", "NichtLesbar"};
+            for (char zeile[64]; std::fgets(zeile, sizeof zeile, stdin);) {
+                std::printf("%s\n", arten[int(wache.blicken(datei).art)]);
+                std::fflush(stdout);
+            }
+            return 0;
+        }
         if (argc < 7)
             return 1;
         if (befehl == "speichern") {

@@ -167,7 +167,7 @@ TEST_F(EinhaengepunkteTest, SystemdMountUnitsNameTheirWhere)
                   "/etc/systemd/system/mnt-b\\xc3\\xbcro\\x20termine-a\\x2db.mount"}},
         {"Where= that is not the name's path",
          {{"/etc/systemd/system/mnt-anders.mount", termine}, {"/proc/self/mountinfo", mountinfo}},
-         "/mnt/termine",
+         "/mnt/anders",
          {}},
         {"Where= in another section only",
          {{"/etc/systemd/system/mnt-anders.mount", "[Unit]\nWhere=/mnt/termine\n[Mount]\nWhat=/dev/sdb1\n"},

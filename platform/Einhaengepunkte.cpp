@@ -257,6 +257,7 @@ public:
         fstab();
         einheiten();
         automount(QByteArrayLiteral("/etc/auto.master"), 0);
+        aufloesen();
         for (size_t i = 0; i < m_lesung.punkte.size(); ++i) {
             const Genannt& g = m_lesung.punkte[i];
             m_lesung.nachPfad[g.ort].push_back(i);
@@ -308,9 +309,24 @@ private:
         // Nothing mounts over "/" that is not there already.
         if (pfad.isEmpty() || pfad == "/")
             return;
-        const QByteArray ordner = ordnerVon(pfad);
-        const QByteArray aufgeloest = sauber(wegAufloesen(ordner) + pfad.mid(ordner.size()));
-        m_lesung.punkte.push_back({pfad, aufgeloest.isEmpty() ? pfad : aufgeloest, art, datei});
+        m_lesung.punkte.push_back({pfad, pfad, art, datei});
+    }
+
+    // The links on the way to each point's folder, resolved; not below another point,
+    // which may be a share whose server does not answer.
+    void aufloesen()
+    {
+        for (Genannt& g : m_lesung.punkte) {
+            const QByteArray ordner = ordnerVon(g.ort);
+            const bool darunter = std::any_of(m_lesung.punkte.begin(), m_lesung.punkte.end(), [&](const Genannt& h) {
+                return ordner == h.ort || ordner.startsWith(h.ort + '/');
+            });
+            if (!darunter) {
+                const QByteArray aufgeloest = sauber(wegAufloesen(ordner) + g.ort.mid(ordner.size()));
+                if (!aufgeloest.isEmpty())
+                    g.aufgeloest = aufgeloest;
+            }
+        }
     }
 
     // Swap has no mount point; "ignore" is a partition left unused; a type "none" mounts
@@ -472,13 +488,13 @@ std::shared_ptr<const Lesung> aktuelleLesung()
     return g_lesung;
 }
 
-// Where something is mounted now, as this process sees it.
-QSet<QByteArray> eingehaengteOrte(const QByteArray& wurzel)
+// Where something is mounted now, as this process sees it; none where that cannot be read.
+std::optional<QSet<QByteArray>> eingehaengteOrte(const QByteArray& wurzel)
 {
     QSet<QByteArray> orte;
     QFile datei(QFile::decodeName(wurzel + "/proc/self/mountinfo"));
     if (!datei.open(QIODevice::ReadOnly))
-        return orte;
+        return std::nullopt;
     for (const QByteArray& zeile : datei.readAll().split('\n')) {
         const QList<QByteArray> f = zeile.split(' ');
         if (f.size() > 4)
@@ -506,14 +522,20 @@ std::optional<Einhaengepunkt> leererEinhaengepunkt(const QString& ordner)
     const std::shared_ptr<const Lesung> lesung = aktuelleLesung();
     if (lesung->punkte.empty() || pfad.isEmpty())
         return std::nullopt;
+    bool gelesen = false;
     std::optional<QSet<QByteArray>> orte;
     for (const QByteArray& weg : {wegAufloesen(pfad), pfad}) {
         for (const QByteArray& ort : vorfahren(weg)) {
             const auto treffer = lesung->nachPfad.constFind(ort);
             if (treffer == lesung->nachPfad.constEnd())
                 continue;
-            if (!orte)
+            if (!gelesen) {
                 orte = eingehaengteOrte(lesung->wurzel);
+                gelesen = true;
+            }
+            // Without the kernel's word nothing is taken for not mounted.
+            if (!orte)
+                return std::nullopt;
             for (const size_t i : *treffer) {
                 const Genannt& g = lesung->punkte[i];
                 if (!eingehaengt(g, *orte))

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -310,11 +311,14 @@ TEST_F(TerminausgabeTest, AFileInAnEmptyMountPointEndsTheRun)
 {
     termine({satz("14.12.2026", "-", "-", "unter dem Einhängepunkt")});
     const QString wurzel = root() + "/wurzel";
-    QDir().mkpath(wurzel + "/etc");
-    QFile fstab(wurzel + "/etc/fstab");
-    ASSERT_TRUE(fstab.open(QIODevice::WriteOnly));
-    fstab.write("//nas/termine " + QFile::encodeName(dataDir()) + " cifs noauto 0 0\n");
-    fstab.close();
+    for (const auto& [name, inhalt] :
+         {std::pair{"/etc/fstab", "//nas/termine " + QFile::encodeName(dataDir()) + " cifs noauto 0 0\n"},
+          std::pair{"/proc/self/mountinfo", QByteArray("27 1 0:30 / / rw - ext4 /dev/sda1 rw\n")}}) {
+        QDir().mkpath(QFileInfo(wurzel + name).path());
+        QFile datei(wurzel + name);
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+        datei.write(inhalt);
+    }
     umgebung.setzen("DORVEX_SYSTEMWURZEL", QFile::encodeName(wurzel));
     Terminausgabe a;
     EXPECT_PROGRAMM_ENDE(MeldungenAusgeben(a));

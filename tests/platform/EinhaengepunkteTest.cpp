@@ -126,7 +126,9 @@ TEST_F(EinhaengepunkteTest, FstabNamesItsMountPoints)
          fstab("nas:/ /mnt/nas nfs defaults 0 0\n/mnt/nas/bild.img /mnt/nas/termine ext4 loop 0 0\n",
                "42 27 0:51 / /mnt/nas rw - nfs nas:/ rw\n"),
          "/mnt/nas/termine", Erwartet{"/mnt/nas/termine", Einhaengepunkt::Fstab, "/etc/fstab"}},
-        {"no fstab", {}, "/mnt/termine", {}},
+        {"no fstab", {{"/proc/self/mountinfo", kNichtsEingehaengt}}, "/mnt/termine", {}},
+        {"what is mounted cannot be read: nothing is taken for not mounted", {{"/etc/fstab", platte}},
+         "/mnt/termine", {}},
     };
     for (const Fall& f : faelle)
         pruefen(f);
@@ -233,7 +235,10 @@ TEST_F(EinhaengepunkteTest, AutofsMapsNameTheirMountPoints)
           {"/proc/self/mountinfo", mountinfo}},
          "/mnt/termine",
          {}},
-        {"a folder switched off", {{"/etc/auto.master", "/misc -null\n"}}, "/misc/termine", {}},
+        {"a folder switched off",
+         {{"/etc/auto.master", "/misc -null\n"}, {"/proc/self/mountinfo", mountinfo}},
+         "/misc/termine",
+         {}},
     };
     for (const Fall& f : faelle)
         pruefen(f);

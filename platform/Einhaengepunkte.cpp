@@ -347,11 +347,15 @@ private:
         }
     }
 
-    // A unit in an earlier folder hides one of the same name in a later one; one that is
-    // masked (a link to /dev/null, an empty file) mounts nothing. systemd refuses a unit
-    // whose Where= is not the path its name stands for.
+    // Units mount only where systemd runs the machine (it makes /run/systemd/system), not
+    // in a container that merely has them installed. A unit in an earlier folder hides one
+    // of the same name in a later one; one that is masked (a link to /dev/null, an empty
+    // file) mounts nothing. systemd refuses a unit whose Where= is not the path its name
+    // stands for.
     void einheiten()
     {
+        if (!S_ISDIR(merken(QByteArrayLiteral("/run/systemd/system")).modus))
+            return;
         QSet<QByteArray> gesehen;
         QSet<std::pair<dev_t, ino_t>> ordnerGesehen;
         for (const char* o : {"/etc/systemd/system", "/run/systemd/system", "/lib/systemd/system",

@@ -1,6 +1,6 @@
 #pragma once
 // The mount points that the machine names for its disks and shares: /etc/fstab, the
-// systemd mount units and the autofs master map with its direct maps. A folder at or below
+// systemd mount units (where systemd runs) and the autofs master map with its direct maps. A folder at or below
 // such a point where nothing is mounted now (/proc/self/mountinfo) lies on a disk or share
 // that is not there: what is written into it is hidden, or in the way, once it is mounted.
 //

@@ -18,7 +18,7 @@ namespace {
 struct Datei {
     const char* pfad;  // below the folder that stands for "/"
     QByteArray inhalt;
-    enum { Text, LinkNachDevNull, Programm } art = Text;
+    enum { Text, LinkNachDevNull, Programm, Ordner } art = Text;
 };
 
 struct Erwartet {
@@ -54,7 +54,9 @@ protected:
         QDir(wurzel()).removeRecursively();
         for (const Datei& d : dateien) {
             const QString pfad = wurzel() + QString::fromUtf8(d.pfad);
-            QDir().mkpath(QFileInfo(pfad).path());
+            QDir().mkpath(d.art == Datei::Ordner ? pfad : QFileInfo(pfad).path());
+            if (d.art == Datei::Ordner)
+                continue;
             if (d.art == Datei::LinkNachDevNull) {
                 ASSERT_TRUE(QFile::link("/dev/null", pfad)) << pfad.toStdString();
                 continue;
@@ -134,15 +136,16 @@ TEST_F(EinhaengepunkteTest, FstabNamesItsMountPoints)
         pruefen(f);
 }
 
-// systemd's mount units: their Where= must be the path their name stands for, else
-// systemd refuses them; a unit in /etc hides one of the same name below /lib, and a
-// masked one mounts nothing.
+// systemd's mount units, where systemd runs: their Where= must be the path their name
+// stands for, else systemd refuses them; a unit in /etc hides one of the same name below
+// /lib, and a masked one mounts nothing.
 TEST_F(EinhaengepunkteTest, SystemdMountUnitsNameTheirWhere)
 {
     const QByteArray termine = "[Unit]\nDescription=Termine\n\n[Mount]\nWhat=//nas/termine\nWhere=/mnt/termine\n"
                                "Type=cifs\n";
     const Erwartet inEtc{"/mnt/termine", Einhaengepunkt::Einheit, "/etc/systemd/system/mnt-termine.mount"};
     const QByteArray mountinfo = kNichtsEingehaengt;
+    const Datei systemdLaeuft{"/run/systemd/system", {}, Datei::Ordner};
     const Fall faelle[] = {
         {"a unit in /etc",
          {{"/etc/systemd/system/mnt-termine.mount", termine}, {"/proc/self/mountinfo", mountinfo}},
@@ -195,8 +198,15 @@ TEST_F(EinhaengepunkteTest, SystemdMountUnitsNameTheirWhere)
          "/mnt/termine",
          {}},
     };
-    for (const Fall& f : faelle)
+    for (Fall f : faelle) {
+        f.dateien.push_back(systemdLaeuft);
         pruefen(f);
+    }
+    // Installed where systemd does not run the machine, as in a container, they mount nothing.
+    Fall ohneSystemd = faelle[0];
+    ohneSystemd.name = "systemd does not run";
+    ohneSystemd.punkt.reset();
+    pruefen(ohneSystemd);
 }
 
 // autofs: the folder of an indirect map is a mount point, and so is each key of a direct
@@ -295,6 +305,7 @@ TEST_F(EinhaengepunkteTest, AChangeCountsAtTheNextLook)
     // Of the same length: only its times tell.
     schreiben("/etc/fstab", "/dev/sdb1 /mnt/terminx ext4 defaults 0 2\n");
     EXPECT_EQ(ort(), "-");
+    QDir().mkpath(wurzel() + "/run/systemd/system");
     schreiben("/etc/systemd/system/mnt.mount", "[Mount]\nWhere=/mnt\n");
     EXPECT_EQ(ort(), "/mnt");
     schreiben("/proc/self/mountinfo", kNichtsEingehaengt + "46 27 0:55 / /mnt rw - ext4 /dev/sdc1 rw\n");

@@ -298,6 +298,7 @@ TEST_F(EinhaengepunktTest, AnEmptyMountPointIsADiskThatIsNotThere)
         QDir().mkpath(punkt);
         for (const QString& name : f.vorher)
             schreibeDatei(punkt + "/" + name, {"..Kalvomir 99.090388"});
+        QDir().mkpath(wurzel() + "/run/systemd/system");
         if (f.fstab.isEmpty())
             systemDatei(einheit, "[Mount]\nWhere=" + QFile::encodeName(anderswo) + "\nWhat=//nas/termine\n");
         else

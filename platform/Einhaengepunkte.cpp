@@ -521,8 +521,8 @@ bool eingehaengt(const Genannt& g, const QSet<QByteArray>& orte)
 
 std::optional<Einhaengepunkt> leererEinhaengepunkt(const QString& ordner)
 {
-    const QByteArray pfad = sauber(QFile::encodeName(QDir::isAbsolutePath(ordner) ? ordner
-                                                                                  : QDir::current().absoluteFilePath(ordner)));
+    const QString absolut = QDir::isAbsolutePath(ordner) ? ordner : QDir::current().absoluteFilePath(ordner);
+    const QByteArray pfad = sauber(QFile::encodeName(absolut));
     const std::shared_ptr<const Lesung> lesung = aktuelleLesung();
     if (lesung->punkte.empty() || pfad.isEmpty())
         return std::nullopt;

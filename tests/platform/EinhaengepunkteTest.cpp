@@ -290,7 +290,8 @@ TEST_F(EinhaengepunkteTest, LinksOnTheWayLeadToThePoint)
 // mounted counts at each look.
 TEST_F(EinhaengepunkteTest, AChangeCountsAtTheNextLook)
 {
-    anlegen({{"/etc/fstab", "/dev/sdb1 /mnt/termine ext4 defaults 0 2\n"}, {"/proc/self/mountinfo", kNichtsEingehaengt}});
+    anlegen({{"/etc/fstab", "/dev/sdb1 /mnt/termine ext4 defaults 0 2\n"},
+             {"/proc/self/mountinfo", kNichtsEingehaengt}});
     const auto ort = [] {
         const std::optional<Einhaengepunkt> p = leererEinhaengepunkt("/mnt/termine/daten");
         return p ? p->ort : QString("-");

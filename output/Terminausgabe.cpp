@@ -272,7 +272,8 @@ void MeldungenAusgeben(Terminausgabe& ausgabe, const AusgabeFenster& fenster)
     falle.schritt([&] { ausgabe.ListeTermine.clear(); });
     falle.schritt([&] {
         const QString pfad = store::TerminDatei();
-        if (!terminDateiVorhanden(pfad))
+        // A file in a folder whose disk is not there is not the office's appointments.
+        if (!terminDateiVorhanden(pfad) || !store::DatentraegerFehlt().isEmpty())
             dateiFehlt(pfad);
     });
     store::TerminDateiInhalt inhalt;

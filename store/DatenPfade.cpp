@@ -9,6 +9,7 @@
 #include "platform/Dateirechte.h"
 #include "platform/Dialogs.h"
 #include "platform/Deskriptor.h"
+#include "platform/Einhaengepunkte.h"
 #include "platform/Folders.h"
 #include "platform/FremdeEintraege.h"
 #include "platform/TextFile.h"
@@ -71,6 +72,30 @@ bool haeltGewoehnlicheDatei(const QString& ordner)
     const QDir dir(ordner.isEmpty() ? QStringLiteral("/") : ordner);
     return dir.exists() && !dir.entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty();
 }
+
+// The words for a data folder that lies under a mount point where nothing is mounted; ""
+// where it lies on what the machine mounts there, or on no such point.
+QString leererEinhaengepunktText(const QString& ordner)
+{
+    const std::optional<platform::Einhaengepunkt> punkt = platform::leererEinhaengepunkt(ordner);
+    if (!punkt)
+        return {};
+    QString wer;
+    switch (punkt->art) {
+    case platform::Einhaengepunkt::Fstab: wer = punkt->datei; break;
+    case platform::Einhaengepunkt::Einheit:
+        wer = QStringLiteral("die systemd-Einheit »") + punkt->datei + QStringLiteral("«");
+        break;
+    case platform::Einhaengepunkt::Automount:
+        wer = QStringLiteral("die Automount-Tabelle »") + punkt->datei + QStringLiteral("«");
+        break;
+    }
+    return QStringLiteral("Der Daten-Ordner »") + ordner + QStringLiteral("« liegt unter dem Einhängepunkt »")
+           + punkt->ort + QStringLiteral("«, den ") + wer + QStringLiteral(" nennt, und dort ist nichts eingehängt.");
+}
+
+const QString kEinhaengen = QStringLiteral(
+    "Hängen Sie den Datenträger ein oder lassen Sie die Freigabe vom Verwalter des Rechners verbinden.");
 
 // An old-named file becomes the current one only when nothing has the current name, and
 // only a file of the folder's own: a link or a pipe that somebody put there is neither
@@ -143,13 +168,16 @@ QString DatenPfadeSetzen()
     // Whoever may read and write the appointment file may read and write what is made
     // beside it, and no link that somebody else put there leads a write astray.
     platform::setDatenOrdner(d, p.termine);
-    VerlegenResteEntfernen(d);
-    if (const QString offen = platform::offenerOrdnerText(QFile::encodeName(d));
-        !offen.isEmpty() && library::FragenFaellig(QStringLiteral("OffenerOrdner") + platform::appName(), 0))
-        platform::Hinweis(offen, platform::vbExclamation, QStringLiteral("Daten-Ordner für jeden beschreibbar"));
-    umbenennen(d, QStringLiteral("Dorvex.Dat"), p.termine);
-    umbenennen(d, QStringLiteral("Notizen.Txt"), p.notizen);
-    TerminDateiFundortMerken();
+    // What lies in an empty mount point is not the office's: it is neither tidied nor told.
+    if (!DatentraegerNichtEingehaengt()) {
+        VerlegenResteEntfernen(d);
+        if (const QString offen = platform::offenerOrdnerText(QFile::encodeName(d));
+            !offen.isEmpty() && library::FragenFaellig(QStringLiteral("OffenerOrdner") + platform::appName(), 0))
+            platform::Hinweis(offen, platform::vbExclamation, QStringLiteral("Daten-Ordner für jeden beschreibbar"));
+        umbenennen(d, QStringLiteral("Dorvex.Dat"), p.termine);
+        umbenennen(d, QStringLiteral("Notizen.Txt"), p.notizen);
+        TerminDateiFundortMerken();
+    }
 
     // Setting DirData anew while the disk is only not mounted would split the data: the
     // tip leaves the folder as it is.
@@ -166,6 +194,8 @@ QString DatentraegerFehlt()
     const QString ordner = DatenOrdner();
     if (ordner.isEmpty())
         return {};
+    if (const QString leer = leererEinhaengepunktText(ordner); !leer.isEmpty())
+        return leer + QLatin1Char(' ') + kEinhaengen;
     std::optional<Fundort> fundort;
     {
         QMutexLocker lock(&g_mutex);
@@ -201,16 +231,22 @@ QString DatentraegerFehlt()
     if (warum.isEmpty())
         return {};
     return warum
-           + QStringLiteral(" Vermutlich ist der Datenträger oder die Netzfreigabe mit den Terminen nicht eingehängt. "
-                            "Hängen Sie den Datenträger ein oder lassen Sie die Freigabe vom Verwalter des Rechners "
-                            "verbinden.");
+           + QStringLiteral(" Vermutlich ist der Datenträger oder die Netzfreigabe mit den Terminen nicht eingehängt. ")
+           + kEinhaengen;
+}
+
+bool DatentraegerNichtEingehaengt()
+{
+    const QString ordner = DatenOrdner();
+    return !ordner.isEmpty() && platform::leererEinhaengepunkt(ordner).has_value();
 }
 
 void TerminDateiFundortMerken()
 {
     const QString daten = DatenOrdner();
     const QFileInfo datei(platform::vorhandeneDatei(TerminDatei()));
-    if (daten.isEmpty() || !datei.isFile())
+    // A file in an empty mount point is not where the station finds the appointments.
+    if (daten.isEmpty() || !datei.isFile() || DatentraegerNichtEingehaengt())
         return;
     const QByteArray ordner = QFile::encodeName(QFileInfo(datei.canonicalFilePath()).absolutePath());
     struct stat st {};

@@ -9,18 +9,24 @@ namespace store {
 
 // The message for the user when the folder holds no file (the folder is used all
 // the same), to be shown with the title KeinDatenOrdnerTitel; empty when it was found, and
-// where its disk may be missing (DatentraegerFehlt), which the program's load tells.
+// where its disk is not there or may be missing (DatentraegerFehlt), which the program's
+// load tells.
 // A folder that everybody may write is no place for shared data: each program says so
 // once a day, in a notice that it does not wait for.
 QString DatenPfadeSetzen();
 inline const QString KeinDatenOrdnerTitel = QStringLiteral("Kein Daten-Ordner gefunden");
 
-// The disk or share of the data folder may not be there: the folder is missing; or the
-// folder that this run found the appointment file in is gone or lies on another disk now;
-// or this station found the file in the data folder before and now finds neither it nor
-// its backup there, which is no new start. The words for the user, with who can mend it;
-// "" where none of these holds. Nothing is written into such a folder.
+// The disk or share of the data folder is not there: the folder lies at or under a mount
+// point that the machine names (fstab, a systemd unit, autofs) where nothing is mounted.
+// Or it may not be there: the folder is missing; or the folder that this run found the
+// appointment file in is gone or lies on another disk now; or this station found the file
+// in the data folder before and now finds neither it nor its backup there, which is no new
+// start. The words for the user, with who can mend it; "" where none of these holds.
+// Nothing is written into such a folder.
 QString DatentraegerFehlt();
+// The first of these: the user's choice of a new start does not make the folder a place
+// for the appointments.
+bool DatentraegerNichtEingehaengt();
 // Notes where the appointment file lies, where it is there: its folder and disk for this
 // run, the data folder for the station's later starts. DatenPfadeSetzen and each save do.
 void TerminDateiFundortMerken();

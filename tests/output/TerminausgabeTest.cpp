@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -302,6 +303,33 @@ TEST_F(TerminausgabeTest, MissingFileEndsWithItsMessage)
         EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbOKOnly | f.stil);
         EXPECT_EQ(klaenge->value(0), f.klang);
     }
+}
+
+// A file in a mount point that fstab names, with nothing mounted there, is what lay there
+// before the disk: the run ends with the refusal and shows none of its records.
+TEST_F(TerminausgabeTest, AFileInAnEmptyMountPointEndsTheRun)
+{
+    termine({satz("14.12.2026", "-", "-", "unter dem Einhängepunkt")});
+    const QString wurzel = root() + "/wurzel";
+    for (const auto& [name, inhalt] :
+         {std::pair{"/etc/fstab", "//nas/termine " + QFile::encodeName(dataDir()) + " cifs noauto 0 0\n"},
+          std::pair{"/proc/self/mountinfo", QByteArray("27 1 0:30 / / rw - ext4 /dev/sda1 rw\n")}}) {
+        QDir().mkpath(QFileInfo(wurzel + name).path());
+        QFile datei(wurzel + name);
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+        datei.write(inhalt);
+    }
+    umgebung.setzen("DORVEX_SYSTEMWURZEL", QFile::encodeName(wurzel));
+    Terminausgabe a;
+    EXPECT_PROGRAMM_ENDE(MeldungenAusgeben(a));
+    ASSERT_EQ(dialoge->gezeigt.size(), 1);
+    EXPECT_EQ(dialoge->gezeigt[0].titel, "Dorvex, keine Termine gefunden");
+    EXPECT_EQ(dialoge->gezeigt[0].text,
+              "Der Daten-Ordner »" + dataDir() + "« liegt unter dem Einhängepunkt »" + dataDir()
+                  + "«, den /etc/fstab nennt, und dort ist nichts eingehängt. Hängen Sie den Datenträger ein oder "
+                    "lassen Sie die Freigabe vom Verwalter des Rechners verbinden.\r\rBeende jetzt die Terminausgabe.");
+    EXPECT_EQ(a.AnzahlMeldungen, 0);
+    EXPECT_TRUE(a.ListeTermine.isEmpty());
 }
 
 TEST_F(TerminausgabeTest, ForeignFileEndsWithItsMessage)

@@ -2,11 +2,17 @@
 #include "platform/Clock.h"
 #include "store/DatenOrdnerVerlegen.h"
 #include "store/DatenPfade.h"
+#include "store/TerminListe.h"
+#include "store/TerminSatz.h"
+#include "tests/support/Dateisysteme.h"
 #include "tests/support/DorvexTest.h"
+#include "tests/support/EinhaengungPruefen.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -201,4 +207,154 @@ TEST_F(DatenPfadeTest, AFolderThatEverybodyMayWriteIsToldOnceADay)
     platform::setUhrFest(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
     DatenPfadeSetzen();
     EXPECT_EQ(hinweise(), 2);
+}
+
+namespace {
+
+const QString kEinhaengen =
+    " Hängen Sie den Datenträger ein oder lassen Sie die Freigabe vom Verwalter des Rechners verbinden.";
+
+// Every entry of the folder, the hidden ones (locks, temporaries, leftovers) too.
+QStringList eintraege(const QString& ordner)
+{
+    return QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+// The machine's files that name mount points, read from a folder of the test's own.
+class EinhaengepunktTest : public DatenPfadeTest {
+protected:
+    void SetUp() override
+    {
+        DatenPfadeTest::SetUp();
+        umgebung.setzen("DORVEX_SYSTEMWURZEL", QFile::encodeName(wurzel()));
+    }
+    QString wurzel() const { return root() + "/wurzel"; }
+    void systemDatei(const QString& pfad, const QByteArray& inhalt)
+    {
+        QDir().mkpath(QFileInfo(wurzel() + pfad).path());
+        QFile f(wurzel() + pfad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(inhalt);
+    }
+    // What is mounted is what this process sees.
+    void echteEinhaengungen()
+    {
+        QDir().mkpath(wurzel() + "/proc/self");
+        QFile::remove(wurzel() + "/proc/self/mountinfo");
+        ASSERT_TRUE(QFile::link("/proc/self/mountinfo", wurzel() + "/proc/self/mountinfo"));
+    }
+};
+
+// A folder that the machine names as a mount point, with nothing mounted there, is a disk
+// that is not there for every station, also one that never found the file there: no
+// "cannot find" tip, one refusal naming the point and the file that names it, and nothing
+// in the folder touched, not even what an earlier version left there. Mounted, it is the
+// folder of a new start as before.
+TEST_F(EinhaengepunktTest, AnEmptyMountPointIsADiskThatIsNotThere)
+{
+    const QString punkt = root() + "/platte";
+    const QByteArray p = QFile::encodeName(punkt);
+    // A place that is nowhere on this machine, as an office's share may be.
+    const QString anderswo = "/mnt/dorvex-termine";
+    const QString einheit = "/etc/systemd/system/mnt-dorvex\\x2dtermine.mount";
+    struct Fall {
+        const char* name;
+        QString fstab;          // "" for none
+        QString gefunden;       // TermineGefundenIn
+        QString ordner;         // the data folder
+        QStringList vorher;     // what lies in the mount point beforehand
+        bool eingehaengt;       // mountinfo names the point
+        QString fehlt;
+    } const faelle[] = {
+        {"a new station, the folder itself", "/dev/sdb1 " + punkt + " ext4 noauto 0 0", "", punkt, {}, false,
+         "Der Daten-Ordner »" + punkt + "« liegt unter dem Einhängepunkt »" + punkt
+             + "«, den /etc/fstab nennt, und dort ist nichts eingehängt." + kEinhaengen},
+        {"a new station, a folder below it", "/dev/sdb1 " + punkt + " ext4 noauto 0 0", "", punkt + "/termine", {},
+         false,
+         "Der Daten-Ordner »" + punkt + "/termine« liegt unter dem Einhängepunkt »" + punkt
+             + "«, den /etc/fstab nennt, und dort ist nichts eingehängt." + kEinhaengen},
+        {"a station that found the file there", "/dev/sdb1 " + punkt + " ext4 noauto 0 0", punkt, punkt, {}, false,
+         "Der Daten-Ordner »" + punkt + "« liegt unter dem Einhängepunkt »" + punkt
+             + "«, den /etc/fstab nennt, und dort ist nichts eingehängt." + kEinhaengen},
+        {"what an earlier version left in the mount point", "/dev/sdb1 " + punkt + " ext4 noauto 0 0", "", punkt,
+         {"Dorvex.Dat", "Notizen.Txt", ".Dorvex.DzD.verlegen", ".Dorvex.DzD.lock", "Dorvex.Old"}, false,
+         "Der Daten-Ordner »" + punkt + "« liegt unter dem Einhängepunkt »" + punkt
+             + "«, den /etc/fstab nennt, und dort ist nichts eingehängt." + kEinhaengen},
+        {"a stale appointment file there", "/dev/sdb1 " + punkt + " ext4 noauto 0 0", "", punkt,
+         {"Dorvex.DzD"}, false,
+         "Der Daten-Ordner »" + punkt + "« liegt unter dem Einhängepunkt »" + punkt
+             + "«, den /etc/fstab nennt, und dort ist nichts eingehängt." + kEinhaengen},
+        {"a systemd unit names it", "", "", anderswo + "/büro", {}, false,
+         "Der Daten-Ordner »" + anderswo + "/büro« liegt unter dem Einhängepunkt »" + anderswo
+             + "«, den die systemd-Einheit »" + einheit + "« nennt, und dort ist nichts eingehängt." + kEinhaengen},
+        {"mounted: a new start", "/dev/sdb1 " + punkt + " ext4 noauto 0 0", "", punkt, {}, true, ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QDir(wurzel()).removeRecursively();
+        QDir(punkt).removeRecursively();
+        QDir().mkpath(punkt);
+        for (const QString& name : f.vorher)
+            schreibeDatei(punkt + "/" + name, {"..Kalvomir 99.090388"});
+        QDir().mkpath(wurzel() + "/run/systemd/system");
+        if (f.fstab.isEmpty())
+            systemDatei(einheit, "[Mount]\nWhere=" + QFile::encodeName(anderswo) + "\nWhat=//nas/termine\n");
+        else
+            systemDatei("/etc/fstab", f.fstab.toUtf8() + "\n");
+        systemDatei("/proc/self/mountinfo", "27 1 0:30 / / rw - ext4 /dev/sda1 rw\n"
+                                                + (f.eingehaengt ? "40 27 8:17 / " + p + " rw - ext4 /dev/sdb1 rw\n"
+                                                                 : QByteArray()));
+        library::IniSchreiben("", "Dorvex", "DirData", f.ordner);
+        library::IniSchreiben("", "Dorvex", "TermineGefundenIn", f.gefunden);
+        const QString setzen = DatenPfadeSetzen();
+        EXPECT_EQ(DatentraegerFehlt(), f.fehlt);
+        EXPECT_EQ(DatenSchreibschutz(), f.fehlt);
+        EXPECT_EQ(DatentraegerNichtEingehaengt(), !f.fehlt.isEmpty());
+        if (f.fehlt.isEmpty()) {
+            EXPECT_TRUE(setzen.startsWith("Kann den Daten-Ordner »" + punkt + "« nicht finden.")) << setzen.toStdString();
+        } else {
+            EXPECT_EQ(setzen, "");
+        }
+        QStringList erwartet = f.vorher;
+        erwartet.sort();
+        EXPECT_EQ(eintraege(punkt), erwartet);
+        EXPECT_EQ(library::IniLesen("", "Dorvex", "TermineGefundenIn", "<fehlt>"), f.gefunden);
+    }
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
+}
+
+// fstab names the data folder as a mount point. With nothing mounted there Kalvomir's save
+// writes nothing into it, not even its lock, and says why; with the disk mounted the save
+// is written onto the disk; unmounted again, the folder is as it was.
+TEST_F(EinhaengepunktTest, ASaveWritesIntoAMountPointOnlyWhileItsDiskIsMounted)
+{
+    const QString punkt = root() + "/platte";
+    QDir().mkpath(punkt);
+    systemDatei("/etc/fstab", "tmpfs " + QFile::encodeName(punkt) + " tmpfs noauto,size=16m 0 0\n");
+    echteEinhaengungen();
+    library::IniSchreiben("", "Dorvex", "DirData", punkt);
+    EXPECT_EQ(DatenPfadeSetzen(), "");
+    const QString fehlt = "Der Daten-Ordner »" + punkt + "« liegt unter dem Einhängepunkt »" + punkt
+                          + "«, den /etc/fstab nennt, und dort ist nichts eingehängt." + kEinhaengen;
+    const QString satz = TerminSatzBilden({"05.01.2027", "-", "-", "-", "-", "Alle", "Zahnarzt"});
+    TerminListe liste;
+    liste.felderAnfuegenUndWaehlen(TerminSatzLesen(satz));
+    const SpeicherErgebnis abgewiesen = liste.TermineSpeichern();
+    EXPECT_FALSE(abgewiesen.gespeichert);
+    EXPECT_EQ(abgewiesen.abgewiesen, fehlt + " Speichern Sie noch einmal, sobald der Datenträger wieder da ist.");
+    EXPECT_EQ(eintraege(punkt), QStringList());
+    {
+        const Einhaengung platte(Dateisystem::Tmpfs, punkt);
+        EINHAENGUNG_PRUEFEN(platte);
+        EXPECT_EQ(DatentraegerFehlt(), "");
+        const SpeicherErgebnis gespeichert = liste.TermineSpeichern();
+        EXPECT_TRUE(gespeichert.gespeichert) << gespeichert.abgewiesen.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(punkt + "/Dorvex.DzD"));
+        EXPECT_TRUE(leseDatei(punkt + "/Dorvex.DzD").contains(satz));
+    }
+    EXPECT_EQ(eintraege(punkt), QStringList());
+    EXPECT_EQ(DatentraegerFehlt(), fehlt);
+    EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 }

@@ -307,10 +307,11 @@ bool Main::datentraegerFehltFragen()
                : QStringLiteral("Kalvomir schreibt nichts in den Daten-Ordner und arbeitet nur mit Leserechten; starten "
                                 "Sie Kalvomir neu, sobald der Datenträger da ist.");
     // Nobody may be there to answer the automatic printout; a run that is read-only
-    // already, a station that may not write the folder and a folder that is not there
-    // take no new start.
+    // already, a station that may not write the folder, a folder that is not there and a
+    // mount point with nothing mounted take no new start.
     const QString ordner = store::DatenOrdner();
-    if (!wartet || library::NurLesen() || !QFileInfo(ordner).isDir() || !store::SchreibschutzText(ordner, {}).isEmpty()) {
+    if (!wartet || library::NurLesen() || !QFileInfo(ordner).isDir() || store::DatentraegerNichtEingehaengt()
+        || !store::SchreibschutzText(ordner, {}).isEmpty()) {
         ladenMelden(fehlt + QStringLiteral("\r\n\r\n") + lesen, platform::vbExclamation, kTermineLaden);
     } else if (platform::MsgBox(
                    fehlt + QStringLiteral("\r\n\r\nMit »Nein« ") + lesen

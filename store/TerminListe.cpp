@@ -341,11 +341,14 @@ LeseErgebnis TerminListe::TermineLesen(const TerminDateiBefund* andere)
     m_ladenGeaendert = false;
     m_ausSicherung = false;
     TerminDateiInhalt inhalt;
+    // What lies in a mount point with nothing mounted is hidden once the disk is: none of
+    // the appointments, nor their backup.
+    const bool verdeckt = !andere && DatentraegerNichtEingehaengt();
     if (andere) {
         // What a look read already.
         inhalt = andere->inhalt;
         m_stand = andere->stand;
-    } else if (!DateiFehlt(platform::vorhandeneDatei(pfad))) {
+    } else if (!verdeckt && !DateiFehlt(platform::vorhandeneDatei(pfad))) {
         bool gelesen = false;
         ergebnis.weiter = falle.schritt(
             [&] {
@@ -365,7 +368,8 @@ LeseErgebnis TerminListe::TermineLesen(const TerminDateiBefund* andere)
             return ergebnis;
     }
     ergebnis.leer = inhalt.leer;
-    if (!andere && (inhalt.leer || DateiFehlt(platform::vorhandeneDatei(pfad))) && !sicherungAnbieten(inhalt, ergebnis))
+    if (!andere && !verdeckt && (inhalt.leer || DateiFehlt(platform::vorhandeneDatei(pfad)))
+        && !sicherungAnbieten(inhalt, ergebnis))
         return ergebnis;
     if (TerminDateiFremd(inhalt)) {
         // The file is left as it is; the read-only run keeps every save from it.

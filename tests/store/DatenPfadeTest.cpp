@@ -1,4 +1,5 @@
 #include "library/Ini.h"
+#include "library/NurLesen.h"
 #include "platform/Clock.h"
 #include "store/DatenOrdnerVerlegen.h"
 #include "store/DatenPfade.h"
@@ -316,6 +317,18 @@ TEST_F(EinhaengepunktTest, AnEmptyMountPointIsADiskThatIsNotThere)
             EXPECT_TRUE(setzen.startsWith("Kann den Daten-Ordner »" + punkt + "« nicht finden.")) << setzen.toStdString();
         } else {
             EXPECT_EQ(setzen, "");
+        }
+        // A stale file that the mount will hide is none of the appointments: the load takes
+        // nothing of it.
+        if (!f.fehlt.isEmpty() && f.vorher.contains("Dorvex.DzD")) {
+            schreibeDatei(punkt + "/Dorvex.DzD", {"..Kalvomir 99.090388", TerminSatzBilden({"05.01.2027", "-", "-", "-", "-", "Alle", "alt"})});
+            library::NurLesenSetzen(true, f.fehlt);
+            TerminListe liste;
+            ASSERT_TRUE(liste.TermineLesen().weiter);
+            ASSERT_TRUE(liste.LadenAbschliessen());
+            EXPECT_EQ(liste.ListeTermine(), QStringList{BeispielSatz});
+            library::NurLesenSetzen(false);
+            schreibeDatei(punkt + "/Dorvex.DzD", {"..Kalvomir 99.090388"});
         }
         QStringList erwartet = f.vorher;
         erwartet.sort();

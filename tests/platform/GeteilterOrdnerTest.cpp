@@ -434,9 +434,10 @@ TEST_F(GeteilterOrdnerTest, TheLockOfAGroupFolderIsTheGroups)
 
 // A member who may only read the file cannot hold its lock in a folder with the sticky bit,
 // where he could not otherwise stop its writers. And no other file of the saver's own that
-// somebody renamed to the lock's name, empty as a lock or not, is ever given a lock's
-// rights: renamed back, it is as private as before, and the others' saves stop with words
-// that say whose it is.
+// somebody renamed to the lock's name is ever given a lock's rights: one with content stays
+// as private as before, renamed back, and the others' saves stop with words that say whose
+// it is; an empty one, as an earlier version's lock was, gives way to a new lock at his save
+// and stays as private as it was where it is still open.
 TEST_F(GeteilterOrdnerTest, OnlyTheFilesWritersHoldItsLockAndNoOtherFileIsMadeOne)
 {
     const QByteArray anfang = "..Kalvomir 99.090388\r\nerster\r\n";
@@ -453,23 +454,32 @@ TEST_F(GeteilterOrdnerTest, OnlyTheFilesWritersHoldItsLockAndNoOtherFileIsMadeOn
         const QString sperre = ordner + "/.Dorvex.DzD.lock";
         const QString geheim = ordner + "/geheim";
         QFile f(geheim);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         f.write(inhalt);
-        f.close();
+        f.flush();
         besitzUndRechte(geheim, kErster.uid, kErster.gid, 0600);
+        const struct stat vorher = dateiStand(geheim);
         ASSERT_EQ(::rename(QFile::encodeName(geheim).constData(), QFile::encodeName(sperre).constData()), 0);
         e = als(kErster, {"speichern", datei, "vom Besitzer"});
         EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
-        const struct stat st = dateiStand(sperre);
+        struct stat st {};
+        ASSERT_EQ(::fstat(f.handle(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u);
         EXPECT_EQ(st.st_gid, kErster.gid);
-        EXPECT_EQ(leseBytes(sperre), inhalt);
 
         e = als(kMitglied, {"speichern", datei, "vom Mitglied"});
+        if (inhalt.isEmpty()) {
+            EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+            EXPECT_NE(dateiStand(sperre).st_ino, vorher.st_ino);
+            EXPECT_EQ(st.st_nlink, 0u);
+            continue;
+        }
+        EXPECT_EQ(dateiStand(sperre).st_ino, vorher.st_ino);
+        EXPECT_EQ(leseBytes(sperre), inhalt);
         EXPECT_EQ(e.code, 3);
         EXPECT_TRUE(QString::fromUtf8(e.ausgabe)
                         .contains("»" + sperre + "« ist eine Datei von »" + platform::benutzerName(kErster.uid)
-                                  + "«, die Sie nicht öffnen dürfen"))
+                                  + "«, die Sie nicht öffnen dürfen. "))
             << e.ausgabe.toStdString();
         ASSERT_EQ(::rename(QFile::encodeName(sperre).constData(), QFile::encodeName(geheim).constData()), 0);
         EXPECT_EQ(als(kMitglied, {"zugriff", geheim}).ausgabe, "--\n");

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -32,6 +33,9 @@ struct Gehalten {
 
 QMutex g_mutex;
 QHash<QPair<dev_t, ino_t>, Gehalten> g_gehalten;
+// The earlier version's locks that a new one would open to nobody else, on a disk that gives
+// every file the same rights: not tried again in this run, which may write an INI file often.
+QSet<QPair<dev_t, ino_t>> g_nichtZuErsetzen;
 
 constexpr int kWartezeitVorgabe = 60 * 1000;
 std::atomic<int> g_wartezeit{kWartezeitVorgabe};
@@ -166,6 +170,11 @@ bool frueheSperre(const struct stat& st)
 // name by now).
 int ersetzen(int alt, const struct stat& st, const Ort& sperre, const Ort& geschuetzt, struct stat& neuSt)
 {
+    {
+        QMutexLocker lock(&g_mutex);
+        if (g_nichtZuErsetzen.contains(knoten(st)))
+            return -1;
+    }
     const std::optional<Dateirechte> soll = sperrRechte(sperre, geschuetzt);
     const std::optional<Dateirechte> ist = rechteLesen(alt);
     if (!soll || !ist || gleichOffen(*ist, *soll, st.st_uid))
@@ -174,8 +183,13 @@ int ersetzen(int alt, const struct stat& st, const Ort& sperre, const Ort& gesch
     if (vorbereiten(neu, sperre, geschuetzt) != 0)
         return -1;
     const std::optional<Dateirechte> wird = rechteLesen(neu.fd());
+    if (wird && gleichOffen(*wird, *ist, st.st_uid)) {
+        QMutexLocker lock(&g_mutex);
+        g_nichtZuErsetzen.insert(knoten(st));
+        return -1;
+    }
     struct stat gemacht {};
-    if (!wird || gleichOffen(*wird, *ist, st.st_uid) || ::fstat(neu.fd(), &gemacht) != 0)
+    if (!wird || ::fstat(neu.fd(), &gemacht) != 0)
         return -1;
     const int genommen = ::flock(neu.fd(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
     if (genommen != 0 && genommen != ENOLCK && genommen != EOPNOTSUPP && genommen != EINVAL)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -32,6 +33,9 @@ struct Gehalten {
 
 QMutex g_mutex;
 QHash<QPair<dev_t, ino_t>, Gehalten> g_gehalten;
+// The earlier version's locks that a new one would open to nobody else, on a disk that gives
+// every file the same rights: not tried again in this run, which may write an INI file often.
+QSet<QPair<dev_t, ino_t>> g_nichtZuErsetzen;
 
 constexpr int kWartezeitVorgabe = 60 * 1000;
 std::atomic<int> g_wartezeit{kWartezeitVorgabe};
@@ -117,6 +121,17 @@ bool gemachteSperre(int fd, const struct stat& st)
            && kSperrInhalt == QByteArrayView(inhalt, sizeof inhalt);
 }
 
+// Makes a lock under a temporary name of the guarded file's, with its rights and its mark,
+// ready to take its name. 0, else the errno.
+int vorbereiten(NeueDatei& neu, const Ort& sperre, const Ort& geschuetzt)
+{
+    if (const int e = neu.oeffnen())
+        return e;
+    if (const std::optional<Dateirechte> rechte = sperrRechte(sperre, geschuetzt))
+        rechteGewaehren(neu.fd(), *rechte);
+    return allesSchreiben(neu.fd(), kSperrInhalt.data(), kSperrInhalt.size(), 0);
+}
+
 // Makes the lock file at its name. It appears with its rights and its content: a maker
 // killed on the way leaves no lock that the others may not open, only a temporary of the
 // guarded file's, which its next write sweeps away. Its descriptor, else -1 with errno set
@@ -124,13 +139,7 @@ bool gemachteSperre(int fd, const struct stat& st)
 int anlegen(const Ort& sperre, const Ort& geschuetzt)
 {
     NeueDatei neu(geschuetzt);
-    if (const int e = neu.oeffnen()) {
-        errno = e;
-        return -1;
-    }
-    if (const std::optional<Dateirechte> rechte = sperrRechte(sperre, geschuetzt))
-        rechteGewaehren(neu.fd(), *rechte);
-    if (const int e = allesSchreiben(neu.fd(), kSperrInhalt.data(), kSperrInhalt.size(), 0)) {
+    if (const int e = vorbereiten(neu, sperre, geschuetzt)) {
         errno = e;
         return -1;
     }
@@ -142,6 +151,54 @@ int anlegen(const Ort& sperre, const Ort& geschuetzt)
         return sperre.oeffnen(O_RDWR | O_CREAT | O_EXCL, 0666);
     errno = e;
     return -1;
+}
+
+// True when the lock at its name may be one that an earlier version made for the user,
+// which made every lock an empty file of its maker's with one name. Another empty file of
+// his that somebody renamed there looks alike: it is replaced too, never opened to others.
+bool frueheSperre(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 && st.st_size == 0;
+}
+
+// Replaces such a lock, which this station holds as `alt`, where it opens to others than
+// a lock is given to now: a new lock, made as anlegen makes one, is taken before it is
+// renamed over the old one, so that whoever waits for the old lock meanwhile finds
+// another file at its name once he gets it, and takes that one. The new lock's
+// descriptor, held, and its state in `neuSt`; -1 where the old one stays (a disk whose
+// files all have the same rights, a folder the user may not write, another file at the
+// name by now).
+int ersetzen(int alt, const struct stat& st, const Ort& sperre, const Ort& geschuetzt, struct stat& neuSt)
+{
+    {
+        QMutexLocker lock(&g_mutex);
+        if (g_nichtZuErsetzen.contains(knoten(st)))
+            return -1;
+    }
+    const std::optional<Dateirechte> soll = sperrRechte(sperre, geschuetzt);
+    const std::optional<Dateirechte> ist = rechteLesen(alt);
+    if (!soll || !ist || gleichOffen(*ist, *soll, st.st_uid))
+        return -1;
+    NeueDatei neu(geschuetzt);
+    if (vorbereiten(neu, sperre, geschuetzt) != 0)
+        return -1;
+    const std::optional<Dateirechte> wird = rechteLesen(neu.fd());
+    if (wird && gleichOffen(*wird, *ist, st.st_uid)) {
+        QMutexLocker lock(&g_mutex);
+        g_nichtZuErsetzen.insert(knoten(st));
+        return -1;
+    }
+    struct stat gemacht {};
+    if (!wird || ::fstat(neu.fd(), &gemacht) != 0)
+        return -1;
+    const int genommen = ::flock(neu.fd(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    if (genommen != 0 && genommen != ENOLCK && genommen != EOPNOTSUPP && genommen != EINVAL)
+        return -1;
+    struct stat jetzt {};
+    if (sperre.stand(jetzt) != 0 || knoten(jetzt) != knoten(st) || neu.benennen(sperre) != 0)
+        return -1;
+    neuSt = gemacht;
+    return neu.abgeben();
 }
 
 // Takes a lock by `versuchen` (0 when taken, EWOULDBLOCK while another program holds it,
@@ -214,6 +271,19 @@ int oeffnenOderAnlegen(const Ort& sperre, const Ort& geschuetzt)
     return neu;
 }
 
+// The words for a lock that the user may not open where it is an earlier version's of a
+// writer of the file, whose next save replaces it (see ersetzen); "" for any other.
+QString frueheSperreText(const struct stat& st, const Ort& geschuetzt)
+{
+    const std::optional<Dateirechte> rechte = hueterRechte(geschuetzt);
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size != 0 || !rechte || !darf(st.st_uid, *rechte)
+        || !darf(::geteuid(), *rechte))
+        return {};
+    return QStringLiteral(": leer, wie eine frühere Version sie anlegte. Bei seinem nächsten Speichern mit dieser "
+                          "Version ersetzt »")
+           + benutzerName(st.st_uid) + QStringLiteral("« sie durch eine Sperre, die Sie öffnen dürfen");
+}
+
 // Only a lock file that opens counts, and where the folder's sticky bit keeps others from
 // removing it, only one that somebody who keeps the file made: its owner alone could put
 // another in its place while a station holds it. `e`: the errno where it did not open.
@@ -231,6 +301,7 @@ struct stat pruefen(int fd, int e, const Ort& sperre, const Ort& geschuetzt)
                                        fremd ? QStringLiteral(", der »") + geschuetzt.pfad
                                                    + QStringLiteral("« nicht schreiben darf")
                                        : e == EACCES ? QStringLiteral(", die Sie nicht öffnen dürfen")
+                                                           + frueheSperreText(st, geschuetzt)
                                                      : QString()));
     return st;
 }
@@ -323,14 +394,19 @@ DateiSperre::DateiSperre(const Ort& geschuetzt, Warten warten)
                       f == EWOULDBLOCK ? SperreAnderswoGehalten : QStringLiteral("kann nicht genommen werden"));
         }
         // Taken, it must still be the lock at its name: one that somebody removed while
-        // another station made it anew is taken again.
+        // another station made it anew, or that its maker replaced, is taken again.
         struct stat jetzt {};
-        if (sperre.stand(jetzt) == 0 && knoten(jetzt) == knoten(st)) {
-            m_fd = fd.abgeben();
-            QMutexLocker lock(&g_mutex);
-            g_gehalten.insert(knoten(st), Gehalten{m_fd, QThread::currentThreadId(), 1});
-            return;
+        if (sperre.stand(jetzt) != 0 || knoten(jetzt) != knoten(st))
+            continue;
+        struct stat halte = st;
+        if (frueheSperre(st)) {
+            if (const int neu = ersetzen(fd.fd(), st, sperre, geschuetzt, halte); neu >= 0)
+                fd.setzen(neu);
         }
+        m_fd = fd.abgeben();
+        QMutexLocker lock(&g_mutex);
+        g_gehalten.insert(knoten(halte), Gehalten{m_fd, QThread::currentThreadId(), 1});
+        return;
     }
 }
 

@@ -1,20 +1,22 @@
 #pragma once
 // The lock that every program of the family takes before it writes a file, on this
 // station and on the others that share its folder: an advisory lock on a hidden sibling
-// ".<name>.lock" that is never replaced, since the guarded file itself is replaced by
-// renames. A file reached through a symbolic link is guarded beside its target, so that
-// every station takes the same lock whatever path it uses. A lock file is only locked,
-// never written once it has its name: it is made at its name at once, as any file system
-// can, holding a mark of the family's locks and given the rights of those who keep the
-// guarded file (see hueterRechte), so that everybody who may write that file may take it;
-// its maker gives it those rights again where they changed, and no other file of his that
-// somebody put at its name; a second name of it decides nothing. Only a plain lock file
-// that opens counts, and in a folder with the sticky bit only one that one of them made:
-// anything else at its name (a link, a pipe, a folder, a file this user may not open, an
-// outsider's file that only he may remove) stops the write, with words that say what it
-// is, whose, who may remove it, and where everybody may write the folder, the way out.
-// A thread that already holds the lock of a file may take it again (the INI write inside
-// a held lock): the inner guard shares it.
+// ".<name>.lock", which stays while the guarded file itself is replaced by renames. A
+// file reached through a symbolic link is guarded beside its target, so that every
+// station takes the same lock whatever path it uses. A lock file is only locked, never
+// written once it has its name: it is made at its name at once, as any file system can,
+// holding a mark of the family's locks and given the rights of those who keep the guarded
+// file (see hueterRechte), so that everybody who may write that file may take it; its
+// maker gives it those rights again where they changed, and no other file of his that
+// somebody put at its name; a second name of it decides nothing. An empty lock of his
+// own with one name, as earlier versions made every lock, is never opened in place: where
+// it lacks those rights, his next write, holding it, renames a lock of this kind over it.
+// Only a plain lock file that opens counts, and in a folder with the sticky bit only one
+// that one of them made: anything else at its name (a link, a pipe, a folder, a file this
+// user may not open, an outsider's file that only he may remove) stops the write, with
+// words that say what it is, whose, who may remove it, and where everybody may write the
+// folder, the way out. A thread that already holds the lock of a file may take it again
+// (the INI write inside a held lock): the inner guard shares it.
 
 #include "platform/Dateiort.h"
 

@@ -50,8 +50,8 @@ std::optional<Kennung> kennung(const QString& pfad)
     return Kennung{st.st_dev, st.st_ino, st.st_nlink};
 }
 
-// True when both paths lead to one directory entry: the same file with one name. A
-// copy made as a hard link is the same file too, but under a name of its own.
+// True when both paths lead to one directory entry: the same file with one name. Two
+// names of one file are two entries: deleting the one leaves the other.
 bool einUndDieselbeDatei(const QString& a, const QString& b)
 {
     const auto ka = kennung(a), kb = kennung(b);
@@ -136,7 +136,10 @@ private:
         return false;
     }
 
-    // Copies each data file under its waiting name and compares the copy.
+    // Copies each data file under its waiting name and compares the copy. The copy is a
+    // new file of the new folder's, as a save makes one where no data file lies yet: its
+    // group and default ACL, read and write for whom may write the folder through that
+    // group. The old file's rights, often its mover's private group, are not carried over.
     bool kopieren()
     {
         for (const QString& name : DatenDateien) {
@@ -147,9 +150,10 @@ private:
             Kopie k{datei, quelle, VerlegenWartename(m_neu, datei),
                     platform::vorhandeneDatei(m_neu + QLatin1Char('/') + datei), VerlegenAbseitsname(m_neu, datei)};
             try {
-                platform::dateiKopieren(k.quelle, k.warte);
+                const QByteArray inhalt = platform::dateiBytesLesen(k.quelle);
+                platform::dateiBytesSchreiben(k.warte, inhalt);
                 m_kopien.append(k);
-                if (platform::dateiBytesLesen(k.warte) != platform::dateiBytesLesen(k.quelle))
+                if (platform::dateiBytesLesen(k.warte) != inhalt)
                     platform::fehler(platform::ErrPfadZugriff, QStringLiteral("Die Kopie gleicht dem Original nicht."));
             } catch (const std::exception& x) {
                 return zuruecknehmen(

@@ -1,6 +1,7 @@
 #pragma once
 // Moving the data folder: the appointment file, the archive and the notes go to a
-// new folder. Every file is copied under a temporary name and compared with its
+// new folder. Every file is copied under a temporary name, as a new file of that folder
+// with the rights it gives one (its group, its default ACL), and compared with its
 // original before any of them takes its place; only when all are in place is the new
 // folder entered into Lormask.ini (read first at start) and then into Revuviv.ini,
 // and only then are the old files deleted. A failure removes what was copied and

@@ -434,9 +434,10 @@ TEST_F(GeteilterOrdnerTest, TheLockOfAGroupFolderIsTheGroups)
 
 // A member who may only read the file cannot hold its lock in a folder with the sticky bit,
 // where he could not otherwise stop its writers. And no other file of the saver's own that
-// somebody renamed to the lock's name, empty as a lock or not, is ever given a lock's
-// rights: renamed back, it is as private as before, and the others' saves stop with words
-// that say whose it is.
+// somebody renamed to the lock's name is ever given a lock's rights: one with content stays
+// as private as before, renamed back, and the others' saves stop with words that say whose
+// it is; an empty one, as an earlier version's lock was, gives way to a new lock at his save
+// and stays as private as it was where it is still open.
 TEST_F(GeteilterOrdnerTest, OnlyTheFilesWritersHoldItsLockAndNoOtherFileIsMadeOne)
 {
     const QByteArray anfang = "..Kalvomir 99.090388\r\nerster\r\n";
@@ -453,26 +454,118 @@ TEST_F(GeteilterOrdnerTest, OnlyTheFilesWritersHoldItsLockAndNoOtherFileIsMadeOn
         const QString sperre = ordner + "/.Dorvex.DzD.lock";
         const QString geheim = ordner + "/geheim";
         QFile f(geheim);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         f.write(inhalt);
-        f.close();
+        f.flush();
         besitzUndRechte(geheim, kErster.uid, kErster.gid, 0600);
+        const struct stat vorher = dateiStand(geheim);
         ASSERT_EQ(::rename(QFile::encodeName(geheim).constData(), QFile::encodeName(sperre).constData()), 0);
         e = als(kErster, {"speichern", datei, "vom Besitzer"});
         EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
-        const struct stat st = dateiStand(sperre);
+        struct stat st {};
+        ASSERT_EQ(::fstat(f.handle(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u);
         EXPECT_EQ(st.st_gid, kErster.gid);
-        EXPECT_EQ(leseBytes(sperre), inhalt);
 
         e = als(kMitglied, {"speichern", datei, "vom Mitglied"});
+        if (inhalt.isEmpty()) {
+            EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+            EXPECT_NE(dateiStand(sperre).st_ino, vorher.st_ino);
+            EXPECT_EQ(st.st_nlink, 0u);
+            continue;
+        }
+        EXPECT_EQ(dateiStand(sperre).st_ino, vorher.st_ino);
+        EXPECT_EQ(leseBytes(sperre), inhalt);
         EXPECT_EQ(e.code, 3);
         EXPECT_TRUE(QString::fromUtf8(e.ausgabe)
                         .contains("»" + sperre + "« ist eine Datei von »" + platform::benutzerName(kErster.uid)
-                                  + "«, die Sie nicht öffnen dürfen"))
+                                  + "«, die Sie nicht öffnen dürfen. "))
             << e.ausgabe.toStdString();
         ASSERT_EQ(::rename(QFile::encodeName(sperre).constData(), QFile::encodeName(geheim).constData()), 0);
         EXPECT_EQ(als(kMitglied, {"zugriff", geheim}).ausgabe, "--\n");
         EXPECT_EQ(dateiStand(geheim).st_mode & 07777, 0600u);
+    }
+}
+
+// The way to share in three commands, or by an ACL with a default entry: the first member
+// moves his appointments there from his private folder, as the settings' move does,
+// whatever his umask made them. Each moved file is then the folder's, as a new file of the
+// family there would be: the second member saves, the first again, the third appends to the
+// archive and writes the notes, and every file in the folder may be read and written by
+// each of them.
+TEST_F(GeteilterOrdnerTest, FilesMovedIntoASharedFolderAreTheFoldersFromTheFirstSave)
+{
+    struct Fall {
+        const char* name;
+        uid_t besitzer;  // of the folder
+        gid_t gruppe;
+        mode_t modus;
+        bool acl;  // the group's entry and its default entry in the folder's ACL
+        const char* umask;  // of the member who moves
+    } const faelle[] = {
+        {"Gruppenordner 2770", 0, kGruppe, 02770, false, "022"},
+        {"Gruppenordner 2770, umask 077", 0, kGruppe, 02770, false, "077"},
+        {"Ordner von root 0755, ACL für die Gruppe", 0, 0, 0755, true, "022"},
+        {"Ordner des Besitzers 0700, ACL für die Gruppe", kErster.uid, kErster.gid, 0700, true, "077"},
+    };
+    const QStringList namen{"Dorvex.DzD", "Dorvex.Old", "Dorvex.Txt"};
+    const QList<Benutzer> mitglieder{kErster, kMitglied, kZweites};
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        // The first member's station: its INI folders and his private data folder.
+        const QString station = root() + "/station" + QString::number(++n);
+        const QString privat = station + "/daten";
+        for (const QString& o : {station + "/win", station + "/app", privat}) {
+            QDir().mkpath(o);
+            besitzUndRechte(o, kErster.uid, kErster.gid, 0700);
+        }
+        besitzUndRechte(station, kErster.uid, kErster.gid, 0700);
+        const QByteArray anfang = "..Kalvomir 99.090388\r\nerster\r\n";
+        for (const QString& name : namen) {
+            QFile datei(privat + "/" + name);
+            ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+            datei.write(name == "Dorvex.DzD" ? anfang : QByteArray("alt\r\n"));
+            datei.close();
+            besitzUndRechte(datei.fileName(), kErster.uid, kErster.gid, 0644);
+        }
+        const QString geteilt = root() + "/geteilt" + QString::number(n);
+        QDir().mkpath(geteilt);
+        besitzUndRechte(geteilt, f.besitzer, f.gruppe, f.modus);
+        if (f.acl) {
+            aclSetzen(geteilt, "g:" + QString::number(kGruppe) + ":rwx");
+            aclSetzen(geteilt, "d:g:" + QString::number(kGruppe) + ":rwx");
+        }
+        QProcessEnvironment umgebung = mit("DORVEX_WINDIR", station + "/win");
+        umgebung.insert("DORVEX_APPDIR", station + "/app");
+        umgebung.insert("FREMDER_SCHREIBER_UMASK", f.umask);
+        const Ergebnis verlegt = als(kErster, {"verlegen", privat, geteilt}, umgebung);
+        ASSERT_EQ(verlegt.code, 0) << verlegt.ausgabe.toStdString();
+        EXPECT_TRUE(eintraege(privat).isEmpty()) << eintraege(privat).join(' ').toStdString();
+
+        const QString termine = geteilt + "/Dorvex.DzD";
+        umgebung.insert("FREMDER_SCHREIBER_DATEN", termine);
+        for (const auto& [wer, satz] : {std::pair{kZweites, "vom zweiten Mitglied"}, {kErster, "vom ersten wieder"}}) {
+            const Ergebnis e = als(wer, {"speichern", termine, satz}, umgebung);
+            EXPECT_EQ(e.code, 0) << wer.name << ": " << e.ausgabe.toStdString();
+        }
+        EXPECT_TRUE(leseBytes(termine).endsWith("erster\r\nvom zweiten Mitglied\r\nvom ersten wieder\r\n"))
+            << leseBytes(termine).toStdString();
+        Ergebnis e = als(kMitglied, {"anhaengen", geteilt + "/Dorvex.Old", "archiviert"}, umgebung);
+        EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+        EXPECT_EQ(leseBytes(geteilt + "/Dorvex.Old"), "alt\r\narchiviert\r\n");
+        e = als(kMitglied, {"schreiben", geteilt + "/Dorvex.Txt", "Notiz\r\n"}, umgebung);
+        EXPECT_EQ(e.code, 0) << e.ausgabe.toStdString();
+
+        QStringList alle;
+        for (const QString& eintrag : eintraege(geteilt))
+            alle.append(geteilt + "/" + eintrag);
+        for (const QString& name : namen)
+            EXPECT_TRUE(alle.contains(geteilt + "/" + name)) << name.toStdString();
+        for (const Benutzer& b : mitglieder) {
+            const QList<QByteArray> rechte = als(b, QStringList{"zugriff"} + alle).ausgabe.split('\n');
+            for (qsizetype i = 0; i < alle.size(); ++i)
+                EXPECT_EQ(rechte.value(i), "rw") << b.name << ": " << alle[i].toStdString();
+        }
     }
 }

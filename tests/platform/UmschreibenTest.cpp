@@ -9,6 +9,7 @@
 #include "platform/FileLock.h"
 #include "platform/FremdeEintraege.h"
 #include "platform/TextFile.h"
+#include "tests/support/Dateisysteme.h"
 #include "tests/support/GeteilterOrdner.h"
 
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -735,6 +737,174 @@ TEST_F(UmschreibenTest, ALockOfAnEarlierVersionStillServesEveryMember)
         EXPECT_EQ(dateiStand(sperre).st_uid, kMitglied.uid);
         EXPECT_EQ(dateiStand(sperre).st_mode & 07777, 0644u);
     }
+}
+
+// A lock that an earlier version left beside the file (empty, its maker's own, with one
+// name, opened to him alone, as that version left it in a folder shared by an ACL) keeps
+// the others out until its maker saves with this version. Their save, refused, says so and
+// names him; his save renames a new lock over it that every writer of the file may take,
+// and from then on every member saves. So in a folder shared by an ACL, by a group, also
+// with the sticky bit, and through bindfs. On exFAT and FAT, where every file has the
+// rights that the mount gives, there is nothing to mend: the empty lock that the family
+// makes there stays as it is.
+TEST_F(UmschreibenTest, AnEarlierVersionsLockGivesWayToANewOneAtItsMakersNextSave)
+{
+    const Benutzer kRoot{0, 0, "-", "root"};
+    QDir().mkpath(root() + "/bindfs-quelle");
+    const Einhaengung bindfs(Dateisystem::Bindfs, root() + "/bindfs", root() + "/bindfs-quelle");
+    EINHAENGUNG_PRUEFEN(bindfs);
+    const Einhaengung exfat(Dateisystem::ExFatGruppe, root() + "/exfat", {}, kGruppe);
+    EINHAENGUNG_PRUEFEN(exfat);
+    const Einhaengung fat(Dateisystem::Fat, root() + "/fat");
+    EINHAENGUNG_PRUEFEN(fat);
+
+    // The folder with the data file and the earlier version's lock, as that version left them.
+    const auto gruppenOrdner = [this](mode_t ordnerModus, gid_t sperrGruppe) {
+        return [=, this](const QString& ordner) {
+            ordnerMitDatei(ordner, kGruppe, ordnerModus, kGruppe, 0660, kAlt);
+            const QString sperre = ordner + "/.Dorvex.DzD.lock";
+            dateiAnlegen(sperre, {});
+            besitzUndRechte(sperre, kErster.uid, sperrGruppe, 0600);
+        };
+    };
+    const auto aclOrdner = [this](const QString& ordner) {
+        const QString termine = ordnerMitDatei(ordner, 0, 0755, kErster.gid, 0664, kAlt);
+        for (const QString& eintrag : {"g:" + QString::number(kGruppe) + ":rwx", "d:g:" + QString::number(kGruppe) + ":rwx"})
+            EXPECT_EQ(QProcess::execute("setfacl", {"-m", eintrag, ordner}), 0);
+        EXPECT_EQ(QProcess::execute("setfacl", {"-m", "g:" + QString::number(kGruppe) + ":rw", termine}), 0);
+        const QString sperre = ordner + "/.Dorvex.DzD.lock";
+        dateiAnlegen(sperre, {});
+        besitzUndRechte(sperre, kErster.uid, kErster.gid, 0600);
+    };
+    const auto ohneRechte = [](const QString& ordner) {
+        QDir().mkpath(ordner);
+        dateiAnlegen(ordner + "/Dorvex.DzD", kAlt);
+        dateiAnlegen(ordner + "/.Dorvex.DzD.lock", {});
+    };
+    struct Fall {
+        const char* name;
+        QString ordner;
+        std::function<void(const QString& ordner)> anlegen;
+        Benutzer macher;  // of the lock
+        bool mitRechten;
+    } const faelle[] = {
+        {"Ordner von root mit ACL für die Gruppe", root() + "/acl", aclOrdner, kErster, true},
+        {"Gruppenordner 2770", root() + "/gruppe", gruppenOrdner(02770, kErster.gid), kErster, true},
+        {"Gruppenordner 3770 (sticky)", root() + "/klebend", gruppenOrdner(03770, kGruppe), kErster, true},
+        {"bindfs, Gruppenordner 2770", bindfs.ordner() + "/daten", gruppenOrdner(02770, kErster.gid), kErster, true},
+        {"exFAT für die Gruppe", exfat.ordner() + "/daten", ohneRechte, kRoot, false},
+        {"FAT", fat.ordner() + "/daten", ohneRechte, kRoot, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        f.anlegen(f.ordner);
+        const QString termine = f.ordner + "/Dorvex.DzD";
+        const QString sperre = f.ordner + "/.Dorvex.DzD.lock";
+        const ino_t alt = dateiStand(sperre).st_ino;
+        QStringList saetze;
+        if (f.mitRechten) {
+            const Ergebnis e = als(kMitglied, {"speichern", termine, "zu früh"});
+            const QString macher = platform::benutzerName(f.macher.uid);
+            EXPECT_EQ(e.code, 3);
+            EXPECT_TRUE(QString::fromUtf8(e.ausgabe)
+                            .contains("»" + sperre + "« ist eine Datei von »" + macher
+                                      + "«, die Sie nicht öffnen dürfen: leer, wie eine frühere Version sie anlegte. "
+                                        "Bei seinem nächsten Speichern mit dieser Version ersetzt »"
+                                      + macher + "« sie durch eine Sperre, die Sie öffnen dürfen. "))
+                << e.ausgabe.toStdString();
+            EXPECT_EQ(dateiStand(sperre).st_ino, alt);
+        }
+        for (const auto& [wer, satz] :
+             {std::pair{f.macher, "vom Macher"}, {kMitglied, "vom Mitglied"}, {kZweites, "vom zweiten Mitglied"}}) {
+            const Ergebnis e = als(wer, {"speichern", termine, satz});
+            EXPECT_EQ(e.code, 0) << wer.name << ": " << e.ausgabe.toStdString();
+            saetze.append(satz);
+            if (wer.uid != f.macher.uid)
+                continue;
+            if (f.mitRechten) {
+                EXPECT_NE(dateiStand(sperre).st_ino, alt);
+                EXPECT_EQ(dateiStand(sperre).st_uid, f.macher.uid);
+                EXPECT_EQ(leseBytes(sperre), "Dorvex-Sperre\n");
+                for (const Benutzer& b : {kMitglied, kZweites})
+                    EXPECT_EQ(als(b, {"zugriff", sperre}).ausgabe, "rw\n") << b.name;
+            } else {
+                EXPECT_EQ(leseBytes(sperre), "");
+            }
+        }
+        EXPECT_TRUE(leseBytes(termine).endsWith(saetze.join("\r\n").toLatin1() + "\r\n"))
+            << leseBytes(termine).toStdString();
+        EXPECT_TRUE(eintraege(f.ordner).filter(QRegularExpression("\\.neu$")).isEmpty())
+            << eintraege(f.ordner).join(' ').toStdString();
+    }
+}
+
+// The earlier version's lock is replaced only by its maker holding it: while another
+// station holds it, the maker waits, and the lock stays. A station that opened it and waits
+// for it while the maker takes it and puts the new lock in its place takes the new one once
+// it gets the old one, no longer at the lock's name, and waits for the maker's save to end.
+// No two stations write at once. (The waiting station is stopped meanwhile, so that the
+// maker takes the old lock first.)
+TEST_F(UmschreibenTest, AStationWaitingForAnEarlierVersionsLockTakesTheNewOne)
+{
+    const QString ordner = root() + "/gruppe";
+    const QString termine = ordnerMitDatei(ordner, kGruppe, 02770, kGruppe, 0660, "..Kalvomir 99.090388\r\nerster\r\n");
+    const QString sperre = ordner + "/.Dorvex.DzD.lock";
+    // Readable for the group, as an umask of 027 made it: a member may open and take it.
+    dateiAnlegen(sperre, {});
+    besitzUndRechte(sperre, kErster.uid, kGruppe, 0640);
+    const ino_t alt = dateiStand(sperre).st_ino;
+
+    const QString signale = root() + "/signale";
+    QDir().mkpath(signale);
+    besitzUndRechte(signale, 0, 0, 0777);
+    const QString m = signale + "/macher", w = signale + "/wartend";
+    QFile gehalten(sperre);
+    ASSERT_TRUE(gehalten.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(gehalten.handle(), LOCK_EX), 0);
+
+    QProcess wartend, macher;
+    starten(wartend, kMitglied, {"speichern", termine, "vom Wartenden"}, mit("FREMDER_SCHREIBER_WARTEN", w));
+    ASSERT_TRUE(warteBis([&] { return QFile::exists(w + ".geladen"); }, 60000));
+    QFile(w + ".los").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(warteBis([&] { return QFile::exists(w + ".wartet"); }, 60000));
+    ASSERT_EQ(::kill(pid_t(wartend.processId()), SIGSTOP), 0);
+
+    starten(macher, kErster, {"speichern", termine, "vom Macher"}, mit("FREMDER_SCHREIBER_WARTEN", m));
+    ASSERT_TRUE(warteBis([&] { return QFile::exists(m + ".geladen"); }, 60000));
+    QFile(m + ".los").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(warteBis(
+        [&] {
+            return QFile::exists(m + ".wartet") || QFile::exists(m + ".bereit") || macher.state() == QProcess::NotRunning;
+        },
+        60000));
+    EXPECT_FALSE(QFile::exists(m + ".bereit"));
+    EXPECT_EQ(dateiStand(sperre).st_ino, alt);
+    gehalten.close();
+    ASSERT_TRUE(warteBis([&] { return QFile::exists(m + ".bereit") || macher.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_TRUE(QFile::exists(m + ".bereit"));
+    EXPECT_NE(dateiStand(sperre).st_ino, alt);
+    EXPECT_EQ(leseBytes(sperre), "Dorvex-Sperre\n");
+
+    // The waiting station goes on: it gets the old lock, finds the new one at its name and
+    // waits for it, while the maker holds it.
+    ASSERT_TRUE(QFile::remove(w + ".wartet"));
+    ASSERT_EQ(::kill(pid_t(wartend.processId()), SIGCONT), 0);
+    ASSERT_TRUE(warteBis(
+        [&] {
+            return QFile::exists(w + ".wartet") || QFile::exists(w + ".bereit")
+                   || wartend.state() == QProcess::NotRunning;
+        },
+        60000));
+    EXPECT_FALSE(QFile::exists(w + ".bereit"));
+    EXPECT_TRUE(QFile::exists(w + ".wartet"));
+    QFile(m + ".weiter").open(QIODevice::WriteOnly);
+    QFile(w + ".weiter").open(QIODevice::WriteOnly);
+
+    const Ergebnis ergebnisMacher = beenden(macher);
+    const Ergebnis ergebnisWartend = beenden(wartend);
+    EXPECT_EQ(ergebnisMacher.ausgabe, "ersetzt");
+    EXPECT_NE(ergebnisWartend.code, 3) << ergebnisWartend.ausgabe.toStdString();
+    EXPECT_TRUE(leseBytes(termine).contains("vom Macher\r\n"));
 }
 
 // In a folder with the sticky bit the ended record of one member stays at its name, and

@@ -9,6 +9,7 @@
 //   fremder_schreiber UID GID GRUPPEN zeiten DATEI
 //   fremder_schreiber UID GID GRUPPEN schreibschutz DATEI
 //   fremder_schreiber UID GID GRUPPEN umbenennen DATEI NEUER_NAME
+//   fremder_schreiber UID GID GRUPPEN verlegen ORDNER NEUER_ORDNER
 // GRUPPEN are the supplementary groups, separated by commas ("-" for none). A write
 // with SICHERUNG copies the old file there just before it is replaced, as the save of
 // the appointment file makes its backup. "anhaengen" appends a line. "speichern" loads
@@ -23,7 +24,9 @@
 // this process sees them (under a faked clock). "schreibschutz" prints why the user may not
 // write the appointment file DATEI or its folder, as a read-only run tells it. "umbenennen"
 // gives DATEI the new name where that is free, as an old-named data file is renamed, and
-// prints "umbenannt" or "nicht umbenannt". A read
+// prints "umbenannt" or "nicht umbenannt". "verlegen" moves the data files from ORDNER, the
+// data folder, to NEUER_ORDNER as the settings dialog does (the INI files are those of
+// DORVEX_WINDIR and DORVEX_APPDIR); a move that fails prints why. A read
 // prints the content, and
 // "(Datei wiederhergestellt)" first where the old content of a write that died came back,
 // and the title of any other notice of the file layer likewise.
@@ -51,6 +54,7 @@
 #include "platform/FileLock.h"
 #include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
+#include "store/DatenOrdnerVerlegen.h"
 #include "store/DatenPfade.h"
 #include "store/TerminDatei.h"
 
@@ -232,6 +236,12 @@ int main(int argc, char** argv)
             std::printf(platform::umbenennenOhneErsetzen(datei, QString::fromLocal8Bit(argv[6])) ? "umbenannt"
                                                                                                    : "nicht umbenannt");
             return 0;
+        }
+        if (befehl == "verlegen") {
+            platform::setDatenOrdner(datei, datei + QStringLiteral("/Dorvex.DzD"));
+            const store::VerlegenErgebnis e = store::DatenOrdnerVerlegen(datei, QString::fromLocal8Bit(argv[6]));
+            std::printf("%s", e.ursache.toUtf8().constData());
+            return e.verlegt ? 0 : 3;
         }
         if (befehl == "anhaengen") {
             platform::dateiZeilenAnhaengen(datei, {QString::fromLocal8Bit(argv[6])});

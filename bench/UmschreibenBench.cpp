@@ -6,6 +6,7 @@
 // root, which may change the user. The users are those of the tests of shared folders
 // (tests/support/testbenutzer.sh); their ids alone do, where the entries are missing.
 
+#include "bench/BenchAusfuehren.h"
 #include "store/TerminDatei.h"
 
 #include <QCoreApplication>
@@ -137,8 +138,5 @@ BENCHMARK(BM_SpeichernImOrt)->Arg(3000)->Arg(30000)->Arg(300000)->UseManualTime(
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarksAusfuehren(argc, argv);
 }

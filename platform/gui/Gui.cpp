@@ -452,9 +452,10 @@ void panelTextSetzen(QStatusBar* leiste, const QString& schluessel, const QStrin
     auto* p = leiste->findChild<QLabel*>(schluessel);
     if (auto* panel = dynamic_cast<StatusPanelLabel*>(p))
         panel->setAuslassung(auslassung);
-    if (!p || p->text() == text)
+    if (!p)
         return;
-    p->setText(text);
+    if (p->text() != text)
+        p->setText(text);
     if (auto* zeilen = dynamic_cast<StatusZeilen*>(p->parentWidget()))
         zeilen->anordnen();
 }

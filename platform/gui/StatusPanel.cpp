@@ -50,7 +50,7 @@ QStringList StatusPanelLabel::sichtbareZeilen() const
 {
     const int breite = innenBreite();
     const QFontMetrics masse = fontMetrics();
-    if (m_umbrechen) {
+    if (bricht()) {
         const int innen = contentsRect().height() - 2 * margin();
         if (innen < masse.height())
             return {QString()};
@@ -178,7 +178,7 @@ StatusZeilen::Anordnung StatusZeilen::anordnungFuer(int breite) const
     if (!m_status)
         return a;
     const int frei = breite - festeBreite();
-    if (frei >= m_status->minimumWidth() && m_status->zeilenBei(frei) <= 1)
+    if (!m_status->bricht() || (frei >= m_status->minimumWidth() && m_status->zeilenBei(frei) <= 1))
         return a;
     a.statusZeilen = std::clamp(m_status->zeilenBei(breite), 1, kMaxZeilen);
     a.eigeneZeile = !m_feste.isEmpty();
@@ -218,7 +218,10 @@ void StatusZeilen::resizeEvent(QResizeEvent* ereignis)
 
 void StatusZeilen::anordnen()
 {
-    const Anordnung a = anordnungFuer(width());
+    Anordnung a = anordnungFuer(width());
+    const int gewuenscht = a.hoehe;
+    if (height() < a.hoehe)
+        a = Anordnung{false, 1, a.zeilenHoehe, a.zeilenHoehe};
     const int zeileOben = a.eigeneZeile ? height() - a.zeilenHoehe : 0;
     const int zeileHoehe = a.eigeneZeile ? a.zeilenHoehe : height();
     // The fixed panels stand at the right, as in a status bar; where they are wider than the
@@ -235,8 +238,8 @@ void StatusZeilen::anordnen()
         p->setGeometry(x, zeileOben, breite, zeileHoehe);
         x += breite + kAbstand;
     }
-    if (a.hoehe != m_hoehe) {
-        m_hoehe = a.hoehe;
+    if (gewuenscht != m_hoehe) {
+        m_hoehe = gewuenscht;
         updateGeometry();
     }
 }

@@ -18,9 +18,10 @@ public:
     // Where a text too wide is cut: at its end (the default), or in its middle, where
     // the part after its last "/" stays whole as far as the panel holds it.
     void setAuslassung(Qt::TextElideMode auslassung);
-    // Breaks the text into lines at its blanks rather than cutting it.
+    // Breaks the text into lines at its blanks rather than cutting it at its end; a text to
+    // be cut in its middle stays on one line.
     void setUmbrechen(bool umbrechen);
-    bool umbrechen() const { return m_umbrechen; }
+    bool bricht() const { return m_umbrechen && m_auslassung == Qt::ElideRight; }
     // The lines the text takes at that inner width, broken at its blanks.
     int zeilenBei(int breite) const;
     // The height of a panel of that many lines.
@@ -45,7 +46,8 @@ private:
 // The panels of a status bar in a widget of their own: "Status" takes the width the
 // others leave; a text too long for that takes a row of its own across the whole bar,
 // above the others, and goes on onto further lines where it is longer than that row (up
-// to three), so that the bar grows rather than cut it.
+// to three), so that the bar grows rather than cut it. Until the bar has grown (while the
+// event loop waits, say) the text stays beside the others, cut.
 class StatusZeilen : public QWidget {
 public:
     explicit StatusZeilen(QWidget* eltern = nullptr);

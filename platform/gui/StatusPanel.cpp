@@ -220,7 +220,8 @@ void StatusZeilen::anordnen()
 {
     Anordnung a = anordnungFuer(width());
     const int gewuenscht = a.hoehe;
-    if (height() < a.hoehe)
+    // A row of its own that the bar has no room for yet: the rows it has room for, or none.
+    if (height() < a.hoehe && !(a.eigeneZeile && height() >= m_status->hoeheFuer(1) + kAbstand + a.zeilenHoehe))
         a = Anordnung{false, 1, a.zeilenHoehe, a.zeilenHoehe};
     const int zeileOben = a.eigeneZeile ? height() - a.zeilenHoehe : 0;
     const int zeileHoehe = a.eigeneZeile ? a.zeilenHoehe : height();

@@ -12,6 +12,8 @@
 //
 // --lader times another build's austausch_laden on the same files, for a comparison.
 
+#include "bench/BenchAusfuehren.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QFile>
@@ -212,7 +214,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Kann die Austauschdateien in %s nicht schreiben\n", qPrintable(ordner.path()));
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return gewaehlteBenchmarksAusfuehren();
 }

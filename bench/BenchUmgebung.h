@@ -3,6 +3,7 @@
 // (the data folder set in Revuviv.ini), a fixed clock and scripted dialogs, so that
 // no run touches the home folder or waits for a dialog.
 
+#include "bench/BenchAusfuehren.h"
 #include "library/IniSchluessel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -33,13 +34,3 @@ struct BenchUmgebung {
         library::IniSchreiben(library::ini::DirData, daten);
     }
 };
-
-inline int benchmarksAusfuehren(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,8 +3,10 @@
 // meanwhile, then the file rewritten in place, with the copy of its old content beside it
 // and the backup, at 3,000, 30,000 and 300,000 records. Each save runs in a
 // child process as an unprivileged user, and the CPU time of that process counts. Needs
-// root, which may change the user.
+// root, which may change the user. The users are those of the tests of shared folders
+// (tests/support/testbenutzer.sh); their ids alone do, where the entries are missing.
 
+#include "bench/BenchAusfuehren.h"
 #include "store/TerminDatei.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -22,9 +26,33 @@
 
 namespace {
 
-// The owner of the file, and the member who saves: ids that no user need have.
-constexpr uid_t kBesitzer = 65534;
-constexpr uid_t kSchreiber = 65533;
+// The owner of the file, and the one who saves, in none of the owner's groups.
+constexpr uid_t kBesitzer = 47001;
+constexpr uid_t kSchreiber = 47004;
+
+// Runs `tun` in a child process as the user, without supplementary groups: its exit code
+// (2 where the change of user was refused, 3 where `tun` threw), or -1 where it was killed.
+// With `verbraucht`, the child's use of the machine.
+int alsBenutzer(uid_t wer, const std::function<bool()>& tun, struct rusage* verbraucht = nullptr)
+{
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(wer) != 0 || ::setuid(wer) != 0)
+            ::_exit(2);
+        try {
+            ::_exit(tun() ? 0 : 4);
+        } catch (...) {
+            ::_exit(3);
+        }
+    }
+    int status = 0;
+    struct rusage r {};
+    if (kind < 0 || ::wait4(kind, &status, 0, &r) != kind)
+        return -1;
+    if (verbraucht)
+        *verbraucht = r;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 QStringList saetze(int n)
 {
@@ -50,7 +78,15 @@ void BM_SpeichernImOrt(benchmark::State& state)
     const QByteArray datei = QFile::encodeName(pfad);
     QStringList alle = saetze(int(state.range(0)));
     const QStringList vorher = alle.mid(0, alle.size() - 1);
-    store::TerminDateiSchreiben(pfad, vorher);
+    // The file as its owner's saves leave it, opened to everyone to write: its lock then
+    // opens to everyone who may write the file, as the family makes it.
+    if (alsBenutzer(kBesitzer, [&] {
+               store::TerminDateiSchreiben(pfad, vorher);
+               return ::chmod(datei.constData(), 0666) == 0 && store::TerminDateiSchreiben(pfad, vorher).vorhanden;
+           }) != 0) {
+        state.SkipWithError("Der Besitzer kann die Datei nicht anlegen.");
+        return;
+    }
     const QByteArray inhalt = [&] {
         QFile f(pfad);
         f.open(QIODevice::ReadOnly);
@@ -70,21 +106,13 @@ void BM_SpeichernImOrt(benchmark::State& state)
         }
         // As the main window knows the file from its load.
         const store::TerminDateiStand bekannt = store::TerminDateiStandLesen(pfad);
-        const pid_t kind = ::fork();
-        if (kind == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kSchreiber) != 0 || ::setuid(kSchreiber) != 0)
-                ::_exit(2);
-            try {
-                ::_exit(store::TerminDateiErsetzen(pfad, alle, bekannt).ersetzt ? 0 : 4);
-            } catch (...) {
-                ::_exit(3);
-            }
-        }
-        int status = 0;
         struct rusage verbraucht {};
-        ::wait4(kind, &status, 0, &verbraucht);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("Das Speichern im Kindprozess ist gescheitert.");
+        const int ausgang = alsBenutzer(
+            kSchreiber, [&] { return store::TerminDateiErsetzen(pfad, alle, bekannt).ersetzt; }, &verbraucht);
+        if (ausgang != 0) {
+            state.SkipWithError(ausgang == 2   ? "Der Wechsel des Benutzers wird verweigert."
+                                : ausgang == 4 ? "Das Speichern im Kindprozess hat nichts geschrieben."
+                                               : "Das Speichern im Kindprozess ist gescheitert.");
             return;
         }
         struct stat st {};
@@ -110,8 +138,5 @@ BENCHMARK(BM_SpeichernImOrt)->Arg(3000)->Arg(30000)->Arg(300000)->UseManualTime(
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarksAusfuehren(argc, argv);
 }

@@ -34,6 +34,8 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace kalvomir {
 
@@ -54,6 +56,29 @@ constexpr int kRand = 120;
 // The list starts below the toolbar.
 constexpr int kListeOben = 600;
 constexpr int kMeldungOben = 1320;
+
+// The height of the status bar of one row.
+int statusZeilenHoehe(const QStatusBar* leiste)
+{
+    return qMax(twips(345), leiste->fontMetrics().height() + 6);
+}
+
+// Does what it is given each time the watched widget changes its size.
+class GroesseBeobachter : public QObject {
+public:
+    GroesseBeobachter(QObject* eltern, std::function<void()> tun) : QObject(eltern), m_tun(std::move(tun)) {}
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override
+    {
+        if (ereignis->type() == QEvent::Resize)
+            m_tun();
+        return QObject::eventFilter(objekt, ereignis);
+    }
+
+private:
+    std::function<void()> m_tun;
+};
 
 // The system colours that the list starts with: window text and window background.
 constexpr qint64 kFensterText = qint64(qint32(0x80000008u));
@@ -298,8 +323,10 @@ void Main::statusLeisteAnlegen()
     for (QComboBox* kombi : {SKVon, SKBis, SKFilter, SKZyklus, SKAdresse})
         library::gui::NurDateiZeichen(kombi->lineEdit(), abgelehnt);
     library::gui::NurDateiZeichen(STMeldung, abgelehnt);
-    // The frame keeps 350 twips to the bottom of the inner area; the status bar lies there.
-    StatusBar->setFixedHeight(qMax(twips(345), StatusBar->fontMetrics().height() + 6));
+    // The frame keeps 350 twips to the bottom of the inner area; the status bar lies there,
+    // and where a long line gives it more rows, the frame rises by them.
+    StatusBar->setMinimumHeight(statusZeilenHoehe(StatusBar));
+    StatusBar->installEventFilter(new GroesseBeobachter(StatusBar, [this] { Form_Resize(); }));
 }
 
 void Main::menueAnlegen()
@@ -638,7 +665,8 @@ void Main::Form_Resize()
         double rahmenHoehe = g * innen / 100 + kMeldungOben + 120;
         if (rahmenHoehe > 3000)
             rahmenHoehe = 3000;
-        const double rahmenOben = innen - rahmenHoehe - 350;
+        const int weitereZeilen = qMax(0, StatusBar->height() - statusZeilenHoehe(StatusBar));
+        const double rahmenOben = innen - rahmenHoehe - 350 - inTwips(weitereZeilen);
         const auto px = [](double t) { return int(std::lround(t / 15.0)); };
         Rahmen->setGeometry(Rahmen->x(), px(rahmenOben), Rahmen->width(), px(rahmenHoehe));
         ListeAnzeige->resize(ListeAnzeige->width(), px(rahmenOben - kListeOben - 10));

@@ -452,8 +452,12 @@ void panelTextSetzen(QStatusBar* leiste, const QString& schluessel, const QStrin
     auto* p = leiste->findChild<QLabel*>(schluessel);
     if (auto* panel = dynamic_cast<StatusPanelLabel*>(p))
         panel->setAuslassung(auslassung);
-    if (p && p->text() != text)
+    if (!p)
+        return;
+    if (p->text() != text)
         p->setText(text);
+    if (auto* zeilen = dynamic_cast<StatusZeilen*>(p->parentWidget()))
+        zeilen->anordnen();
 }
 
 QStatusBar* statusLeisteAnlegen(QMainWindow* fenster, std::initializer_list<StatusPanel> panels)
@@ -467,19 +471,17 @@ QStatusBar* statusLeisteAnlegen(QMainWindow* fenster, std::initializer_list<Stat
 void statusPanelsAnlegen(QStatusBar* leiste, std::initializer_list<StatusPanel> panels)
 {
     leiste->setObjectName(QStringLiteral("StatusBar"));
+    auto* zeilen = new StatusZeilen(leiste);
     for (const StatusPanel& p : panels) {
-        auto* l = new StatusPanelLabel(QString::fromUtf8(p.text), leiste);
+        auto* l = new StatusPanelLabel(QString::fromUtf8(p.text), zeilen);
         l->setObjectName(QString::fromLatin1(p.schluessel));
         l->setToolTip(QString::fromUtf8(p.tipp));
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        if (QLatin1String(p.schluessel) == QLatin1String("Status")) {
-            l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        if (QLatin1String(p.schluessel) == QLatin1String("Status"))
             l->setMinimumWidth(twips(1500));
-            leiste->addWidget(l, 1);
-        } else {
-            leiste->addPermanentWidget(l);
-        }
+        zeilen->panelHinzufuegen(l);
     }
+    leiste->addWidget(zeilen, 1);
 }
 
 int twips(int twipsWert)

@@ -17,8 +17,10 @@ namespace platform::gui {
 void installieren();
 
 // A status bar of keyed panels, each a QLabel named by its key. The panel "Status"
-// takes the free width; its text never widens the window, and a text too long for
-// a panel ends in "…" and shows in full as its tooltip.
+// takes the free width; a text too long for it takes a row of its own above the other
+// panels and goes on onto further lines (StatusZeilen): the bar grows, never the window.
+// A text too long for another panel, or for three lines, ends in "…" and shows in full
+// as its tooltip.
 struct StatusPanel {
     const char* schluessel;
     const char* tipp;

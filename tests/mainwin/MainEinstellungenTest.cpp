@@ -116,10 +116,14 @@ TEST_F(MainEinstellungenTest, LayoutFollowsTheMessageShare)
     // Narrow or low windows keep the widths or the heights.
     setze("TxtEingabeGr", "15");
     w.Form_Resize();
-    const QRect liste = w.ListeAnzeige->geometry(), rahmen = w.Rahmen->geometry();
+    QRect liste = w.ListeAnzeige->geometry(), rahmen = w.Rahmen->geometry();
     w.resize(twips(7000), w.height());
     EXPECT_EQ(w.ListeAnzeige->width(), liste.width());
     EXPECT_EQ(w.Rahmen->width(), rahmen.width());
+    // There the status bar gives its text a row of its own, and the frame rose above it.
+    QCoreApplication::processEvents();
+    liste = w.ListeAnzeige->geometry();
+    rahmen = w.Rahmen->geometry();
     w.resize(twips(12000), twips(5000));
     EXPECT_EQ(w.ListeAnzeige->width(), twips(12000 - 240));
     EXPECT_EQ(w.Rahmen->geometry().top(), rahmen.top());

@@ -170,8 +170,7 @@ TEST_F(GeteilterOrdnerTest, ASparseFileLargerThanItsDiskIsSavedWithItsHoles)
 {
     const QString ordner = root() + "/duenn";
     KleinerDatentraeger platte(ordner, qint64(64) << 20);
-    if (!platte.eingehaengt())
-        GTEST_SKIP() << platte.grund();
+    EINHAENGUNG_PRUEFEN(platte);
     constexpr qint64 kGross = qint64(256) << 20;
     const QByteArray alt = "alt\r\n";
     const QByteArray neu(20000, 'n');

@@ -91,7 +91,7 @@ TEST_F(SperreWartenTest, TheWaitIsToldInTheStatusBarOfTheActiveWindow)
             ::close(fremd);
         QStatusBar* erwartet = eigeneLeiste ? dialogLeiste : hauptLeiste;
         ASSERT_TRUE(freigabe.gemaltIn);
-        EXPECT_EQ(freigabe.gemaltIn->parent(), erwartet);
+        EXPECT_TRUE(erwartet->isAncestorOf(freigabe.gemaltIn));
         EXPECT_EQ(platform::gui::panelText(hauptLeiste, "Status"), "Bereit");
         EXPECT_EQ(platform::gui::panelText(dialogLeiste, "Status"), "Archiv");
     }

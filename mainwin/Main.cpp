@@ -315,6 +315,9 @@ void Main::statusLeisteAnlegen()
                {"Datum", "Aktuelles Datum"},
                {"Zeit", "Aktuelle Uhrzeit"}});
     StatusBar->setSizeGripEnabled(false);
+    // The field help and what the merge and the reload say are read whole, and the frame of
+    // the fields stays where it is as they come and go.
+    platform::gui::statusEigeneZeile(StatusBar);
 
     const auto abgelehnt = [this](const QString& zeichen) {
         panelSetzen(QStringLiteral("Status"), library::gui::AbgelehntHinweis(zeichen));

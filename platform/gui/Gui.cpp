@@ -460,6 +460,12 @@ void panelTextSetzen(QStatusBar* leiste, const QString& schluessel, const QStrin
         zeilen->anordnen();
 }
 
+void statusEigeneZeile(QStatusBar* leiste)
+{
+    if (auto* zeilen = leiste->findChild<StatusZeilen*>())
+        zeilen->setEigeneZeile(true);
+}
+
 QStatusBar* statusLeisteAnlegen(QMainWindow* fenster, std::initializer_list<StatusPanel> panels)
 {
     auto* leiste = new QStatusBar(fenster);

@@ -27,6 +27,9 @@ struct StatusPanel {
     const char* text = "";
 };
 QStatusBar* statusLeisteAnlegen(QMainWindow* fenster, std::initializer_list<StatusPanel> panels);
+// The panel "Status" on a row of its own above the others, for a window whose layout must
+// not move as the texts change (see StatusZeilen::setEigeneZeile).
+void statusEigeneZeile(QStatusBar* leiste);
 // The same panels in a status bar of a dialog's own layout.
 void statusPanelsAnlegen(QStatusBar* leiste, std::initializer_list<StatusPanel> panels);
 // The text of the panel of that key; "" when the bar has none.

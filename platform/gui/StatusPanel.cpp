@@ -178,7 +178,8 @@ StatusZeilen::Anordnung StatusZeilen::anordnungFuer(int breite) const
     if (!m_status)
         return a;
     const int frei = breite - festeBreite();
-    if (!m_status->bricht() || (frei >= m_status->minimumWidth() && m_status->zeilenBei(frei) <= 1))
+    if (!m_status->bricht()
+        || (!m_eigeneZeile && frei >= m_status->minimumWidth() && m_status->zeilenBei(frei) <= 1))
         return a;
     a.statusZeilen = std::clamp(m_status->zeilenBei(breite), 1, kMaxZeilen);
     a.eigeneZeile = !m_feste.isEmpty();
@@ -213,6 +214,12 @@ bool StatusZeilen::event(QEvent* ereignis)
 void StatusZeilen::resizeEvent(QResizeEvent* ereignis)
 {
     QWidget::resizeEvent(ereignis);
+    anordnen();
+}
+
+void StatusZeilen::setEigeneZeile(bool immer)
+{
+    m_eigeneZeile = immer;
     anordnen();
 }
 

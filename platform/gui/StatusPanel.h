@@ -62,6 +62,9 @@ public:
 
     // Lays the panels out anew for their texts now.
     void anordnen();
+    // "Status" keeps a row of its own above the others, whatever its text: the bar does not
+    // change its height as the texts change, unless one needs more lines than a row.
+    void setEigeneZeile(bool immer);
 
     // The most lines the Status row takes before its text is cut.
     static constexpr int kMaxZeilen = 3;
@@ -71,6 +74,7 @@ protected:
     void resizeEvent(QResizeEvent* ereignis) override;
 
 private:
+    bool m_eigeneZeile = false;
     struct Anordnung {
         bool eigeneZeile = false;
         int statusZeilen = 1;

@@ -99,14 +99,20 @@ TEST_F(MainEinstellungenTest, LayoutFollowsTheMessageShare)
         const char* anteil;
         int rahmenHoehe;  // twips
     } faelle[] = {{"15", 2430}, {"60", 2760}, {"5", 2760}, {"10", 2100}, {"50", 3000}, {"12.5", 2232}};
+    // The status line's row of its own lies above the bar's row of 350 twips: the frame
+    // keeps its distance to it.
+    const int statusZeile =
+        w.statusBar()->height() - qMax(twips(345), w.statusBar()->fontMetrics().height() + 6);
     for (const auto& fall : faelle) {
         setze("TxtEingabeGr", fall.anteil);
         w.resize(twips(9255), twips(6600) + menue);
         w.Form_Resize();
         const int oben = 6600 - fall.rahmenHoehe - 350;
-        EXPECT_EQ(w.Rahmen->geometry(), QRect(twips(120), twips(oben), twips(9015), twips(fall.rahmenHoehe)))
+        EXPECT_EQ(w.Rahmen->geometry(),
+                  QRect(twips(120), twips(oben) - statusZeile, twips(9015), twips(fall.rahmenHoehe)))
             << fall.anteil;
-        EXPECT_EQ(w.ListeAnzeige->geometry(), QRect(twips(120), twips(600), twips(9015), twips(oben - 610)))
+        EXPECT_EQ(w.ListeAnzeige->geometry(),
+                  QRect(twips(120), twips(600), twips(9015), twips(oben - 610) - statusZeile))
             << fall.anteil;
         EXPECT_EQ(w.STMeldung->geometry(),
                   QRect(twips(120), twips(1320), w.Rahmen->width() - 2 * twips(120), twips(fall.rahmenHoehe - 1440)))

@@ -9,8 +9,8 @@ using platform::gui::StatusPanelLabel;
 class MainStatusTest : public MainFixture {};
 
 // The lines that a merge or a reload writes into the "Status" panel are read whole in the
-// window of its usual size, without a tooltip: the bar gives them a row of its own, the
-// frame of the fields rises above it, and a short line gives the row back.
+// window of its usual size, without a tooltip: the panel has a row of its own, the frame
+// of the fields stays above the bar, and nothing moves as the lines come and go.
 TEST_F(MainStatusTest, ALongStatusLineIsShownWholeAtTheUsualSize)
 {
     termineSchreiben({satz("20.12.2030", "Weihnachtsfeier")});
@@ -22,7 +22,7 @@ TEST_F(MainStatusTest, ALongStatusLineIsShownWholeAtTheUsualSize)
     ASSERT_NE(rahmen, nullptr);
     const auto rahmenUnten = [&] { return rahmen->mapTo(&w, QPoint(0, rahmen->height())).y(); };
     const auto leisteOben = [&] { return w.statusBar()->mapTo(&w, QPoint(0, 0)).y(); };
-    const int einzeilig = w.statusBar()->height();
+    const int hoehe = w.statusBar()->height();
     const int untenVorher = rahmenUnten();
     ASSERT_LE(untenVorher, leisteOben());
 
@@ -40,10 +40,12 @@ TEST_F(MainStatusTest, ALongStatusLineIsShownWholeAtTheUsualSize)
         EXPECT_TRUE(status->isVisible());
         EXPECT_TRUE(warten([&] { return rahmenUnten() <= leisteOben(); }));
         EXPECT_EQ(w.size(), ueblich);
+        EXPECT_EQ(w.statusBar()->height(), hoehe);
+        EXPECT_EQ(rahmenUnten(), untenVorher);
     }
-    EXPECT_GT(w.statusBar()->height(), einzeilig);
 
     w.panelSetzen("Status", "Bereit");
-    EXPECT_TRUE(warten([&] { return w.statusBar()->height() == einzeilig && rahmenUnten() == untenVorher; }));
-    EXPECT_EQ(status->sichtbarerText(), "Bereit");
+    EXPECT_TRUE(warten([&] { return status->sichtbarerText() == "Bereit"; }));
+    EXPECT_EQ(w.statusBar()->height(), hoehe);
+    EXPECT_EQ(rahmenUnten(), untenVorher);
 }

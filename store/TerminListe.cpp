@@ -494,9 +494,13 @@ TerminDateiBefund TerminListe::AnderswoGespeichert()
     if (m_dateiUngelesen || m_imSpeichern)
         return {};
     TerminDateiBefund befund = m_wache.blicken(TerminDatei());
-    // An emptied file no longer holds the list: the next save writes it again.
-    if (befund.art == TerminDateiBefund::Art::Leer)
+    // An emptied file no longer holds the list: its records are the list's own now, which
+    // no reload takes away, every merge keeps and the next save writes again.
+    if (befund.art == TerminDateiBefund::Art::Leer) {
         m_ladenGeaendert = true;
+        m_basis.clear();
+        m_eigeneAenderung = true;
+    }
     return befund;
 }
 
@@ -539,7 +543,10 @@ SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
 {
     if (library::NurLesen())
         return {.gespeichert = true, .nurLesen = true};
-    // A close right after a save writes nothing, and the backup keeps the version before.
+    // A close right after a save writes nothing, and the backup keeps the version before;
+    // unless the file was emptied since, which holds the list no more.
+    if (!Ungeschrieben())
+        AnderswoGespeichert();
     if (!Ungeschrieben())
         return {.gespeichert = true};
     // An empty mount point is no place for the office's appointments.

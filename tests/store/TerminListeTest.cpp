@@ -1241,8 +1241,7 @@ TEST_F(TerminListeTest, AFileOfBlankLinesSinceTheLoadIsNoVersionWithoutRecords)
 
 // A window's look meets the file emptied by another program (an editor's empty buffer, a
 // tool that cut it): no version. The list stays as it is, the look tells it once, and the
-// next save, also without a change of the user's own, writes the list over it and leaves
-// the backup as it was. A file that cannot be read as appointments changes nothing either;
+// next save, also at closing, writes the list over it and leaves the backup as it was. A file that cannot be read as appointments changes nothing either;
 // a version of the appointments is handed over whole, and the reload reads nothing more.
 TEST_F(TerminListeTest, ALookTakesOnlyAVersionOfTheAppointments)
 {
@@ -1264,7 +1263,8 @@ TEST_F(TerminListeTest, ALookTakesOnlyAVersionOfTheAppointments)
         EXPECT_EQ(liste->AnderswoGespeichert().art, Art::Leer);
         EXPECT_EQ(liste->AnderswoGespeichert().art, Art::Bekannt);
         EXPECT_EQ(liste->ListeTermine(), (QStringList{a, b, c}));
-        EXPECT_FALSE(liste->EigeneAenderungen());
+        // No file holds them now but this list: they are its own, which no reload takes away.
+        EXPECT_TRUE(liste->EigeneAenderungen());
         ASSERT_TRUE(liste->TermineSpeichern(SpeicherAnlass::Schliessen).gespeichert);
         EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, a, b, c}));
         EXPECT_EQ(leseBytes(sicherung()), gesichert);

@@ -201,7 +201,7 @@ void leereDateiMelden()
     library::TonAusgeben(QStringLiteral("#SystemExclamation"));
     ladenMelden(QStringLiteral("Die Termindatei »") + platform::vorhandeneDatei(store::TerminDatei())
                     + QStringLiteral("« ist leer: sie enthält nichts als Leerzeichen und Zeilenumbrüche, also keine "
-                                     "Termine, und eine Sicherungskopie gibt es nicht.\r\n\r\nDie Terminliste beginnt "
+                                     "Termine, und eine Sicherungskopie mit Terminen gibt es nicht.\r\n\r\nDie Terminliste beginnt "
                                      "mit dem Beispieltermin; das erste Speichern schreibt die Termine dieses Fensters "
                                      "in die Datei."),
                 platform::vbExclamation, kTermineLaden);
@@ -213,16 +213,18 @@ void keineFassungMelden(const store::TerminDateiBefund& befund)
 {
     const QString datei = platform::vorhandeneDatei(store::TerminDatei());
     QString text;
-    if (befund.art == store::TerminDateiBefund::Art::Leer)
+    if (befund.art == store::TerminDateiBefund::Art::Leer) {
+        const QString sicherung = library::SicherungsDatei(datei);
         text = QStringLiteral("Die Termindatei »") + datei
                + QStringLiteral("« ist leer: ein anderes Programm hat ihren Inhalt gelöscht. Dieses Fenster behält "
-                                "seine Termine; speichern Sie (Strg+S), dann stehen sie wieder in der Datei. Die "
-                                "Sicherungskopie »")
-               + library::SicherungsDatei(datei) + QStringLiteral("« bleibt dabei, wie sie ist.");
-    else
-        text = QStringLiteral("Kalvomir kann die Termindatei »") + datei
-               + QStringLiteral("«, die eine andere Station oder ein anderes Programm gespeichert hat, nicht lesen: ")
-               + befund.grund + QStringLiteral("\r\n\r\nDieses Fenster behält seine Termine.");
+                                "seine Termine; speichern Sie (Strg+S), dann stehen sie wieder in der Datei.")
+               + (QFileInfo(sicherung).isFile() ? QStringLiteral(" Die Sicherungskopie »") + sicherung
+                                                      + QStringLiteral("« bleibt dabei, wie sie ist.")
+                                                : QString());
+    } else {
+        text = QStringLiteral("Kalvomir kann die Termindatei jetzt nicht lesen: ") + befund.grund
+               + QStringLiteral("\r\n\r\nDieses Fenster behält seine Termine.");
+    }
     library::TonAusgeben(QStringLiteral("#SystemExclamation"));
     platform::Hinweis(text, platform::vbExclamation, kTermineLaden);
 }
@@ -301,20 +303,21 @@ bool Main::datentraegerFehltFragen()
     library::TonAusgeben(QStringLiteral("#SystemExclamation"));
     // The automatic printout ends after its print; a window waits for the disk.
     const bool wartet = !platform::automatischerDruckLauf();
-    const QString lesen =
-        wartet ? QStringLiteral("Kalvomir schreibt nichts in den Daten-Ordner und arbeitet nur mit Leserechten, bis der "
-                                "Datenträger wieder da ist; dann lädt es die Termine von selbst.")
-               : QStringLiteral("Kalvomir schreibt nichts in den Daten-Ordner und arbeitet nur mit Leserechten; starten "
-                                "Sie Kalvomir neu, sobald der Datenträger da ist.");
+    const QString bisDahin =
+        wartet ? QStringLiteral(" nichts in den Daten-Ordner und arbeitet nur mit Leserechten, bis der Datenträger "
+                                "wieder da ist; dann lädt es die Termine von selbst.")
+               : QStringLiteral(" nichts in den Daten-Ordner und arbeitet nur mit Leserechten; starten Sie Kalvomir "
+                                "neu, sobald der Datenträger da ist.");
     // Nobody may be there to answer the automatic printout; a run that is read-only
     // already, a station that may not write the folder, a folder that is not there and a
     // mount point with nothing mounted take no new start.
     const QString ordner = store::DatenOrdner();
     if (!wartet || library::NurLesen() || !QFileInfo(ordner).isDir() || store::DatentraegerNichtEingehaengt()
         || !store::SchreibschutzText(ordner, {}).isEmpty()) {
-        ladenMelden(fehlt + QStringLiteral("\r\n\r\n") + lesen, platform::vbExclamation, kTermineLaden);
+        ladenMelden(fehlt + QStringLiteral("\r\n\r\nKalvomir schreibt") + bisDahin, platform::vbExclamation,
+                    kTermineLaden);
     } else if (platform::MsgBox(
-                   fehlt + QStringLiteral("\r\n\r\nMit »Nein« ") + lesen
+                   fehlt + QStringLiteral("\r\n\r\nMit »Nein« schreibt Kalvomir") + bisDahin
                        + QStringLiteral("\r\n\r\nMit »Ja« beginnt dort eine neue Terminliste mit dem "
                                         "Beispieltermin. Das ist nur richtig, wenn die Termindatei und ihre "
                                         "Sicherungskopie mit Absicht entfernt wurden: ist der Datenträger bloß nicht "

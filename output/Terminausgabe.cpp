@@ -1,5 +1,6 @@
 #include "output/Terminausgabe.h"
 
+#include "library/Dateien.h"
 #include "library/Benutzer.h"
 #include "library/DatumText.h"
 #include "library/FehlerMelden.h"
@@ -83,14 +84,18 @@ void dateiFehlt(const QString& pfad)
 // start offers to take from the backup.
 void leereDatei(const QString& pfad)
 {
+    const QString sicherung = library::SicherungsDatei(pfad);
     library::TonAusgeben(QStringLiteral("#SystemExclamation"));
     const QString zweiAbsaetze = QStringLiteral("\r\r");
     platform::MsgBox(QStringLiteral("Die Termindatei »") + pfad
                          + QStringLiteral("« ist leer: sie enthält nichts als Leerzeichen und Zeilenumbrüche, also "
                                           "keine Termine; ein anderes Programm hat sie geleert.")
                          + zweiAbsaetze
-                         + QStringLiteral("Kalvomir bietet beim nächsten Start an, die Termine aus der "
-                                          "Sicherungskopie zu laden.")
+                         + (QFileInfo(sicherung).isFile() && !QFileInfo(sicherung).isSymLink()
+                                ? QStringLiteral("Kalvomir bietet beim nächsten Start an, die Termine aus der "
+                                                 "Sicherungskopie »")
+                                      + sicherung + QStringLiteral("« zu laden.")
+                                : QStringLiteral("Eine Sicherungskopie gibt es nicht."))
                          + zweiAbsaetze + QStringLiteral("Beende jetzt die Terminausgabe."),
                      platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Dorvex, keine Termine gefunden"));
     platform::End(0);

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include <sys/stat.h>
@@ -135,10 +136,50 @@ mode_t identitaetLesen(const platform::Ort& ort, TerminDateiStand& stand)
     return st.st_mode & S_IFMT;
 }
 
-// Nothing but blanks and line breaks: see TerminDateiInhalt::leer.
+// Walks a text as what an editor's empty buffer, or a tool that cut the file and died,
+// leaves (see TerminDateiInhalt::leer): a byte order mark at its very start (as
+// Windows-1252 reads it), then nothing but blanks, line breaks and NUL bytes. Stops at the
+// first other character, so that a file of appointments costs a look at its first one.
+class LeerPruefung {
+public:
+    template <typename Zeichen>
+    bool weiter(const Zeichen* anfang, qsizetype laenge)
+    {
+        qsizetype i = 0;
+        if (m_amAnfang) {
+            m_amAnfang = false;
+            for (const std::u16string_view bom : {u"\u00EF\u00BB\u00BF", u"\u00FF\u00FE", u"\u00FE\u00FF"}) {
+                if (laenge >= qsizetype(bom.size())
+                    && std::equal(bom.begin(), bom.end(), anfang, [](char16_t b, Zeichen z) { return b == wert(z); })) {
+                    i = qsizetype(bom.size());
+                    break;
+                }
+            }
+        }
+        for (; i < laenge; ++i) {
+            const char16_t c = wert(anfang[i]);
+            if (c != 0 && c != ' ' && (c < '\t' || c > '\r'))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static char16_t wert(char z) { return char16_t(uchar(z)); }
+    static char16_t wert(QChar z) { return z.unicode(); }
+    bool m_amAnfang = true;
+};
+
 bool nurLeerzeichen(QByteArrayView bytes)
 {
-    return bytes.trimmed().isEmpty();
+    return LeerPruefung().weiter(bytes.data(), bytes.size());
+}
+
+bool nurLeerzeichen(const QStringList& zeilen)
+{
+    LeerPruefung pruefung;
+    return std::all_of(zeilen.cbegin(), zeilen.cend(),
+                       [&](const QString& z) { return pruefung.weiter(z.constData(), z.size()); });
 }
 
 // The stand of what was read: its sum, and whether it holds anything.
@@ -351,7 +392,7 @@ TerminDateiInhalt TerminDateiLesen(const QString& pfad, TerminDateiStand* stand)
         zeilen = platform::dateiZeilenLesen(pfad);
     }
     TerminDateiInhalt inhalt;
-    if (std::all_of(zeilen.cbegin(), zeilen.cend(), [](const QString& z) { return QStringView(z).trimmed().isEmpty(); })) {
+    if (nurLeerzeichen(zeilen)) {
         inhalt.leer = true;
         return inhalt;
     }

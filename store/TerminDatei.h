@@ -29,9 +29,11 @@ struct TerminDateiInhalt {
     QString kopf;
     double version = 0;
     QStringList saetze;  // every line after the header, unchanged, empty lines included
-    // The file holds nothing but blanks and line breaks (an editor's empty buffer, a tool
-    // that cut the file and died): no version of the appointments, since every program of
-    // the family writes the header. Its list is no list to take.
+    // The file holds nothing but blanks and line breaks (an editor's empty buffer, also
+    // one that begins with a byte order mark; a tool that cut the file and died, also one
+    // whose blocks never reached the disk and read as NUL bytes): no version of the
+    // appointments, since every program of the family writes the header. Its list is no
+    // list to take.
     bool leer = false;
 };
 

@@ -419,11 +419,24 @@ bool TerminListe::sicherungAnbieten(TerminDateiInhalt& inhalt, LeseErgebnis& erg
     // The backup, though, may be the only copy of the appointments: it is kept aside before
     // the user chooses whether to load it, and until he has chosen, or where no copy could
     // be made, no save replaces it. A save leaves only a plain file there; a link in its
-    // place is no backup and is never followed.
+    // place is no backup and is never followed. One that holds no appointments, or that
+    // this user may not read (he is told why), is not offered.
     const QFileInfo sicherung(library::SicherungsDatei(TerminDatei()));
     if (!sicherung.isFile() || sicherung.isSymLink())
         return true;
-    m_sicherungBewahren = true;
+    library::Fehlerfalle falle(kLadeFehler);
+    TerminDateiInhalt gesichert;
+    bool gelesen = false;
+    ergebnis.weiter = falle.schritt(
+        [&] {
+            gesichert = TerminDateiLesen(sicherung.filePath());
+            gelesen = true;
+        },
+        kNichtGeladen);
+    // What this user cannot read may still be somebody's only copy.
+    m_sicherungBewahren = !gesichert.leer;
+    if (!gelesen || gesichert.leer || TerminDateiFremd(gesichert))
+        return ergebnis.weiter;
     ergebnis.leer = false;
     QString kopie;
     if (!library::NurLesen())
@@ -434,18 +447,11 @@ bool TerminListe::sicherungAnbieten(TerminDateiInhalt& inhalt, LeseErgebnis& erg
         m_sicherungBewahren = kopie.isEmpty();
         return true;
     }
-    library::Fehlerfalle falle(kLadeFehler);
-    bool gelesen = false;
-    ergebnis.weiter = falle.schritt(
-        [&] {
-            inhalt = TerminDateiLesen(sicherung.filePath());
-            gelesen = true;
-        },
-        kNichtGeladen);
     // Its records are the window's own: no file holds them, and every later merge keeps them.
-    m_ausSicherung = gelesen;
-    m_sicherungBewahren = !gelesen;
-    return ergebnis.weiter;
+    inhalt = std::move(gesichert);
+    m_ausSicherung = true;
+    m_sicherungBewahren = false;
+    return true;
 }
 
 bool TerminListe::LadenAbschliessen()

@@ -137,9 +137,12 @@ void Terminsuche::leereDateiMelden()
         return;
     library::TonAusgeben(QStringLiteral("#SystemExclamation"));
     platform::Hinweis(QStringLiteral("Die Termindatei »") + platform::vorhandeneDatei(store::TerminDatei())
-                          + QStringLiteral("« ist leer: ein anderes Programm hat ihren Inhalt gelöscht. Tessubar "
-                                           "erinnert weiter an die Termine, die es zuletzt gelesen hat, bis wieder "
-                                           "Termine in der Datei stehen."),
+                          + QStringLiteral("« ist leer: ein anderes Programm hat ihren Inhalt gelöscht. Tessubar ")
+                          + (ListeTermine.isEmpty() ? QStringLiteral("erinnert an keine Termine, bis wieder Termine "
+                                                                     "in der Datei stehen.")
+                                                    : QStringLiteral("erinnert weiter an die Termine, die es zuletzt "
+                                                                     "gelesen hat, bis wieder Termine in der Datei "
+                                                                     "stehen.")),
                       platform::vbExclamation, QStringLiteral("Termine laden"));
 }
 
@@ -151,11 +154,7 @@ store::TerminDateiBefund Terminsuche::AnderswoGespeichert()
         leereDateiMelden();
     } else if (befund.art == Art::NichtLesbar) {
         library::TonAusgeben(QStringLiteral("#SystemExclamation"));
-        platform::Hinweis(QStringLiteral("Tessubar kann die Termindatei »")
-                              + platform::vorhandeneDatei(store::TerminDatei())
-                              + QStringLiteral("«, die eine andere Station oder ein anderes Programm gespeichert hat, "
-                                               "nicht lesen: ")
-                              + befund.grund
+        platform::Hinweis(QStringLiteral("Tessubar kann die Termindatei jetzt nicht lesen: ") + befund.grund
                               + QStringLiteral("\r\n\r\nTessubar erinnert weiter an die Termine, die es zuletzt "
                                                "gelesen hat."),
                           platform::vbExclamation, QStringLiteral("Termine laden"));

@@ -51,15 +51,20 @@ TEST_F(TerminDateiTest, ReaderTakesEveryLineEndAndTheCodePage)
     EXPECT_EQ(inhalt.saetze, (QStringList{"a°°b", "c", QString("d €") + QChar(0x81), "", "letzte"}));
 
     // Nothing but blanks and line breaks is no version of the appointments.
-    for (const QByteArray leer : {"", "\r\n", " \n\t\r\n"}) {
+    for (const QByteArray leer : {QByteArray(""), QByteArray("\r\n"), QByteArray(" \n\t\r\n"),
+                                  QByteArray("\xEF\xBB\xBF"), QByteArray("\xEF\xBB\xBF\r\n"), QByteArray("\xFF\xFE\r\0\n\0"),
+                                  QByteArray(4096, '\0')}) {
         bytesSchreiben(leer);
         TerminDateiStand stand;
         const TerminDateiInhalt inhalt = TerminDateiLesen(datei(), &stand);
         EXPECT_TRUE(inhalt.leer && stand.leer && TerminDateiLesen(datei()).leer);
         EXPECT_TRUE(inhalt.saetze.isEmpty());
     }
-    bytesSchreiben("\r\n..Kalvomir 99.090388\r\n");
-    EXPECT_FALSE(TerminDateiLesen(datei()).leer);
+    for (const QByteArray voll : {"\r\n..Kalvomir 99.090388\r\n", "\xEF\xBB\xBF..Kalvomir 99.090388\r\n", "\r\n\xEF\xBB\xBF"}) {
+        bytesSchreiben(voll);
+        TerminDateiStand stand;
+        EXPECT_FALSE(TerminDateiLesen(datei(), &stand).leer || stand.leer || TerminDateiLesen(datei()).leer);
+    }
     QFile::remove(datei());
     try {
         TerminDateiLesen(datei());

@@ -231,6 +231,20 @@ TEST_F(TerminListeTest, ABackupWithoutItsFileStaysUntilTheUserChose)
     platform::setSchreibFehler({});
     EXPECT_TRUE(dialoge->gezeigt.isEmpty());
 
+    // A backup that holds no appointments is not offered: an empty one, one of another program.
+    for (const QStringList& gesichert : {QStringList{}, QStringList{"Einkaufsliste", "Milch", "Brot"}}) {
+        for (const QString& alt : {datei(), sicherung(), kopie})
+            QFile::remove(alt);
+        schreibeBytes(datei(), "\r\n");
+        schreibeDatei(sicherung(), gesichert);
+        neueListe();
+        bool angeboten = false;
+        liste->haken.sicherungLaden = [&](const QString&, const QString&, bool) { return angeboten = true; };
+        EXPECT_TRUE(laden().leer);
+        EXPECT_FALSE(angeboten);
+        EXPECT_EQ(liste->ListeTermine(), QStringList{BeispielSatz});
+    }
+
     // The backup loaded, another station starts a new file before this window saves: the
     // records of the backup are this window's, and its save keeps them beside the new ones.
     const QString drei = satz("20270315", "Messe");

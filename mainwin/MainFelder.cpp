@@ -249,6 +249,9 @@ bool Main::eventFilter(QObject* objekt, QEvent* ereignis)
     QWidget* feld = feldVon(objekt);
     if (!feld)
         return QMainWindow::eventFilter(objekt, ereignis);
+    // A read-only run takes no change of its fields, neither by the focus nor by the wheel.
+    if (art == QEvent::Wheel && feld != STMeldung && library::NurLesen())
+        return true;
 
     switch (art) {
     case QEvent::FocusIn:

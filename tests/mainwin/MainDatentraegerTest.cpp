@@ -8,7 +8,9 @@
 #include "tests/support/Dateisysteme.h"
 #include "tests/support/EinhaengungPruefen.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QWheelEvent>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -261,6 +263,12 @@ TEST_F(MainDatentraegerTest, AWindowThatWaitsForItsDiskTakesTheFileWhenItIsBack)
         auto& w = starten();
         ASSERT_TRUE(library::NurLesen());
         ASSERT_TRUE(w.windowTitle().endsWith(" - nur Leserechte")) << w.windowTitle().toStdString();
+        // The wheel over a list field changes nothing in a read-only run.
+        const QString zyklus = w.SKZyklus->currentText();
+        QWheelEvent rad(QPointF(5, 5), w.SKZyklus->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.SKZyklus, &rad);
+        EXPECT_EQ(w.SKZyklus->currentText(), zyklus);
         if (getippt) {
             w.STDatum->setFocus();
             w.STDatum->selectAll();

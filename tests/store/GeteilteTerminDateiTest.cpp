@@ -3,7 +3,6 @@
 // run as users of their own through a helper program; the tests need root for that and
 // skip where the change of user is refused.
 
-#include "library/FehlerMelden.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "store/TerminDatei.h"
@@ -26,6 +25,19 @@ protected:
         QProcessEnvironment e;
         e.insert(QStringLiteral("FREMDER_SCHREIBER_WARTEN"), signal);
         return e;
+    }
+    // The boxes that the helper printed (see its "laden"), each as its style, title and text;
+    // what it printed after them, in `rest`.
+    static QList<QStringList> boxen(const QByteArray& ausgabe, QString* rest = nullptr)
+    {
+        QStringList teile = QString::fromUtf8(ausgabe).split(QChar(0x1e));
+        if (rest)
+            *rest = teile.last();
+        teile.removeLast();
+        QList<QStringList> liste;
+        for (const QString& box : teile)
+            liste.append(box.split('\t'));
+        return liste;
     }
 };
 
@@ -126,7 +138,6 @@ TEST_F(GeteilteTerminDateiTest, AMemberWhoMayNotReadTheFileIsRefusedInOneBoxNami
         {"another member's, 0620", kZweites, 0620, "Sie dürfen die Datei schreiben, aber nicht lesen.",
          "Das Recht, sie zu lesen, kann Ihnen »dorvextest-zweites« oder der Verwalter des Rechners (root) geben."},
     };
-    const QString laden = "Es ist ein Fehler beim Laden der Termine aufgetreten.";
     int n = 0;
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -139,15 +150,19 @@ TEST_F(GeteilteTerminDateiTest, AMemberWhoMayNotReadTheFileIsRefusedInOneBoxNami
         const QString ursache = "»" + datei + "« wird nicht gelesen: " + f.grund + " " + f.wer;
         EXPECT_EQ(QString::fromUtf8(e.ausgabe), "70\t" + platform::fehlerText(70) + ": " + ursache);
 
-        dialoge->leeren();
-        EXPECT_EQ(library::FehlerMelden(70, laden, ursache),
-                  library::FehlerAntwort::Weiter);
-        ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join("|").toStdString();
-        const platform::DialogAnfrage& box = dialoge->gezeigt[0];
-        EXPECT_EQ(box.stil, platform::vbOKOnly | platform::vbExclamation | platform::vbSystemModal);
-        EXPECT_TRUE(box.text.contains(f.wer)) << box.text.toStdString();
+        // Loaded as the programs load it: one box, a refusal.
+        const Ergebnis geladen = als(kMitglied, {"laden", datei}, mit("FREMDER_SCHREIBER_DATEN", datei));
+        ASSERT_EQ(geladen.code, 0) << geladen.ausgabe.toStdString();
+        const QList<QStringList> gezeigt = boxen(geladen.ausgabe);
+        ASSERT_EQ(gezeigt.size(), 1) << geladen.ausgabe.toStdString();
+        const QStringList& box = gezeigt[0];
+        ASSERT_EQ(box.size(), 3) << geladen.ausgabe.toStdString();
+        EXPECT_EQ(box[0].toInt(), platform::vbOKOnly | platform::vbExclamation);
+        EXPECT_TRUE(box[2].startsWith("Die Termine wurden nicht geladen.\r\n\r\n" + ursache)) << box[2].toStdString();
+        EXPECT_TRUE(box[2].endsWith("Tip: Lassen Sie sich das Recht geben, die Datei zu lesen, wie oben beschrieben."))
+            << box[2].toStdString();
         for (const char* fehler : {"Zugriff verweigert (70)", "Schreibschutz", "ausdrucken"})
-            EXPECT_FALSE(box.text.contains(fehler)) << box.text.toStdString();
+            EXPECT_FALSE(box[2].contains(fehler)) << box[2].toStdString();
     }
 }
 

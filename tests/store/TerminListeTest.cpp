@@ -273,7 +273,8 @@ TEST_F(TerminListeTest, FirstLineIsAlwaysTheHeader)
 }
 
 // An empty file holds no version: it is told, no fault is reported, and the first save
-// writes over it without making it the backup. One that cannot be read is reported once.
+// writes over it without making it the backup. One that cannot be read is reported once, and
+// the save refuses to put a file in the place of the folder there.
 TEST_F(TerminListeTest, EmptyOrUnreadableFileIsReportedOnceAndKeptBeforeTheSave)
 {
     for (const bool leer : {true, false}) {
@@ -304,9 +305,11 @@ TEST_F(TerminListeTest, EmptyOrUnreadableFileIsReportedOnceAndKeptBeforeTheSave)
         } else {
             // What could not be read cannot be kept: the save stops.
             EXPECT_FALSE(gespeichert.gespeichert);
-            EXPECT_NE(gespeichert.schreibFehler, 0);
+            ASSERT_TRUE(gespeichert.abgewiesen);
+            EXPECT_EQ(gespeichert.abgewiesen->ursache(), platform::Abweisung::Ursache::FremderEintrag);
             EXPECT_TRUE(QFileInfo(datei()).isDir());
-            EXPECT_EQ(gezeigtMit(kSpeicherFehler), 1);
+            EXPECT_EQ(gezeigtMit("Die Termine wurden nicht gespeichert: »" + datei() + "« wird nicht geschrieben"), 1);
+            EXPECT_EQ(gezeigtMit(kSpeicherFehler), 0);
         }
     }
 
@@ -885,7 +888,8 @@ TEST_F(TerminListeTest, AfterALoadThatCouldNotReadTheFileTheSaveKeepsItsRecords)
         laden();
         platform::DateiSperre::setWartezeit(-1);
     }
-    EXPECT_EQ(gezeigtMit(kLadeFehler), 1);
+    EXPECT_EQ(gezeigtMit("Die Termine wurden nicht geladen."), 1);
+    EXPECT_EQ(gezeigtMit(kLadeFehler), 0);
     liste->satzAnfuegen(neu);
     liste->m_aenderungOffen = true;
 
@@ -894,7 +898,9 @@ TEST_F(TerminListeTest, AfterALoadThatCouldNotReadTheFileTheSaveKeepsItsRecords)
     const QByteArray fremd = leseBytes(datei());
     const SpeicherErgebnis abgewiesen = liste->TermineSpeichern();
     EXPECT_FALSE(abgewiesen.gespeichert);
-    EXPECT_TRUE(abgewiesen.abgewiesen.contains("keine Termindatei")) << abgewiesen.abgewiesen.toStdString();
+    ASSERT_TRUE(abgewiesen.abgewiesen);
+    EXPECT_EQ(abgewiesen.abgewiesen->ursache(), platform::Abweisung::Ursache::KeineTermindatei);
+    EXPECT_TRUE(abgewiesen.abgewiesen->text().contains("keine Termindatei")) << abgewiesen.abgewiesen->text().toStdString();
     EXPECT_EQ(leseBytes(datei()), fremd);
     EXPECT_TRUE(liste->AenderungOffen());
 
@@ -926,8 +932,10 @@ TEST_F(TerminListeTest, ASaveGivesUpOnAFileThatAnotherProgramKeepsWriting)
     const SpeicherErgebnis ergebnis = liste->TermineSpeichern();
     platform::setSchreibFehler({});
     EXPECT_FALSE(ergebnis.gespeichert);
-    EXPECT_TRUE(ergebnis.abgewiesen.contains("immer wieder von einem Programm geändert"))
-        << ergebnis.abgewiesen.toStdString();
+    ASSERT_TRUE(ergebnis.abgewiesen);
+    EXPECT_EQ(ergebnis.abgewiesen->ursache(), platform::Abweisung::Ursache::ImmerGeaendert);
+    EXPECT_TRUE(ergebnis.abgewiesen->text().contains("immer wieder von einem Programm geändert"))
+        << ergebnis.abgewiesen->text().toStdString();
     EXPECT_EQ(geschrieben, 5);
     EXPECT_TRUE(liste->ListeTermine().contains(meins));
     EXPECT_TRUE(liste->EigeneAenderungen());
@@ -1095,9 +1103,9 @@ TEST_F(TerminListeTest, AFileMovedAsideOrReplacedSinceTheLoadIsAskedAboutFirst)
 
 // A load that could not read the file leaves the list without the file's appointments: its
 // roll-forward writes nothing to the shared archive (not even the sample record), in the
-// load and in the saves of that run, and it drops no record the save could then lose. A
-// fault is reported as one; a refusal (an entry that another user put there) says that the
-// appointments were not loaded.
+// load and in the saves of that run, and it drops no record the save could then lose. Each
+// of these is a refusal (another station's rewrite that holds the file, an entry that another
+// user put there), which says that the appointments were not loaded.
 TEST_F(TerminListeTest, ALoadThatCouldNotReadTheFileArchivesNothing)
 {
     const QString abgelaufen = satz("20261201", "abgelaufen"), kommt = satz("20270105", "kommt");
@@ -1123,7 +1131,7 @@ TEST_F(TerminListeTest, ALoadThatCouldNotReadTheFileArchivesNothing)
              gehalten.reset();
              platform::DateiSperre::setWartezeit(-1);
          },
-         true, false},
+         true, true},
         {"a pipe in its place", [&] { return ::mkfifo(QFile::encodeName(datei()).constData(), 0666) == 0; }, [] {},
          false, true},
         {"a link of another user",
@@ -1281,7 +1289,8 @@ TEST_F(TerminListeTest, ALookTakesOnlyAVersionOfTheAppointments)
     schreibeDatei(datei(), {"Liebe Grüße", "aus dem Urlaub"});
     TerminDateiBefund befund = liste->AnderswoGespeichert();
     EXPECT_EQ(befund.art, Art::NichtLesbar);
-    EXPECT_TRUE(befund.grund.contains("keine Termindatei")) << befund.grund.toStdString();
+    ASSERT_TRUE(befund.grund);
+    EXPECT_TRUE(befund.grund->text().contains("keine Termindatei")) << befund.grund->text().toStdString();
     EXPECT_EQ(liste->AnderswoGespeichert().art, Art::Bekannt);
     EXPECT_EQ(liste->ListeTermine(), (QStringList{a, b, c, d}));
 

@@ -2,6 +2,7 @@
 // shared data folder would (started by tests that run as root):
 //   fremder_schreiber UID GID GRUPPEN schreiben DATEI INHALT [SICHERUNG]
 //   fremder_schreiber UID GID GRUPPEN lesen DATEI
+//   fremder_schreiber UID GID GRUPPEN laden DATEI
 //   fremder_schreiber UID GID GRUPPEN anhaengen DATEI ZEILE
 //   fremder_schreiber UID GID GRUPPEN speichern DATEI SATZ [SATZ...]
 //   fremder_schreiber UID GID GRUPPEN zugriff DATEI...
@@ -29,7 +30,10 @@
 // DORVEX_WINDIR and DORVEX_APPDIR); a move that fails prints why. A read
 // prints the content, and
 // "(Datei wiederhergestellt)" first where the old content of a write that died came back,
-// and the title of any other notice of the file layer likewise.
+// and the title of any other notice of the file layer likewise. "laden" reads the
+// appointment file as the programs load it, in their error trap, and prints each box that
+// this shows whole: its style, a tab, its title, a tab and its text, and then the record
+// separator (0x1E).
 // Environment, for the tests of a write's steps:
 //   FREMDER_SCHREIBER_HALT=N          the process kills itself at step N of a rewrite in place
 //   FREMDER_SCHREIBER_HALT_SICHERUNG=N  the same in the rewrite in place of the backup
@@ -49,6 +53,7 @@
 // Exit code 0 when done, 2 when the change of user is refused, 3 when the file operation
 // fails (printing the error's number and text), 4 when "speichern" replaced nothing.
 
+#include "library/Fehlerfalle.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
@@ -88,6 +93,17 @@ void zeigenUndWarten(const QString& name, const QString& warten)
     QFile(name).open(QIODevice::WriteOnly);
     while (!QFile::exists(warten))
         QThread::msleep(5);
+}
+
+// Each box that the program shows is printed whole (see "laden").
+void boxenDrucken()
+{
+    platform::setDialogBackend([](const platform::DialogAnfrage& a) {
+        std::printf("%d\t%s\t%s\x1e", a.stil, a.titel.toUtf8().constData(), a.text.toUtf8().constData());
+        platform::DialogAntwort antwort;
+        antwort.knopf = platform::vorgabeKnopf(a.stil);
+        return antwort;
+    });
 }
 
 // The steps of a rewrite in place of `datei` and of its backup `sicherung`.
@@ -162,6 +178,12 @@ int main(int argc, char** argv)
         if (befehl == "lesen") {
             const QByteArray inhalt = platform::dateiBytesLesen(datei);
             std::fwrite(inhalt.constData(), 1, size_t(inhalt.size()), stdout);
+            return 0;
+        }
+        if (befehl == "laden") {
+            boxenDrucken();
+            library::Fehlerfalle(QStringLiteral("Es ist ein Fehler beim Laden der Termine aufgetreten."))
+                .schritt([&] { store::TerminDateiLesen(datei); }, QStringLiteral("Die Termine wurden nicht geladen."));
             return 0;
         }
         if (befehl == "zugriff") {

@@ -162,6 +162,29 @@ TEST_F(FehlerMeldenTest, ALockHeldElsewhereIsARefusalWithItsOwnTip)
     EXPECT_EQ(fehlerWert("Programm"), "<fehlt>");
 }
 
+// Only what a failure is decides whether it is a refusal, never what its words happen to
+// say: a fault whose detail reads like a refusal is reported as a fault, with its number.
+TEST_F(FehlerMeldenTest, AFaultWhoseWordsReadLikeARefusalIsReportedAsAFault)
+{
+    const QString laden = "Es ist ein Fehler beim Laden der Termine aufgetreten.";
+    for (const QString& ursache :
+         {QString("»/d/Dorvex.Old« ist ein Ordner von »hans«. Entfernen kann den Eintrag jeder, der in den Ordner "
+                  "»/d« schreiben darf."),
+          QString("»/d/Dorvex.DzD« ist eine Verknüpfung von »hans« auf »/e«, der das Programm nicht folgt."),
+          QString("»/d/Dorvex.DzD« wird nicht gelesen: Sie dürfen die Datei schreiben, aber nicht lesen.")}) {
+        SCOPED_TRACE(ursache.toStdString());
+        dialoge->leeren();
+        dialoge->knopf(platform::vbNo);
+        Fehlerfalle falle(laden);
+        EXPECT_TRUE(falle.schritt([&] { platform::fehler(70, ursache); }, "Die Termine wurden nicht geladen."));
+        EXPECT_FALSE(falle.letzteAbweisung());
+        ASSERT_EQ(dialoge->gezeigt.size(), 1);
+        EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Es ist ein Fehler im Programm Kalvomir aufgetreten."));
+        EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Zugriff verweigert (70)."));
+        EXPECT_EQ(fehlerWert("Programm"), "Kalvomir");
+    }
+}
+
 // A refusal, an entry that another user put in the way, is no fault of the program: one box
 // says what blocks the operation and who may remove it, without the words of a fault, the
 // offer of a printout or a record in the protocol. A caller that tells the refusal in its

@@ -914,6 +914,54 @@ TEST_F(TerminListeTest, AfterALoadThatCouldNotReadTheFileTheSaveKeepsItsRecords)
     EXPECT_EQ(leseBytes(datei() + ".alt"), vorher);
 }
 
+// Meanwhile another program wrote a file that is no appointment file in the place of the
+// appointment file: the save does not write over it and says so in the words for such a
+// file; where the backup holds an appointment file, it names the backup as the last whole
+// version, and nothing else.
+TEST_F(TerminListeTest, ASaveRefusesAFileThatIsNoAppointmentFileAndNamesTheLastWholeVersion)
+{
+    const QString a = satz("20270105", "a"), b = satz("20270106", "b");
+    const QStringList fremd = {"Einkaufsliste", "Brot", "Milch"};
+    struct Fall {
+        const char* name;
+        std::function<void()> sicherung;  // makes the backup as the case has it
+        bool genannt;
+    } const faelle[] = {
+        {"the backup of the last save", [] {}, true},
+        {"no backup", [&] { QFile::remove(sicherung()); }, false},
+        {"a backup that is no appointment file", [&] { schreibeDatei(sicherung(), fremd); }, false},
+        {"an empty backup", [&] { schreibeDatei(sicherung(), {}); }, false},
+    };
+    const QString keine = "Kalvomir kann die Termindatei »" + datei()
+                          + "«, wie sie jetzt ist, nicht als Termindatei lesen und überschreibt sie deshalb "
+                            "nicht.\r\n\r\nDie Datei »" + datei()
+                          + "« ist keine Termindatei dieser Programmversion: die meisten ihrer Zeilen sind keine "
+                            "Termine, oder sie stammt von einer älteren Version. Sie gehört Ihnen.";
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QFile::remove(sicherung());
+        termineSchreiben({a});
+        neueListe();
+        laden();
+        liste->anfuegenUndWaehlen({b});
+        ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+        ASSERT_EQ(leseDatei(sicherung()), (QStringList{kKopf, a}));
+        f.sicherung();
+        schreibeDatei(datei(), fremd);
+        const QByteArray vorher = leseBytes(datei());
+
+        liste->anfuegenUndWaehlen({satz("20270107", "c")});
+        const SpeicherErgebnis e = liste->TermineSpeichern();
+        EXPECT_FALSE(e.gespeichert);
+        ASSERT_TRUE(e.abgewiesen);
+        EXPECT_EQ(e.abgewiesen->ursache(), platform::Abweisung::Ursache::KeineTermindatei);
+        EXPECT_EQ(e.abgewiesen->text(), keine + (f.genannt ? " Die letzte ganze Fassung liegt in der Sicherungskopie »"
+                                                                 + sicherung() + "«."
+                                                           : QString()));
+        EXPECT_EQ(leseBytes(datei()), vorher);
+    }
+}
+
 // A program outside the family (an editor) that takes no lock writes the file again and
 // again while the save would replace it: the save merges each version, and after a few it
 // gives up and says why, instead of trying for ever.

@@ -5,6 +5,7 @@
 //   fremder_schreiber UID GID GRUPPEN laden DATEI
 //   fremder_schreiber UID GID GRUPPEN anhaengen DATEI ZEILE
 //   fremder_schreiber UID GID GRUPPEN speichern DATEI SATZ [SATZ...]
+//   fremder_schreiber UID GID GRUPPEN abgleichen DATEI SATZ
 //   fremder_schreiber UID GID GRUPPEN zugriff DATEI...
 //   fremder_schreiber UID GID GRUPPEN sperren DATEI
 //   fremder_schreiber UID GID GRUPPEN zeiten DATEI
@@ -33,7 +34,10 @@
 // and the title of any other notice of the file layer likewise. "laden" reads the
 // appointment file as the programs load it, in their error trap, and prints each box that
 // this shows whole: its style, a tab, its title, a tab and its text, and then the record
-// separator (0x1E).
+// separator (0x1E). "abgleichen" loads the appointment file and saves it with the record
+// added as the main window's save does: where another version lies there by then, its
+// records with the record added; it runs in the programs' error trap, prints each box as
+// "laden" does and then "ersetzt" or "nicht ersetzt".
 // Environment, for the tests of a write's steps:
 //   FREMDER_SCHREIBER_HALT=N          the process kills itself at step N of a rewrite in place
 //   FREMDER_SCHREIBER_HALT_SICHERUNG=N  the same in the rewrite in place of the backup
@@ -44,8 +48,8 @@
 //   FREMDER_SCHREIBER_DATEN=D         D is the data file, its folder the data folder
 //   FREMDER_SCHREIBER_UMASK=M         the octal umask of the process
 //   FREMDER_SCHREIBER_WARTEZEIT=MS    how long a lock held elsewhere is waited for
-//   FREMDER_SCHREIBER_WARTEN=P        "speichern" makes P.geladen once it has loaded (the
-//                                     first of several saves) and waits for P.los;
+//   FREMDER_SCHREIBER_WARTEN=P        "speichern" and "abgleichen" make P.geladen once they
+//                                     have loaded (the first of several saves) and wait for P.los;
 //                                     inside the write, under the lock,
 //                                     it makes P.bereit and waits for P.weiter; every
 //                                     command makes P.wartet when it has to wait for a
@@ -75,6 +79,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <grp.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -253,6 +258,26 @@ int main(int argc, char** argv)
                 alle = alle && ersetzt;
             }
             return alle ? 0 : 4;
+        }
+        if (befehl == "abgleichen") {
+            boxenDrucken();
+            platform::setDatenOrdner(QFileInfo(datei).absolutePath(), datei);
+            store::TerminDateiStand bekannt;
+            const store::TerminDateiInhalt inhalt = store::TerminDateiLesen(datei, &bekannt);
+            if (!warten.isEmpty())
+                zeigenUndWarten(warten + ".geladen", warten + ".los");
+            const QString satz = QString::fromLocal8Bit(argv[6]);
+            const auto fassung = [&](const store::TerminDateiInhalt* andere) -> std::optional<QStringList> {
+                QStringList saetze = andere ? andere->saetze : inhalt.saetze;
+                saetze.append(satz);
+                return saetze;
+            };
+            bool ersetzt = false;
+            library::Fehlerfalle(QStringLiteral("Es ist ein Fehler beim Speichern der Termine aufgetreten."))
+                .schritt([&] { ersetzt = store::TerminDateiErsetzen(datei, bekannt, fassung).ersetzt; },
+                         QStringLiteral("Die Termine wurden nicht gespeichert:"));
+            std::printf(ersetzt ? "ersetzt" : "nicht ersetzt");
+            return ersetzt ? 0 : 4;
         }
         if (befehl == "umbenennen") {
             std::printf(platform::umbenennenOhneErsetzen(datei, QString::fromLocal8Bit(argv[6])) ? "umbenannt"

@@ -131,7 +131,8 @@ QString sperrWorte(const Ort& sperre, const Ort& geschuetzt, const QString& grun
 {
     return QStringLiteral("Die Sperre ") + genannt(sperre.pfad) + QStringLiteral(", die jedes Programm vor dem "
                                                                                   "Schreiben nimmt, ")
-           + grund + (grund.endsWith(QLatin1Char('.')) ? QStringLiteral(" Ohne sie") : QStringLiteral(". Ohne sie"))
+           + grund + (grund.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". "))
+           + QStringLiteral("Ohne die Sperre")
            + QStringLiteral(" wird ") + genannt(geschuetzt.pfad) + QStringLiteral(" nicht geschrieben.");
 }
 

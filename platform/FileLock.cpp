@@ -255,12 +255,14 @@ void loslassen(int fd)
 {
     const QString davor = QStringLiteral("Die Sperre »") + sperre.pfad
                           + QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, ") + grund;
-    const QString ohne = QStringLiteral("Ohne sie wird »") + geschuetzt.pfad + QStringLiteral("« nicht geschrieben.");
+    const QString nicht = QStringLiteral(" wird »") + geschuetzt.pfad + QStringLiteral("« nicht geschrieben.");
     if (e == EACCES || e == EPERM || e == EROFS) {
         if (const auto a = Abweisung::schreibschutz(QFile::decodeName(sperre.ordner), {}))
-            abweisen(systemFehlerNummer(e), a->umgeben(davor + QStringLiteral(": "), QStringLiteral(" ") + ohne));
+            abweisen(systemFehlerNummer(e),
+                     a->umgeben(davor + QStringLiteral(": "), QStringLiteral(" Ohne die Sperre") + nicht));
     }
-    fehler(e == EWOULDBLOCK ? int(ErrZugriffVerweigert) : systemFehlerNummer(e), davor + QStringLiteral(". ") + ohne);
+    fehler(e == EWOULDBLOCK ? int(ErrZugriffVerweigert) : systemFehlerNummer(e),
+           davor + QStringLiteral(". Ohne sie") + nicht);
 }
 
 // The lock file, opened, or made where it is missing; -1 with errno EEXIST where another

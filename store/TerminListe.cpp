@@ -57,7 +57,8 @@ QString ganzeFassungSatz(const QString& datei)
 platform::Abweisung nichtUeberschrieben(const QString& datei, const platform::Abweisung& grund)
 {
     using Ursache = platform::Abweisung::Ursache;
-    const QString anfang = QStringLiteral("Kalvomir kann die Termindatei »") + datei + QStringLiteral("«, wie sie jetzt ist, ");
+    const QString anfang =
+        QStringLiteral("Kalvomir kann die Termindatei »") + datei + QStringLiteral("«, wie sie jetzt ist, ");
     const QString absatz = QStringLiteral("\r\n\r\n");
     if (grund.ursache() == Ursache::KeineTermindatei)
         return grund.umgeben(anfang + QStringLiteral("nicht als Termindatei lesen und überschreibt sie deshalb nicht.")

@@ -154,8 +154,8 @@ TEST_F(FehlerMeldenTest, ALockHeldElsewhereIsARefusalWithItsOwnTip)
     const QString sperre = platform::DateiSperre::sperrDatei(datei);
     EXPECT_EQ(dialoge->gezeigt[0].text, "Es ist ein Fehler beim Speichern aufgetreten.\r\n\r\n"
                                         "Die Sperre »" + sperre + "«, die jedes Programm vor dem Schreiben nimmt, "
-                                        "hält seit einer Minute ein anderes Programm oder eine andere Station. Ohne sie "
-                                        "wird »" + datei + "« nicht geschrieben.\r\n\r\n"
+                                        "hält seit einer Minute ein anderes Programm oder eine andere Station. Ohne die "
+                                        "Sperre wird »" + datei + "« nicht geschrieben.\r\n\r\n"
                                         "Tip: Ein anderes Programm oder eine andere Station arbeitet gerade mit der "
                                         "Datei. Versuchen Sie es in einem Moment noch einmal.");
     EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbOKOnly | platform::vbExclamation);

@@ -1,14 +1,14 @@
 #include "library/FehlerMelden.h"
 
 #include "library/FehlerProtokoll.h"
+#include "library/Fehlerfalle.h"
 #include "library/Ini.h"
 #include "library/Text.h"
 #include "library/Ton.h"
 #include "platform/Clock.h"
-#include "platform/FremdeEintraege.h"
+#include "platform/Befehlszeile.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
-#include "platform/FileLock.h"
 #include "platform/Folders.h"
 
 #include <QMutex>
@@ -48,18 +48,6 @@ void schritt(const std::function<void()>& f)
     }
 }
 
-// Tells a refusal in a box with an OK button: what blocks the operation, not a fault.
-void abweisungZeigen(const FehlerBerichtBackend& b, const QString& text, const QString& ursache)
-{
-    if (b.mauszeigerNormal)
-        schritt(b.mauszeigerNormal);
-    schritt([] { TonAusgeben(QStringLiteral("#SystemExclamation")); });
-    schritt([&] {
-        platform::MsgBox(TextErsetzen(AbweisungText(text, ursache), QStringLiteral("~"), QStringLiteral("\r\n")),
-                         platform::vbOKOnly | platform::vbExclamation | platform::vbSystemModal, platform::appName());
-    });
-}
-
 QString fehlerZeile(int nummer)
 {
     if (nummer <= 0)
@@ -75,22 +63,8 @@ QString FehlerStandardText(int nummer)
     return text.isEmpty() ? QStringLiteral("Anwendungs- oder objektdefinierter Fehler") : text;
 }
 
-QString FehlerTip(int nummer, const QString& ursache)
+QString FehlerTip(int nummer)
 {
-    // Refused for the whole wait is a lock that another writer holds, not a missing right.
-    if (nummer == platform::ErrZugriffVerweigert && ursache.contains(platform::SperreAnderswoGehalten))
-        return QStringLiteral("Tip: Ein anderes Programm oder eine andere Station speichert die Datei gerade. "
-                              "Versuchen Sie es in einem Moment noch einmal.");
-    // An entry that another user put where the program writes or reads is no wrong name.
-    if (ursache.contains(platform::EintragEntfernen))
-        return QStringLiteral("Tip: Den Eintrag hat jemand anderes dorthin gestellt; lassen Sie ihn entfernen, wie "
-                              "oben beschrieben.");
-    // The data lie where a link leads that the program does not follow: it must stay.
-    if (ursache.contains(platform::VerknuepfungNichtGefolgt))
-        return QStringLiteral("Tip: Entfernen Sie die Verknüpfung nicht, denn dort, wohin sie führt, liegen die "
-                              "Daten; lassen Sie sie richten, wie oben beschrieben.");
-    if (ursache.contains(platform::NurSchreibrecht) || ursache.contains(platform::LeserechtGeben))
-        return QStringLiteral("Tip: Lassen Sie sich das Recht geben, die Datei zu lesen, wie oben beschrieben.");
     switch (nummer) {
     case 482: return QStringLiteral("Tip: Ist der Drucker angeschaltet?");
     case 52:
@@ -107,7 +81,7 @@ QString FehlerTip(int nummer, const QString& ursache)
 
 QString FehlerMeldungText(int nummer, const QString& text, const QString& ursache)
 {
-    QString tip = FehlerTip(nummer, ursache);
+    QString tip = FehlerTip(nummer);
     if (!tip.isEmpty())
         tip += QStringLiteral("~~");
     // What the failure said in words (which file, whose, why) comes with the report; a
@@ -121,37 +95,71 @@ QString FehlerMeldungText(int nummer, const QString& text, const QString& ursach
            + (text.isEmpty() ? text : text + QStringLiteral("~~")) + grund + fehlerZeile(nummer) + tip;
 }
 
-bool Abweisung(const QString& ursache)
+QString AbweisungText(const QString& wasNichtGeschah, const platform::Abweisung& abweisung, const QString& dazu)
 {
-    return ursache.contains(platform::EintragEntfernen) || ursache.contains(platform::VerknuepfungNichtGefolgt)
-           || ursache.contains(platform::NurSchreibrecht) || ursache.contains(platform::LeserechtGeben);
+    const QString absatz = QStringLiteral("\r\n\r\n");
+    // An operation's text breaks its lines with "~", as in the report of a fault; the
+    // refusal's own words, which name paths, are taken as they are.
+    QString text = TextErsetzen(wasNichtGeschah, QStringLiteral("~"), QStringLiteral("\r\n"));
+    if (!text.isEmpty())
+        text += text.endsWith(QLatin1Char(':')) ? QStringLiteral(" ") : absatz;
+    text += abweisung.text();
+    for (const QString& weiter : {abweisung.tip(), dazu}) {
+        if (!weiter.isEmpty())
+            text += absatz + weiter;
+    }
+    return text;
 }
 
-QString AbweisungText(const QString& text, const QString& ursache)
+void AbweisungZeigen(const QString& wasNichtGeschah, const platform::Abweisung& abweisung, const QString& titel,
+                     const QString& dazu)
 {
-    const QString tip = FehlerTip(0, ursache);
-    return (text.isEmpty() ? text : text + QStringLiteral("~~")) + ursache
-           + (tip.isEmpty() ? tip : QStringLiteral("~~") + tip);
+    const FehlerBerichtBackend b = backend();
+    if (b.mauszeigerNormal)
+        schritt(b.mauszeigerNormal);
+    schritt([] { TonAusgeben(QStringLiteral("#SystemExclamation")); });
+    const QString text = AbweisungText(wasNichtGeschah, abweisung, dazu);
+    schritt([&] {
+        if (platform::automatischerDruckLauf())
+            platform::Hinweis(text, platform::vbExclamation, titel);
+        else
+            platform::MsgBox(text, platform::vbOKOnly | platform::vbExclamation, titel);
+    });
 }
 
-FehlerAntwort FehlerMelden(int nummer, const QString& text, const QString& ursache)
+FehlerAntwort AbweisungMelden(const QString& wasNichtGeschah, const platform::Abweisung& abweisung)
 {
-    if (nummer == 0 || g_imBericht)
+    if (g_imBericht)
         return FehlerAntwort::NichtsGemeldet;
-    if (Abweisung(ursache) && t_sammler) {
-        t_sammler->m_gehalten.append({nummer, text, ursache});
+    if (t_sammler) {
+        t_sammler->m_gehalten.append({wasNichtGeschah, abweisung});
         return FehlerAntwort::Weiter;
     }
     g_imBericht = true;
     struct Ende {
         ~Ende() { g_imBericht = false; }
     } ende;
+    AbweisungZeigen(wasNichtGeschah, abweisung, platform::appName());
+    return FehlerAntwort::Weiter;
+}
+
+FehlerAntwort FehlerMelden(const std::exception& e, const QString& text, const QString& abgewiesen)
+{
+    if (const auto* f = dynamic_cast<const platform::LaufzeitFehler*>(&e); f && f->abweisung())
+        return AbweisungMelden(abgewiesen.isEmpty() ? text : abgewiesen, *f->abweisung());
+    return FehlerMelden(fehlerNummerVon(e), text, fehlerZusatzVon(e));
+}
+
+FehlerAntwort FehlerMelden(int nummer, const QString& text, const QString& ursache)
+{
+    if (nummer == 0 || g_imBericht)
+        return FehlerAntwort::NichtsGemeldet;
+    g_imBericht = true;
+    struct Ende {
+        ~Ende() { g_imBericht = false; }
+    } ende;
 
     const FehlerBerichtBackend b = backend();
-    if (Abweisung(ursache)) {
-        abweisungZeigen(b, text, ursache);
-        return FehlerAntwort::Weiter;
-    }
     if (b.mauszeigerNormal)
         schritt(b.mauszeigerNormal);
 
@@ -195,13 +203,13 @@ AbweisungenSammeln::~AbweisungenSammeln()
     t_sammler = m_vorher;
     const QList<Gehalten> gehalten = std::exchange(m_gehalten, {});
     for (const Gehalten& g : gehalten)
-        FehlerMelden(g.nummer, g.text, g.ursache);
+        AbweisungMelden(g.wasNichtGeschah, g.abweisung);
 }
 
-bool AbweisungenSammeln::nehmen(const QString& ursache)
+bool AbweisungenSammeln::nehmen(const platform::Abweisung& abweisung)
 {
     for (qsizetype i = 0; i < m_gehalten.size(); ++i) {
-        if (m_gehalten[i].ursache == ursache) {
+        if (m_gehalten[i].abweisung == abweisung) {
             m_gehalten.removeAt(i);
             return true;
         }

@@ -1,10 +1,13 @@
 #pragma once
-// The one report of trapped failures, and the debug switch that decides whether the
-// error traps are set at all.
+// The one report of trapped failures, the one way to tell a refusal, and the debug switch
+// that decides whether the error traps are set at all.
+
+#include "platform/Abweisung.h"
 
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -18,28 +21,35 @@ enum class FehlerAntwort {
     Weiter = 5,          // the operation goes on with the next step
 };
 
-// Reports a failure: records it in section "Fehler" of Revuviv.ini, plays the error
-// sound and asks the user, offering the printed protocol. Answers NichtsGemeldet when
+// Reports a fault of the program: records it in section "Fehler" of Revuviv.ini, plays the
+// error sound and asks the user, offering the printed protocol. Answers NichtsGemeldet when
 // the number is 0, Weiter after Yes or No, Abbrechen after Cancel. `ursache` is what the
-// failure itself said (the detail of the caught exception): told in the report where it
-// is a sentence, and it chooses the tip. A refusal (see Abweisung) is no fault of the
-// program: it is told in a box of its own with an OK button, or kept for the caller
-// (AbweisungenSammeln), and answers Weiter.
+// failure itself said (the detail of the caught exception): told in the report where it is
+// a sentence.
 FehlerAntwort FehlerMelden(int nummer, const QString& text, const QString& ursache = {});
+// Reports a caught failure: a refusal (a LaufzeitFehler that carries one) as AbweisungMelden
+// tells it, opening with `abgewiesen`, what it leaves undone, or else with `text`; any other
+// failure as a fault, with its number and what it said.
+FehlerAntwort FehlerMelden(const std::exception& e, const QString& text, const QString& abgewiesen = {});
 
-// True when what a failure said is a refusal: an entry that another user put in the
-// program's way stops it, and the words name who may remove it (platform::EintragEntfernen);
-// a link that it does not follow; or a file that the user may not read, and the words name
-// who may let him (platform::LeserechtGeben).
-bool Abweisung(const QString& ursache);
-// The box of a refusal: the operation's text, what blocks it and the tip, without the
-// words of a fault ("~" stands for a line break).
-QString AbweisungText(const QString& text, const QString& ursache);
+// Tells a refusal, which is no fault of the program: in a box of its own (see
+// AbweisungZeigen, the program's name as its title), or kept for the caller
+// (AbweisungenSammeln). Answers Weiter.
+FehlerAntwort AbweisungMelden(const QString& wasNichtGeschah, const platform::Abweisung& abweisung);
+// The words of a refusal's box: what was not done ("~" for a line break), its words (after a
+// blank where the first ends with ":", else in a paragraph of their own), the tip of its
+// cause and `dazu`, each in a paragraph of its own.
+QString AbweisungText(const QString& wasNichtGeschah, const platform::Abweisung& abweisung, const QString& dazu = {});
+// The one way every program shows a refusal: the same cause in the same words, in a box with
+// the exclamation mark and an OK button, without an error number or an offer to print. The
+// automatic print run, which nobody may be there to answer, shows it without waiting.
+void AbweisungZeigen(const QString& wasNichtGeschah, const platform::Abweisung& abweisung, const QString& titel,
+                     const QString& dazu = {});
 
-// While it lives, FehlerMelden tells no refusal on this thread at once but keeps it and
-// answers Weiter, as after "No": the caller, who knows what was not done, tells the one it
+// While it lives, no refusal on this thread is told at once: AbweisungMelden keeps it and
+// answers Weiter, as after "No". The caller, who knows what was not done, tells the one it
 // takes in its own words, so that one box says it all. Those it did not take are told at
-// its end, each as FehlerMelden tells a refusal.
+// its end, each as AbweisungMelden tells a refusal.
 class AbweisungenSammeln {
 public:
     AbweisungenSammeln();
@@ -47,15 +57,14 @@ public:
     AbweisungenSammeln(const AbweisungenSammeln&) = delete;
     AbweisungenSammeln& operator=(const AbweisungenSammeln&) = delete;
 
-    // Takes the refusal with these words from those kept: true when one was kept; the
-    // caller tells it.
-    bool nehmen(const QString& ursache);
+    // Takes this refusal from those kept: true when it was kept; the caller tells it.
+    bool nehmen(const platform::Abweisung& abweisung);
 
 private:
-    friend FehlerAntwort FehlerMelden(int, const QString&, const QString&);
+    friend FehlerAntwort AbweisungMelden(const QString&, const platform::Abweisung&);
     struct Gehalten {
-        int nummer;
-        QString text, ursache;
+        QString wasNichtGeschah;
+        platform::Abweisung abweisung;
     };
     QList<Gehalten> m_gehalten;
     AbweisungenSammeln* m_vorher;
@@ -64,8 +73,8 @@ private:
 // The standard text of an error number; numbers without a text of their own get the
 // runtime's general one.
 QString FehlerStandardText(int nummer);
-// The tip for an error number and what the failure said ("" for none).
-QString FehlerTip(int nummer, const QString& ursache = {});
+// The tip for an error number ("" for none).
+QString FehlerTip(int nummer);
 // The message of the report before its question, "~" standing for a line break.
 QString FehlerMeldungText(int nummer, const QString& text, const QString& ursache = {});
 

@@ -37,8 +37,9 @@ bool Fehlerfalle::schritt(const std::function<void()>& schritt, const QString& a
         } catch (const std::exception& e) {
             m_letzterFehler = fehlerNummerVon(e);
             m_letzterZusatz = fehlerZusatzVon(e);
-            const bool abweisung = !abgewiesen.isEmpty() && Abweisung(m_letzterZusatz);
-            const FehlerAntwort antwort = FehlerMelden(m_letzterFehler, abweisung ? abgewiesen : m_text, m_letzterZusatz);
+            const auto* f = dynamic_cast<const platform::LaufzeitFehler*>(&e);
+            m_letzteAbweisung = f ? f->abweisung() : std::nullopt;
+            const FehlerAntwort antwort = FehlerMelden(e, m_text, abgewiesen);
             if (antwort == FehlerAntwort::Weiter)
                 return true;
             if (antwort == FehlerAntwort::Wiederholen)

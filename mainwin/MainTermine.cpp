@@ -34,6 +34,8 @@ namespace kalvomir {
 namespace {
 
 const QString kTermineLaden = QStringLiteral("Termine laden");
+const QString kTermineSpeichern = QStringLiteral("Termine speichern");
+const QString kNichtGeladen = QStringLiteral("Die Termine wurden nicht geladen.");
 
 // At most this many invalid records are named in the report after the load.
 constexpr int kUngueltigGenannt = 10;
@@ -130,12 +132,10 @@ void speicherFehlerMelden(int fehler, const QString& bei)
 }
 
 // The save wrote nothing for a reason outside the program: one box that says why.
-void abgewiesenMelden(const QString& warum)
+void abgewiesenMelden(const platform::Abweisung& warum)
 {
-    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
-    platform::MsgBox(QStringLiteral("Die Termine wurden nicht gespeichert: ") + warum
-                         + QStringLiteral("\r\n\r\nIhre Änderungen bleiben in diesem Fenster."),
-                     platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
+    library::AbweisungZeigen(QStringLiteral("Die Termine wurden nicht gespeichert:"), warum, kTermineSpeichern,
+                             QStringLiteral("Ihre Änderungen bleiben in diesem Fenster."));
 }
 
 // A record in a message: its display line, cut to a readable length.
@@ -222,7 +222,8 @@ void keineFassungMelden(const store::TerminDateiBefund& befund)
                                                       + QStringLiteral("« bleibt dabei, wie sie ist.")
                                                 : QString());
     } else {
-        text = QStringLiteral("Kalvomir kann die Termindatei jetzt nicht lesen: ") + befund.grund
+        text = QStringLiteral("Kalvomir kann die Termindatei jetzt nicht lesen: ")
+               + (befund.grund ? befund.grund->text() : QString())
                + QStringLiteral("\r\n\r\nDieses Fenster behält seine Termine.");
     }
     library::TonAusgeben(QStringLiteral("#SystemExclamation"));
@@ -238,12 +239,11 @@ void nurLesenMelden()
         grund = QStringLiteral("Kalvomir wurde schreibgeschützt geöffnet.");
     // Of a file that is not there (its disk is not mounted) nothing is said to stay.
     const QString bleibt = QFileInfo(datei).isFile()
-                               ? QStringLiteral("\r\n\r\nDie Termindatei »") + datei + QStringLiteral("« bleibt, wie sie ist.")
+                               ? QStringLiteral("Die Termindatei »") + datei + QStringLiteral("« bleibt, wie sie ist.")
                                : QString();
-    platform::MsgBox(QStringLiteral("Die Termine werden nicht gespeichert: Kalvomir arbeitet nur mit "
-                                    "Leserechten.\r\n\r\n")
-                         + grund + bleibt,
-                     platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine speichern"));
+    library::AbweisungZeigen(
+        QStringLiteral("Die Termine werden nicht gespeichert: Kalvomir arbeitet nur mit Leserechten."),
+        platform::Abweisung(platform::Abweisung::Ursache::NurLesen, grund), kTermineSpeichern, bleibt);
 }
 
 }  // namespace
@@ -297,10 +297,10 @@ bool Main::sicherungLadenFragen(const QString& sicherung, const QString& kopie, 
 
 bool Main::datentraegerFehltFragen()
 {
-    const QString fehlt = store::DatentraegerFehlt();
-    if (fehlt.isEmpty())
+    const std::optional<platform::Abweisung> abweisung = store::DatentraegerAbweisung();
+    if (!abweisung)
         return false;
-    library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+    const QString fehlt = abweisung->text();
     // The automatic printout ends after its print; a window waits for the disk.
     const bool wartet = !platform::automatischerDruckLauf();
     const QString bisDahin =
@@ -314,19 +314,21 @@ bool Main::datentraegerFehltFragen()
     const QString ordner = store::DatenOrdner();
     if (!wartet || library::NurLesen() || !QFileInfo(ordner).isDir() || store::DatentraegerNichtEingehaengt()
         || !store::SchreibschutzText(ordner, {}).isEmpty()) {
-        ladenMelden(fehlt + QStringLiteral("\r\n\r\nKalvomir schreibt") + bisDahin, platform::vbExclamation,
-                    kTermineLaden);
-    } else if (platform::MsgBox(
-                   fehlt + QStringLiteral("\r\n\r\nMit »Nein« schreibt Kalvomir") + bisDahin
-                       + QStringLiteral("\r\n\r\nMit »Ja« beginnt dort eine neue Terminliste mit dem "
-                                        "Beispieltermin. Das ist nur richtig, wenn die Termindatei und ihre "
-                                        "Sicherungskopie mit Absicht entfernt wurden: ist der Datenträger bloß nicht "
-                                        "eingehängt, lägen die Termine danach an zwei Stellen.\r\n\r\nSoll dort "
-                                        "eine neue Terminliste beginnen?"),
-                   platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2, kTermineLaden)
-               == platform::vbYes) {
-        store::TerminDateiFundortVergessen();
-        return false;
+        library::AbweisungZeigen(kNichtGeladen, *abweisung, kTermineLaden,
+                                 QStringLiteral("Kalvomir schreibt") + bisDahin);
+    } else {
+        library::TonAusgeben(QStringLiteral("#SystemExclamation"));
+        if (platform::MsgBox(fehlt + QStringLiteral("\r\n\r\nMit »Nein« schreibt Kalvomir") + bisDahin
+                                 + QStringLiteral("\r\n\r\nMit »Ja« beginnt dort eine neue Terminliste mit dem "
+                                                  "Beispieltermin. Das ist nur richtig, wenn die Termindatei und ihre "
+                                                  "Sicherungskopie mit Absicht entfernt wurden: ist der Datenträger "
+                                                  "bloß nicht eingehängt, lägen die Termine danach an zwei "
+                                                  "Stellen.\r\n\r\nSoll dort eine neue Terminliste beginnen?"),
+                             platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2, kTermineLaden)
+            == platform::vbYes) {
+            store::TerminDateiFundortVergessen();
+            return false;
+        }
     }
     library::NurLesenSetzen(true, fehlt);
     return wartet;
@@ -384,14 +386,14 @@ bool Main::TermineSpeichern(store::SpeicherAnlass anlass)
     // A refusal of the write is told once, below, with what was not saved.
     library::AbweisungenSammeln abweisungen;
     const store::SpeicherErgebnis ergebnis = Liste->TermineSpeichern(anlass);
-    if (ergebnis.schreibFehler) {
-        abweisungen.nehmen(ergebnis.schreibFehlerBei);
+    if (ergebnis.schreibFehler)
         speicherFehlerMelden(ergebnis.schreibFehler, ergebnis.schreibFehlerBei);
-    }
     if (ergebnis.nurLesen && anlass == store::SpeicherAnlass::Befehl)
         nurLesenMelden();
-    if (!ergebnis.abgewiesen.isEmpty())
-        abgewiesenMelden(ergebnis.abgewiesen);
+    if (ergebnis.abgewiesen) {
+        abweisungen.nehmen(*ergebnis.abgewiesen);
+        abgewiesenMelden(*ergebnis.abgewiesen);
+    }
     if (ergebnis.abgleich) {
         panelSetzen(QStringLiteral("Status"), abgleichZeile(*ergebnis.abgleich));
         konflikteMelden(ergebnis.abgleich->konflikte);

@@ -40,9 +40,9 @@ namespace dorvex {
 namespace {
 
 const QString kFehlerText = QStringLiteral("Es ist ein Fehler bei der Terminausgabe aufgetreten.");
-const QString kBeendet = QStringLiteral("Die Terminausgabe wird beendet.");
 using platform::Zeilenumbruch;
 const QString kNichtsFaellig = QStringLiteral("Für heute liegen keine Meldungen vor.");
+const QString kKeineTermine = QStringLiteral("Dorvex, keine Termine gefunden");
 
 // "dd.mm.yyyy" of a valid date of the years 100 to 9999.
 QString anzeigeDatum(const QDate& d)
@@ -63,20 +63,26 @@ bool terminDateiVorhanden(const QString& pfad)
     return !pfad.isEmpty() && QFileInfo(platform::vorhandeneDatei(pfad)).isFile();
 }
 
+// The appointments were not loaded for a reason outside the program: one box says why, and
+// the output ends.
+[[noreturn]] void abgewiesenBeenden(const platform::Abweisung& abweisung)
+{
+    library::AbweisungZeigen(QStringLiteral("Die Termine wurden nicht geladen."), abweisung, kKeineTermine,
+                             QStringLiteral("Beende jetzt die Terminausgabe."));
+    platform::End(0);
+}
+
 void dateiFehlt(const QString& pfad)
 {
-    const QString zweiAbsaetze = QStringLiteral("\r\r");
     // Where the data folder's disk may not be there, another working folder would split the data.
-    const QString datentraeger = store::DatentraegerFehlt();
-    const bool unbekannt = datentraeger.isEmpty();
-    const QString grund = unbekannt ? QStringLiteral("Die Termindatei »") + pfad
-                                          + QStringLiteral("« kann nicht gefunden werden.") + zweiAbsaetze
-                                          + QStringLiteral("Ist das Arbeitsverzeichnis richtig eingestellt?")
-                                    : datentraeger;
-    library::TonAusgeben(unbekannt ? QStringLiteral("#SystemHand") : QStringLiteral("#SystemExclamation"));
-    platform::MsgBox(grund + zweiAbsaetze + QStringLiteral("Beende jetzt die Terminausgabe."),
-                     platform::vbOKOnly | (unbekannt ? platform::vbCritical : platform::vbExclamation),
-                     QStringLiteral("Dorvex, keine Termine gefunden"));
+    if (const std::optional<platform::Abweisung> datentraeger = store::DatentraegerAbweisung())
+        abgewiesenBeenden(*datentraeger);
+    const QString zweiAbsaetze = QStringLiteral("\r\r");
+    library::TonAusgeben(QStringLiteral("#SystemHand"));
+    platform::MsgBox(QStringLiteral("Die Termindatei »") + pfad + QStringLiteral("« kann nicht gefunden werden.")
+                         + zweiAbsaetze + QStringLiteral("Ist das Arbeitsverzeichnis richtig eingestellt?")
+                         + zweiAbsaetze + QStringLiteral("Beende jetzt die Terminausgabe."),
+                     platform::vbOKOnly | platform::vbCritical, kKeineTermine);
     platform::End(0);
 }
 
@@ -97,7 +103,7 @@ void leereDatei(const QString& pfad)
                                       + sicherung + QStringLiteral("« zu laden.")
                                 : QStringLiteral("Eine Sicherungskopie gibt es nicht."))
                          + zweiAbsaetze + QStringLiteral("Beende jetzt die Terminausgabe."),
-                     platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Dorvex, keine Termine gefunden"));
+                     platform::vbOKOnly | platform::vbExclamation, kKeineTermine);
     platform::End(0);
 }
 
@@ -282,18 +288,21 @@ void MeldungenAusgeben(Terminausgabe& ausgabe, const AusgabeFenster& fenster)
             dateiFehlt(pfad);
     });
     store::TerminDateiInhalt inhalt;
-    bool gelesen = false, versucht = false;
-    falle.schritt(
-        [&] {
-            versucht = true;
+    {
+        // A file that the user may not read ends the output once refused, as a missing one
+        // does; it is no old version.
+        library::AbweisungenSammeln abweisungen;
+        bool gelesen = false;
+        falle.schritt([&] {
             inhalt = store::TerminDateiLesen(platform::vorhandeneDatei(store::TerminDatei()));
             gelesen = true;
-        },
-        kBeendet);
-    // A file that the user may not read ends the output once refused, as a missing one does;
-    // it is no old version.
-    if (versucht && !gelesen && library::Abweisung(falle.letzterZusatz()))
-        platform::End(0);
+        });
+        if (const std::optional<platform::Abweisung>& a = falle.letzteAbweisung();
+            !gelesen && a && abweisungen.nehmen(*a)) {
+            sanduhr.reset();
+            abgewiesenBeenden(*a);
+        }
+    }
     falle.schritt([&] {
         if (inhalt.leer) {
             sanduhr.reset();

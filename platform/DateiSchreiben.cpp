@@ -1,5 +1,6 @@
 #include "platform/DateiSchreiben.h"
 
+#include "platform/Abweisung.h"
 #include "platform/Codepage.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
@@ -95,9 +96,23 @@ int inhaltSetzen(int fd, const Inhalt& inhalt, const QString& pfad)
 // written, and the message says what to do about it.
 [[noreturn]] void nichtErsetzbar(const Ort& ort, const struct stat& st)
 {
-    fehler(ErrZugriffVerweigert,
-           QStringLiteral("»") + ort.pfad + QStringLiteral("« wird nicht geschrieben: ")
-               + fremderEintrag(ort, st, QStringLiteral(", und an diese Stelle darf dieses Programm nichts setzen")));
+    abweisen(ErrZugriffVerweigert,
+             Abweisung::fremderEintrag(ort, st, QStringLiteral(", und an diese Stelle darf dieses Programm nichts setzen"))
+                 .umgeben(QStringLiteral("»") + ort.pfad + QStringLiteral("« wird nicht geschrieben: ")));
+}
+
+// A file, or the folder of a new one, that the user may not write (`e`, the errno): the
+// refusal says which right he lacks, whose it is and who may give it; a failure of another
+// kind stays one.
+[[noreturn]] void nichtBeschreibbar(int e, const Ort& ort, bool ordner)
+{
+    if (e == EACCES || e == EPERM || e == EROFS) {
+        const std::optional<Abweisung> a = ordner ? Abweisung::schreibschutz(QFile::decodeName(ort.ordner), {})
+                                                  : Abweisung::schreibschutz({}, ort.pfad);
+        if (a)
+            abweisen(systemFehlerNummer(e), *a);
+    }
+    systemFehler(e, ort.pfad);
 }
 
 // A new file that has no other file's rights to take: the group of its folder, which may
@@ -148,7 +163,7 @@ void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
         if (!imWeg)
             continue;
         hinweisNachFreigabe(QStringLiteral("Die Sicherungskopie »") + sicherung.pfad
-                                + QStringLiteral("« wird nicht erneuert: ") + fremderEintrag(eintrag, st)
+                                + QStringLiteral("« wird nicht erneuert: ") + Abweisung::fremderEintrag(eintrag, st).text()
                                 + QStringLiteral(" Gespeichert wird »") + ort.pfad + QStringLiteral("« ohne sie."),
                             QStringLiteral("Sicherungskopie nicht erneuert"),
                             QStringLiteral("Sicherung") + QString::number(qHash(eintrag.voll), 16));
@@ -174,7 +189,7 @@ void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
         offen.setzen(ort.oeffnen(O_RDONLY | O_NONBLOCK));
         struct stat st {};
         if (offen.fd() < 0 && ort.stand(st) == 0 && !S_ISREG(st.st_mode))
-            fehler(ErrPfadZugriff, fremderEintrag(ort, st, QStringLiteral(" und wird nicht kopiert")));
+            abweisen(ErrPfadZugriff, Abweisung::fremderEintrag(ort, st, QStringLiteral(" und wird nicht kopiert")));
         if (offen.fd() < 0)
             systemFehler(errno, ort.pfad);
         quelle = offen.fd();
@@ -186,10 +201,10 @@ void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
 }
 
 // The backup of a save, made before the file changes. Where it fails, the file is not
-// written either: a failure that says in words what becomes of the backup says so too
-// (one that names the backup alone is left to its caller), and it is no longer the
-// failure of a crash record of the file itself, which a save may get around by
-// replacing the file.
+// written either: a failure that says in words what becomes of the backup says so too,
+// a refusal staying one (one that names the backup alone is left to its caller), and it is
+// no longer the failure of a crash record of the file itself, which a save may get around
+// by replacing the file.
 void sicherungMachen(const Ort& ort, const QString& ziel, int quelle = -1)
 {
     try {
@@ -198,9 +213,12 @@ void sicherungMachen(const Ort& ort, const QString& ziel, int quelle = -1)
         const QString satz = f.zusatz();
         if (!zusatzInWorten(satz))
             throw;
-        fehler(f.nummer(), satz + (satz.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". "))
-                               + QStringLiteral("Ohne diese Sicherung wird auch »") + ort.pfad
-                               + QStringLiteral("« nicht geschrieben."));
+        const QString dazu = (satz.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". "))
+                             + QStringLiteral("Ohne diese Sicherung wird auch »") + ort.pfad
+                             + QStringLiteral("« nicht geschrieben.");
+        if (f.abweisung())
+            abweisen(f.nummer(), f.abweisung()->umgeben({}, dazu));
+        fehler(f.nummer(), satz + dazu);
     }
 }
 
@@ -218,13 +236,7 @@ void imOrtSchreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& 
     if (datei.fd() < 0 && errno == EACCES && ::faccessat(ort.fd(), ort.name.constData(), W_OK, 0) == 0) {
         struct stat st {};
         ort.stand(st);
-        fehler(ErrZugriffVerweigert,
-               QStringLiteral("»") + ort.pfad
-                   + QStringLiteral("« wird nicht geschrieben: ") + NurSchreibrecht
-                   + QStringLiteral(". Eine neue Datei von Ihnen hätte nicht ihre Rechte, und an ihrem Ort umschreiben kann "
-                                    "sie nur, wer sie auch lesen darf, denn ihr alter Inhalt wird vorher gesichert. "
-                                    "Speichern kann, wer sie lesen darf, oder ihr Besitzer »")
-                   + benutzerName(st.st_uid) + QStringLiteral("«."));
+        abweisen(ErrZugriffVerweigert, Abweisung::nurSchreibrechtUmschreiben(ort, st));
     }
     const std::optional<Dateirechte> rechte = datei.fd() < 0 ? std::nullopt : rechteLesen(datei.fd());
     if (!rechte)
@@ -259,9 +271,10 @@ void imOrtSchreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& 
     }, freigeben);
     if (const int e = inhaltSperren(datei.fd(), LOCK_EX, ort.pfad)) {
         freigeben();
-        fehler(e == EWOULDBLOCK ? int(ErrZugriffVerweigert) : systemFehlerNummer(e),
-               QStringLiteral("»") + ort.pfad + QStringLiteral("« wird nicht an seinem Ort umgeschrieben: die Datei ")
-                   + SperreAnderswoGehalten + QStringLiteral(", um sie zu lesen."));
+        if (e == EWOULDBLOCK)
+            abweisen(ErrZugriffVerweigert, Abweisung::inhaltGehalten(ort, QStringLiteral("an seinem Ort umgeschrieben"),
+                                                                     QStringLiteral("um sie zu lesen")));
+        systemFehler(e, ort.pfad);
     }
     std::optional<Rettungskopie> kopie;
     schritt(Umschreibschritt::Rettungskopie, ort.pfad, [&] { kopie.emplace(ort, datei.fd(), alt.st_size, *rechte); },
@@ -287,8 +300,8 @@ void schreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& auftr
     // file in its place would split the data. (Beside the data file, a file of the family's
     // own takes the place of a link.)
     if (ort.verknuepfung && !ort.nebenDaten)
-        fehler(ErrZugriffVerweigert,
-               QStringLiteral("»") + ort.pfad + QStringLiteral("« wird nicht geschrieben: ") + verknuepfungNichtGefolgt(ort));
+        abweisen(ErrZugriffVerweigert, Abweisung::verknuepfung(ort).umgeben(QStringLiteral("»") + ort.pfad
+                                                                            + QStringLiteral("« wird nicht geschrieben: ")));
     unterbrochenesSchreibenBeheben(ort);
     struct stat alt {};
     const bool gibtEs = ort.stand(alt) == 0;
@@ -298,11 +311,11 @@ void schreiben(const Ort& ort, const Inhalt& inhalt, const Schreibauftrag& auftr
     const int schreibrecht = !eigen || ::faccessat(ort.fd(), ort.name.constData(), W_OK, 0) == 0 ? 0 : errno;
     // A file that may not be written is not replaced, although its folder would allow it.
     if (schreibrecht && !sicherungVon)
-        systemFehler(schreibrecht, ort.pfad);
+        nichtBeschreibbar(schreibrecht, ort, false);
     std::optional<NeueDatei> neuOrt(std::in_place, ort);
     NeueDatei& neu = *neuOrt;
     if (const int e = neu.oeffnen())
-        systemFehler(e, ort.pfad);
+        nichtBeschreibbar(e, ort, true);
     verwaisteEntfernen(ort, neu.gemacht());
     if (!auftrag.sicherung.isEmpty())
         verwaisteEntfernen(nebenan(ort, auftrag.sicherung), neu.gemacht());
@@ -457,11 +470,14 @@ void dateiZeilenAnhaengen(const QString& pfad, const QStringList& zeilen)
     }
     const Deskriptor datei(ort.oeffnen(O_WRONLY | O_APPEND | O_NONBLOCK));
     if (datei.fd() < 0)
-        systemFehler(errno, ort.pfad);
+        nichtBeschreibbar(errno, ort, false);
     if (::fstat(datei.fd(), &st) != 0 || !eigeneDatei(ort, st))
         fehler(ErrPfadZugriff, ort.pfad);
-    if (const int e = inhaltSperren(datei.fd(), LOCK_EX, ort.pfad))
-        systemFehler(e == EWOULDBLOCK ? EACCES : e, ort.pfad);
+    if (const int e = inhaltSperren(datei.fd(), LOCK_EX, ort.pfad); e == EWOULDBLOCK)
+        abweisen(ErrZugriffVerweigert,
+                 Abweisung::inhaltGehalten(ort, QStringLiteral("ergänzt"), QStringLiteral("um sie zu lesen")));
+    else if (e != 0)
+        systemFehler(e, ort.pfad);
     // The length once no other write appends any more: a failure cuts back to it, so that
     // no half-written line stays behind.
     const off_t vorher = ::fstat(datei.fd(), &st) == 0 ? st.st_size : 0;

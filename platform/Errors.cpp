@@ -47,6 +47,11 @@ LaufzeitFehler::LaufzeitFehler(int nummer, const QString& zusatz)
 {
 }
 
+LaufzeitFehler::LaufzeitFehler(int nummer, Abweisung abweisung) : LaufzeitFehler(nummer, abweisung.text())
+{
+    m_abweisung = std::move(abweisung);
+}
+
 bool zusatzInWorten(const QString& zusatz)
 {
     return !zusatz.isEmpty() && !zusatz.startsWith(QLatin1Char('/'));
@@ -55,6 +60,11 @@ bool zusatzInWorten(const QString& zusatz)
 void fehler(int nummer, const QString& zusatz)
 {
     throw LaufzeitFehler(nummer, zusatz);
+}
+
+void abweisen(int nummer, const Abweisung& abweisung)
+{
+    throw LaufzeitFehler(nummer, abweisung);
 }
 
 int systemFehlerNummer(int errnoWert)

@@ -1,8 +1,12 @@
 #pragma once
 // Run-time failures carry the error numbers of the original runtime, on which the
-// error report's tips depend.
+// error report's tips depend. A failure that is a refusal (see Abweisung.h) carries it.
+
+#include "platform/Abweisung.h"
 
 #include <QString>
+
+#include <optional>
 #include <stdexcept>
 
 namespace platform {
@@ -32,18 +36,25 @@ QString fehlerText(int nummer);
 class LaufzeitFehler : public std::runtime_error {
 public:
     explicit LaufzeitFehler(int nummer, const QString& zusatz = {});
+    // A refusal: its words are the detail.
+    LaufzeitFehler(int nummer, Abweisung abweisung);
     int nummer() const { return m_nummer; }
     // The standard text of the number, followed by the detail when there is one.
     QString text() const { return m_text; }
     QString zusatz() const { return m_zusatz; }
+    // What the failure refuses, where it is a refusal and no fault of the program.
+    const std::optional<Abweisung>& abweisung() const { return m_abweisung; }
 
 private:
     int m_nummer;
     QString m_text;
     QString m_zusatz;
+    std::optional<Abweisung> m_abweisung;
 };
 
 [[noreturn]] void fehler(int nummer, const QString& zusatz = {});
+// Throws the refusal, with the runtime's number that stands for it.
+[[noreturn]] void abweisen(int nummer, const Abweisung& abweisung);
 
 // True when a failure's detail says in words what went wrong, not only which file it
 // failed on (a bare path, which starts with "/").

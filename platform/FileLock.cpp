@@ -1,5 +1,6 @@
 #include "platform/FileLock.h"
 
+#include "platform/Abweisung.h"
 #include "platform/Errors.h"
 #include "platform/FremdeEintraege.h"
 #include "platform/NeueDatei.h"
@@ -248,14 +249,20 @@ void loslassen(int fd)
     ::close(fd);
 }
 
-// A lock that cannot be taken: the message says which, why, and what is not written.
+// A lock that cannot be taken for a fault: the message says which, why, and what is not
+// written. Where the user may not make it in its folder, that is refused.
 [[noreturn]] void scheitern(const Ort& sperre, const Ort& geschuetzt, int e, const QString& grund)
 {
+    const QString davor = QStringLiteral("Die Sperre »") + sperre.pfad
+                          + QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, ") + grund;
+    const QString nicht = QStringLiteral(" wird »") + geschuetzt.pfad + QStringLiteral("« nicht geschrieben.");
+    if (e == EACCES || e == EPERM || e == EROFS) {
+        if (const auto a = Abweisung::schreibschutz(QFile::decodeName(sperre.ordner), {}))
+            abweisen(systemFehlerNummer(e),
+                     a->umgeben(davor + QStringLiteral(": "), QStringLiteral(" Ohne die Sperre") + nicht));
+    }
     fehler(e == EWOULDBLOCK ? int(ErrZugriffVerweigert) : systemFehlerNummer(e),
-           QStringLiteral("Die Sperre »") + sperre.pfad
-               + QStringLiteral("«, die jedes Programm vor dem Schreiben nimmt, ") + grund
-               + (grund.endsWith(QLatin1Char('.')) ? QStringLiteral(" Ohne sie") : QStringLiteral(". Ohne sie"))
-               + QStringLiteral(" wird »") + geschuetzt.pfad + QStringLiteral("« nicht geschrieben."));
+           davor + QStringLiteral(". Ohne sie") + nicht);
 }
 
 // The lock file, opened, or made where it is missing; -1 with errno EEXIST where another
@@ -271,19 +278,6 @@ int oeffnenOderAnlegen(const Ort& sperre, const Ort& geschuetzt)
     return neu;
 }
 
-// The words for a lock that the user may not open where it is an earlier version's of a
-// writer of the file, whose next save replaces it (see ersetzen); "" for any other.
-QString frueheSperreText(const struct stat& st, const Ort& geschuetzt)
-{
-    const std::optional<Dateirechte> rechte = hueterRechte(geschuetzt);
-    if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size != 0 || !rechte || !darf(st.st_uid, *rechte)
-        || !darf(::geteuid(), *rechte))
-        return {};
-    return QStringLiteral(": leer, wie eine frühere Version sie anlegte. Bei seinem nächsten Speichern mit dieser "
-                          "Version ersetzt »")
-           + benutzerName(st.st_uid) + QStringLiteral("« sie durch eine Sperre, die Sie öffnen dürfen");
-}
-
 // Only a lock file that opens counts, and where the folder's sticky bit keeps others from
 // removing it, only one that somebody who keeps the file made: its owner alone could put
 // another in its place while a station holds it. `e`: the errno where it did not open.
@@ -295,14 +289,7 @@ struct stat pruefen(int fd, int e, const Ort& sperre, const Ort& geschuetzt)
         scheitern(sperre, geschuetzt, errno, QStringLiteral("kann nicht genommen werden"));
     const bool fremd = !darfErsetzen(geschuetzt, st) && !zaehlt(st.st_uid, geschuetzt);
     if (fd < 0 || fremd)
-        scheitern(sperre, geschuetzt, EACCES,
-                  QStringLiteral("kann nicht genommen werden: ")
-                      + fremderEintrag(sperre, st,
-                                       fremd ? QStringLiteral(", der »") + geschuetzt.pfad
-                                                   + QStringLiteral("« nicht schreiben darf")
-                                       : e == EACCES ? QStringLiteral(", die Sie nicht öffnen dürfen")
-                                                           + frueheSperreText(st, geschuetzt)
-                                                     : QString()));
+        abweisen(ErrZugriffVerweigert, Abweisung::sperre(sperre, geschuetzt, st, fd < 0 ? e : 0));
     return st;
 }
 
@@ -373,7 +360,7 @@ DateiSperre::DateiSperre(const Ort& geschuetzt, Warten warten)
 {
     // A link on the way that is not followed leaves no folder to lock in: what it is, first.
     if (geschuetzt.verknuepfung && geschuetzt.fd() < 0)
-        fehler(ErrZugriffVerweigert, verknuepfungNichtGefolgt(geschuetzt));
+        abweisen(ErrZugriffVerweigert, Abweisung::verknuepfung(geschuetzt));
     const Ort sperre = beiname(geschuetzt, ".lock");
     for (;;) {
         Deskriptor fd(oeffnenOderAnlegen(sperre, geschuetzt));
@@ -390,8 +377,9 @@ DateiSperre::DateiSperre(const Ort& geschuetzt, Warten warten)
             })) {
             if (warten == Nicht && f == EWOULDBLOCK)
                 return;
-            scheitern(sperre, geschuetzt, f,
-                      f == EWOULDBLOCK ? SperreAnderswoGehalten : QStringLiteral("kann nicht genommen werden"));
+            if (f == EWOULDBLOCK)
+                abweisen(ErrZugriffVerweigert, Abweisung::sperreGehalten(sperre, geschuetzt));
+            scheitern(sperre, geschuetzt, f, QStringLiteral("kann nicht genommen werden"));
         }
         // Taken, it must still be the lock at its name: one that somebody removed while
         // another station made it anew, or that its maker replaced, is taken again.

@@ -26,11 +26,6 @@
 
 namespace platform {
 
-// The part of a failed write's message that says another program held the lock for the
-// whole wait: the error report's tip for it points to that program, not to the rights.
-inline const QString SperreAnderswoGehalten = QStringLiteral("hält seit einer Minute ein anderes Programm oder eine "
-                                                              "andere Station");
-
 class DateiSperre {
 public:
     enum Warten { EineMinute, Nicht };

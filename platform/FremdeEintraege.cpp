@@ -1,8 +1,6 @@
 #include "platform/FremdeEintraege.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QStringList>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -124,91 +122,6 @@ QString ohneOffenenOrdner(QString text)
     if (anfang >= 0)
         text.truncate(anfang);
     return text;
-}
-
-QString rechtGeber(uid_t besitzer)
-{
-    const QString verwalter = QStringLiteral("der Verwalter des Rechners (root)");
-    return besitzer == 0 ? verwalter : QStringLiteral("»") + benutzerName(besitzer) + QStringLiteral("« oder ") + verwalter;
-}
-
-QString leserechtGeben(uid_t besitzer)
-{
-    return LeserechtGeben + rechtGeber(besitzer) + QStringLiteral(" geben.");
-}
-
-QString verknuepfungNichtGefolgt(const Ort& ort)
-{
-    const QString link = QFile::decodeName(ort.link);
-    const QString wer = QStringLiteral("»") + benutzerName(ort.linkBesitzer) + QStringLiteral("«");
-    const QString ziel = QFile::decodeName(ort.ziel);
-    QString grund;
-    switch (ort.grund) {
-    case Ort::Grund::Fremd: {
-        // Those whose links count, each named once: the user, root and the folder's owner.
-        struct stat o {};
-        ::stat(QFile::encodeName(QFileInfo(link).path()).constData(), &o);
-        const uid_t ich = ::geteuid();
-        QStringList zaehlen;
-        if (o.st_uid != ich)
-            zaehlen << QStringLiteral("Ihnen");
-        if (ich != 0 && o.st_uid != 0)
-            zaehlen << QStringLiteral("root");
-        zaehlen << (o.st_uid == ich ? QStringLiteral("Ihnen")
-                    : o.st_uid == 0 ? QStringLiteral("root")
-                                    : QStringLiteral("»") + benutzerName(o.st_uid) + QStringLiteral("«"))
-                       + QStringLiteral(", dem Besitzer ihres Ordners");
-        grund = QStringLiteral("sie gehört ")
-                + (zaehlen.size() == 1 ? QStringLiteral("nicht ") + zaehlen.first()
-                                       : QStringLiteral("weder ") + zaehlen.join(QStringLiteral(" noch ")));
-        break;
-    }
-    case Ort::Grund::Weg:
-        grund = QStringLiteral("ihr Weg führt zu keiner Datei, die ") + wer + QStringLiteral(" erreichen darf");
-        break;
-    case Ort::Grund::Ordner:
-        grund = wer + QStringLiteral(" darf im Ordner »") + QFile::decodeName(ort.ordner)
-                + QStringLiteral("« keine Dateien anlegen");
-        break;
-    case Ort::Grund::Datei:
-        grund = wer + QStringLiteral(" darf »") + QFile::decodeName(ort.voll) + QStringLiteral("« nicht schreiben");
-        break;
-    }
-    return QStringLiteral("»") + link + QStringLiteral("« ist eine Verknüpfung von ") + wer + QStringLiteral(" auf »")
-           + ziel + QStringLiteral("«, ") + VerknuepfungNichtGefolgt + QStringLiteral(": ") + grund
-           + QStringLiteral(". Die Daten liegen dort, wohin sie führt; die Verknüpfung bleibt, wie sie ist. Richten "
-                            "kann das ")
-           + rechtGeber(ort.linkBesitzer) + QStringLiteral(".");
-}
-
-QString fremderEintrag(const Ort& ort, const struct stat& st, const QString& dazu)
-{
-    QString art = QStringLiteral("eine Datei");
-    if (S_ISLNK(st.st_mode)) {
-        art = QStringLiteral("eine Verknüpfung auf »") + QFile::decodeName(ort.linkText()) + QStringLiteral("«");
-    } else if (S_ISDIR(st.st_mode)) {
-        art = QStringLiteral("ein Ordner");
-    } else if (S_ISFIFO(st.st_mode)) {
-        art = QStringLiteral("eine Pipe");
-    } else if (S_ISSOCK(st.st_mode)) {
-        art = QStringLiteral("ein Socket");
-    } else if (!S_ISREG(st.st_mode)) {
-        art = QStringLiteral("ein Gerät");
-    } else if (st.st_nlink > 1) {
-        art = QStringLiteral("ein zweiter Name einer anderen Datei");
-    }
-    const struct stat o = ordnerStand(ort);
-    const bool klebrig = o.st_uid == uid_t(-1) || (o.st_mode & S_ISVTX);
-    const QString wer = klebrig ? QStringLiteral("nur »") + benutzerName(st.st_uid)
-                                      + QStringLiteral("« oder der Besitzer des Ordners, »") + benutzerName(o.st_uid)
-                                      + QStringLiteral("«")
-                                : QStringLiteral("jeder, der in den Ordner »") + QFile::decodeName(ort.ordner)
-                                      + QStringLiteral("« schreiben darf");
-    const QString offen = offenerOrdnerText(ort.ordner);
-    return QStringLiteral("»") + QFile::decodeName(ort.voll) + QStringLiteral("« ist ") + art + QStringLiteral(" von »")
-           + benutzerName(st.st_uid) + QStringLiteral("«") + dazu + QStringLiteral(". ") + EintragEntfernen
-           + QStringLiteral(" den Eintrag ") + wer + QStringLiteral(".")
-           + (offen.isEmpty() ? QString() : QStringLiteral(" ") + offen);
 }
 
 }  // namespace platform

@@ -1,9 +1,9 @@
 #pragma once
-// Whose entries beside a file count, and the words for one that does not. Everybody who
-// may make files in a folder could put a name there before the family uses it: only an
-// entry of the user, of root, of the folder's owner or of one who keeps the file decides
-// anything for a save; anything else in the family's way is named to the user with its
-// owner and who may remove it.
+// Whose entries beside a file count. Everybody who may make files in a folder could put a
+// name there before the family uses it: only an entry of the user, of root, of the folder's
+// owner or of one who keeps the file decides anything for a save; anything else in the
+// family's way is named to the user with its owner and who may remove it
+// (Abweisung::fremderEintrag).
 
 #include "platform/Dateiort.h"
 #include "platform/Dateirechte.h"
@@ -39,30 +39,6 @@ int eigeneDateiOeffnen(const Ort& ort, int art, bool einName = true);
 // the sticky bit, only the entry's owner, the folder's owner and root may.
 bool darfErsetzen(const Ort& ort, const struct stat& eintrag);
 
-// The words for an entry that is not a file of its own, with its owner, `dazu`, and who
-// may remove it: "»/d/Dorvex.BAK« ist eine Verknüpfung auf »…« von »hans«. Entfernen kann
-// den Eintrag …", and where everybody may write the folder, the way out. The error report
-// knows such a refusal by EintragEntfernen.
-inline const QString EintragEntfernen = QStringLiteral("Entfernen kann");
-QString fremderEintrag(const Ort& ort, const struct stat& st, const QString& dazu = {});
-// The words for a file that the user may write but not read; the error report knows such
-// a refusal by them.
-inline const QString NurSchreibrecht = QStringLiteral("Sie dürfen die Datei schreiben, aber nicht lesen");
-
-// Who may give the user a right on an entry of `besitzer`'s: he or the administrator,
-// root named once ("»hans« oder der Verwalter des Rechners (root)").
-QString rechtGeber(uid_t besitzer);
-// The sentence that says who may let the user read a file of `besitzer`'s that he may not
-// read; the error report knows such a refusal by LeserechtGeben.
-inline const QString LeserechtGeben = QStringLiteral("Das Recht, sie zu lesen, kann Ihnen ");
-QString leserechtGeben(uid_t besitzer);
-
-// The words for a link in the place of the file itself that the program does not follow:
-// whose it is, where it leads, why not, and who may set it right; the data lie where it
-// leads, so it stays as it is.
-// The error report knows such a refusal by VerknuepfungNichtGefolgt.
-inline const QString VerknuepfungNichtGefolgt = QStringLiteral("der das Programm nicht folgt");
-QString verknuepfungNichtGefolgt(const Ort& ort);
 // Where anybody may write the folder (o+w) on a file system that knows owners: the words
 // that say it is no place for shared files, and how to make it a group folder; "" elsewhere.
 // A disk without owners and rights (FAT, exFAT) has nobody else on it to guard against.

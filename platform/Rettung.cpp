@@ -1,5 +1,7 @@
 #include "platform/Rettung.h"
 
+#include "platform/Abweisung.h"
+#include "platform/Errors.h"
 #include "platform/FileLock.h"
 #include "platform/FremdeEintraege.h"
 #include "platform/NeueDatei.h"
@@ -173,14 +175,17 @@ Rettungskopie::Rettungskopie(const Ort& ort, int datei, off_t laenge, const Date
     : m_ort(ort), m_laenge(laenge)
 {
     const Ort rettung = beiname(ort, ".rettung");
-    const auto blockiert = [&](const QString& warum) {
-        fehler(ErrZugriffVerweigert,
-               QStringLiteral("»") + ort.pfad
-                   + QStringLiteral("« kann nur an seinem Ort umgeschrieben werden, und dafür braucht es die "
-                                    "Rettungskopie »")
-                   + rettung.pfad
-                   + QStringLiteral("«, die den alten Inhalt hält, bis der neue ganz auf der Platte ist. ") + warum
-                   + QStringLiteral(" Bis dahin wird »") + ort.pfad + QStringLiteral("« nicht geschrieben."));
+    const QString davor = QStringLiteral("»") + ort.pfad
+                          + QStringLiteral("« kann nur an seinem Ort umgeschrieben werden, und dafür braucht es die "
+                                           "Rettungskopie »")
+                          + rettung.pfad
+                          + QStringLiteral("«, die den alten Inhalt hält, bis der neue ganz auf der Platte ist. ");
+    const QString danach = QStringLiteral(" Bis dahin wird »") + ort.pfad + QStringLiteral("« nicht geschrieben.");
+    const auto blockiert = [&](const QString& warum) { fehler(ErrZugriffVerweigert, davor + warum + danach); };
+    // Another user's entry at the record's name.
+    const auto imWeg = [&](const struct stat& st) {
+        abweisen(ErrZugriffVerweigert,
+                 Abweisung::fremderEintrag(rettung, st).umgeben(davor + QStringLiteral("Aber "), danach));
     };
     off_t tot = 0;
     uid_t wer = 0;
@@ -213,14 +218,14 @@ Rettungskopie::Rettungskopie(const Ort& ort, int datei, off_t laenge, const Date
     int e = 0;
     const bool da = rettung.stand(st) == 0;
     if (da && S_ISDIR(st.st_mode))
-        blockiert(QStringLiteral("Aber ") + fremderEintrag(rettung, st));
+        imWeg(st);
     if (da && !darfErsetzen(ort, st)) {
         // In a folder with the sticky bit the ended record of another member stays at its
         // name: it is written anew where it is, while nobody reads the file.
         if (S_ISREG(st.st_mode) && zaehlt(st.st_uid, ort))
             m_fd.setzen(eigeneDateiOeffnen(rettung, O_RDWR));
         if (m_fd.fd() < 0)
-            blockiert(QStringLiteral("Aber ") + fremderEintrag(rettung, st));
+            imWeg(st);
         e = fuellen(m_fd.fd());
     } else {
         NeueDatei neu(ort);

@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 
+#include "platform/Abweisung.h"
 #include "platform/Codepage.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
@@ -35,15 +36,12 @@ namespace {
     struct stat st {};
     const bool verweigert = e == EACCES || e == EPERM;
     if (verweigert && ort.stand(st) == 0 && ::faccessat(ort.fd(), ort.name.constData(), W_OK, 0) == 0)
-        fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad + QStringLiteral("« wird nicht gelesen: ")
-                                         + NurSchreibrecht + QStringLiteral(". ") + leserechtGeben(st.st_uid));
+        abweisen(ErrZugriffVerweigert, Abweisung::nichtLesbar(ort, st));
     if (verweigert && ort.nebenDaten && ort.stand(st) == 0 && !zaehlt(st.st_uid, ort))
-        fehler(ErrZugriffVerweigert, fremderEintrag(ort, st, QStringLiteral(", die Sie nicht lesen dürfen")));
+        abweisen(ErrZugriffVerweigert,
+                 Abweisung::fremderEintrag(ort, st, QStringLiteral(", die Sie nicht lesen dürfen")));
     if (verweigert && ort.stand(st) == 0 && S_ISREG(st.st_mode) && st.st_uid != ::geteuid())
-        fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad
-                                         + QStringLiteral("« wird nicht gelesen: Sie dürfen die Datei von »")
-                                         + benutzerName(st.st_uid) + QStringLiteral("« nicht lesen. ")
-                                         + leserechtGeben(st.st_uid));
+        abweisen(ErrZugriffVerweigert, Abweisung::nichtLesbar(ort, st));
     fehler(verweigert ? ErrZugriffVerweigert : ErrPfadZugriff, pfad);
 }
 
@@ -63,9 +61,10 @@ public:
         for (int versuch = 0;; ++versuch) {
             struct stat st {};
             if (ort.verknuepfung)
-                fehler(ErrPfadZugriff, ort.nebenDaten && ort.stand(st) == 0
-                                           ? fremderEintrag(ort, st, QStringLiteral("; das Programm folgt ihr nicht"))
-                                           : verknuepfungNichtGefolgt(ort));
+                abweisen(ErrPfadZugriff,
+                         ort.nebenDaten && ort.stand(st) == 0
+                             ? Abweisung::fremderEintrag(ort, st, QStringLiteral("; das Programm folgt ihr nicht"))
+                             : Abweisung::verknuepfung(ort));
             const int fd = ort.oeffnen(O_RDONLY | O_NONBLOCK);
             if (fd < 0)
                 oeffnenGescheitert(ort, pfad);
@@ -73,12 +72,13 @@ public:
             if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
                 fehler(ErrPfadZugriff, pfad);
             if (!eigeneDatei(ort, st, false))
-                fehler(ErrPfadZugriff, fremderEintrag(ort, st, QStringLiteral(" und wird nicht gelesen")));
-            if (inhaltSperren(fd, LOCK_SH, ort.pfad) != 0)
-                fehler(ErrZugriffVerweigert, QStringLiteral("»") + ort.pfad
-                                                 + QStringLiteral("« wird nicht halb gelesen: die Datei ")
-                                                 + SperreAnderswoGehalten
-                                                 + QStringLiteral(", um sie an ihrem Ort umzuschreiben."));
+                abweisen(ErrPfadZugriff, Abweisung::fremderEintrag(ort, st, QStringLiteral(" und wird nicht gelesen")));
+            if (const int e = inhaltSperren(fd, LOCK_SH, ort.pfad); e == EWOULDBLOCK)
+                abweisen(ErrZugriffVerweigert,
+                         Abweisung::inhaltGehalten(ort, QStringLiteral("halb gelesen"),
+                                                   QStringLiteral("um sie an ihrem Ort umzuschreiben")));
+            else if (e != 0)
+                systemFehler(e, ort.pfad);
             // A record beside the file: one who may write the file puts the old content back,
             // or ends a record that restores nothing, before he reads.
             if (!rettungDa(ort))

@@ -5,10 +5,9 @@
 #include "library/FehlerProtokoll.h"
 #include "library/Fehlerfalle.h"
 #include "library/IniSchluessel.h"
+#include "platform/Abweisung.h"
 #include "platform/DateiSchreiben.h"
-#include "platform/Dateirechte.h"
 #include "platform/Dialogs.h"
-#include "platform/Deskriptor.h"
 #include "platform/Einhaengepunkte.h"
 #include "platform/Folders.h"
 #include "platform/FremdeEintraege.h"
@@ -21,10 +20,8 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace store {
 
@@ -43,28 +40,6 @@ struct Fundort {
 QMutex g_mutex;
 Pfade g_pfade;
 std::optional<Fundort> g_fundort;
-
-// The rights as a listing shows them ("rwxrws---"), with "+" where an ACL grants more.
-QString rechteZeichen(const platform::Dateirechte& r, bool ordner)
-{
-    QString zeichen = ordner ? QStringLiteral("d") : QStringLiteral("-");
-    const mode_t m = r.modus;
-    const auto klasse = [&](mode_t lesen, mode_t schreiben, mode_t ausfuehren, mode_t besonders, QChar mitX,
-                            QChar ohneX) {
-        zeichen += (m & lesen) ? QLatin1Char('r') : QLatin1Char('-');
-        zeichen += (m & schreiben) ? QLatin1Char('w') : QLatin1Char('-');
-        if (m & besonders)
-            zeichen += (m & ausfuehren) ? mitX : ohneX;
-        else
-            zeichen += (m & ausfuehren) ? QLatin1Char('x') : QLatin1Char('-');
-    };
-    klasse(S_IRUSR, S_IWUSR, S_IXUSR, S_ISUID, QLatin1Char('s'), QLatin1Char('S'));
-    klasse(S_IRGRP, S_IWGRP, S_IXGRP, S_ISGID, QLatin1Char('s'), QLatin1Char('S'));
-    klasse(S_IROTH, S_IWOTH, S_IXOTH, S_ISVTX, QLatin1Char('t'), QLatin1Char('T'));
-    if (!r.acl.isEmpty())
-        zeichen += QLatin1Char('+');
-    return zeichen;
-}
 
 // A folder counts as found when it holds a file that is neither hidden nor a folder.
 bool haeltGewoehnlicheDatei(const QString& ordner)
@@ -191,11 +166,20 @@ QString DatenPfadeSetzen()
 
 QString DatentraegerFehlt()
 {
+    const std::optional<platform::Abweisung> fehlt = DatentraegerAbweisung();
+    return fehlt ? fehlt->text() : QString();
+}
+
+std::optional<platform::Abweisung> DatentraegerAbweisung()
+{
+    const auto abweisung = [](const QString& text) {
+        return platform::Abweisung(platform::Abweisung::Ursache::DatentraegerFehlt, text);
+    };
     const QString ordner = DatenOrdner();
     if (ordner.isEmpty())
-        return {};
+        return std::nullopt;
     if (const QString leer = leererEinhaengepunktText(ordner); !leer.isEmpty())
-        return leer + QLatin1Char(' ') + kEinhaengen;
+        return abweisung(leer + QLatin1Char(' ') + kEinhaengen);
     std::optional<Fundort> fundort;
     {
         QMutexLocker lock(&g_mutex);
@@ -229,10 +213,11 @@ QString DatentraegerFehlt()
                                      "die Termindatei dort zuletzt gefunden hat.");
     }
     if (warum.isEmpty())
-        return {};
-    return warum
-           + QStringLiteral(" Vermutlich ist der Datenträger oder die Netzfreigabe mit den Terminen nicht eingehängt. ")
-           + kEinhaengen;
+        return std::nullopt;
+    return abweisung(warum
+                     + QStringLiteral(" Vermutlich ist der Datenträger oder die Netzfreigabe mit den Terminen nicht "
+                                      "eingehängt. ")
+                     + kEinhaengen);
 }
 
 bool DatentraegerNichtEingehaengt()
@@ -290,46 +275,9 @@ QString DatenSchreibschutz()
 
 QString SchreibschutzText(const QString& ordner, const QString& datei)
 {
-    QStringList saetze;
-    for (const bool istOrdner : {true, false}) {
-        const QString pfad = istOrdner ? ordner : datei;
-        if (::access(QFile::encodeName(pfad).constData(), W_OK) == 0)
-            continue;
-        // A folder or file that is missing is no refusal: the save says what is wrong.
-        const int fehler = errno;
-        if (fehler != EACCES && fehler != EROFS && fehler != EPERM)
-            continue;
-        QString name = (istOrdner ? QStringLiteral("Daten-Ordner »") : QStringLiteral("Termindatei »")) + pfad
-                       + QStringLiteral("«");
-        if (const QFileInfo info(pfad); info.isSymLink())
-            name += QStringLiteral(" (eine Verknüpfung auf »") + info.symLinkTarget() + QStringLiteral("«)");
-        const QString der = istOrdner ? QStringLiteral("Der ") : QStringLiteral("Die ");
-        if (fehler == EROFS) {
-            saetze << der + name + QStringLiteral(" liegt auf einem Datenträger, der nur gelesen werden kann.");
-            break;  // the file in it too
-        } else if (fehler == EPERM) {
-            saetze << der + name + QStringLiteral(" ist gegen jede Änderung gesperrt (unveränderlich).");
-        } else {
-            const platform::Deskriptor offen(::open(QFile::encodeName(pfad).constData(), O_PATH | O_CLOEXEC));
-            const std::optional<platform::Dateirechte> r = platform::rechteLesen(offen.fd());
-            QString satz = QStringLiteral("Sie (»") + platform::benutzerName(::geteuid())
-                           + (istOrdner ? QStringLiteral("«) dürfen im ") + name
-                                              + QStringLiteral(" keine Dateien anlegen oder ersetzen")
-                                        : QStringLiteral("«) dürfen die ") + name + QStringLiteral(" nicht schreiben"));
-            if (r) {
-                satz += (istOrdner ? QStringLiteral(": er gehört »") : QStringLiteral(": sie gehört »"))
-                        + platform::benutzerName(r->besitzer)
-                        + QStringLiteral("« und der Gruppe »") + platform::gruppenName(r->gruppe)
-                        + QStringLiteral("«, Rechte ") + rechteZeichen(*r, istOrdner)
-                        + QStringLiteral(". Das Schreibrecht geben kann Ihnen ") + platform::rechtGeber(r->besitzer)
-                        + QStringLiteral(".");
-            } else {
-                satz += QLatin1Char('.');
-            }
-            saetze << satz;
-        }
-    }
-    return saetze.join(QLatin1Char(' '));
+    const std::optional<platform::Abweisung> schutz =
+        platform::Abweisung::schreibschutz(ordner, datei, QStringLiteral("Daten-Ordner"), QStringLiteral("Termindatei"));
+    return schutz ? schutz->text() : QString();
 }
 
 QString DateiImSuchpfad(const QString& name)

@@ -3,7 +3,11 @@
 // Tessubar. DatenPfadeSetzen finds the folder at start (and again after the settings
 // dialog moved it) and moves files found under their old names to the current names.
 
+#include "platform/Abweisung.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace store {
 
@@ -24,6 +28,8 @@ inline const QString KeinDatenOrdnerTitel = QStringLiteral("Kein Daten-Ordner ge
 // start. The words for the user, with who can mend it; "" where none of these holds.
 // Nothing is written into such a folder.
 QString DatentraegerFehlt();
+// The same as a refusal, for the box that tells what it keeps from being done.
+std::optional<platform::Abweisung> DatentraegerAbweisung();
 // The first of these: the user's choice of a new start does not make the folder a place
 // for the appointments.
 bool DatentraegerNichtEingehaengt();

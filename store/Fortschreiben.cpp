@@ -91,7 +91,7 @@ bool archivieren(const QString& archiv, const QStringList& zeilen)
         ArchivZeilenAnhaengen(archiv, zeilen);
         return true;
     } catch (const platform::LaufzeitFehler& f) {
-        if (!f.zusatz().contains(platform::EintragEntfernen) && f.nummer() != platform::ErrZugriffVerweigert)
+        if (!f.abweisung() && f.nummer() != platform::ErrZugriffVerweigert)
             throw;
         // That anybody may write the folder, and how to make it a group folder, the folder's
         // own notice says once a day.

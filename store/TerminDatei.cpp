@@ -2,12 +2,12 @@
 
 #include "library/Dateien.h"
 #include "library/Version.h"
+#include "platform/Abweisung.h"
 #include "platform/Codepage.h"
 #include "platform/Dateirechte.h"
 #include "platform/Errors.h"
 #include "platform/Rettung.h"
 #include "platform/FileLock.h"
-#include "platform/FremdeEintraege.h"
 #include "platform/Runtime.h"
 #include "platform/DateiSchreiben.h"
 #include "platform/TextFile.h"
@@ -234,15 +234,23 @@ std::optional<TerminDateiInhalt> eigenerInhalt(const QByteArray& bytes)
     return inhalt;
 }
 
-// Why the other version is not read: the read's own failure, or what the content is and
-// whose file it is.
-QString nichtLesbarGrund(const platform::Ort& ort, const QString& vorhanden, bool gelesen)
+// Why the other version is not read: the refusal of its read, a read that failed, or what
+// the content is and whose file it is.
+platform::Abweisung nichtLesbarGrund(const platform::Ort& ort, const QString& vorhanden, bool gelesen)
 {
+    using Ursache = platform::Abweisung::Ursache;
     if (!gelesen) {
         try {
             platform::dateiBytesLesen(vorhanden);
         } catch (const platform::LaufzeitFehler& f) {
-            return platform::zusatzInWorten(f.zusatz()) ? f.zusatz() : f.text();
+            if (f.abweisung())
+                return *f.abweisung();
+            return platform::Abweisung(Ursache::Unlesbar,
+                                       platform::zusatzInWorten(f.zusatz())
+                                           ? f.zusatz()
+                                           : QStringLiteral("Die Datei »") + vorhanden
+                                                 + QStringLiteral("« kann nicht gelesen werden: ")
+                                                 + platform::fehlerText(f.nummer()) + QLatin1Char('.'));
         }
     }
     QString wessen;
@@ -253,10 +261,12 @@ QString nichtLesbarGrund(const platform::Ort& ort, const QString& vorhanden, boo
                            + QStringLiteral("«; in Ordnung bringen kann sie ") + platform::rechtGeber(st.st_uid)
                            + QLatin1Char('.');
     }
-    return QStringLiteral("Die Datei »") + vorhanden
-           + QStringLiteral("« ist keine Termindatei dieser Programmversion: die meisten ihrer Zeilen sind keine "
-                            "Termine, oder sie stammt von einer älteren Version.")
-           + wessen;
+    return platform::Abweisung(
+        Ursache::KeineTermindatei,
+        QStringLiteral("Die Datei »") + vorhanden
+            + QStringLiteral("« ist keine Termindatei dieser Programmversion: die meisten ihrer Zeilen sind keine "
+                             "Termine, oder sie stammt von einer älteren Version.")
+            + wessen);
 }
 
 // What lies at a place walked to, against the known stand; the file is read only where
@@ -497,13 +507,18 @@ QByteArray dateiBytes(const QStringList& saetze, std::vector<qsizetype>& angepas
     return bytes;
 }
 
-// Missing rights are told as such, before a backup or a copy is tried.
+// Missing rights are told as such, before a backup or a copy is tried: which right, whose
+// it is and who may give it.
 void schreibrechtPruefen(const QString& vorhanden)
 {
     const QFileInfo info(vorhanden);
     if ((info.isFile() && !info.isWritable())
-        || (info.absoluteDir().exists() && !QFileInfo(info.absolutePath()).isWritable()))
+        || (info.absoluteDir().exists() && !QFileInfo(info.absolutePath()).isWritable())) {
+        if (const std::optional<platform::Abweisung> schutz = platform::Abweisung::schreibschutz(
+                info.absolutePath(), vorhanden, QStringLiteral("Daten-Ordner"), QStringLiteral("Termindatei")))
+            platform::abweisen(platform::ErrZugriffVerweigert, *schutz);
         platform::fehler(platform::ErrZugriffVerweigert, vorhanden);
+    }
 }
 
 // Writes the records over the file at the place walked to, with a fresh backup unless the

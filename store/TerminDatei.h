@@ -3,6 +3,8 @@
 // one record per line, Windows-1252 with CR LF. Only Kalvomir rewrites it; Dorvex and
 // Tessubar read it with the same reader and apply their own version gates.
 
+#include "platform/Abweisung.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -102,13 +104,16 @@ struct TerminDateiBefund {
         // Another version of the appointments, in `inhalt`.
         Andere,
         // Another file that cannot be read, or no appointment file of this layout: `grund`
-        // says why, in words for the user.
+        // says why.
         NichtLesbar,
     };
     Art art = Art::Bekannt;
     TerminDateiStand stand{};
     TerminDateiInhalt inhalt{};
-    QString grund{};
+    // Why a file is NichtLesbar: the refusal of its read (a file the user may not read, a
+    // link that is not followed, a lock held), a read that failed (Unlesbar), or a file
+    // read that is no appointment file (KeineTermindatei).
+    std::optional<platform::Abweisung> grund{};
 };
 
 // Looks, now and then, whether another program or station saved the file since the
@@ -147,14 +152,14 @@ struct TerminDateiErsetzt {
         // The known file is gone (moved aside, deleted, its disk not there): nothing was written.
         Fehlt,
         // The file on disk is another that cannot be read, or no appointment file of this
-        // layout: nothing was written, and `grund` says why.
+        // layout: nothing was written, and `grund` says why (see TerminDateiBefund).
         NichtLesbar,
     };
     Ausgang ausgang = Ausgang::Belassen;
     bool ersetzt = false;
     // The file as written, or else as found on disk.
     TerminDateiStand stand{};
-    QString grund{};
+    std::optional<platform::Abweisung> grund{};
     // The records, by their place among those written, that the file holds with "?" for a
     // letter its code page lacks.
     std::vector<qsizetype> angepasst{};

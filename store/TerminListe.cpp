@@ -27,9 +27,47 @@ namespace {
 const QString kLadeFehler = QStringLiteral("Es ist ein Fehler beim Laden der Termine aufgetreten.");
 const QString kNichtGeladen = QStringLiteral("Die Termine wurden nicht geladen.");
 const QString kSpeicherFehler = QStringLiteral("Es ist ein Fehler beim Speichern der Termine aufgetreten.");
+const QString kNichtGespeichert = QStringLiteral("Die Termine wurden nicht gespeichert:");
 const QString kBereit = QStringLiteral("Bereit");
 // How often a save merges a version that a program outside the family wrote meanwhile.
 constexpr int kVersuche = 5;
+
+// Where the backup beside the appointment file holds an appointment file of this layout,
+// the last whole version: a sentence that names it, else "".
+QString ganzeFassungSatz(const QString& datei)
+{
+    const QString sicherung = library::SicherungsDatei(datei);
+    if (const QFileInfo info(sicherung); !info.isFile() || info.isSymLink())
+        return {};
+    bool ganz = false;
+    library::Fehlerfalle::still([&] {
+        const TerminDateiInhalt inhalt = TerminDateiLesen(sicherung);
+        ganz = !inhalt.leer && !TerminDateiFremd(inhalt) && (inhalt.version >= 4 || inhalt.version < 1);
+    });
+    return ganz ? QStringLiteral(" Die letzte ganze Fassung liegt in der Sicherungskopie »") + sicherung
+                      + QStringLiteral("«.")
+                : QString();
+}
+
+// The save's refusal of a file that it found as `grund` says and therefore does not write
+// over: only a file that was read and holds no appointments is said to be no appointment
+// file, and the backup that holds their last whole version is named; a file that could not
+// be read for a fault is said to be unread; any other refusal (a right, a link, an entry,
+// a lock) speaks for itself.
+platform::Abweisung nichtUeberschrieben(const QString& datei, const platform::Abweisung& grund)
+{
+    using Ursache = platform::Abweisung::Ursache;
+    const QString anfang =
+        QStringLiteral("Kalvomir kann die Termindatei »") + datei + QStringLiteral("«, wie sie jetzt ist, ");
+    const QString absatz = QStringLiteral("\r\n\r\n");
+    if (grund.ursache() == Ursache::KeineTermindatei)
+        return grund.umgeben(anfang + QStringLiteral("nicht als Termindatei lesen und überschreibt sie deshalb nicht.")
+                                 + absatz,
+                             ganzeFassungSatz(datei));
+    if (grund.ursache() == Ursache::Unlesbar)
+        return grund.umgeben(anfang + QStringLiteral("nicht lesen und überschreibt sie deshalb nicht.") + absatz);
+    return grund;
+}
 
 }  // namespace
 
@@ -556,9 +594,9 @@ SpeicherErgebnis TerminListe::TermineSpeichern(SpeicherAnlass anlass)
     if (!Ungeschrieben())
         return {.gespeichert = true};
     // An empty mount point is no place for the office's appointments.
-    if (const QString fehlt = DatentraegerFehlt(); !fehlt.isEmpty())
-        return {.abgewiesen = fehlt
-                              + QStringLiteral(" Speichern Sie noch einmal, sobald der Datenträger wieder da ist.")};
+    if (const std::optional<platform::Abweisung> fehlt = DatentraegerAbweisung())
+        return {.abgewiesen = fehlt->umgeben({}, QStringLiteral(" Speichern Sie noch einmal, sobald der Datenträger "
+                                                                "wieder da ist."))};
     library::Fehlerfalle falle(kSpeicherFehler);
     const QScopedValueRollback imSpeichern(m_imSpeichern, true);
     status(QStringLiteral("Termine speichern..."));
@@ -601,11 +639,14 @@ SpeicherErgebnis TerminListe::dateiErsetzen(SpeicherAnlass anlass, library::Fehl
     int andereFassungen = 0;
     for (;;) {
         std::optional<TerminDateiErsetzt> e;
-        falle.schritt([&] { e = TerminDateiErsetzen(pfad, ersetzbar, fassung, altKopie, m_sicherungBewahren); });
+        falle.schritt([&] { e = TerminDateiErsetzen(pfad, ersetzbar, fassung, altKopie, m_sicherungBewahren); },
+                      kNichtGespeichert);
         // Where it was not replaced, the old file and its backup stay as they were.
         if (!e) {
             if (falle.abgebrochen())
                 return {};
+            if (falle.letzteAbweisung())
+                return {.abgewiesen = falle.letzteAbweisung()};
             return {.schreibFehler = falle.letzterFehler(), .schreibFehlerBei = falle.letzterZusatz()};
         }
         if (e->ausgang == Ausgang::Ersetzt) {
@@ -616,10 +657,7 @@ SpeicherErgebnis TerminListe::dateiErsetzen(SpeicherAnlass anlass, library::Fehl
         if (abgebrochen)
             return {};
         if (e->ausgang == Ausgang::NichtLesbar)
-            return {.abgewiesen = QStringLiteral("Kalvomir kann die Termindatei »") + platform::vorhandeneDatei(pfad)
-                                  + QStringLiteral("«, wie sie jetzt ist, nicht als Termindatei lesen und überschreibt "
-                                                   "sie deshalb nicht.\r\n\r\n")
-                                  + e->grund};
+            return {.abgewiesen = nichtUeberschrieben(platform::vorhandeneDatei(pfad), *e->grund)};
         if (andereLassen)
             return {.gespeichert = true, .fremdeBehalten = true};
         if (e->ausgang == Ausgang::Fehlt) {
@@ -631,10 +669,12 @@ SpeicherErgebnis TerminListe::dateiErsetzen(SpeicherAnlass anlass, library::Fehl
         // Written meanwhile by a program outside the family, whose version the next try
         // merges, unless it keeps writing.
         if (++andereFassungen >= kVersuche)
-            return {.abgewiesen = QStringLiteral("Die Termindatei »") + platform::vorhandeneDatei(pfad)
-                                  + QStringLiteral("« wurde während des Speicherns immer wieder von einem Programm "
-                                                   "geändert, das ihre Sperre nicht nimmt (etwa einem Texteditor). "
-                                                   "Schließen Sie dieses Programm und speichern Sie dann noch einmal.")};
+            return {.abgewiesen = platform::Abweisung(
+                        platform::Abweisung::Ursache::ImmerGeaendert,
+                        QStringLiteral("Die Termindatei »") + platform::vorhandeneDatei(pfad)
+                            + QStringLiteral("« wurde während des Speicherns immer wieder von einem Programm geändert, "
+                                             "das ihre Sperre nicht nimmt (etwa einem Texteditor). Schließen Sie dieses "
+                                             "Programm und speichern Sie dann noch einmal."))};
         ersetzbar = m_stand;
     }
 }

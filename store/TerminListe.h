@@ -58,16 +58,18 @@ struct SpeicherErgebnis {
     bool nurLesen = false;
     // At closing, the other version was left as it is and nothing was written.
     bool fremdeBehalten = false;
-    // The file could not be written and stayed as it was, and the user went on past
-    // the error report: the number of that failure, else 0, and the file it failed on or
+    // The file could not be written for a fault and stayed as it was, and the user went on
+    // past the error report: the number of that failure, else 0, and the file it failed on or
     // the sentence that says why.
     int schreibFehler = 0;
     QString schreibFehlerBei{};
     // Why the save wrote nothing for a reason outside the program, in sentences that
     // follow "Die Termine wurden nicht gespeichert: ": the data folder's disk or share may
     // not be there (nothing was touched, not even a lock), the file on disk cannot be read
-    // as an appointment file, or a program that takes no lock keeps changing it.
-    QString abgewiesen{};
+    // as an appointment file, a program that takes no lock keeps changing it, or the write
+    // was refused (a right, another user's entry, a lock held). Where the write refused it,
+    // its trap kept the refusal as it reported it (see library::AbweisungenSammeln).
+    std::optional<platform::Abweisung> abgewiesen{};
     // The other version that the save merged with the list, where another program or
     // station had saved the file since this list loaded or saved it.
     std::optional<AbgleichErgebnis> abgleich{};

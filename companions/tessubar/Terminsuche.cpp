@@ -1,6 +1,7 @@
 #include "companions/tessubar/Terminsuche.h"
 
 #include "library/DatumText.h"
+#include "library/FehlerMelden.h"
 #include "library/Fehlerfalle.h"
 #include "library/Ton.h"
 #include "platform/Bildschirm.h"
@@ -78,20 +79,17 @@ void Terminsuche::OnlineTermineLaden(const store::TerminDateiBefund* andere)
 
     // Where the data folder's disk may not be there, what lies in the folder is not the
     // appointments, and a file missing there is no fault of the program.
-    const QString fehlt = store::DatentraegerFehlt();
-    if (!fehlt.isEmpty()) {
+    if (const std::optional<platform::Abweisung> fehlt = store::DatentraegerAbweisung()) {
         ListeTermine.clear();
         // The file that comes back with the disk counts as a new one: the next look loads it.
         m_wache.setzen({});
-        if (fehlt == m_datentraegerGemeldet)
+        if (fehlt->text() == m_datentraegerGemeldet)
             return;
-        m_datentraegerGemeldet = fehlt;
+        m_datentraegerGemeldet = fehlt->text();
         sanduhr.reset();
-        library::TonAusgeben(QStringLiteral("#SystemExclamation"));
-        platform::MsgBox(fehlt
-                             + QStringLiteral("\r\n\r\nTessubar erinnert an keine Termine, bis der Datenträger wieder "
-                                              "da ist; dann liest es sie von selbst."),
-                         platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Termine laden"));
+        library::AbweisungZeigen(kNichtGeladen, *fehlt, QStringLiteral("Termine laden"),
+                                 QStringLiteral("Tessubar erinnert an keine Termine, bis der Datenträger wieder da "
+                                                "ist; dann liest es sie von selbst."));
         return;
     }
     m_datentraegerGemeldet.clear();
@@ -154,7 +152,8 @@ store::TerminDateiBefund Terminsuche::AnderswoGespeichert()
         leereDateiMelden();
     } else if (befund.art == Art::NichtLesbar) {
         library::TonAusgeben(QStringLiteral("#SystemExclamation"));
-        platform::Hinweis(QStringLiteral("Tessubar kann die Termindatei jetzt nicht lesen: ") + befund.grund
+        platform::Hinweis(QStringLiteral("Tessubar kann die Termindatei jetzt nicht lesen: ")
+                              + (befund.grund ? befund.grund->text() : QString())
                               + QStringLiteral("\r\n\r\nTessubar erinnert weiter an die Termine, die es zuletzt "
                                                "gelesen hat."),
                           platform::vbExclamation, QStringLiteral("Termine laden"));

@@ -1,7 +1,6 @@
 #include "library/gui/Anwendung.h"
 
 #include "library/FehlerMelden.h"
-#include "library/Fehlerfalle.h"
 #include "platform/Process.h"
 #include "platform/gui/OhneTastatur.h"
 #include "platform/gui/QtTexte.h"
@@ -31,7 +30,7 @@ bool sicherZustellen(const std::function<bool()>& zustellung)
     try {
         return zustellung();
     } catch (const std::exception& e) {
-        FehlerMelden(fehlerNummerVon(e), QStringLiteral("Es ist ein Fehler aufgetreten."), fehlerZusatzVon(e));
+        FehlerMelden(e, QStringLiteral("Es ist ein Fehler aufgetreten."));
         return false;
     }
 }

@@ -2,7 +2,6 @@
 #include "library/Fehlerfalle.h"
 #include "library/Ini.h"
 #include "platform/Errors.h"
-#include "platform/FremdeEintraege.h"
 #include "platform/FileLock.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
@@ -83,7 +82,7 @@ TEST_F(FehlerMeldenTest, TheReportNamesTheFileThatFailed)
     EXPECT_EQ(FehlerMeldungText(75, "Es ist ein Fehler beim Laden der Termine aufgetreten.", pfad),
               "Es ist ein Fehler im Programm Kalvomir aufgetreten.~~Es ist ein Fehler beim Laden der Termine "
               "aufgetreten.~~Datei: »/daten/Dorvex.DzD«~~Fehler beim Zugriff auf Pfad/Datei (75).~~"
-                  + FehlerTip(75, pfad) + (FehlerTip(75, pfad).isEmpty() ? "" : "~~"));
+                  + FehlerTip(75) + (FehlerTip(75).isEmpty() ? "" : "~~"));
     EXPECT_FALSE(FehlerMeldungText(75, "Kann »" + pfad + "« nicht lesen.", pfad).contains("Datei: »"));
 }
 
@@ -129,34 +128,10 @@ TEST_F(FehlerMeldenTest, TipsByNumber)
         EXPECT_EQ(FehlerTip(f.nummer), QString::fromUtf8(f.tip)) << f.nummer;
 }
 
-// A write refused because another writer held the lock for the whole wait is no matter
-// of rights: the tip points to that writer.
-TEST_F(FehlerMeldenTest, ALockHeldElsewhereGetsItsOwnTip)
+// A write refused because another writer held the lock for the whole wait is no fault of
+// the program nor a matter of rights: one box as a refusal, whose tip points to that writer.
+TEST_F(FehlerMeldenTest, ALockHeldElsewhereIsARefusalWithItsOwnTip)
 {
-    const QString schreibschutz = "Tip: Ist der Schreibschutz entfernt?";
-    const QString anderswo = "Tip: Ein anderes Programm oder eine andere Station speichert die Datei gerade. "
-                             "Versuchen Sie es in einem Moment noch einmal.";
-    struct Fall {
-        int nummer;
-        QString ursache;
-        QString tip;
-    } const faelle[] = {
-        {70, "", schreibschutz},
-        {70, dataDir() + "/Dorvex.DzD", schreibschutz},
-        {70, "Die Sperre »x«, die jedes Programm vor dem Schreiben nimmt, " + platform::SperreAnderswoGehalten + ".",
-         anderswo},
-        {53, platform::SperreAnderswoGehalten, "Tip: Ist der Dateiname in Ordnung?"},
-        // An entry that another user put there is no wrong name nor a write protection.
-        {75, "»/d/Dorvex.Old« ist eine Verknüpfung auf »/x« von »hans«; das Programm folgt ihr nicht. "
-                 + platform::EintragEntfernen + " den Eintrag jeder, der in den Ordner »/d« schreiben darf.",
-         "Tip: Den Eintrag hat jemand anderes dorthin gestellt; lassen Sie ihn entfernen, wie oben beschrieben."},
-        {70, "Die Sperre »x« … " + platform::EintragEntfernen + " sie nur »hans«.",
-         "Tip: Den Eintrag hat jemand anderes dorthin gestellt; lassen Sie ihn entfernen, wie oben beschrieben."},
-    };
-    for (const Fall& f : faelle)
-        EXPECT_EQ(FehlerTip(f.nummer, f.ursache), f.tip) << f.nummer << " " << f.ursache.toStdString();
-
-    // The trap of a write hands what the refused lock said to the report.
     const QString datei = dataDir() + "/Dorvex.DzD";
     schreibeDatei(datei, {"alt"});
     const int fremd = ::open(QFile::encodeName(platform::DateiSperre::sperrDatei(datei)).constData(),
@@ -164,7 +139,6 @@ TEST_F(FehlerMeldenTest, ALockHeldElsewhereGetsItsOwnTip)
     ASSERT_GE(fremd, 0);
     ASSERT_EQ(::flock(fremd, LOCK_EX | LOCK_NB), 0);
     platform::DateiSperre::setWartezeit(0);
-    dialoge->knopf(platform::vbNo);
     Fehlerfalle falle("Es ist ein Fehler beim Speichern aufgetreten.");
     EXPECT_TRUE(falle.schritt([&] {
         const platform::DateiSperre sperre(datei);
@@ -173,16 +147,42 @@ TEST_F(FehlerMeldenTest, ALockHeldElsewhereGetsItsOwnTip)
     platform::DateiSperre::setWartezeit(-1);
     ::close(fremd);
     EXPECT_EQ(leseDatei(datei), QStringList{"alt"});
+    ASSERT_TRUE(falle.letzteAbweisung());
+    EXPECT_EQ(falle.letzteAbweisung()->ursache(), platform::Abweisung::Ursache::SperreGehalten);
     ASSERT_EQ(dialoge->gezeigt.size(), 1);
-    // The report says which lock is held, and for how long.
+    // The box says which lock is held, and for how long.
     const QString sperre = platform::DateiSperre::sperrDatei(datei);
-    EXPECT_EQ(dialoge->gezeigt[0].text, "Es ist ein Fehler im Programm Kalvomir aufgetreten.\r\n\r\n"
-                                        "Es ist ein Fehler beim Speichern aufgetreten.\r\n\r\n"
+    EXPECT_EQ(dialoge->gezeigt[0].text, "Es ist ein Fehler beim Speichern aufgetreten.\r\n\r\n"
                                         "Die Sperre »" + sperre + "«, die jedes Programm vor dem Schreiben nimmt, "
-                                        + platform::SperreAnderswoGehalten + ". Ohne sie wird »" + datei
-                                        + "« nicht geschrieben.\r\n\r\n"
-                                        "Zugriff verweigert (70).\r\n\r\n"
-                                        + anderswo + "\r\n\r\nMöchten Sie die Meldung ausdrucken?");
+                                        "hält seit einer Minute ein anderes Programm oder eine andere Station. Ohne die "
+                                        "Sperre wird »" + datei + "« nicht geschrieben.\r\n\r\n"
+                                        "Tip: Ein anderes Programm oder eine andere Station arbeitet gerade mit der "
+                                        "Datei. Versuchen Sie es in einem Moment noch einmal.");
+    EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbOKOnly | platform::vbExclamation);
+    EXPECT_EQ(fehlerWert("Programm"), "<fehlt>");
+}
+
+// Only what a failure is decides whether it is a refusal, never what its words happen to
+// say: a fault whose detail reads like a refusal is reported as a fault, with its number.
+TEST_F(FehlerMeldenTest, AFaultWhoseWordsReadLikeARefusalIsReportedAsAFault)
+{
+    const QString laden = "Es ist ein Fehler beim Laden der Termine aufgetreten.";
+    for (const QString& ursache :
+         {QString("»/d/Dorvex.Old« ist ein Ordner von »hans«. Entfernen kann den Eintrag jeder, der in den Ordner "
+                  "»/d« schreiben darf."),
+          QString("»/d/Dorvex.DzD« ist eine Verknüpfung von »hans« auf »/e«, der das Programm nicht folgt."),
+          QString("»/d/Dorvex.DzD« wird nicht gelesen: Sie dürfen die Datei schreiben, aber nicht lesen.")}) {
+        SCOPED_TRACE(ursache.toStdString());
+        dialoge->leeren();
+        dialoge->knopf(platform::vbNo);
+        Fehlerfalle falle(laden);
+        EXPECT_TRUE(falle.schritt([&] { platform::fehler(70, ursache); }, "Die Termine wurden nicht geladen."));
+        EXPECT_FALSE(falle.letzteAbweisung());
+        ASSERT_EQ(dialoge->gezeigt.size(), 1);
+        EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Es ist ein Fehler im Programm Kalvomir aufgetreten."));
+        EXPECT_TRUE(dialoge->gezeigt[0].text.contains("Zugriff verweigert (70)."));
+        EXPECT_EQ(fehlerWert("Programm"), "Kalvomir");
+    }
 }
 
 // A refusal, an entry that another user put in the way, is no fault of the program: one box
@@ -193,19 +193,20 @@ TEST_F(FehlerMeldenTest, ALockHeldElsewhereGetsItsOwnTip)
 TEST_F(FehlerMeldenTest, ARefusalIsToldAsARefusalOnceOrByTheCallerThatCollectsIt)
 {
     const auto eintrag = [](const char* name) {
-        return QString("»/d/") + name + "« ist ein Ordner von »hans«. " + platform::EintragEntfernen
-               + " den Eintrag jeder, der in den Ordner »/d« schreiben darf.";
+        return platform::Abweisung(platform::Abweisung::Ursache::FremderEintrag,
+                                   QString("»/d/") + name + "« ist ein Ordner von »hans«. Entfernen kann den Eintrag "
+                                                            "jeder, der in den Ordner »/d« schreiben darf.");
     };
     const QString tip = "Tip: Den Eintrag hat jemand anderes dorthin gestellt; lassen Sie ihn entfernen, wie oben "
                         "beschrieben.";
     const QString laden = "Es ist ein Fehler beim Laden der Termine aufgetreten.";
-    const auto istAbweisung = [&](const platform::DialogAnfrage& box, const QString& ursache) {
-        EXPECT_EQ(box.text, laden + "\r\n\r\n" + ursache + "\r\n\r\n" + tip);
+    const auto istAbweisung = [&](const platform::DialogAnfrage& box, const platform::Abweisung& a) {
+        EXPECT_EQ(box.text, laden + "\r\n\r\n" + a.text() + "\r\n\r\n" + tip);
         EXPECT_EQ(box.titel, "Kalvomir");
-        EXPECT_EQ(box.stil, platform::vbOKOnly | platform::vbExclamation | platform::vbSystemModal);
+        EXPECT_EQ(box.stil, platform::vbOKOnly | platform::vbExclamation);
     };
 
-    EXPECT_EQ(FehlerMelden(70, laden, eintrag(".Dorvex.DzD.lock")), FehlerAntwort::Weiter);
+    EXPECT_EQ(AbweisungMelden(laden, eintrag(".Dorvex.DzD.lock")), FehlerAntwort::Weiter);
     ASSERT_EQ(dialoge->gezeigt.size(), 1);
     istAbweisung(dialoge->gezeigt[0], eintrag(".Dorvex.DzD.lock"));
     EXPECT_FALSE(klaenge->contains("piep:16"));
@@ -218,10 +219,11 @@ TEST_F(FehlerMeldenTest, ARefusalIsToldAsARefusalOnceOrByTheCallerThatCollectsIt
     {
         AbweisungenSammeln sammeln;
         Fehlerfalle falle(laden);
-        EXPECT_TRUE(falle.schritt([&] { platform::fehler(70, eintrag(".Dorvex.DzD.lock")); }));
-        EXPECT_TRUE(falle.schritt([&] { platform::fehler(75, eintrag("Notizen.txt")); }));
+        EXPECT_TRUE(falle.schritt([&] { platform::abweisen(70, eintrag(".Dorvex.DzD.lock")); }));
+        EXPECT_TRUE(falle.schritt([&] { platform::abweisen(75, eintrag("Notizen.txt")); }));
         EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join("|").toStdString();
         EXPECT_EQ(falle.letzterFehler(), 75);
+        EXPECT_EQ(falle.letzteAbweisung(), eintrag("Notizen.txt"));
         EXPECT_TRUE(sammeln.nehmen(eintrag(".Dorvex.DzD.lock")));
         EXPECT_FALSE(sammeln.nehmen(eintrag(".Dorvex.DzD.lock")));
         dialoge->knopf(platform::vbNo);
@@ -236,35 +238,42 @@ TEST_F(FehlerMeldenTest, ARefusalIsToldAsARefusalOnceOrByTheCallerThatCollectsIt
 
 // Each kind of refusal is one box with the tip that fits it: an entry in the way is to be
 // removed, a link that leads to the data must stay, a file that may only be written or that
-// another user keeps to himself needs the right to read it.
+// another user keeps to himself needs the right to read it, a lock held is waited for;
+// where the words say what to do, no tip repeats it.
 TEST_F(FehlerMeldenTest, EveryKindOfRefusalIsOneBoxWithTheTipThatFitsIt)
 {
+    using Ursache = platform::Abweisung::Ursache;
     struct Fall {
-        int nummer;
-        QString ursache;
-        QString tip;
+        Ursache ursache;
+        QString tip;  // "" for none
     } const faelle[] = {
-        {70, "»/d/Dorvex.Old« ist eine Datei von »hans«, die Sie nicht lesen dürfen. " + platform::EintragEntfernen
-                 + " den Eintrag nur »hans«.",
-         "lassen Sie ihn entfernen"},
-        {75, "»/d/Dorvex.DzD« ist eine Verknüpfung von »hans« auf »/e/Dorvex.DzD«, " + platform::VerknuepfungNichtGefolgt
-                 + ": »hans« darf »/e/Dorvex.DzD« nicht schreiben.",
-         "Entfernen Sie die Verknüpfung nicht"},
-        {70, "»/d/Dorvex.DzD« wird nicht gelesen: " + platform::NurSchreibrecht + ".", "das Recht geben, die Datei zu lesen"},
-        {70, "»/d/Dorvex.DzD« wird nicht gelesen: Sie dürfen die Datei von »hans« nicht lesen. Das Recht, sie zu "
-             "lesen, kann Ihnen »hans« oder der Verwalter des Rechners (root) geben.",
-         "das Recht geben, die Datei zu lesen"},
+        {Ursache::FremderEintrag, "lassen Sie ihn entfernen"},
+        {Ursache::Verknuepfung, "Entfernen Sie die Verknüpfung nicht"},
+        {Ursache::NurSchreibrecht, "das Recht geben, die Datei zu lesen"},
+        {Ursache::NichtLesbar, "das Recht geben, die Datei zu lesen"},
+        {Ursache::NichtBeschreibbar, "Lassen Sie die Rechte richten"},
+        {Ursache::FremdeSperre, "Lassen Sie die Rechte richten"},
+        {Ursache::SperreGehalten, "Versuchen Sie es in einem Moment noch einmal"},
+        {Ursache::DatentraegerFehlt, ""},
+        {Ursache::KeineTermindatei, ""},
+        {Ursache::ImmerGeaendert, ""},
     };
+    const QString worte = "»/d/Dorvex.DzD« wird nicht gelesen.";
     for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.ursache.toStdString());
+        SCOPED_TRACE(int(f.ursache));
         dialoge->leeren();
-        EXPECT_EQ(FehlerMelden(f.nummer, "Es ist ein Fehler beim Laden der Termine aufgetreten.", f.ursache),
+        EXPECT_EQ(AbweisungMelden("Die Termine wurden nicht geladen.", platform::Abweisung(f.ursache, worte)),
                   FehlerAntwort::Weiter);
         ASSERT_EQ(dialoge->gezeigt.size(), 1);
-        EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbOKOnly | platform::vbExclamation | platform::vbSystemModal);
-        EXPECT_TRUE(dialoge->gezeigt[0].text.contains(f.ursache));
-        EXPECT_TRUE(dialoge->gezeigt[0].text.contains(f.tip)) << dialoge->gezeigt[0].text.toStdString();
-        EXPECT_FALSE(dialoge->gezeigt[0].text.contains("Schreibschutz"));
+        const QString& text = dialoge->gezeigt[0].text;
+        EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbOKOnly | platform::vbExclamation);
+        EXPECT_TRUE(text.startsWith("Die Termine wurden nicht geladen.\r\n\r\n" + worte));
+        if (f.tip.isEmpty())
+            EXPECT_EQ(text, "Die Termine wurden nicht geladen.\r\n\r\n" + worte);
+        else
+            EXPECT_TRUE(text.contains("\r\n\r\nTip: ") && text.contains(f.tip)) << text.toStdString();
+        for (const char* fehler : {"Schreibschutz", "(70)", "ausdrucken"})
+            EXPECT_FALSE(text.contains(fehler)) << text.toStdString();
     }
     EXPECT_EQ(fehlerWert("Programm"), "<fehlt>");
 }

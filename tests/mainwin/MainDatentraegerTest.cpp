@@ -95,7 +95,10 @@ TEST_F(MainDatentraegerTest, AnEmptyMountPointWhereTheFileWasIsNoNewStart)
         ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join('|').toStdString();
         const platform::DialogAnfrage& box = dialoge->gezeigt[0];
         EXPECT_EQ(box.titel, "Termine laden");
-        EXPECT_TRUE(box.text.startsWith(frage(ordner))) << box.text.toStdString();
+        // Asked, or where nobody may answer, told as the refusal of the load.
+        EXPECT_TRUE(box.text.startsWith(f.argumente.isEmpty() ? frage(ordner)
+                                                              : "Die Termine wurden nicht geladen.\r\n\r\n" + frage(ordner)))
+            << box.text.toStdString();
         if (f.argumente.isEmpty()) {
             EXPECT_EQ(box.art, platform::DialogAnfrage::Meldung);
             EXPECT_EQ(box.stil, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2);
@@ -162,7 +165,7 @@ TEST_F(MainDatentraegerTest, AFolderWhoseDiskIsNotMountedIsToldInOneBoxAtTheLoad
         EXPECT_EQ(box.titel, "Termine laden");
         EXPECT_EQ(box.stil, platform::vbExclamation | platform::vbOKOnly);
         const QString grund = "Der Daten-Ordner »" + f.ordner + "« ist nicht da." + kTip;
-        EXPECT_EQ(box.text, grund
+        EXPECT_EQ(box.text, "Die Termine wurden nicht geladen.\r\n\r\n" + grund
                                 + "\r\n\r\nKalvomir schreibt nichts in den Daten-Ordner und arbeitet nur mit "
                                   "Leserechten, bis der Datenträger wieder da ist; dann lädt es die Termine von selbst.");
         EXPECT_FALSE(klaenge->contains("piep:16")) << klaenge->join(" ").toStdString();

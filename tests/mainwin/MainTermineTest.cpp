@@ -272,9 +272,10 @@ TEST_F(MainTermineTest, ASaveThatAPlantedEntryRefusesIsToldInOneBoxAsARefusal)
         EXPECT_EQ(box.stil, platform::vbExclamation | platform::vbOKOnly);
         EXPECT_TRUE(box.text.startsWith("Die Termine wurden nicht gespeichert: ")) << box.text.toStdString();
         EXPECT_TRUE(box.text.contains("»" + sperre + "« " + fall.art)) << box.text.toStdString();
-        EXPECT_TRUE(box.text.contains(platform::EintragEntfernen)) << box.text.toStdString();
-        EXPECT_TRUE(box.text.endsWith("Die Termindatei »" + datei() + "« ist unverändert geblieben."))
+        EXPECT_TRUE(box.text.contains("Entfernen kann den Eintrag")) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains("\r\n\r\nTip: Den Eintrag hat jemand anderes dorthin gestellt"))
             << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith("\r\n\r\nIhre Änderungen bleiben in diesem Fenster.")) << box.text.toStdString();
         EXPECT_FALSE(box.text.contains("Fehler")) << box.text.toStdString();
         EXPECT_FALSE(klaenge->contains("piep:16")) << klaenge->join(" ").toStdString();
         EXPECT_EQ(platform::profilLesen(iniPfad(), "Fehler", "Programm", "<fehlt>"), "<fehlt>");
@@ -503,7 +504,8 @@ TEST_F(MainTermineTest, ARecordChangedAtBothStationsIsToldWithBothVersions)
 
 // A load that could not read the file (here a link of another user, which the programs
 // do not follow): the save writes nothing through it nor in its place, and says so in one
-// box, which names the link; the window keeps its records.
+// box, which names the link and does not call it a file that is no appointment file; the
+// window keeps its records.
 TEST_F(MainTermineTest, ASaveAfterALoadThatCouldNotReadTheFileSaysWhyItWritesNothing)
 {
     const QString anderswo = root() + "/anderswo/Dorvex.DzD";
@@ -521,11 +523,15 @@ TEST_F(MainTermineTest, ASaveAfterALoadThatCouldNotReadTheFileSaysWhyItWritesNot
     EXPECT_FALSE(w.PulSpeichern_Click());
     ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join('|').toStdString();
     const QString text = dialoge->gezeigt[0].text;
-    EXPECT_TRUE(text.startsWith("Die Termine wurden nicht gespeichert: Kalvomir kann die Termindatei »" + datei()
-                                + "«, wie sie jetzt ist, nicht als Termindatei lesen und überschreibt sie deshalb "
-                                  "nicht."))
+    EXPECT_TRUE(text.startsWith("Die Termine wurden nicht gespeichert: »" + datei()
+                                + "« ist eine Verknüpfung von »47990« auf »" + anderswo
+                                + "«, der das Programm nicht folgt"))
         << text.toStdString();
-    EXPECT_TRUE(text.contains("der das Programm nicht folgt")) << text.toStdString();
+    EXPECT_FALSE(text.contains("als Termindatei")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\r\n\r\nTip: Entfernen Sie die Verknüpfung nicht, denn dort, wohin sie führt, liegen "
+                              "die Daten; lassen Sie sie richten, wie oben beschrieben.\r\n\r\nIhre Änderungen "
+                              "bleiben in diesem Fenster."))
+        << text.toStdString();
     EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbExclamation | platform::vbOKOnly);
     EXPECT_TRUE(QFileInfo(datei()).isSymLink());
     EXPECT_EQ(leseDatei(anderswo), (QStringList{kKopf, satz("05.01.2027", "dort")}));
@@ -610,8 +616,7 @@ TEST_F(MainTermineTest, InAFolderForEverybodyTheArchivesNoticeLeavesTheWayOutToT
     EXPECT_TRUE(dialoge->gezeigt[0].text.contains("»chmod 2770 " + dataDir() + "«"));
     const QString archivHinweis = dialoge->gezeigt[1].text;
     EXPECT_TRUE(archivHinweis.contains("»" + archiv + "« ist ein Ordner von »47990«")) << archivHinweis.toStdString();
-    EXPECT_TRUE(archivHinweis.endsWith(platform::EintragEntfernen
-                                       + " den Eintrag nur »47990« oder der Besitzer des Ordners, »root«."))
+    EXPECT_TRUE(archivHinweis.endsWith("Entfernen kann den Eintrag nur »47990« oder der Besitzer des Ordners, »root«."))
         << archivHinweis.toStdString();
 }
 

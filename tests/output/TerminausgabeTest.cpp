@@ -268,8 +268,8 @@ TEST_F(TerminausgabeTest, FailedStartReportKeepsTheProgramOpen)
 }
 
 // A missing file ends the run with its message; where this station found the file in
-// the folder before, the message says that the disk or share may not be there, and asks
-// after no other working folder, which would split the data.
+// the folder before, the message says that the disk or share may not be there, as the
+// refusal of the load, and asks after no other working folder, which would split the data.
 TEST_F(TerminausgabeTest, MissingFileEndsWithItsMessage)
 {
     struct Fall {
@@ -281,13 +281,14 @@ TEST_F(TerminausgabeTest, MissingFileEndsWithItsMessage)
     } const faelle[] = {
         {"never found there", "",
          "Die Termindatei »" + dataDir() + "/Dorvex.DzD« kann nicht gefunden werden.\r\rIst das Arbeitsverzeichnis "
-         "richtig eingestellt?",
+         "richtig eingestellt?\r\rBeende jetzt die Terminausgabe.",
          platform::vbCritical, "piep:16"},
         {"found there before", dataDir(),
-         "Im Daten-Ordner »" + dataDir() + "« liegt weder die Termindatei noch ihre Sicherungskopie, obwohl diese "
-         "Station die Termindatei dort zuletzt gefunden hat. Vermutlich ist der Datenträger oder die Netzfreigabe mit "
-         "den Terminen nicht eingehängt. Hängen Sie den Datenträger ein oder lassen Sie die Freigabe vom Verwalter "
-         "des Rechners verbinden.",
+         "Die Termine wurden nicht geladen.\r\n\r\nIm Daten-Ordner »" + dataDir()
+             + "« liegt weder die Termindatei noch ihre Sicherungskopie, obwohl diese Station die Termindatei dort "
+               "zuletzt gefunden hat. Vermutlich ist der Datenträger oder die Netzfreigabe mit den Terminen nicht "
+               "eingehängt. Hängen Sie den Datenträger ein oder lassen Sie die Freigabe vom Verwalter des Rechners "
+               "verbinden.\r\n\r\nBeende jetzt die Terminausgabe.",
          platform::vbExclamation, "piep:48"},
     };
     for (const Fall& f : faelle) {
@@ -299,7 +300,7 @@ TEST_F(TerminausgabeTest, MissingFileEndsWithItsMessage)
         EXPECT_PROGRAMM_ENDE(MeldungenAusgeben(a));
         ASSERT_EQ(dialoge->gezeigt.size(), 1);
         EXPECT_EQ(dialoge->gezeigt[0].titel, "Dorvex, keine Termine gefunden");
-        EXPECT_EQ(dialoge->gezeigt[0].text, f.text + "\r\rBeende jetzt die Terminausgabe.");
+        EXPECT_EQ(dialoge->gezeigt[0].text, f.text);
         EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbOKOnly | f.stil);
         EXPECT_EQ(klaenge->value(0), f.klang);
     }
@@ -325,9 +326,11 @@ TEST_F(TerminausgabeTest, AFileInAnEmptyMountPointEndsTheRun)
     ASSERT_EQ(dialoge->gezeigt.size(), 1);
     EXPECT_EQ(dialoge->gezeigt[0].titel, "Dorvex, keine Termine gefunden");
     EXPECT_EQ(dialoge->gezeigt[0].text,
-              "Der Daten-Ordner »" + dataDir() + "« liegt unter dem Einhängepunkt »" + dataDir()
+              "Die Termine wurden nicht geladen.\r\n\r\nDer Daten-Ordner »" + dataDir()
+                  + "« liegt unter dem Einhängepunkt »" + dataDir()
                   + "«, den /etc/fstab nennt, und dort ist nichts eingehängt. Hängen Sie den Datenträger ein oder "
-                    "lassen Sie die Freigabe vom Verwalter des Rechners verbinden.\r\rBeende jetzt die Terminausgabe.");
+                    "lassen Sie die Freigabe vom Verwalter des Rechners verbinden.\r\n\r\nBeende jetzt die "
+                    "Terminausgabe.");
     EXPECT_EQ(a.AnzahlMeldungen, 0);
     EXPECT_TRUE(a.ListeTermine.isEmpty());
 }
@@ -358,10 +361,13 @@ TEST_F(TerminausgabeTest, ARefusedFileEndsTheOutputWithOneRefusal)
     Terminausgabe a;
     EXPECT_PROGRAMM_ENDE(MeldungenAusgeben(a));
     ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join("|").toStdString();
-    EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Die Terminausgabe wird beendet.\r\n\r\n»" + dataDir()
+    EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Die Termine wurden nicht geladen.\r\n\r\n»" + dataDir()
                                                      + "/Dorvex.DzD« ist eine Verknüpfung von »47990«"))
         << dialoge->gezeigt[0].text.toStdString();
-    EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbOKOnly | platform::vbExclamation | platform::vbSystemModal);
+    EXPECT_TRUE(dialoge->gezeigt[0].text.endsWith("\r\n\r\nBeende jetzt die Terminausgabe."))
+        << dialoge->gezeigt[0].text.toStdString();
+    EXPECT_EQ(dialoge->gezeigt[0].titel, "Dorvex, keine Termine gefunden");
+    EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbOKOnly | platform::vbExclamation);
     EXPECT_TRUE(starts.isEmpty());
 }
 

@@ -331,13 +331,14 @@ TEST_F(UmschreibenTest, TwoStationsSavingAtOnceTakeOneLock)
 }
 
 // A lock that the saving station may not take: nothing is written, and the message says
-// which lock, whose it is and who may remove it.
+// which lock and whose it is. A member's lock is not to be removed, which would take it from
+// those who hold it: its maker or the administrator sets its rights right.
 TEST_F(UmschreibenTest, ASaveThatCannotTakeTheLockWritesNothingAndSaysWhy)
 {
     const QString ordner = root() + "/gruppe";
     const QString termine = ordnerMitDatei(ordner, kGruppe, 0770, kGruppe, 0660, "..Kalvomir 99.090388\r\nerster\r\n");
     const QString sperre = ordner + "/.Dorvex.DzD.lock";
-    QFile(sperre).open(QIODevice::WriteOnly);
+    dateiAnlegen(sperre, "Dorvex-Sperre\n");
     besitzUndRechte(sperre, kErster.uid, kErster.gid, 0600);
     const QByteArray vorher = leseBytes(termine);
 
@@ -347,7 +348,10 @@ TEST_F(UmschreibenTest, ASaveThatCannotTakeTheLockWritesNothingAndSaysWhy)
     EXPECT_TRUE(text.startsWith("70\tZugriff verweigert: Die Sperre »" + sperre + "«")) << e.ausgabe.toStdString();
     EXPECT_TRUE(text.contains("ist eine Datei von »" + platform::benutzerName(kErster.uid) + "«, die Sie nicht öffnen dürfen"))
         << e.ausgabe.toStdString();
-    EXPECT_TRUE(text.contains("Entfernen kann den Eintrag jeder, der in den Ordner »" + ordner + "« schreiben darf"));
+    EXPECT_TRUE(text.contains("ihre Rechte richten kann »" + platform::benutzerName(kErster.uid)
+                              + "« oder der Verwalter des Rechners (root)"))
+        << e.ausgabe.toStdString();
+    EXPECT_FALSE(text.contains("Entfernen kann")) << e.ausgabe.toStdString();
     EXPECT_TRUE(text.contains("nicht geschrieben"));
     EXPECT_EQ(leseBytes(termine), vorher);
     EXPECT_EQ(eintraege(ordner), (QStringList{".Dorvex.DzD.lock", "Dorvex.DzD"}));
@@ -359,7 +363,9 @@ TEST_F(UmschreibenTest, ASaveThatCannotTakeTheLockWritesNothingAndSaysWhy)
     ASSERT_EQ(::flock(gehalten.handle(), LOCK_EX), 0);
     const Ergebnis haengt = als(kMitglied, {"speichern", termine, "neu"}, mit("FREMDER_SCHREIBER_WARTEZEIT", "0"));
     EXPECT_EQ(haengt.code, 3);
-    EXPECT_TRUE(QString::fromUtf8(haengt.ausgabe).contains(platform::SperreAnderswoGehalten)) << haengt.ausgabe.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(haengt.ausgabe)
+                    .contains("hält seit einer Minute ein anderes Programm oder eine andere Station"))
+        << haengt.ausgabe.toStdString();
     EXPECT_EQ(leseBytes(termine), vorher);
 
     // No lock file yet, in a folder where the member may write the file but make nothing:
@@ -537,7 +543,8 @@ TEST_F(UmschreibenTest, AFolderHeldByAnotherProcessBlocksNoSave)
 // is no station's lock; made by a member, it may be his lock, but not one to take. The
 // save writes nothing and says what blocks it, whose it is, who may remove it and how to
 // make the folder one where this cannot happen; only a member's lock file that every
-// member may open is taken. Nothing hangs, and the private file keeps its content and rights.
+// member may open is taken, and one that he may not open is no entry to remove: its maker
+// sets it right. Nothing hangs, and the private file keeps its content and rights.
 TEST_F(UmschreibenTest, ASquattedLockStopsTheSaveAndSaysWhoseItIs)
 {
     const QString ordner = root() + "/offen";
@@ -562,6 +569,7 @@ TEST_F(UmschreibenTest, ASquattedLockStopsTheSaveAndSaysWhoseItIs)
         std::function<int()> anlegen;
         Benutzer von;
         QString blockiert;  // the words of the message, "" where the save goes through
+        bool entfernen = true;  // its removal is advised
     } const faelle[] = {
         {"Verknüpfung", [&] { return ::symlink(o.constData(), s.constData()); }, kFremder, "ist eine Verknüpfung auf »" + opfer},
         {"Pipe", [&] { return ::mkfifo(s.constData(), 0666); }, kFremder, "ist eine Pipe"},
@@ -570,7 +578,10 @@ TEST_F(UmschreibenTest, ASquattedLockStopsTheSaveAndSaysWhoseItIs)
         {"eigene Datei 0666", datei(0666), kFremder, schreibtNicht},
         {"zweiter Name", [&] { return ::link(o.constData(), s.constData()); }, kMitglied, "ist ein zweiter Name einer anderen Datei"},
         {"Pipe eines Mitglieds", [&] { return ::mkfifo(s.constData(), 0666); }, kMitglied, "ist eine Pipe"},
-        {"Datei eines Mitglieds, 0600", datei(0600), kMitglied, "die Sie nicht öffnen dürfen"},
+        {"Datei eines Mitglieds, 0600", datei(0600), kMitglied,
+         "die Sie nicht öffnen dürfen: leer, wie eine frühere Version sie anlegte. Bei seinem nächsten Speichern mit "
+         "dieser Version ersetzt »" + platform::benutzerName(kMitglied.uid) + "« sie",
+         false},
         {"Datei eines Mitglieds, 0644", datei(0644), kMitglied, ""},
     };
     for (const Fall& f : faelle) {
@@ -587,10 +598,12 @@ TEST_F(UmschreibenTest, ASquattedLockStopsTheSaveAndSaysWhoseItIs)
             EXPECT_EQ(e.code, 3);
             EXPECT_TRUE(text.contains("Die Sperre »" + sperre + "«")) << e.ausgabe.toStdString();
             EXPECT_TRUE(text.contains(f.blockiert)) << e.ausgabe.toStdString();
-            EXPECT_TRUE(text.contains("Entfernen kann den Eintrag nur »" + platform::benutzerName(f.von.uid)
-                                      + "« oder der Besitzer des Ordners, »" + platform::benutzerName(0) + "«"))
+            EXPECT_EQ(text.contains("Entfernen kann den Eintrag nur »" + platform::benutzerName(f.von.uid)
+                                    + "« oder der Besitzer des Ordners, »" + platform::benutzerName(0) + "«"),
+                      f.entfernen)
                 << e.ausgabe.toStdString();
-            EXPECT_TRUE(text.contains("chmod 2770 " + ordner)) << e.ausgabe.toStdString();
+            EXPECT_EQ(text.contains("chmod 2770 " + ordner), f.entfernen) << e.ausgabe.toStdString();
+            EXPECT_EQ(text.contains("Entfernen"), f.entfernen) << e.ausgabe.toStdString();
             EXPECT_EQ(leseBytes(termine), anfang);
         }
         EXPECT_EQ(als(kZweites, {"lesen", termine}).code, 0);
@@ -1346,7 +1359,7 @@ TEST_F(UmschreibenTest, TheFolderOwnersLinkWritesNothingOfAMembers)
             EXPECT_TRUE(text.contains("eine Verknüpfung von »" + platform::benutzerName(kErster.uid) + "« auf »" + ziel
                                       + "«, der das Programm nicht folgt"))
                 << e.ausgabe.toStdString();
-            EXPECT_FALSE(text.contains(platform::EintragEntfernen)) << e.ausgabe.toStdString();
+            EXPECT_FALSE(text.contains("Entfernen kann")) << e.ausgabe.toStdString();
         }
         EXPECT_TRUE(QFileInfo(termine).isSymLink());
         EXPECT_EQ(eintraege(heim), (QStringList{"offen.txt", "privat.txt"}));
@@ -1423,7 +1436,7 @@ TEST_F(UmschreibenTest, AReadThatIsRefusedSaysWhyAndWhoCanChangeIt)
         QString wer;
         bool eintrag;  // the words of an entry in the way, which the error report knows
     } const faelle[] = {
-        {termine, platform::NurSchreibrecht,
+        {termine, "Sie dürfen die Datei schreiben, aber nicht lesen",
          "kann Ihnen »" + platform::benutzerName(kErster.uid) + "« oder der Verwalter des Rechners (root) geben", false},
         {archiv, "die Sie nicht lesen dürfen", "nur »" + platform::benutzerName(kFremder.uid) + "«", true},
         {notizen, "Sie dürfen die Datei von »" + platform::benutzerName(kZweites.uid) + "« nicht lesen",
@@ -1437,7 +1450,7 @@ TEST_F(UmschreibenTest, AReadThatIsRefusedSaysWhyAndWhoCanChangeIt)
         EXPECT_TRUE(text.startsWith("70\t")) << e.ausgabe.toStdString();
         EXPECT_TRUE(text.contains(f.grund)) << e.ausgabe.toStdString();
         EXPECT_TRUE(text.contains(f.wer)) << e.ausgabe.toStdString();
-        EXPECT_EQ(text.contains(platform::EintragEntfernen), f.eintrag) << e.ausgabe.toStdString();
+        EXPECT_EQ(text.contains("Entfernen kann"), f.eintrag) << e.ausgabe.toStdString();
     }
     EXPECT_EQ(leseBytes(archiv), "fremd\r\n");
 }
@@ -1470,7 +1483,7 @@ TEST_F(UmschreibenTest, ALinkThatIsNotFollowedNamesThoseWhoseLinksCountOnce)
         const Ergebnis e = als(kMitglied, {"lesen", termine}, mit("FREMDER_SCHREIBER_DATEN", termine));
         const QString text = QString::fromUtf8(e.ausgabe);
         EXPECT_EQ(e.code, 3);
-        EXPECT_TRUE(text.contains(platform::VerknuepfungNichtGefolgt + ": " + f.grund)) << e.ausgabe.toStdString();
+        EXPECT_TRUE(text.contains("der das Programm nicht folgt: " + f.grund)) << e.ausgabe.toStdString();
         EXPECT_TRUE(text.endsWith("Richten kann das »" + platform::benutzerName(kFremder.uid)
                                   + "« oder der Verwalter des Rechners (root)."))
             << e.ausgabe.toStdString();
@@ -1546,7 +1559,7 @@ TEST_F(UmschreibenTest, AMembersEntryInTheWayIsNamedOrPassedOver)
         } else {
             EXPECT_TRUE(text.contains("»" + eintrag + "« ist ein Ordner von »" + platform::benutzerName(kZweites.uid)))
                 << e.ausgabe.toStdString();
-            EXPECT_TRUE(text.contains(platform::EintragEntfernen)) << e.ausgabe.toStdString();
+            EXPECT_TRUE(text.contains("Entfernen kann")) << e.ausgabe.toStdString();
         }
         EXPECT_EQ(leseBytes(termine), f.gespeichert ? kNeu : kAlt);
     }

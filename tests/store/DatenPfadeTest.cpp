@@ -356,14 +356,16 @@ TEST_F(EinhaengepunktTest, ASaveWritesIntoAMountPointOnlyWhileItsDiskIsMounted)
     liste.felderAnfuegenUndWaehlen(TerminSatzLesen(satz));
     const SpeicherErgebnis abgewiesen = liste.TermineSpeichern();
     EXPECT_FALSE(abgewiesen.gespeichert);
-    EXPECT_EQ(abgewiesen.abgewiesen, fehlt + " Speichern Sie noch einmal, sobald der Datenträger wieder da ist.");
+    ASSERT_TRUE(abgewiesen.abgewiesen);
+    EXPECT_EQ(abgewiesen.abgewiesen->ursache(), platform::Abweisung::Ursache::DatentraegerFehlt);
+    EXPECT_EQ(abgewiesen.abgewiesen->text(), fehlt + " Speichern Sie noch einmal, sobald der Datenträger wieder da ist.");
     EXPECT_EQ(eintraege(punkt), QStringList());
     {
         const Einhaengung platte(Dateisystem::Tmpfs, punkt);
         EINHAENGUNG_PRUEFEN(platte);
         EXPECT_EQ(DatentraegerFehlt(), "");
         const SpeicherErgebnis gespeichert = liste.TermineSpeichern();
-        EXPECT_TRUE(gespeichert.gespeichert) << gespeichert.abgewiesen.toStdString();
+        EXPECT_TRUE(gespeichert.gespeichert) << (gespeichert.abgewiesen ? gespeichert.abgewiesen->text() : "").toStdString();
         ASSERT_TRUE(QFileInfo::exists(punkt + "/Dorvex.DzD"));
         EXPECT_TRUE(leseDatei(punkt + "/Dorvex.DzD").contains(satz));
     }

@@ -3,10 +3,10 @@
 // run as users of their own through a helper program; the tests need root for that and
 // skip where the change of user is refused.
 
-#include "library/FehlerMelden.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "store/TerminDatei.h"
+#include "store/TerminSatz.h"
 #include "tests/support/Dateisysteme.h"
 #include "tests/support/GeteilterOrdner.h"
 
@@ -26,6 +26,45 @@ protected:
         QProcessEnvironment e;
         e.insert(QStringLiteral("FREMDER_SCHREIBER_WARTEN"), signal);
         return e;
+    }
+    // The boxes that the helper printed (see its "laden"), each as its style, title and text;
+    // what it printed after them, in `rest`.
+    static QList<QStringList> boxen(const QByteArray& ausgabe, QString* rest = nullptr)
+    {
+        QStringList teile = QString::fromUtf8(ausgabe).split(QChar(0x1e));
+        if (rest)
+            *rest = teile.last();
+        teile.removeLast();
+        QList<QStringList> liste;
+        for (const QString& box : teile)
+            liste.append(box.split('\t'));
+        return liste;
+    }
+    // Starts the helper's save of the member, which merges (see its "abgleichen"), and
+    // returns once it has loaded the file.
+    void abgleichenNachLaden(QProcess& station, const QString& datei, const QString& signal)
+    {
+        starten(station, kMitglied, {"abgleichen", datei, "vom Mitglied"}, warten(signal));
+        ASSERT_TRUE(warteBis(
+            [&] { return QFile::exists(signal + ".geladen") || station.state() == QProcess::NotRunning; }, 60000));
+        ASSERT_TRUE(QFile::exists(signal + ".geladen")) << station.readAllStandardOutput().toStdString();
+    }
+    static void weiter(const QString& signal)
+    {
+        QFile(signal + ".los").open(QIODevice::WriteOnly);
+    }
+    // Puts a new file of `wer` with the group and mode in the place of the file, as a copy
+    // that he made elsewhere and moved there.
+    static void kopieAnDieStelle(const QString& datei, const QByteArray& inhalt, const Benutzer& wer, gid_t gruppe,
+                                 mode_t modus)
+    {
+        const QString neu = QFileInfo(datei).absolutePath() + "/kopie.tmp";
+        QFile f(neu);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+        f.close();
+        besitzUndRechte(neu, wer.uid, gruppe, modus);
+        ASSERT_TRUE(::rename(QFile::encodeName(neu).constData(), QFile::encodeName(datei).constData()) == 0);
     }
 };
 
@@ -106,6 +145,104 @@ TEST_F(GeteilteTerminDateiTest, AMemberWhoMayNotWriteIsToldWhatAndWhose)
     }
 }
 
+// While a member's window is open, a colleague copies the appointment file in as cp makes it
+// with a umask of 022: a new file of his, 0644. The member's next save, which merges the
+// copy, writes nothing and says so in one box as a refusal, not as a fault of the program:
+// the file's owner, group and rights and who may give the right; where the copy lacks the
+// group of the folder, how its owner gives it that group.
+TEST_F(GeteilteTerminDateiTest, AMemberWhoMayNoLongerWriteTheFileIsRefusedNamingItsOwner)
+{
+    const QByteArray kopie = "..Kalvomir 99.090388\r\n"
+                             + store::TerminSatzBilden({"05.01.2027", "-", "-", "-", "-", "Alle", "kopiert"}).toLatin1()
+                             + "\r\n";
+    struct Fall {
+        const char* name;
+        mode_t ordnerModus;
+        gid_t kopieGruppe;  // the group that the copy gets
+        QString gruppe;
+        QString wer;  // with DATEI for the file
+    } const faelle[] = {
+        {"setgid group folder", 02770, kGruppe, "dorvextest-teilen",
+         "Das Schreibrecht geben kann Ihnen »dorvextest-zweites« oder der Verwalter des Rechners (root)."},
+        {"group folder without setgid", 0770, kZweites.gid, "dorvextest-zweites",
+         "Sie gehört nicht der Gruppe »dorvextest-teilen« des Ordners, in dem sie liegt. Diese Gruppe geben kann ihr "
+         "»dorvextest-zweites« oder der Verwalter des Rechners (root): »chgrp dorvextest-teilen DATEI« und »chmod "
+         "g+rw DATEI«."},
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString ordner = root() + "/kopie" + QString::number(++n);
+        const QString datei = ordnerMitDatei(ordner, kGruppe, f.ordnerModus, kGruppe, 0660, "..Kalvomir 99.090388\r\nalt\r\n");
+        const QString signal = ordner + "-signal";
+        QDir().mkpath(signal);
+        besitzUndRechte(signal, 0, 0, 0777);
+        QProcess station;
+        abgleichenNachLaden(station, datei, signal + "/s");
+        kopieAnDieStelle(datei, kopie, kZweites, f.kopieGruppe, 0644);
+        weiter(signal + "/s");
+        const Ergebnis e = beenden(station);
+
+        EXPECT_EQ(e.code, 4) << e.ausgabe.toStdString();
+        QString rest;
+        const QList<QStringList> gezeigt = boxen(e.ausgabe, &rest);
+        EXPECT_EQ(rest, "nicht ersetzt");
+        ASSERT_EQ(gezeigt.size(), 1) << e.ausgabe.toStdString();
+        ASSERT_EQ(gezeigt[0].size(), 3) << e.ausgabe.toStdString();
+        EXPECT_EQ(gezeigt[0][0].toInt(), platform::vbOKOnly | platform::vbExclamation);
+        EXPECT_EQ(gezeigt[0][2], "Die Termine wurden nicht gespeichert: Sie (»dorvextest-mitglied«) dürfen die "
+                                 "Termindatei »" + datei + "« nicht schreiben: sie gehört »dorvextest-zweites« und der "
+                                 "Gruppe »" + f.gruppe + "«, Rechte -rw-r--r--. "
+                                     + QString(f.wer).replace("DATEI", datei)
+                                     + "\r\n\r\nTip: Lassen Sie die Rechte richten, wie oben beschrieben.");
+        EXPECT_EQ(leseBytes(datei), kopie);
+    }
+}
+
+// In a folder with the sticky bit and without setgid, the file's owner replaces the file by
+// a copy of his own group; his next save gives his lock the rights of the file's writers,
+// which the members no longer are. A member's save is refused with the words about the
+// file, its group and how its owner gives it the folder's group, not as a colleague's lock
+// that somebody should remove.
+TEST_F(GeteilteTerminDateiTest, AFileThatLostTheFoldersGroupIsNamedByItsGroupNotByTheLock)
+{
+    const QString ordner = root() + "/klebend";
+    const QString datei = ordnerMitDatei(ordner, kGruppe, 01770, kGruppe, 0660, "..Kalvomir 99.090388\r\nalt\r\n");
+    const QString signal = root() + "/signal";
+    QDir().mkpath(signal);
+    besitzUndRechte(signal, 0, 0, 0777);
+    ASSERT_EQ(als(kErster, {"speichern", datei, "vom Besitzer"}).code, 0);
+
+    QProcess station;
+    abgleichenNachLaden(station, datei, signal + "/s");
+    kopieAnDieStelle(datei,
+                     "..Kalvomir 99.090388\r\n"
+                         + store::TerminSatzBilden({"05.01.2027", "-", "-", "-", "-", "Alle", "kopiert"}).toLatin1()
+                         + "\r\n",
+                     kErster, kErster.gid, 0660);
+    ASSERT_EQ(als(kErster, {"speichern", datei, "wieder vom Besitzer"}).code, 0);
+    const QByteArray vorher = leseBytes(datei);
+    weiter(signal + "/s");
+    const Ergebnis e = beenden(station);
+
+    EXPECT_EQ(e.code, 4) << e.ausgabe.toStdString();
+    const QList<QStringList> gezeigt = boxen(e.ausgabe);
+    ASSERT_EQ(gezeigt.size(), 1) << e.ausgabe.toStdString();
+    ASSERT_EQ(gezeigt[0].size(), 3) << e.ausgabe.toStdString();
+    const QString& text = gezeigt[0][2];
+    EXPECT_EQ(gezeigt[0][0].toInt(), platform::vbOKOnly | platform::vbExclamation);
+    EXPECT_TRUE(text.startsWith("Die Termine wurden nicht gespeichert: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Sie (»dorvextest-mitglied«) dürfen die Datei »" + datei
+                              + "« nicht schreiben: sie gehört »dorvextest-besitzer« und der Gruppe "
+                                "»dorvextest-besitzer«, Rechte -rw-rw----. Sie gehört nicht der Gruppe "
+                                "»dorvextest-teilen« des Ordners, in dem sie liegt. Diese Gruppe geben kann ihr "
+                                "»dorvextest-besitzer« oder der Verwalter des Rechners (root): »chgrp "
+                                "dorvextest-teilen " + datei + "«."))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("Entfernen")) << text.toStdString();
+    EXPECT_EQ(leseBytes(datei), vorher);
+}
+
 // A member may not read the appointment file: another member's kept to himself (as after
 // a umask of 077, or copied in from a private folder), root's, or one the member may only
 // write. Whichever program loads it tells him in one box, as a refusal and not as a fault of
@@ -126,7 +263,6 @@ TEST_F(GeteilteTerminDateiTest, AMemberWhoMayNotReadTheFileIsRefusedInOneBoxNami
         {"another member's, 0620", kZweites, 0620, "Sie dürfen die Datei schreiben, aber nicht lesen.",
          "Das Recht, sie zu lesen, kann Ihnen »dorvextest-zweites« oder der Verwalter des Rechners (root) geben."},
     };
-    const QString laden = "Es ist ein Fehler beim Laden der Termine aufgetreten.";
     int n = 0;
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -139,15 +275,19 @@ TEST_F(GeteilteTerminDateiTest, AMemberWhoMayNotReadTheFileIsRefusedInOneBoxNami
         const QString ursache = "»" + datei + "« wird nicht gelesen: " + f.grund + " " + f.wer;
         EXPECT_EQ(QString::fromUtf8(e.ausgabe), "70\t" + platform::fehlerText(70) + ": " + ursache);
 
-        dialoge->leeren();
-        EXPECT_EQ(library::FehlerMelden(70, laden, ursache),
-                  library::FehlerAntwort::Weiter);
-        ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join("|").toStdString();
-        const platform::DialogAnfrage& box = dialoge->gezeigt[0];
-        EXPECT_EQ(box.stil, platform::vbOKOnly | platform::vbExclamation | platform::vbSystemModal);
-        EXPECT_TRUE(box.text.contains(f.wer)) << box.text.toStdString();
+        // Loaded as the programs load it: one box, a refusal.
+        const Ergebnis geladen = als(kMitglied, {"laden", datei}, mit("FREMDER_SCHREIBER_DATEN", datei));
+        ASSERT_EQ(geladen.code, 0) << geladen.ausgabe.toStdString();
+        const QList<QStringList> gezeigt = boxen(geladen.ausgabe);
+        ASSERT_EQ(gezeigt.size(), 1) << geladen.ausgabe.toStdString();
+        const QStringList& box = gezeigt[0];
+        ASSERT_EQ(box.size(), 3) << geladen.ausgabe.toStdString();
+        EXPECT_EQ(box[0].toInt(), platform::vbOKOnly | platform::vbExclamation);
+        EXPECT_TRUE(box[2].startsWith("Die Termine wurden nicht geladen.\r\n\r\n" + ursache)) << box[2].toStdString();
+        EXPECT_TRUE(box[2].endsWith("Tip: Lassen Sie sich das Recht geben, die Datei zu lesen, wie oben beschrieben."))
+            << box[2].toStdString();
         for (const char* fehler : {"Zugriff verweigert (70)", "Schreibschutz", "ausdrucken"})
-            EXPECT_FALSE(box.text.contains(fehler)) << box.text.toStdString();
+            EXPECT_FALSE(box[2].contains(fehler)) << box[2].toStdString();
     }
 }
 

@@ -188,22 +188,25 @@ TEST_F(TerminDateiTest, MissingRightsFailBeforeAnythingIsWritten)
     TerminDateiSchreiben(datei(), {"b"});
     const QStringList vorher = QDir(dataDir()).entryList(QDir::Files | QDir::Hidden);
     const QByteArray inhalt = leseBytes(datei());
-    const auto schreibenGibt70 = [&] {
+    // Refused, naming what may not be written.
+    const auto schreibenGibt70 = [&](const QString& genannt) {
         try {
             TerminDateiSchreiben(datei(), {"c"}, datei() + ".alt");
             ADD_FAILURE();
         } catch (const platform::LaufzeitFehler& f) {
             EXPECT_EQ(f.nummer(), platform::ErrZugriffVerweigert);
-            EXPECT_EQ(f.zusatz(), datei());
+            ASSERT_TRUE(f.abweisung()) << f.zusatz().toStdString();
+            EXPECT_EQ(f.abweisung()->ursache(), platform::Abweisung::Ursache::NichtBeschreibbar);
+            EXPECT_TRUE(f.zusatz().contains(genannt)) << f.zusatz().toStdString();
         }
         EXPECT_EQ(leseBytes(datei()), inhalt);
         EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden), vorher);
     };
     QFile::setPermissions(datei(), QFile::ReadOwner);
-    schreibenGibt70();
+    schreibenGibt70("die Termindatei »" + datei() + "« nicht schreiben");
     QFile::setPermissions(datei(), QFile::ReadOwner | QFile::WriteOwner);
     QFile::setPermissions(dataDir(), QFile::ReadOwner | QFile::ExeOwner);
-    schreibenGibt70();
+    schreibenGibt70("im Daten-Ordner »" + dataDir() + "« keine Dateien anlegen oder ersetzen");
     QFile::setPermissions(dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

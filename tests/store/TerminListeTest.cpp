@@ -287,7 +287,8 @@ TEST_F(TerminListeTest, FirstLineIsAlwaysTheHeader)
 }
 
 // An empty file holds no version: it is told, no fault is reported, and the first save
-// writes over it without making it the backup. One that cannot be read is reported once.
+// writes over it without making it the backup. One that cannot be read is reported once, and
+// the save refuses to put a file in the place of the folder there.
 TEST_F(TerminListeTest, EmptyOrUnreadableFileIsReportedOnceAndKeptBeforeTheSave)
 {
     for (const bool leer : {true, false}) {
@@ -318,9 +319,11 @@ TEST_F(TerminListeTest, EmptyOrUnreadableFileIsReportedOnceAndKeptBeforeTheSave)
         } else {
             // What could not be read cannot be kept: the save stops.
             EXPECT_FALSE(gespeichert.gespeichert);
-            EXPECT_NE(gespeichert.schreibFehler, 0);
+            ASSERT_TRUE(gespeichert.abgewiesen);
+            EXPECT_EQ(gespeichert.abgewiesen->ursache(), platform::Abweisung::Ursache::FremderEintrag);
             EXPECT_TRUE(QFileInfo(datei()).isDir());
-            EXPECT_EQ(gezeigtMit(kSpeicherFehler), 1);
+            EXPECT_EQ(gezeigtMit("Die Termine wurden nicht gespeichert: »" + datei() + "« wird nicht geschrieben"), 1);
+            EXPECT_EQ(gezeigtMit(kSpeicherFehler), 0);
         }
     }
 
@@ -899,7 +902,8 @@ TEST_F(TerminListeTest, AfterALoadThatCouldNotReadTheFileTheSaveKeepsItsRecords)
         laden();
         platform::DateiSperre::setWartezeit(-1);
     }
-    EXPECT_EQ(gezeigtMit(kLadeFehler), 1);
+    EXPECT_EQ(gezeigtMit("Die Termine wurden nicht geladen."), 1);
+    EXPECT_EQ(gezeigtMit(kLadeFehler), 0);
     liste->satzAnfuegen(neu);
     liste->m_aenderungOffen = true;
 
@@ -908,7 +912,9 @@ TEST_F(TerminListeTest, AfterALoadThatCouldNotReadTheFileTheSaveKeepsItsRecords)
     const QByteArray fremd = leseBytes(datei());
     const SpeicherErgebnis abgewiesen = liste->TermineSpeichern();
     EXPECT_FALSE(abgewiesen.gespeichert);
-    EXPECT_TRUE(abgewiesen.abgewiesen.contains("keine Termindatei")) << abgewiesen.abgewiesen.toStdString();
+    ASSERT_TRUE(abgewiesen.abgewiesen);
+    EXPECT_EQ(abgewiesen.abgewiesen->ursache(), platform::Abweisung::Ursache::KeineTermindatei);
+    EXPECT_TRUE(abgewiesen.abgewiesen->text().contains("keine Termindatei")) << abgewiesen.abgewiesen->text().toStdString();
     EXPECT_EQ(leseBytes(datei()), fremd);
     EXPECT_TRUE(liste->AenderungOffen());
 
@@ -920,6 +926,54 @@ TEST_F(TerminListeTest, AfterALoadThatCouldNotReadTheFileTheSaveKeepsItsRecords)
     EXPECT_TRUE(dialoge->gezeigt.isEmpty()) << dialoge->meldungen().join('|').toStdString();
     EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, alt, neu}));
     EXPECT_EQ(leseBytes(datei() + ".alt"), vorher);
+}
+
+// Meanwhile another program wrote a file that is no appointment file in the place of the
+// appointment file: the save does not write over it and says so in the words for such a
+// file; where the backup holds an appointment file, it names the backup as the last whole
+// version, and nothing else.
+TEST_F(TerminListeTest, ASaveRefusesAFileThatIsNoAppointmentFileAndNamesTheLastWholeVersion)
+{
+    const QString a = satz("20270105", "a"), b = satz("20270106", "b");
+    const QStringList fremd = {"Einkaufsliste", "Brot", "Milch"};
+    struct Fall {
+        const char* name;
+        std::function<void()> sicherung;  // makes the backup as the case has it
+        bool genannt;
+    } const faelle[] = {
+        {"the backup of the last save", [] {}, true},
+        {"no backup", [&] { QFile::remove(sicherung()); }, false},
+        {"a backup that is no appointment file", [&] { schreibeDatei(sicherung(), fremd); }, false},
+        {"an empty backup", [&] { schreibeDatei(sicherung(), {}); }, false},
+    };
+    const QString keine = "Kalvomir kann die Termindatei »" + datei()
+                          + "«, wie sie jetzt ist, nicht als Termindatei lesen und überschreibt sie deshalb "
+                            "nicht.\r\n\r\nDie Datei »" + datei()
+                          + "« ist keine Termindatei dieser Programmversion: die meisten ihrer Zeilen sind keine "
+                            "Termine, oder sie stammt von einer älteren Version. Sie gehört Ihnen.";
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QFile::remove(sicherung());
+        termineSchreiben({a});
+        neueListe();
+        laden();
+        liste->anfuegenUndWaehlen({b});
+        ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+        ASSERT_EQ(leseDatei(sicherung()), (QStringList{kKopf, a}));
+        f.sicherung();
+        schreibeDatei(datei(), fremd);
+        const QByteArray vorher = leseBytes(datei());
+
+        liste->anfuegenUndWaehlen({satz("20270107", "c")});
+        const SpeicherErgebnis e = liste->TermineSpeichern();
+        EXPECT_FALSE(e.gespeichert);
+        ASSERT_TRUE(e.abgewiesen);
+        EXPECT_EQ(e.abgewiesen->ursache(), platform::Abweisung::Ursache::KeineTermindatei);
+        EXPECT_EQ(e.abgewiesen->text(), keine + (f.genannt ? " Die letzte ganze Fassung liegt in der Sicherungskopie »"
+                                                                 + sicherung() + "«."
+                                                           : QString()));
+        EXPECT_EQ(leseBytes(datei()), vorher);
+    }
 }
 
 // A program outside the family (an editor) that takes no lock writes the file again and
@@ -940,8 +994,10 @@ TEST_F(TerminListeTest, ASaveGivesUpOnAFileThatAnotherProgramKeepsWriting)
     const SpeicherErgebnis ergebnis = liste->TermineSpeichern();
     platform::setSchreibFehler({});
     EXPECT_FALSE(ergebnis.gespeichert);
-    EXPECT_TRUE(ergebnis.abgewiesen.contains("immer wieder von einem Programm geändert"))
-        << ergebnis.abgewiesen.toStdString();
+    ASSERT_TRUE(ergebnis.abgewiesen);
+    EXPECT_EQ(ergebnis.abgewiesen->ursache(), platform::Abweisung::Ursache::ImmerGeaendert);
+    EXPECT_TRUE(ergebnis.abgewiesen->text().contains("immer wieder von einem Programm geändert"))
+        << ergebnis.abgewiesen->text().toStdString();
     EXPECT_EQ(geschrieben, 5);
     EXPECT_TRUE(liste->ListeTermine().contains(meins));
     EXPECT_TRUE(liste->EigeneAenderungen());
@@ -1109,9 +1165,9 @@ TEST_F(TerminListeTest, AFileMovedAsideOrReplacedSinceTheLoadIsAskedAboutFirst)
 
 // A load that could not read the file leaves the list without the file's appointments: its
 // roll-forward writes nothing to the shared archive (not even the sample record), in the
-// load and in the saves of that run, and it drops no record the save could then lose. A
-// fault is reported as one; a refusal (an entry that another user put there) says that the
-// appointments were not loaded.
+// load and in the saves of that run, and it drops no record the save could then lose. Each
+// of these is a refusal (another station's rewrite that holds the file, an entry that another
+// user put there), which says that the appointments were not loaded.
 TEST_F(TerminListeTest, ALoadThatCouldNotReadTheFileArchivesNothing)
 {
     const QString abgelaufen = satz("20261201", "abgelaufen"), kommt = satz("20270105", "kommt");
@@ -1137,7 +1193,7 @@ TEST_F(TerminListeTest, ALoadThatCouldNotReadTheFileArchivesNothing)
              gehalten.reset();
              platform::DateiSperre::setWartezeit(-1);
          },
-         true, false},
+         true, true},
         {"a pipe in its place", [&] { return ::mkfifo(QFile::encodeName(datei()).constData(), 0666) == 0; }, [] {},
          false, true},
         {"a link of another user",
@@ -1295,7 +1351,8 @@ TEST_F(TerminListeTest, ALookTakesOnlyAVersionOfTheAppointments)
     schreibeDatei(datei(), {"Liebe Grüße", "aus dem Urlaub"});
     TerminDateiBefund befund = liste->AnderswoGespeichert();
     EXPECT_EQ(befund.art, Art::NichtLesbar);
-    EXPECT_TRUE(befund.grund.contains("keine Termindatei")) << befund.grund.toStdString();
+    ASSERT_TRUE(befund.grund);
+    EXPECT_TRUE(befund.grund->text().contains("keine Termindatei")) << befund.grund->text().toStdString();
     EXPECT_EQ(liste->AnderswoGespeichert().art, Art::Bekannt);
     EXPECT_EQ(liste->ListeTermine(), (QStringList{a, b, c, d}));
 

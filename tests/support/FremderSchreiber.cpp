@@ -2,8 +2,10 @@
 // shared data folder would (started by tests that run as root):
 //   fremder_schreiber UID GID GRUPPEN schreiben DATEI INHALT [SICHERUNG]
 //   fremder_schreiber UID GID GRUPPEN lesen DATEI
+//   fremder_schreiber UID GID GRUPPEN laden DATEI
 //   fremder_schreiber UID GID GRUPPEN anhaengen DATEI ZEILE
 //   fremder_schreiber UID GID GRUPPEN speichern DATEI SATZ [SATZ...]
+//   fremder_schreiber UID GID GRUPPEN abgleichen DATEI SATZ
 //   fremder_schreiber UID GID GRUPPEN zugriff DATEI...
 //   fremder_schreiber UID GID GRUPPEN sperren DATEI
 //   fremder_schreiber UID GID GRUPPEN zeiten DATEI
@@ -29,7 +31,13 @@
 // DORVEX_WINDIR and DORVEX_APPDIR); a move that fails prints why. A read
 // prints the content, and
 // "(Datei wiederhergestellt)" first where the old content of a write that died came back,
-// and the title of any other notice of the file layer likewise.
+// and the title of any other notice of the file layer likewise. "laden" reads the
+// appointment file as the programs load it, in their error trap, and prints each box that
+// this shows whole: its style, a tab, its title, a tab and its text, and then the record
+// separator (0x1E). "abgleichen" loads the appointment file and saves it with the record
+// added as the main window's save does: where another version lies there by then, its
+// records with the record added; it runs in the programs' error trap, prints each box as
+// "laden" does and then "ersetzt" or "nicht ersetzt".
 // Environment, for the tests of a write's steps:
 //   FREMDER_SCHREIBER_HALT=N          the process kills itself at step N of a rewrite in place
 //   FREMDER_SCHREIBER_HALT_SICHERUNG=N  the same in the rewrite in place of the backup
@@ -40,8 +48,8 @@
 //   FREMDER_SCHREIBER_DATEN=D         D is the data file, its folder the data folder
 //   FREMDER_SCHREIBER_UMASK=M         the octal umask of the process
 //   FREMDER_SCHREIBER_WARTEZEIT=MS    how long a lock held elsewhere is waited for
-//   FREMDER_SCHREIBER_WARTEN=P        "speichern" makes P.geladen once it has loaded (the
-//                                     first of several saves) and waits for P.los;
+//   FREMDER_SCHREIBER_WARTEN=P        "speichern" and "abgleichen" make P.geladen once they
+//                                     have loaded (the first of several saves) and wait for P.los;
 //                                     inside the write, under the lock,
 //                                     it makes P.bereit and waits for P.weiter; every
 //                                     command makes P.wartet when it has to wait for a
@@ -49,6 +57,7 @@
 // Exit code 0 when done, 2 when the change of user is refused, 3 when the file operation
 // fails (printing the error's number and text), 4 when "speichern" replaced nothing.
 
+#include "library/Fehlerfalle.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/FileLock.h"
@@ -70,6 +79,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <grp.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -88,6 +98,17 @@ void zeigenUndWarten(const QString& name, const QString& warten)
     QFile(name).open(QIODevice::WriteOnly);
     while (!QFile::exists(warten))
         QThread::msleep(5);
+}
+
+// Each box that the program shows is printed whole (see "laden").
+void boxenDrucken()
+{
+    platform::setDialogBackend([](const platform::DialogAnfrage& a) {
+        std::printf("%d\t%s\t%s\x1e", a.stil, a.titel.toUtf8().constData(), a.text.toUtf8().constData());
+        platform::DialogAntwort antwort;
+        antwort.knopf = platform::vorgabeKnopf(a.stil);
+        return antwort;
+    });
 }
 
 // The steps of a rewrite in place of `datei` and of its backup `sicherung`.
@@ -164,6 +185,12 @@ int main(int argc, char** argv)
             std::fwrite(inhalt.constData(), 1, size_t(inhalt.size()), stdout);
             return 0;
         }
+        if (befehl == "laden") {
+            boxenDrucken();
+            library::Fehlerfalle(QStringLiteral("Es ist ein Fehler beim Laden der Termine aufgetreten."))
+                .schritt([&] { store::TerminDateiLesen(datei); }, QStringLiteral("Die Termine wurden nicht geladen."));
+            return 0;
+        }
         if (befehl == "zugriff") {
             for (int i = 5; i < argc; ++i)
                 std::printf("%s%s\n", ::access(argv[i], R_OK) == 0 ? "r" : "-", ::access(argv[i], W_OK) == 0 ? "w" : "-");
@@ -231,6 +258,26 @@ int main(int argc, char** argv)
                 alle = alle && ersetzt;
             }
             return alle ? 0 : 4;
+        }
+        if (befehl == "abgleichen") {
+            boxenDrucken();
+            platform::setDatenOrdner(QFileInfo(datei).absolutePath(), datei);
+            store::TerminDateiStand bekannt;
+            const store::TerminDateiInhalt inhalt = store::TerminDateiLesen(datei, &bekannt);
+            if (!warten.isEmpty())
+                zeigenUndWarten(warten + ".geladen", warten + ".los");
+            const QString satz = QString::fromLocal8Bit(argv[6]);
+            const auto fassung = [&](const store::TerminDateiInhalt* andere) -> std::optional<QStringList> {
+                QStringList saetze = andere ? andere->saetze : inhalt.saetze;
+                saetze.append(satz);
+                return saetze;
+            };
+            bool ersetzt = false;
+            library::Fehlerfalle(QStringLiteral("Es ist ein Fehler beim Speichern der Termine aufgetreten."))
+                .schritt([&] { ersetzt = store::TerminDateiErsetzen(datei, bekannt, fassung).ersetzt; },
+                         QStringLiteral("Die Termine wurden nicht gespeichert:"));
+            std::printf(ersetzt ? "ersetzt" : "nicht ersetzt");
+            return ersetzt ? 0 : 4;
         }
         if (befehl == "umbenennen") {
             std::printf(platform::umbenennenOhneErsetzen(datei, QString::fromLocal8Bit(argv[6])) ? "umbenannt"

@@ -195,10 +195,10 @@ TEST_F(TerminsucheTest, ADiskUnmountedUnderTheReminderIsToldAtItsNextLoad)
     ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join('|').toStdString();
     EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine laden");
     EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbExclamation | platform::vbOKOnly);
-    EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Die Termindatei ist nicht mehr da, und der Ordner »" + punkt
-                                                    + "«, in dem die Termindatei lag, liegt nicht mehr auf demselben "
-                                                      "Datenträger. Vermutlich ist der Datenträger oder die "
-                                                      "Netzfreigabe mit den Terminen nicht eingehängt."))
+    EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith(
+        "Die Termine wurden nicht geladen.\r\n\r\nDie Termindatei ist nicht mehr da, und der Ordner »" + punkt
+        + "«, in dem die Termindatei lag, liegt nicht mehr auf demselben Datenträger. Vermutlich ist der Datenträger "
+          "oder die Netzfreigabe mit den Terminen nicht eingehängt."))
         << dialoge->gezeigt[0].text.toStdString();
     s.OnlineTermineLaden();
     EXPECT_EQ(dialoge->gezeigt.size(), 1);
@@ -231,7 +231,7 @@ TEST_F(TerminsucheTest, ARefusedFileIsToldAsARefusalThatLoadedNothing)
     EXPECT_TRUE(dialoge->gezeigt[0].text.startsWith("Die Termine wurden nicht geladen.\r\n\r\n»" + termine()
                                                      + "« ist eine Verknüpfung von »47990«"))
         << dialoge->gezeigt[0].text.toStdString();
-    EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbOKOnly | platform::vbExclamation | platform::vbSystemModal);
+    EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbOKOnly | platform::vbExclamation);
 }
 
 TEST_F(TerminsucheTest, AFailingRollForwardIsReportedAndLeavesTheLaterRecords)

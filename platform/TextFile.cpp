@@ -329,6 +329,51 @@ QStringList bytesZeilen(QByteArrayView bytes)
     return zeilen;
 }
 
+QStringList bytesZeilen(QByteArrayView bytes, const QStringList& vorlage)
+{
+    // A line stands for the next record of the template, or one of the few after it (the
+    // records between went), or it is new and the template waits for the next line.
+    constexpr qsizetype kVoraus = 8;
+    QStringList zeilen;
+    zeilen.reserve(vorlage.size() + 1);
+    const char* von = bytes.data();
+    const char* const bis = von + bytes.size();
+    qsizetype naechste = 0;
+    while (von < bis) {
+        const char* ende = zeilenendeSuchen(von, bis);
+        const QByteArrayView zeile(von, ende - von);
+        int latin1 = -1;  // not looked at yet
+        QString gelesen;
+        const auto gleich = [&](const QString& satz) {
+            if (satz.size() != zeile.size())
+                return false;
+            // Latin-1 reads each byte as Windows-1252 does, but for 0x80..0x9F.
+            if (latin1 < 0)
+                latin1 = std::none_of(zeile.begin(), zeile.end(), [](char c) { return (uchar(c) & 0xE0) == 0x80; });
+            if (latin1)
+                return QLatin1StringView(zeile) == satz;
+            if (gelesen.isNull())
+                gelesen = ausCp1252(zeile);
+            return gelesen == satz;
+        };
+        qsizetype treffer = -1;
+        for (qsizetype k = naechste; k < vorlage.size() && k <= naechste + kVoraus && treffer < 0; ++k) {
+            if (gleich(vorlage[k]))
+                treffer = k;
+        }
+        if (treffer >= 0) {
+            zeilen.append(vorlage[treffer]);
+            naechste = treffer + 1;
+        } else {
+            zeilen.append(gelesen.isNull() ? ausCp1252(zeile) : gelesen);
+        }
+        if (ende < bis && *ende == '\r' && ende + 1 < bis && ende[1] == '\n')
+            ++ende;
+        von = ende + 1;
+    }
+    return zeilen;
+}
+
 QStringList dateiZeilenLesen(const QString& pfad)
 {
     QStringList zeilen;

@@ -329,11 +329,12 @@ struct AndereFassung {
 };
 
 // The content of another version found on disk, where it is an appointment file of this
-// layout.
-std::optional<TerminDateiInhalt> eigenerInhalt(const QByteArray& bytes)
+// layout. Its lines that read as records of `bekannt` share their texts: a version that
+// another station wrote from the same records costs no second copy of them.
+std::optional<TerminDateiInhalt> eigenerInhalt(const QByteArray& bytes, const QStringList* bekannt)
 {
     TerminDateiInhalt inhalt;
-    inhalt.saetze = platform::bytesZeilen(bytes);
+    inhalt.saetze = bekannt ? platform::bytesZeilen(bytes, *bekannt) : platform::bytesZeilen(bytes);
     inhalt.kopf = inhalt.saetze.takeFirst();
     inhalt.version = TerminDateiVersion(inhalt.kopf);
     if (TerminDateiFremd(inhalt) || (inhalt.version >= 1 && inhalt.version < 4))
@@ -393,7 +394,8 @@ QByteArray dateiBytes(const QStringList& saetze)
 }
 
 TerminDateiErsetzt schreiben(const QString& pfad, const QString& altKopie, const TerminDateiStand* bekannt,
-                             const TerminFassung& fassung, bool sicherungBewahren = false)
+                             const TerminFassung& fassung, bool sicherungBewahren = false,
+                             const QStringList* bekannteSaetze = nullptr)
 {
     using Ausgang = TerminDateiErsetzt::Ausgang;
     // One walk to the file: the lock, the look and the write go through what it opened.
@@ -415,7 +417,7 @@ TerminDateiErsetzt schreiben(const QString& pfad, const QString& altKopie, const
                 sicherungBewahren = true;
             } else {
                 if (jetzt.gelesen)
-                    andere = eigenerInhalt(gelesen);
+                    andere = eigenerInhalt(gelesen, bekannteSaetze);
                 if (!andere)
                     return {.ausgang = Ausgang::NichtLesbar, .stand = jetzt,
                             .grund = nichtLesbarGrund(ort, vorhanden, jetzt.gelesen)};
@@ -472,9 +474,10 @@ TerminDateiStand TerminDateiSchreiben(const QString& pfad, const QStringList& sa
 }
 
 TerminDateiErsetzt TerminDateiErsetzen(const QString& pfad, const TerminDateiStand& bekannt,
-                                       const TerminFassung& fassung, const QString& altKopie, bool sicherungBewahren)
+                                       const TerminFassung& fassung, const QString& altKopie, bool sicherungBewahren,
+                                       const QStringList* bekannteSaetze)
 {
-    return schreiben(pfad, altKopie, &bekannt, fassung, sicherungBewahren);
+    return schreiben(pfad, altKopie, &bekannt, fassung, sicherungBewahren, bekannteSaetze);
 }
 
 TerminDateiErsetzt TerminDateiErsetzen(const QString& pfad, const QStringList& saetze, const TerminDateiStand& bekannt,

@@ -221,6 +221,9 @@ private:
     QStringList m_basis;
     // The records edited since, each with the record it replaced.
     QHash<QString, QString> m_bearbeitet;
+    // Archive lines that the merge found superseded by the list's versions: the next
+    // roll-forward takes them out of the archive (see AbgleichErgebnis::archivZurueck).
+    QStringList m_archivZurueck;
     // The load changed the list against the file (see Ungeschrieben).
     bool m_ladenGeaendert = false;
     bool m_imSpeichern = false;

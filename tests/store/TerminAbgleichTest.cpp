@@ -34,23 +34,25 @@ protected:
 
 // Every pair of changes of two windows between one load and the next save: the merged
 // list keeps every record of both, each once, and nothing deleted on one side comes back
-// unless the other side changed it.
+// unless the other side changed it. The window's edits are known as such.
 TEST_F(TerminAbgleichTest, EachPairOfChangesKeepsTheWorkOfBoth)
 {
     using Art = AbgleichKonflikt::Art;
+    const QHash<QString, QString> bBearbeitet{{bHier, b}};
     struct Fall {
         const char* name;
         QStringList basis, hier, dort, ergebnis;
         std::vector<Art> konflikte;
+        QHash<QString, QString> bearbeitet{};
     } const faelle[] = {
         {"both add", {a}, {a, x}, {a, y}, {a, x, y}, {}},
         {"one adds, the other deletes", {a, b}, {a, b, x}, {a}, {a, x}, {}},
         {"one deletes, the other keeps", {a, b}, {a}, {a, b}, {a}, {}},
         {"both delete one record", {a, b}, {a}, {a}, {a}, {}},
         {"both add the same record", {a}, {a, x}, {a, x}, {a, x}, {}},
-        {"both edit one record alike", {a, b}, {a, bHier}, {a, bHier}, {a, bHier}, {}},
-        {"both edit one record", {a, b}, {a, bHier}, {a, bDort}, {a, bHier, bDort}, {Art::BeideGeaendert}},
-        {"edited here, deleted there", {a, b}, {a, bHier}, {a}, {a, bHier}, {Art::DortGeloescht}},
+        {"both edit one record alike", {a, b}, {a, bHier}, {a, bHier}, {a, bHier}, {}, bBearbeitet},
+        {"both edit one record", {a, b}, {a, bHier}, {a, bDort}, {a, bHier, bDort}, {Art::BeideGeaendert}, bBearbeitet},
+        {"edited here, deleted there", {a, b}, {a, bHier}, {a}, {a, bHier}, {Art::DortGeloescht}, bBearbeitet},
         {"deleted here, edited there", {a, b}, {a}, {a, bDort}, {a, bDort}, {Art::HierGeloescht}},
         {"a copy added here, the record deleted there", {a, b}, {a, b, b}, {a}, {a, b}, {}},
         {"one of two copies deleted here, one added there", {b, b}, {b}, {b, b, b, y}, {b, b, y}, {}},
@@ -59,7 +61,7 @@ TEST_F(TerminAbgleichTest, EachPairOfChangesKeepsTheWorkOfBoth)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        const AbgleichErgebnis e = TermineAbgleichen(f.basis, f.hier, f.dort, kHeute);
+        const AbgleichErgebnis e = TermineAbgleichen(f.basis, f.hier, f.dort, kHeute, f.bearbeitet);
         EXPECT_EQ(sortiert(e.termine), sortiert(f.ergebnis));
         std::vector<Art> arten;
         for (const AbgleichKonflikt& k : e.konflikte)
@@ -80,7 +82,7 @@ TEST_F(TerminAbgleichTest, ConflictsAndCountsNameWhatCameFromElsewhere)
     EXPECT_EQ(e.geloescht, 1);  // A
     EXPECT_EQ(sortiert(e.termine), sortiert({bHier, satz("12.03.2027", "C dort"), x, y}));
 
-    const AbgleichErgebnis k = TermineAbgleichen({b}, {bHier}, {bDort}, kHeute);
+    const AbgleichErgebnis k = TermineAbgleichen({b}, {bHier}, {bDort}, kHeute, {{bHier, b}});
     ASSERT_EQ(k.konflikte.size(), 1u);
     EXPECT_EQ(k.konflikte[0].vorher, b);
     EXPECT_EQ(k.konflikte[0].hier, bHier);
@@ -160,7 +162,7 @@ TEST_F(TerminAbgleichTest, ACounterCorrectedHereAndChangedThereIsAConflict)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        const AbgleichErgebnis e = TermineAbgleichen({geladen, a}, {korrigiert, a}, f.dort, kHeute);
+        const AbgleichErgebnis e = TermineAbgleichen({geladen, a}, {korrigiert, a}, f.dort, kHeute, {{korrigiert, geladen}});
         EXPECT_TRUE(e.termine.contains(korrigiert)) << e.termine.join('|').toStdString();
         ASSERT_EQ(e.konflikte.size(), 1u);
         EXPECT_EQ(e.konflikte[0].art, f.art);

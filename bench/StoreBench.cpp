@@ -18,6 +18,7 @@
 #include "store/TerminDatei.h"
 #include "store/TerminListe.h"
 #include "store/TerminSatz.h"
+#include "store/TerminSortierung.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -405,15 +406,18 @@ void BM_AbgleichNachErsetzterListe(benchmark::State& state)
                                         QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"),
                                         QStringLiteral("Alle"), meldung});
     };
-    QStringList basis{store::TerminDateiKopf()}, dort{store::TerminDateiKopf()};
+    QStringList basis, dort;
     for (int i = 0; i < state.range(0); ++i) {
         basis.append(termin(kHeute.addDays(100 + i % 300), QStringLiteral("Termin %1").arg(i)));
         dort.append(termin(kHeute.addDays(465 + i % 300), QStringLiteral("Eingelesen %1").arg(i)));
     }
-    const QByteArray basisDatei = platform::nachCp1252(basis.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    const QByteArray dortDatei = platform::nachCp1252(dort.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    basis.clear();
-    dort.clear();
+    // Each file as a station writes it, in the date order.
+    const auto datei = [](QStringList termine) {
+        store::TermineNachDatumSortieren(termine);
+        termine.prepend(store::TerminDateiKopf());
+        return platform::nachCp1252(termine.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    };
+    const QByteArray basisDatei = datei(std::move(basis)), dortDatei = datei(std::move(dort));
     SperrUhr uhr(store::DatenOrdner());
     SpeicherZahlen zahlen;
     for (auto _ : state) {
@@ -423,6 +427,7 @@ void BM_AbgleichNachErsetzterListe(benchmark::State& state)
         liste->TermineLesen();
         liste->LadenAbschliessen();
         eigeneAenderung(*liste, 1);
+        state.counters["Kopie_MiB"] = kopieMiB(liste->ListeTermine());
         platform::dateiBytesSchreiben(store::TerminDatei(), dortDatei);
         uhr.start();
         const Speicherspitze speicher;

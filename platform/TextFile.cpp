@@ -348,8 +348,13 @@ QStringList bytesZeilen(QByteArrayView bytes, const QStringList& vorlage)
             if (satz.size() != zeile.size())
                 return false;
             // Latin-1 reads each byte as Windows-1252 does, but for 0x80..0x9F.
-            if (latin1 < 0)
-                latin1 = std::none_of(zeile.begin(), zeile.end(), [](char c) { return (uchar(c) & 0xE0) == 0x80; });
+            if (latin1 < 0) {
+                const auto* z = reinterpret_cast<const uchar*>(zeile.data());
+                uchar hoch = 0;  // a plain pass without branches over bytes, which the compiler vectorises
+                for (qsizetype i = 0; i < zeile.size(); ++i)
+                    hoch |= uchar((z[i] & 0xE0) == 0x80);
+                latin1 = hoch ? 0 : 1;
+            }
             if (latin1)
                 return QLatin1StringView(zeile) == satz;
             if (gelesen.isNull())

@@ -7,6 +7,7 @@
 #include "store/TerminSortierung.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringMatcher>
 
 #include <algorithm>
@@ -26,8 +27,13 @@ const QString& zaehlerMarke()
     return marke;
 }
 
-qsizetype zaehlerBei(const QString& satz, qsizetype von = 0)
+// Where the record holds a cycle counter's mark from `von` on, -1 for none.
+qsizetype zaehlerBei(QStringView satz, qsizetype von = 0)
 {
+    // Most messages hold no brace at all: the search without regard to case only runs
+    // where one is.
+    if (satz.indexOf(QLatin1Char('{'), von) < 0)
+        return -1;
     static const QStringMatcher sucher(zaehlerMarke(), Qt::CaseInsensitive);
     return sucher.indexIn(satz, von);
 }
@@ -51,23 +57,35 @@ QString ohneZaehlerstand(const QString& satz)
     return s;
 }
 
+bool klein(QChar c)
+{
+    return c.unicode() < 0x80 ? c.unicode() >= u'a' && c.unicode() <= u'z' : c.isLower();
+}
+
+bool gross(QChar c)
+{
+    return c.unicode() < 0x80 ? c.unicode() >= u'A' && c.unicode() <= u'Z' : c.isUpper();
+}
+
 // Whether the columns before the message stand as the entry fields write them: intervals
-// and cycle in capitals, the recipient capitalised, each column's text at its start.
+// and cycle in capitals ("-" for none), the recipient capitalised, each column's text at
+// its start.
 bool kopfWieEingetragen(QStringView kopf)
 {
-    if (kopf.size() != kKopf)
+    if (kopf.size() < kKopf)
         return true;  // no record of the layout: nothing to write anew
-    const auto spalte = [&](qsizetype von, qsizetype laenge) { return kopf.mid(von, laenge); };
-    for (const QStringView iv : {spalte(8, 4), spalte(12, 4), spalte(26, 4)}) {
-        if (iv.front() == QLatin1Char(' ') || iv.startsWith(QLatin1String("0T"))
-            || std::any_of(iv.begin(), iv.end(), [](QChar c) { return c.isLower(); }))
+    const QChar* z = kopf.data();
+    for (const qsizetype von : {8, 12, 26}) {
+        if (z[von] == u' ' || (z[von] == u'0' && z[von + 1] == u'T' && z[von + 2] == u' ' && z[von + 3] == u' '))
+            return false;
+        if (klein(z[von]) || klein(z[von + 1]) || klein(z[von + 2]) || klein(z[von + 3]))
             return false;
     }
-    const QStringView filter = spalte(16, 10), adresse = spalte(30, 7);
-    if (filter.front() == QLatin1Char(' ') || filter.contains(QLatin1Char('\'')))
+    if (z[16] == u' ' || kopf.mid(16, 10).contains(QLatin1Char('\'')))
         return false;
-    return adresse.front() != QLatin1Char(' ') && !adresse.front().isLower()
-           && std::none_of(adresse.begin() + 1, adresse.end(), [](QChar c) { return c.isUpper(); });
+    if (z[30] == u' ' || klein(z[30]))
+        return false;
+    return std::none_of(z + 31, z + kKopf, gross);
 }
 
 // The columns before the message as a colleague who took the record over from the entry
@@ -91,24 +109,34 @@ struct PaarSchluessel {
 PaarSchluessel paarSchluessel(const QString& satz)
 {
     constexpr size_t kSaat = 0x9e3779b9u;
-    const QString ohne = ohneZaehlerstand(satz);
-    return {qHash(eingetragenerKopf(satz), kSaat), qHash(QStringView(ohne).mid(kKopf), kSaat + 1)};
+    const QStringView kopf = QStringView(satz).left(kKopf);
+    PaarSchluessel s;
+    s.kopf = kopfWieEingetragen(kopf) ? qHash(kopf, kSaat) : qHash(eingetragenerKopf(satz), kSaat);
+    s.meldung = zaehlerBei(satz, kKopf) < 0 ? qHash(QStringView(satz).mid(kKopf), kSaat + 1)
+                                            : qHash(QStringView(ohneZaehlerstand(satz)).mid(kKopf), kSaat + 1);
+    return s;
 }
 
 bool mitGleichemKopf(const QString& a, const QString& b)
 {
+    const QStringView x = QStringView(a).left(kKopf), y = QStringView(b).left(kKopf);
+    if (kopfWieEingetragen(x) && kopfWieEingetragen(y))
+        return x == y;
     return eingetragenerKopf(a) == eingetragenerKopf(b);
 }
 
 bool mitGleicherMeldung(const QString& a, const QString& b)
 {
+    if (zaehlerBei(a, kKopf) < 0 && zaehlerBei(b, kKopf) < 0)
+        return QStringView(a).mid(kKopf) == QStringView(b).mid(kKopf);
     return QStringView(ohneZaehlerstand(a)).mid(kKopf) == QStringView(ohneZaehlerstand(b)).mid(kKopf);
 }
 
 // For each of `weg` the index in `neu` of its other version, -1 for none (see
-// VersionenPaaren). Candidates are counted by their keys, through lists sorted by them,
-// so that a list of any length costs little more than the sort; `derselbe` then proves
-// each pair by its texts.
+// VersionenPaaren). Candidates are counted by their keys: both lists sorted into one by a
+// key, each run of equal keys holds the candidates of its records on the other side, so
+// that lists of any length cost little more than three sorts. `derselbe` then proves each
+// pair by its texts.
 template <typename Derselbe>
 std::vector<qsizetype> paaren(const std::vector<PaarSchluessel>& weg, const std::vector<PaarSchluessel>& neu,
                               const Derselbe& derselbe)
@@ -117,36 +145,45 @@ std::vector<qsizetype> paaren(const std::vector<PaarSchluessel>& weg, const std:
     const auto schluessel = [](const PaarSchluessel& s, Art art) -> size_t {
         return art == Kopf ? s.kopf : art == Meldung ? s.meldung : s.kopf ^ (s.meldung * 0x100000001b3u + 0x9e37u);
     };
-    using Fach = std::pair<size_t, qint32>;
-    const auto verzeichnis = [&](const std::vector<PaarSchluessel>& seite, Art art) {
-        std::vector<Fach> v(seite.size());
-        for (size_t i = 0; i < seite.size(); ++i)
-            v[i] = {schluessel(seite[i], art), qint32(i)};
-        std::sort(v.begin(), v.end());
-        return v;
+    // Twelve bytes an entry: a key in two halves, and a record, of `neu` where negative.
+    struct Fach {
+        quint32 hoch, tief;
+        qint32 stelle;
+        bool vor(const Fach& f) const { return hoch != f.hoch ? hoch < f.hoch : tief < f.tief; }
+        bool gleich(const Fach& f) const { return hoch == f.hoch && tief == f.tief; }
     };
-    const auto bei = [&](const std::vector<Fach>& v, size_t s) {
-        return std::equal_range(v.begin(), v.end(), Fach{s, 0},
-                                [](const Fach& a, const Fach& b) { return a.first < b.first; });
-    };
+    const auto fach = [](size_t s, qint32 stelle) { return Fach{quint32(quint64(s) >> 32), quint32(s), stelle}; };
+    std::vector<Fach> v(weg.size() + neu.size());
     // A record's candidates: those with its columns, plus those with its message, less those
     // with both, which the two counted twice.
     std::vector<qint32> wegZahl(weg.size(), 0), neuZahl(neu.size(), 0), kandidat(weg.size(), -1);
     for (const Art art : {Kopf, Meldung, Beide}) {
+        for (size_t i = 0; i < weg.size(); ++i)
+            v[i] = fach(schluessel(weg[i], art), qint32(i));
+        for (size_t j = 0; j < neu.size(); ++j)
+            v[weg.size() + j] = fach(schluessel(neu[j], art), ~qint32(j));
+        std::sort(v.begin(), v.end(), [](const Fach& a, const Fach& b) { return a.vor(b); });
         const int vorzeichen = art == Beide ? -1 : 1;
-        {
-            const std::vector<Fach> v = verzeichnis(neu, art);
-            for (size_t i = 0; i < weg.size(); ++i) {
-                const auto [von, bis] = bei(v, schluessel(weg[i], art));
-                wegZahl[i] += vorzeichen * qint32(bis - von);
-                if (art != Beide && bis - von == 1 && kandidat[i] < 0)
-                    kandidat[i] = von->second;
+        for (size_t a = 0; a < v.size();) {
+            size_t e = a;
+            qint32 nWeg = 0, nNeu = 0, einNeuer = -1;
+            for (; e < v.size() && v[e].gleich(v[a]); ++e) {
+                if (v[e].stelle < 0) {
+                    ++nNeu;
+                    einNeuer = ~v[e].stelle;
+                } else {
+                    ++nWeg;
+                }
             }
-        }
-        const std::vector<Fach> v = verzeichnis(weg, art);
-        for (size_t j = 0; j < neu.size(); ++j) {
-            const auto [von, bis] = bei(v, schluessel(neu[j], art));
-            neuZahl[j] += vorzeichen * qint32(bis - von);
+            for (; a < e; ++a) {
+                if (v[a].stelle < 0) {
+                    neuZahl[size_t(~v[a].stelle)] += vorzeichen * nWeg;
+                } else {
+                    wegZahl[size_t(v[a].stelle)] += vorzeichen * nNeu;
+                    if (art != Beide && nNeu == 1 && kandidat[size_t(v[a].stelle)] < 0)
+                        kandidat[size_t(v[a].stelle)] = einNeuer;
+                }
+            }
         }
     }
     std::vector<qsizetype> paar(weg.size(), -1);
@@ -246,9 +283,12 @@ public:
         gleicheAbtrennen();
         gruppieren();
         zaehlerAngleichen();
-        zusammenfuehren();
-        aenderungenZaehlen();
         konflikteFinden();
+        m_tafel = {};
+        for (Gruppe& g : m_gruppen)
+            g.behalten = behalten(g.zahl[B], g.zahl[H], g.zahl[D]);
+        aenderungenZaehlen();
+        zusammenfuehren();
         return std::move(m_e);
     }
 
@@ -260,26 +300,48 @@ private:
     // The records of one comparison form: brought to today as a load shows them and as the
     // file holds them.
     struct Gruppe {
-        QString form;
-        size_t streu = 0;
+        quint32 streu = 0;
+        // The record that made the group, whose text is the form where no other is kept: one
+        // of the window's version where that has the form (it is grouped first).
+        quint32 quelle = 0;
         qint32 zahl[3] = {0, 0, 0};  // copies in the window's version, the window, the file
         qint32 behalten = 0;
-        qint32 vonDort = 0;  // the file's copies written
-        qint32 erstesBasis = -1, erstesHier = -1;
+        qint32 erstesHier = -1;
         qint32 erstePosition = -1;  // in the merged list
         bool abgelaufen = false;
     };
 
     const QStringList& liste(Seite s) const { return *m_listen[s]; }
+    // A record by its list (in the top two bits) and its index.
+    static quint32 quelle(Seite s, qsizetype i) { return quint32(s) << 30 | quint32(i); }
+    const QString& satz(quint32 quelle) const { return (*m_listen[quelle >> 30])[qsizetype(quelle & 0x3fffffffu)]; }
+    const QString& form(qint32 g) const
+    {
+        const auto f = m_formen.constFind(g);
+        return f != m_formen.cend() ? *f : satz(m_gruppen[size_t(g)].quelle);
+    }
+    std::vector<PaarSchluessel> schluessel(const std::vector<qint32>& gruppen) const
+    {
+        std::vector<PaarSchluessel> s;
+        s.reserve(gruppen.size());
+        for (const qint32 g : gruppen)
+            s.push_back(paarSchluessel(form(g)));
+        return s;
+    }
+    bool derselbe(qint32 a, qint32 b) const
+    {
+        return mitGleichemKopf(form(a), form(b)) || mitGleicherMeldung(form(a), form(b));
+    }
 
     void gleicheAbtrennen();
-    qint32 gruppeFuer(const QString& form, bool abgelaufen);
+    qint32 gruppeFuer(const QString& form, quint32 quelle, bool abgelaufen);
+    qint32 gruppeVonText(const QString& satz, Seite seite) const;
     void gruppieren();
     void zaehlerAngleichen();
     void zusammenfuehren();
-    void aenderungenZaehlen();
     void konflikteFinden();
-    qint32 gruppeVonText(const QString& satz, Seite seite);
+    std::vector<qint32> dortigeFassungen(const std::vector<qint32>& gruppen) const;
+    void aenderungenZaehlen();
 
     const QStringList* m_listen[3];
     const QDate m_heute;
@@ -287,13 +349,19 @@ private:
 
     // For each record of each list its group, kGleich for those alike in all three.
     std::vector<qint32> m_gruppeVon[3];
-    // The partners that share a text: of the window's records, of the file's in the window's version.
+    // The partners that share a text: of the window's records, and of the file's, in the
+    // window's version.
     std::vector<qint32> m_basisZuHier, m_hierZuBasis, m_dortZuBasis;
     std::vector<Gruppe> m_gruppen;
+    // The forms that are not the text of the record that made the group (rolled on, or a
+    // letter the code page lacks made "?").
+    QHash<qint32, QString> m_formen;
     std::vector<qint32> m_tafel;  // open addressing over the groups' forms
     // Records of the file counted as another group's copy (see zaehlerAngleichen), with
     // the group of their own form.
     QHash<qint32, qint32> m_eigeneGruppe;
+    // Groups of the window's records that go, with the group of their other version.
+    QHash<qint32, qint32> m_wirdZu;
     AbgleichErgebnis m_e;
 };
 
@@ -319,28 +387,42 @@ void Abgleich::gleicheAbtrennen()
     m_dortZuBasis = std::move(bd.yx);
 }
 
-qint32 Abgleich::gruppeFuer(const QString& form, bool abgelaufen)
+qint32 Abgleich::gruppeFuer(const QString& form, quint32 quelle, bool abgelaufen)
 {
-    if (m_tafel.size() < 2 * (m_gruppen.size() + 1)) {
-        m_tafel.assign(std::bit_ceil(std::max<size_t>(64, 4 * (m_gruppen.size() + 1))), -1);
-        for (size_t g = 0; g < m_gruppen.size(); ++g) {
-            size_t p = m_gruppen[g].streu & (m_tafel.size() - 1);
-            while (m_tafel[p] >= 0)
-                p = (p + 1) & (m_tafel.size() - 1);
-            m_tafel[p] = qint32(g);
-        }
-    }
-    const size_t streu = qHash(form, 0x5eedu);
-    for (size_t p = streu & (m_tafel.size() - 1);; p = (p + 1) & (m_tafel.size() - 1)) {
+    const quint32 streu = quint32(qHash(form, 0x5eedu));
+    const size_t maske = m_tafel.size() - 1;
+    for (size_t p = streu & maske;; p = (p + 1) & maske) {
         const qint32 g = m_tafel[p];
         if (g < 0) {
-            m_tafel[p] = qint32(m_gruppen.size());
-            m_gruppen.push_back({.form = form, .streu = streu, .abgelaufen = abgelaufen});
-            return m_tafel[p];
+            const qint32 neu = qint32(m_gruppen.size());
+            m_tafel[p] = neu;
+            m_gruppen.push_back({.streu = streu, .quelle = quelle, .abgelaufen = abgelaufen});
+            if (const QString& text = satz(quelle); !geteilt(form, text) && form != text)
+                m_formen.insert(neu, form);
+            return neu;
         }
-        if (m_gruppen[size_t(g)].streu == streu && m_gruppen[size_t(g)].form == form)
+        if (m_gruppen[size_t(g)].streu == streu && this->form(g) == form)
             return g;
     }
+}
+
+// The group of a record given by its text, -1 for none.
+qint32 Abgleich::gruppeVonText(const QString& text, Seite seite) const
+{
+    std::vector<bool> abgelaufen;
+    QString form = aufHeute({text}, m_heute, abgelaufen).constFirst();
+    if (seite == H)
+        SatzWieGespeichert(form);
+    const quint32 streu = quint32(qHash(form, 0x5eedu));
+    const size_t maske = m_tafel.size() - 1;
+    for (size_t p = streu & maske; !m_tafel.empty(); p = (p + 1) & maske) {
+        const qint32 g = m_tafel[p];
+        if (g < 0)
+            break;
+        if (m_gruppen[size_t(g)].streu == streu && this->form(g) == form)
+            return g;
+    }
+    return -1;
 }
 
 // The other records by their comparison form: brought to today as a load shows them, the
@@ -348,10 +430,20 @@ qint32 Abgleich::gruppeFuer(const QString& form, bool abgelaufen)
 // shares its text with one of the window's version is in that one's group.
 void Abgleich::gruppieren()
 {
+    // As many groups at most as records without a partner in the window's version.
+    size_t offen = size_t(std::count(m_gruppeVon[B].begin(), m_gruppeVon[B].end(), -1));
+    for (const Seite s : {H, D}) {
+        const std::vector<qint32>& partner = s == H ? m_hierZuBasis : m_dortZuBasis;
+        for (size_t i = 0; i < m_gruppeVon[s].size(); ++i)
+            offen += m_gruppeVon[s][i] == -1 && partner[i] < 0 ? 1 : 0;
+    }
+    m_tafel.assign(std::bit_ceil(std::max<size_t>(64, offen + offen / 2)), -1);
+    m_gruppen.reserve(offen);
+
     for (const Seite s : {B, H, D}) {
         const QStringList& l = liste(s);
         const std::vector<qint32>* partner = s == H ? &m_hierZuBasis : s == D ? &m_dortZuBasis : nullptr;
-        QStringList offen;
+        QStringList texte;
         std::vector<qint32> bei;
         for (qsizetype i = 0; i < l.size(); ++i) {
             qint32& g = m_gruppeVon[s][size_t(i)];
@@ -362,28 +454,26 @@ void Abgleich::gruppieren()
                 ++m_gruppen[size_t(g)].zahl[s];
                 continue;
             }
-            offen.append(l[i]);
+            texte.append(l[i]);
             bei.push_back(qint32(i));
         }
         std::vector<bool> abgelaufen;
-        offen = aufHeute(std::move(offen), m_heute, abgelaufen);
+        texte = aufHeute(std::move(texte), m_heute, abgelaufen);
         for (size_t k = 0; k < bei.size(); ++k) {
-            QString& form = offen[qsizetype(k)];
+            QString& form = texte[qsizetype(k)];
             if (s == H)
                 SatzWieGespeichert(form);
-            const qint32 g = gruppeFuer(form, abgelaufen[k]);
+            const qint32 g = gruppeFuer(form, quelle(s, bei[k]), abgelaufen[k]);
             m_gruppeVon[s][size_t(bei[k])] = g;
             ++m_gruppen[size_t(g)].zahl[s];
         }
-    }
-    for (size_t i = 0; i < m_gruppeVon[B].size(); ++i) {
-        if (const qint32 g = m_gruppeVon[B][i]; g >= 0 && m_gruppen[size_t(g)].erstesBasis < 0)
-            m_gruppen[size_t(g)].erstesBasis = qint32(i);
     }
     for (size_t j = 0; j < m_gruppeVon[H].size(); ++j) {
         if (const qint32 g = m_gruppeVon[H][j]; g >= 0 && m_gruppen[size_t(g)].erstesHier < 0)
             m_gruppen[size_t(g)].erstesHier = qint32(j);
     }
+    m_gruppeVon[B] = {};
+    m_hierZuBasis = {};
 }
 
 // A record of the file that differs from one of the window's only in its cycle counter's
@@ -398,7 +488,7 @@ void Abgleich::zaehlerAngleichen()
     QHash<QString, std::vector<qint32>> ueberzaehlig;  // copies of the file's, by form without the number
     std::vector<qint32> nochUebrig(m_gruppen.size(), 0);
     for (size_t g = 0; g < m_gruppen.size(); ++g) {
-        if (ueberschuss(m_gruppen[g]) > 0 && zaehlerBei(m_gruppen[g].form, kKopf) >= 0)
+        if (ueberschuss(m_gruppen[g]) > 0 && zaehlerBei(form(qint32(g)), kKopf) >= 0)
             nochUebrig[g] = ueberschuss(m_gruppen[g]);
     }
     const QStringList& d = liste(D);
@@ -406,7 +496,7 @@ void Abgleich::zaehlerAngleichen()
         const qint32 g = m_gruppeVon[D][k];
         if (g >= 0 && nochUebrig[size_t(g)] > 0) {
             --nochUebrig[size_t(g)];
-            ueberzaehlig[ohneZaehlerstand(m_gruppen[size_t(g)].form)].push_back(qint32(k));
+            ueberzaehlig[ohneZaehlerstand(form(g))].push_back(qint32(k));
         }
     }
     if (ueberzaehlig.isEmpty())
@@ -421,17 +511,17 @@ void Abgleich::zaehlerAngleichen()
         qint32 fehlt = b > ziel.zahl[D] ? b - ziel.zahl[D]
                        : h > b && h > ziel.zahl[D] ? h - std::max(b, ziel.zahl[D])
                                                    : 0;
-        if (fehlt <= 0 || zaehlerBei(ziel.form, kKopf) < 0)
+        if (fehlt <= 0 || zaehlerBei(form(qint32(t)), kKopf) < 0)
             continue;
-        const auto kopien = ueberzaehlig.find(ohneZaehlerstand(ziel.form));
+        const auto kopien = ueberzaehlig.find(ohneZaehlerstand(form(qint32(t))));
         if (kopien == ueberzaehlig.end())
             continue;
         const QStringView datum = behaltenHier ? QStringView()
-                                  : b > ziel.zahl[D] ? QStringView(liste(B)[ziel.erstesBasis]).left(8)
+                                  : b > ziel.zahl[D] ? QStringView(satz(ziel.quelle)).left(8)
                                                      : QStringView(liste(H)[ziel.erstesHier]).left(8);
         for (auto k = kopien->end(); fehlt > 0 && k != kopien->begin();) {
             --k;
-            if (!behaltenHier && QStringView(liste(D)[*k]).left(8) == datum)
+            if (!behaltenHier && QStringView(d[*k]).left(8) == datum)
                 continue;
             const qint32 kopie = *k;
             k = kopien->erase(k);
@@ -450,8 +540,6 @@ void Abgleich::zaehlerAngleichen()
 // save's sort finds the list in order.
 void Abgleich::zusammenfuehren()
 {
-    for (Gruppe& g : m_gruppen)
-        g.behalten = behalten(g.zahl[B], g.zahl[H], g.zahl[D]);
     const QStringList &h = liste(H), &d = liste(D);
 
     // The window's records that stay beyond the file's copies, in the date order.
@@ -466,9 +554,7 @@ void Abgleich::zusammenfuehren()
         }
     }
     fehlt = {};
-    std::stable_sort(dazu.begin(), dazu.end(), [this](qint32 a, qint32 b) {
-        return DatumVorher(m_gruppen[size_t(a)].form, m_gruppen[size_t(b)].form);
-    });
+    std::stable_sort(dazu.begin(), dazu.end(), [this](qint32 a, qint32 b) { return DatumVorher(form(a), form(b)); });
 
     m_e.termine.reserve(d.size() + qsizetype(dazu.size()));
     m_e.ausHier.reserve(size_t(d.size()) + dazu.size());
@@ -480,47 +566,153 @@ void Abgleich::zusammenfuehren()
                 gruppe.erstePosition = qint32(m_e.termine.size());
             if (gruppe.erstesHier >= 0 && h[gruppe.erstesHier] == satz)
                 hierBei = gruppe.erstesHier;
-        }
-        if (hierBei >= 0 && m_gruppeVon[H][size_t(hierBei)] == kGleich)
+        } else if (hierBei >= 0) {
             m_e.hierWird[size_t(hierBei)] = m_e.termine.size();
+        }
         m_e.ausHier.push_back(hierBei);
         m_e.termine.append(satz);
     };
+    std::vector<qint32> vonDort(m_gruppen.size(), 0);  // the file's copies written
     size_t naechstes = 0;
     const auto davorEinfuegen = [&](const QString& satz) {
-        while (naechstes < dazu.size() && DatumVorher(m_gruppen[size_t(dazu[naechstes])].form, satz)) {
+        while (naechstes < dazu.size() && DatumVorher(form(dazu[naechstes]), satz)) {
             const qint32 g = dazu[naechstes++];
-            anfuegen(m_gruppen[size_t(g)].form, g, -1);
+            anfuegen(form(g), g, -1);
         }
     };
     for (qsizetype k = 0; k < d.size(); ++k) {
         const qint32 g = m_gruppeVon[D][size_t(k)];
         if (g == kGleich) {
             davorEinfuegen(d[k]);
-            const qint32 b = m_dortZuBasis[size_t(k)];
-            anfuegen(d[k], -1, m_basisZuHier[size_t(b)]);
+            anfuegen(d[k], -1, m_basisZuHier[size_t(m_dortZuBasis[size_t(k)])]);
             continue;
         }
-        Gruppe& gruppe = m_gruppen[size_t(g)];
-        if (gruppe.vonDort >= std::min(gruppe.behalten, gruppe.zahl[D]))
+        const Gruppe& gruppe = m_gruppen[size_t(g)];
+        if (vonDort[size_t(g)] >= std::min(gruppe.behalten, gruppe.zahl[D]))
             continue;
-        ++gruppe.vonDort;
+        ++vonDort[size_t(g)];
         // A copy counted as another record's is written as the file holds it.
-        const QString& satz = m_gruppen[size_t(m_eigeneGruppe.value(qint32(k), g))].form;
-        davorEinfuegen(satz);
-        anfuegen(satz, g, -1);
+        const QString& text = form(m_eigeneGruppe.value(qint32(k), g));
+        davorEinfuegen(text);
+        anfuegen(text, g, -1);
     }
     while (naechstes < dazu.size()) {
         const qint32 g = dazu[naechstes++];
-        anfuegen(m_gruppen[size_t(g)].form, g, -1);
+        anfuegen(form(g), g, -1);
     }
 
-    // The window's records that stay, at their group's place.
+    // The window's records that stay, at their group's place; those that go, at their other
+    // version's.
     for (size_t j = 0; j < size_t(h.size()); ++j) {
         const qint32 g = m_gruppeVon[H][j];
-        if (g >= 0 && m_gruppen[size_t(g)].behalten > 0)
+        if (g < 0)
+            continue;
+        if (m_gruppen[size_t(g)].behalten > 0)
             m_e.hierWird[j] = m_gruppen[size_t(g)].erstePosition;
+        else if (const auto zu = m_wirdZu.constFind(g); zu != m_wirdZu.cend())
+            m_e.hierWird[j] = m_gruppen[size_t(*zu)].erstePosition;
     }
+    m_basisZuHier = {};
+    m_dortZuBasis = {};
+    m_gruppeVon[D] = {};
+}
+
+// Records of the window's version that both sides took away. The window's version of one
+// is the record its edit left (known from `bearbeitet`; a record it added is no version of
+// another); the other station's is the one new record there that can be its version and
+// no other's. Where the other station has none and the record has expired, its load
+// archived it: the window's version, the last one, takes its place in the archive.
+void Abgleich::konflikteFinden()
+{
+    std::vector<qint32> beideWeg;
+    for (size_t g = 0; g < m_gruppen.size(); ++g) {
+        const Gruppe& gruppe = m_gruppen[g];
+        if (gruppe.zahl[B] > gruppe.zahl[D] && gruppe.zahl[B] > gruppe.zahl[H])
+            beideWeg.push_back(qint32(g));
+    }
+    if (beideWeg.empty())
+        return;
+
+    // The window's edits of the records in question, by group.
+    QHash<qint32, qint32> hierFassung;
+    for (auto e = m_bearbeitet.cbegin(); e != m_bearbeitet.cend(); ++e) {
+        const qint32 von = gruppeVonText(e.value(), B);
+        const qint32 zu = gruppeVonText(e.key(), H);
+        if (von >= 0 && zu >= 0 && zu != von && m_gruppen[size_t(zu)].zahl[H] > 0)
+            hierFassung.insert(von, zu);
+    }
+    const std::vector<qint32> dortFassung = dortigeFassungen(beideWeg);
+
+    using Art = AbgleichKonflikt::Art;
+    for (size_t i = 0; i < beideWeg.size(); ++i) {
+        const qint32 g = beideWeg[i];
+        const Gruppe& vorher = m_gruppen[size_t(g)];
+        const qint32 hier = hierFassung.value(g, -1), dort = dortFassung[i];
+        if (dort < 0 && vorher.abgelaufen) {
+            if (hier >= 0 && ArchivZeile(form(hier)) != ArchivZeile(form(g)))
+                m_e.archivZurueck.append(ArchivZeile(form(g)));
+            continue;
+        }
+        // Deleted on both sides, or changed alike (also where the window added the other
+        // station's version itself).
+        if (hier == dort || (dort >= 0 && m_gruppen[size_t(dort)].zahl[H] > m_gruppen[size_t(dort)].zahl[B]))
+            continue;
+        const Art art = hier < 0 ? Art::HierGeloescht : dort < 0 ? Art::DortGeloescht : Art::BeideGeaendert;
+        AbgleichKonflikt k{art, form(g), hier >= 0 ? form(hier) : QString(), dort >= 0 ? form(dort) : QString()};
+        k.hierAbgelaufen = hier >= 0 && m_gruppen[size_t(hier)].abgelaufen;
+        k.dortAbgelaufen = dort >= 0 && m_gruppen[size_t(dort)].abgelaufen;
+        m_e.konflikte.push_back(std::move(k));
+    }
+}
+
+// For records of the window's version gone from the file, the group of the file's other
+// version of each, -1 for none (see VersionenPaaren). Only the file's new records that could
+// be one of theirs are paired, with every gone record that could be one of those.
+std::vector<qint32> Abgleich::dortigeFassungen(const std::vector<qint32>& gruppen) const
+{
+    QSet<size_t> kopf, meldung;
+    const auto merken = [&](const PaarSchluessel& s) {
+        kopf.insert(s.kopf);
+        meldung.insert(s.meldung);
+    };
+    const auto gemerkt = [&](const PaarSchluessel& s) { return kopf.contains(s.kopf) || meldung.contains(s.meldung); };
+    for (const PaarSchluessel& s : schluessel(gruppen))
+        merken(s);
+    // A copy each: two copies of one record are two candidates.
+    const auto auswaehlen = [&](bool dortNeu) {
+        std::pair<std::vector<qint32>, std::vector<PaarSchluessel>> r;
+        for (size_t g = 0; g < m_gruppen.size(); ++g) {
+            const Gruppe& gruppe = m_gruppen[g];
+            const qint32 n = dortNeu ? gruppe.zahl[D] - gruppe.zahl[B] : gruppe.zahl[B] - gruppe.zahl[D];
+            if (n <= 0)
+                continue;
+            const PaarSchluessel s = paarSchluessel(form(qint32(g)));
+            for (qint32 k = 0; k < n && gemerkt(s); ++k) {
+                r.first.push_back(qint32(g));
+                r.second.push_back(s);
+            }
+        }
+        return r;
+    };
+    const auto [neu, neuSchluessel] = auswaehlen(true);
+    kopf.clear();
+    meldung.clear();
+    for (const PaarSchluessel& s : neuSchluessel)
+        merken(s);
+    const auto [weg, wegSchluessel] = auswaehlen(false);
+
+    const std::vector<qsizetype> paar =
+        paaren(wegSchluessel, neuSchluessel, [&](size_t i, size_t j) { return derselbe(weg[i], neu[j]); });
+    QHash<qint32, qint32> fassung;
+    for (size_t i = 0; i < weg.size(); ++i) {
+        if (paar[i] >= 0)
+            fassung.insert(weg[i], neu[size_t(paar[i])]);
+    }
+    std::vector<qint32> r;
+    r.reserve(gruppen.size());
+    for (const qint32 g : gruppen)
+        r.push_back(fassung.value(g, -1));
+    return r;
 }
 
 // What came from elsewhere into the window's list: the records it loses and those it gains,
@@ -536,20 +728,9 @@ void Abgleich::aenderungenZaehlen()
         for (qint32 n = gruppe.behalten; n > gruppe.zahl[H]; --n)
             neu.push_back(qint32(g));
     }
-    const auto schluessel = [this](const std::vector<qint32>& gruppen) {
-        std::vector<PaarSchluessel> s;
-        s.reserve(gruppen.size());
-        for (const qint32 g : gruppen)
-            s.push_back(paarSchluessel(m_gruppen[size_t(g)].form));
-        return s;
-    };
     const std::vector<qsizetype> paar =
-        paaren(schluessel(weg), schluessel(neu), [&](size_t i, size_t j) {
-            const QString &a = m_gruppen[size_t(weg[i])].form, &b = m_gruppen[size_t(neu[j])].form;
-            return mitGleichemKopf(a, b) || mitGleicherMeldung(a, b);
-        });
+        paaren(schluessel(weg), schluessel(neu), [&](size_t i, size_t j) { return derselbe(weg[i], neu[j]); });
     std::vector<bool> gepaart(neu.size(), false);
-    QHash<qint32, qint32> wirdZu;  // a lost group's new place
     for (size_t i = 0; i < weg.size(); ++i) {
         const Gruppe& alt = m_gruppen[size_t(weg[i])];
         if (paar[i] < 0) {
@@ -559,108 +740,10 @@ void Abgleich::aenderungenZaehlen()
         gepaart[size_t(paar[i])] = true;
         const Gruppe& jetzt = m_gruppen[size_t(neu[size_t(paar[i])])];
         m_e.geaendert += jetzt.abgelaufen ? 0 : 1;
-        wirdZu.insert(weg[i], jetzt.erstePosition);
+        m_wirdZu.insert(weg[i], neu[size_t(paar[i])]);
     }
     for (size_t j = 0; j < neu.size(); ++j)
         m_e.neu += gepaart[j] || m_gruppen[size_t(neu[j])].abgelaufen ? 0 : 1;
-    for (size_t j = 0; j < m_e.hierWird.size() && !wirdZu.isEmpty(); ++j) {
-        const qint32 g = m_gruppeVon[H][j];
-        if (g >= 0 && m_e.hierWird[j] < 0)
-            m_e.hierWird[j] = wirdZu.value(g, -1);
-    }
-}
-
-// The group of a record of a list given by its text: its form looked up, -1 for none.
-qint32 Abgleich::gruppeVonText(const QString& satz, Seite seite)
-{
-    std::vector<bool> abgelaufen;
-    QString form = aufHeute({satz}, m_heute, abgelaufen).constFirst();
-    if (seite == H)
-        SatzWieGespeichert(form);
-    const size_t streu = qHash(form, 0x5eedu);
-    for (size_t p = streu & (m_tafel.size() - 1); !m_tafel.empty(); p = (p + 1) & (m_tafel.size() - 1)) {
-        const qint32 g = m_tafel[p];
-        if (g < 0)
-            break;
-        if (m_gruppen[size_t(g)].streu == streu && m_gruppen[size_t(g)].form == form)
-            return g;
-    }
-    return -1;
-}
-
-// Records of the window's version that both sides took away. The window's version of one
-// is the record its edit left (known from `bearbeitet`; a record it added is no version of
-// another); the other station's is the one new record there that can be its version and
-// no other's. Where the other station has none and the record has expired, its load
-// archived it: the window's version, the last one, takes its place in the archive.
-void Abgleich::konflikteFinden()
-{
-    std::vector<qint32> dortWeg, dortNeu;
-    for (size_t g = 0; g < m_gruppen.size(); ++g) {
-        const Gruppe& gruppe = m_gruppen[g];
-        if (gruppe.zahl[B] > gruppe.zahl[D] && gruppe.zahl[B] > gruppe.zahl[H])
-            dortWeg.push_back(qint32(g));
-        for (qint32 n = gruppe.zahl[D]; n > gruppe.zahl[B]; --n)
-            dortNeu.push_back(qint32(g));
-    }
-    if (dortWeg.empty())
-        return;
-
-    // The window's edits of the records in question, by group.
-    QHash<qint32, qint32> hierFassung;
-    for (auto e = m_bearbeitet.cbegin(); e != m_bearbeitet.cend(); ++e) {
-        const qint32 von = gruppeVonText(e.value(), B);
-        const qint32 zu = gruppeVonText(e.key(), H);
-        if (von >= 0 && zu >= 0 && zu != von && m_gruppen[size_t(zu)].zahl[H] > 0)
-            hierFassung.insert(von, zu);
-    }
-
-    // Only the records taken away on both sides are looked for, but every record gone from
-    // the file and every one new in it may be a third candidate.
-    std::vector<qint32> wegAlle;
-    std::vector<qint32> stelle(m_gruppen.size(), -1);
-    for (size_t g = 0; g < m_gruppen.size(); ++g) {
-        for (qint32 n = m_gruppen[g].zahl[B]; n > m_gruppen[g].zahl[D]; --n) {
-            if (stelle[g] < 0)
-                stelle[g] = qint32(wegAlle.size());
-            wegAlle.push_back(qint32(g));
-        }
-    }
-    const auto schluessel = [this](const std::vector<qint32>& gruppen) {
-        std::vector<PaarSchluessel> s;
-        s.reserve(gruppen.size());
-        for (const qint32 g : gruppen)
-            s.push_back(paarSchluessel(m_gruppen[size_t(g)].form));
-        return s;
-    };
-    const std::vector<qsizetype> paar =
-        paaren(schluessel(wegAlle), schluessel(dortNeu), [&](size_t i, size_t j) {
-            const QString &a = m_gruppen[size_t(wegAlle[i])].form, &b = m_gruppen[size_t(dortNeu[j])].form;
-            return mitGleichemKopf(a, b) || mitGleicherMeldung(a, b);
-        });
-
-    using Art = AbgleichKonflikt::Art;
-    for (const qint32 g : dortWeg) {
-        const Gruppe& vorher = m_gruppen[size_t(g)];
-        const qint32 hier = hierFassung.value(g, -1);
-        const qsizetype p = paar[size_t(stelle[size_t(g)])];
-        const qint32 dort = p >= 0 ? dortNeu[size_t(p)] : -1;
-        if (dort < 0 && vorher.abgelaufen) {
-            if (hier >= 0 && ArchivZeile(m_gruppen[size_t(hier)].form) != ArchivZeile(vorher.form))
-                m_e.archivZurueck.append(ArchivZeile(vorher.form));
-            continue;
-        }
-        // Deleted on both sides, or changed alike (also where the window added the other
-        // station's version itself).
-        if (hier == dort || (dort >= 0 && m_gruppen[size_t(dort)].zahl[H] > m_gruppen[size_t(dort)].zahl[B]))
-            continue;
-        const Art art = hier < 0 ? Art::HierGeloescht : dort < 0 ? Art::DortGeloescht : Art::BeideGeaendert;
-        AbgleichKonflikt k{art, vorher.form, hier >= 0 ? m_gruppen[size_t(hier)].form : QString(),
-                           dort >= 0 ? m_gruppen[size_t(dort)].form : QString()};
-        k.hierAbgelaufen = hier >= 0 && m_gruppen[size_t(hier)].abgelaufen;
-        k.dortAbgelaufen = dort >= 0 && m_gruppen[size_t(dort)].abgelaufen;
-        m_e.konflikte.push_back(std::move(k));
-    }
 }
 
 }  // namespace

@@ -284,10 +284,14 @@ TEST_F(TerminAbgleichTest, ACounterCorrectedThereAndChangedHereIsAConflict)
         EXPECT_EQ(e.konflikte[0].dort, dortKorrigiert);
     }
 
-    // Two records that differ only by their counter's number: the one the window kept stays.
-    const QString kurs7 = satz("10.03.2027", "Kurs {ZyklusZähler:7}", "1w");
-    const AbgleichErgebnis e = TermineAbgleichen({geladen, kurs7}, {kurs7}, {geladen, kurs7}, kHeute);
-    EXPECT_EQ(e.termine, QStringList{kurs7});
+    // Two records that differ only by their counter's number, both rolled on by the other
+    // station today: the one the window kept stays, not the one it deleted.
+    const QString montag5 = satz("01.03.2027", "Kurs {ZyklusZähler:5}", "1w");
+    const QString montag7 = satz("01.03.2027", "Kurs {ZyklusZähler:7}", "1w");
+    const QString gerollt6 = satz("08.03.2027", "Kurs {ZyklusZähler:6}", "1w");
+    const QString gerollt8 = satz("08.03.2027", "Kurs {ZyklusZähler:8}", "1w");
+    const AbgleichErgebnis e = TermineAbgleichen({montag5, montag7}, {montag7}, {gerollt6, gerollt8}, kHeute);
+    EXPECT_EQ(e.termine, QStringList{gerollt8});
 }
 
 // The window's records are compared as the file holds them, and every record's columns as

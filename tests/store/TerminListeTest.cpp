@@ -1265,3 +1265,24 @@ TEST_F(TerminListeTest, AWindowLeftOpenOvernightTellsTrueAndArchivesOnce)
     EXPECT_EQ(ergebnis.abgleich->neu, 1);
     platform::setUhr({});
 }
+
+// The record the window shows was edited at another station; the window saves a change of
+// its own. Afterwards it shows that record in its new version, not another one.
+TEST_F(TerminListeTest, AMergeKeepsTheRecordShownInItsNewVersion)
+{
+    const QString a = satz("20270105", "A"), b = satz("20270106", "B"), c = satz("20270107", "C");
+    const QString bDort = satz("20270106", "B, dort geändert"), x = satz("20270110", "X von hier");
+    termineSchreiben({a, b, c});
+    laden();
+    liste->setAktuellerIndex(1);
+    liste->anzeigeAuswahlSetzen(1);
+    liste->satzAnfuegen(x);
+    liste->m_aenderungOffen = true;
+    termineSchreiben({a, bDort, c});
+
+    const SpeicherErgebnis ergebnis = liste->TermineSpeichern();
+    ASSERT_TRUE(ergebnis.gespeichert);
+    ASSERT_GE(liste->AktuellerIndex(), 0);
+    EXPECT_EQ(liste->ListeTermine()[liste->AktuellerIndex()], bDort);
+    EXPECT_EQ(gezeigt.last(), felderVon(bDort));
+}

@@ -245,6 +245,22 @@ void BM_DateiLesen(benchmark::State& state)
 }
 BENCHMARK(BM_DateiLesen)->Unit(benchmark::kMillisecond);
 
+// The read of the window's load, which takes the file's stand from the same read, and of
+// a save's merge: the whole file in one buffer split into lines; with CR LF at the line
+// ends, and with LF alone, as an editor may save the file.
+void BM_DateiLesenAufEinmal(benchmark::State& state)
+{
+    platform::dateiBytesSchreiben(store::TerminDatei(),
+                                  state.range(0) ? QByteArray(g_datei).replace("\r\n", "\n") : g_datei);
+    for (auto _ : state) {
+        store::TerminDateiStand stand;
+        auto inhalt = store::TerminDateiLesen(store::TerminDatei(), &stand);
+        benchmark::DoNotOptimize(inhalt);
+    }
+    dateiZuruecksetzen();
+}
+BENCHMARK(BM_DateiLesenAufEinmal)->ArgName("nurLF")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_Fortschreiben(benchmark::State& state)
 {
     store::Fortschreibung art = store::Fortschreibung::Hauptprogramm();

@@ -148,12 +148,18 @@ namespace {
 
 thread_local qsizetype t_pufferHoechststand = 0;
 
-// The first CR or LF in [von, bis), else bis.
+// The first CR or LF in [von, bis), else bis. Looked for in growing windows: a file that
+// lacks one of the two (LF only, as an editor may write it) costs no search to its end
+// for every line.
 const char* zeilenendeSuchen(const char* von, const char* bis)
 {
-    const void* cr = std::memchr(von, '\r', size_t(bis - von));
-    const void* lf = std::memchr(von, '\n', size_t(cr ? static_cast<const char*>(cr) - von : bis - von));
-    return static_cast<const char*>(lf ? lf : cr ? cr : bis);
+    for (qsizetype fenster = 256;; fenster *= 2) {
+        const char* ende = bis - von > fenster ? von + fenster : bis;
+        const void* cr = std::memchr(von, '\r', size_t(ende - von));
+        const void* lf = std::memchr(von, '\n', size_t((cr ? static_cast<const char*>(cr) : ende) - von));
+        if (lf || cr || ende == bis)
+            return static_cast<const char*>(lf ? lf : cr ? cr : bis);
+    }
 }
 
 qint64 blockLesen(QIODevice& datei, char* ziel, qint64 laenge, const QString& pfad)

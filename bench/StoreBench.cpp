@@ -217,18 +217,24 @@ private:
     std::thread m_leser;
 };
 
-// Each figure of a save: its time under the lock and its memory, the largest of its runs.
+// The figures of a save besides its time: how long it holds the file's lock (the mean of
+// the timed runs), and the memory of one more run measured alone, before them.
 struct SpeicherZahlen {
     double gesperrtMs = 0, vorherMiB = 0, spitzeMiB = 0;
-    void nehmen(SperrUhr& uhr, const Speicherspitze& speicher)
+    int laeufe = 0;
+    void sperre(SperrUhr& uhr)
     {
-        gesperrtMs = std::max(gesperrtMs, uhr.gehaltenMs());
-        vorherMiB = std::max(vorherMiB, speicher.vorherMiB());
-        spitzeMiB = std::max(spitzeMiB, speicher.spitzeMiB());
+        gesperrtMs += uhr.gehaltenMs();
+        ++laeufe;
+    }
+    void speicher(const Speicherspitze& s)
+    {
+        vorherMiB = s.vorherMiB();
+        spitzeMiB = s.spitzeMiB();
     }
     void zeigen(benchmark::State& state) const
     {
-        state.counters["Sperre_ms"] = gesperrtMs;
+        state.counters["Sperre_ms"] = laeufe ? gesperrtMs / laeufe : 0;
         state.counters["vorher_MiB"] = vorherMiB;
         state.counters["Spitze_MiB"] = spitzeMiB;
         state.counters["Zuwachs_MiB"] = spitzeMiB - vorherMiB;
@@ -351,15 +357,20 @@ void BM_Speichern(benchmark::State& state)
     SperrUhr uhr(store::DatenOrdner());
     SpeicherZahlen zahlen;
     int nummer = 0;
+    {
+        eigeneAenderung(liste, ++nummer);
+        const Speicherspitze speicher;
+        liste.TermineSpeichern();
+        zahlen.speicher(speicher);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         eigeneAenderung(liste, ++nummer);
         uhr.start();
-        const Speicherspitze speicher;
         state.ResumeTiming();
         liste.TermineSpeichern();
         state.PauseTiming();
-        zahlen.nehmen(uhr, speicher);
+        zahlen.sperre(uhr);
         state.ResumeTiming();
     }
     zahlen.zeigen(state);
@@ -381,29 +392,36 @@ void BM_SpeichernNachAndererStation(benchmark::State& state)
     int nummer = 0;
     eigeneAenderung(liste, nummer);
     liste.TermineSpeichern();
-    SperrUhr uhr(store::DatenOrdner());
-    SpeicherZahlen zahlen;
-    for (auto _ : state) {
-        state.PauseTiming();
+    // A change of the window's, and the other station's version: what this window last
+    // wrote, and one record more.
+    const auto vorbereiten = [&] {
         ++nummer;
         eigeneAenderung(liste, nummer);
-        {
-            // The other station's version: what this window last wrote, and one record more.
-            const QByteArray anderer = platform::dateiBytesLesen(store::TerminDatei())
-                                       + platform::nachCp1252(store::TerminSatzBilden(
-                                           {QStringLiteral("01.01.2031"), QStringLiteral("-"), QStringLiteral("-"),
-                                            QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("Alle"),
-                                            QStringLiteral("Von dort ") + QString::number(nummer)}))
-                                       + "\r\n";
-            platform::dateiBytesSchreiben(store::TerminDatei(), anderer);
-        }
-        uhr.start();
+        const QByteArray anderer = platform::dateiBytesLesen(store::TerminDatei())
+                                   + platform::nachCp1252(store::TerminSatzBilden(
+                                       {QStringLiteral("01.01.2031"), QStringLiteral("-"), QStringLiteral("-"),
+                                        QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("Alle"),
+                                        QStringLiteral("Von dort ") + QString::number(nummer)}))
+                                   + "\r\n";
+        platform::dateiBytesSchreiben(store::TerminDatei(), anderer);
+    };
+    SperrUhr uhr(store::DatenOrdner());
+    SpeicherZahlen zahlen;
+    {
+        vorbereiten();
         const Speicherspitze speicher;
+        liste.TermineSpeichern();
+        zahlen.speicher(speicher);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        vorbereiten();
+        uhr.start();
         state.ResumeTiming();
         if (!liste.TermineSpeichern().abgleich)
             state.SkipWithError("nothing merged");
         state.PauseTiming();
-        zahlen.nehmen(uhr, speicher);
+        zahlen.sperre(uhr);
         state.ResumeTiming();
     }
     zahlen.zeigen(state);
@@ -434,24 +452,34 @@ void BM_AbgleichNachErsetzterListe(benchmark::State& state)
         return platform::nachCp1252(termine.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     };
     const QByteArray basisDatei = datei(std::move(basis)), dortDatei = datei(std::move(dort));
-    SperrUhr uhr(store::DatenOrdner());
-    SpeicherZahlen zahlen;
-    for (auto _ : state) {
-        state.PauseTiming();
+    // A window that loaded the one and changed a record; then the other station's file.
+    const auto fenster = [&] {
         platform::dateiBytesSchreiben(store::TerminDatei(), basisDatei);
         auto liste = std::make_unique<store::TerminListe>();
         liste->TermineLesen();
         liste->LadenAbschliessen();
         eigeneAenderung(*liste, 1);
-        state.counters["Kopie_MiB"] = kopieMiB(liste->ListeTermine());
         platform::dateiBytesSchreiben(store::TerminDatei(), dortDatei);
-        uhr.start();
+        return liste;
+    };
+    SperrUhr uhr(store::DatenOrdner());
+    SpeicherZahlen zahlen;
+    {
+        auto liste = fenster();
+        state.counters["Kopie_MiB"] = kopieMiB(liste->ListeTermine());
         const Speicherspitze speicher;
+        liste->TermineSpeichern();
+        zahlen.speicher(speicher);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto liste = fenster();
+        uhr.start();
         state.ResumeTiming();
         if (!liste->TermineSpeichern().abgleich)
             state.SkipWithError("nothing merged");
         state.PauseTiming();
-        zahlen.nehmen(uhr, speicher);
+        zahlen.sperre(uhr);
         liste.reset();
         state.ResumeTiming();
     }

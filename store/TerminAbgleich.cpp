@@ -284,9 +284,8 @@ public:
         gruppieren();
         zaehlerAngleichen();
         konflikteFinden();
-        m_tafel = {};
-        for (Gruppe& g : m_gruppen)
-            g.behalten = behalten(g.zahl[B], g.zahl[H], g.zahl[D]);
+        m_tafel = {};  // no form is looked up any more
+        kopienBestimmen();
         aenderungenZaehlen();
         zusammenfuehren();
         return std::move(m_e);
@@ -338,6 +337,7 @@ private:
     qint32 gruppeVonText(const QString& satz, Seite seite) const;
     void gruppieren();
     void zaehlerAngleichen();
+    void kopienBestimmen();
     void zusammenfuehren();
     void konflikteFinden();
     std::vector<qint32> dortigeFassungen(const std::vector<qint32>& gruppen) const;
@@ -533,6 +533,13 @@ void Abgleich::zaehlerAngleichen()
             m_gruppeVon[D][size_t(kopie)] = qint32(t);
         }
     }
+}
+
+// How many copies of each record the merged list holds.
+void Abgleich::kopienBestimmen()
+{
+    for (Gruppe& g : m_gruppen)
+        g.behalten = behalten(g.zahl[B], g.zahl[H], g.zahl[D]);
 }
 
 // The merged list: the file's records in their order, each group to the copies it keeps,

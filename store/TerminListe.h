@@ -62,7 +62,8 @@ struct SpeicherErgebnis {
     // as an appointment file, or a program that takes no lock keeps changing it.
     QString abgewiesen{};
     // The other version that the save merged with the list, where another program or
-    // station had saved the file since this list loaded or saved it.
+    // station had saved the file since this list loaded or saved it; its records are the
+    // list's now, and `termine` is empty.
     std::optional<AbgleichErgebnis> abgleich{};
 };
 

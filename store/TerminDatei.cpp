@@ -18,10 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -36,24 +35,11 @@ bool istAlteZeile(const QString& zeile)
     return platform::IsDate(AltesFormatDatum(zeile));
 }
 
-// Only to recognise another content, not to withstand an attacker: fast, eight bytes a
-// step, as a save sums what it writes and a merge what it reads. The sum never leaves the
-// program.
+// Only to recognise another content, not to withstand an attacker: fast, as a save
+// hashes what it writes. The sum never leaves the program.
 QByteArray pruefsumme(QByteArrayView bytes)
 {
-    constexpr quint64 k1 = 0x9e3779b97f4a7c15ull, k2 = 0xc2b2ae3d27d4eb4full;
-    quint64 summe = 0x5a17e0d1ull ^ (quint64(bytes.size()) * k1);
-    const char* z = bytes.data();
-    const char* const ende = z + bytes.size();
-    for (; ende - z >= 8; z += 8) {
-        quint64 wort;
-        std::memcpy(&wort, z, 8);
-        summe = std::rotl(summe ^ (wort * k1), 29) * k2;
-    }
-    quint64 rest = 0;
-    std::memcpy(&rest, z, size_t(ende - z));
-    summe = std::rotl(summe ^ (rest * k1), 29) * k2;
-    summe ^= summe >> 32;
+    const size_t summe = qHashBits(bytes.data(), size_t(bytes.size()), 0x5a17e0d1u);
     return QByteArray(reinterpret_cast<const char*>(&summe), sizeof summe);
 }
 

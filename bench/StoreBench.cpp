@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Codepage.h"
 #include "platform/Dialogs.h"
+#include "platform/FileLock.h"
 #include "platform/Folders.h"
 #include "platform/Runtime.h"
 #include "platform/DateiSchreiben.h"
@@ -17,6 +18,7 @@
 #include "store/TerminDatei.h"
 #include "store/TerminListe.h"
 #include "store/TerminSatz.h"
+#include "store/TerminSortierung.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,10 +29,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <map>
 #include <random>
+#include <thread>
 
+#include <malloc.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +110,137 @@ void spitzenSpeicher(benchmark::State& state)
     state.counters["MaxRSS_MB"] = double(nutzung.ru_maxrss) / 1024.0;
 }
 
+// The memory of one step: the resident set before it, and its high-water mark, which the
+// kernel resets for this (freed memory handed back first, so that the step cannot hide
+// its growth in what the process kept).
+class Speicherspitze {
+public:
+    Speicherspitze()
+    {
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        m_vorher = status("VmRSS:");
+    }
+    double vorherMiB() const { return m_vorher; }
+    double spitzeMiB() const { return status("VmHWM:"); }
+
+private:
+    static double status(const std::string& feld)
+    {
+        std::ifstream datei("/proc/self/status");
+        for (std::string zeile; std::getline(datei, zeile);) {
+            if (zeile.rfind(feld, 0) == 0)
+                return std::stod(zeile.substr(feld.size())) / 1024.0;
+        }
+        return 0;
+    }
+    double m_vorher = 0;
+};
+
+// How long a save holds the appointment file's lock: from the first opening of the lock
+// file to its last closing, as the kernel reports them to a thread that waits for them.
+class SperrUhr {
+public:
+    explicit SperrUhr(const QString& ordner)
+        : m_fd(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)), m_marke(ordner + QStringLiteral("/.bench-marke"))
+    {
+        inotify_add_watch(m_fd, QFile::encodeName(ordner).constData(), IN_OPEN | IN_CLOSE);
+        if (pipe(m_halt) != 0)
+            m_halt[0] = m_halt[1] = -1;
+        m_leser = std::thread([this] { lesen(); });
+        // The first lock is made under another name and linked to its own.
+        const platform::DateiSperre sperre(ordner + QStringLiteral("/Dorvex.DzD"));
+    }
+    ~SperrUhr()
+    {
+        if (write(m_halt[1], "x", 1) < 0) {
+        }
+        m_leser.join();
+        for (const int fd : {m_fd, m_halt[0], m_halt[1]})
+            close(fd);
+        QFile::remove(m_marke);
+    }
+    void start()
+    {
+        markieren();
+        m_auf = m_zu = 0;
+    }
+    // The milliseconds between the first opening and the last closing since start().
+    double gehaltenMs()
+    {
+        markieren();
+        return m_zu > m_auf && m_auf > 0 ? double(m_zu - m_auf) / 1e6 : 0;
+    }
+
+private:
+    // Waits until the thread has read every event so far: those before a mark's own.
+    void markieren()
+    {
+        m_markeGesehen = false;
+        QFile(m_marke).open(QIODevice::WriteOnly);
+        while (!m_markeGesehen)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    static qint64 jetzt()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    void lesen()
+    {
+        alignas(inotify_event) char puffer[4096];
+        for (;;) {
+            pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_halt[0], POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN))
+                return;
+            const qint64 t = jetzt();
+            const ssize_t n = read(m_fd, puffer, sizeof puffer);
+            for (ssize_t i = 0; i < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(puffer + i);
+                if (e->len > 0 && QByteArray(e->name) == ".bench-marke" && (e->mask & IN_CLOSE))
+                    m_markeGesehen = true;
+                if (e->len > 0 && QByteArray(e->name) == ".Dorvex.DzD.lock") {
+                    if ((e->mask & IN_OPEN) && m_auf == 0)
+                        m_auf = t;
+                    if (e->mask & IN_CLOSE)
+                        m_zu = t;
+                }
+                i += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+    }
+    int m_fd;
+    QString m_marke;
+    int m_halt[2]{-1, -1};
+    std::atomic<qint64> m_auf{0}, m_zu{0};
+    std::atomic<bool> m_markeGesehen{false};
+    std::thread m_leser;
+};
+
+// The figures of a save besides its time: how long it holds the file's lock (the mean of
+// the timed runs), and the memory of one more run measured alone, before them.
+struct SpeicherZahlen {
+    double gesperrtMs = 0, vorherMiB = 0, spitzeMiB = 0;
+    int laeufe = 0;
+    void sperre(SperrUhr& uhr)
+    {
+        gesperrtMs += uhr.gehaltenMs();
+        ++laeufe;
+    }
+    void speicher(const Speicherspitze& s)
+    {
+        vorherMiB = s.vorherMiB();
+        spitzeMiB = s.spitzeMiB();
+    }
+    void zeigen(benchmark::State& state) const
+    {
+        state.counters["Sperre_ms"] = laeufe ? gesperrtMs / laeufe : 0;
+        state.counters["vorher_MiB"] = vorherMiB;
+        state.counters["Spitze_MiB"] = spitzeMiB;
+        state.counters["Zuwachs_MiB"] = spitzeMiB - vorherMiB;
+    }
+};
+
 void BM_DateiLesen(benchmark::State& state)
 {
     dateiZuruecksetzen();
@@ -109,6 +250,22 @@ void BM_DateiLesen(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DateiLesen)->Unit(benchmark::kMillisecond);
+
+// The read of the window's load, which takes the file's stand from the same read, and of
+// a save's merge: the whole file in one buffer split into lines; with CR LF at the line
+// ends, and with LF alone, as an editor may save the file.
+void BM_DateiLesenAufEinmal(benchmark::State& state)
+{
+    platform::dateiBytesSchreiben(store::TerminDatei(),
+                                  state.range(0) ? QByteArray(g_datei).replace("\r\n", "\n") : g_datei);
+    for (auto _ : state) {
+        store::TerminDateiStand stand;
+        auto inhalt = store::TerminDateiLesen(store::TerminDatei(), &stand);
+        benchmark::DoNotOptimize(inhalt);
+    }
+    dateiZuruecksetzen();
+}
+BENCHMARK(BM_DateiLesenAufEinmal)->ArgName("nurLF")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Fortschreiben(benchmark::State& state)
 {
@@ -176,21 +333,48 @@ void eigeneAenderung(store::TerminListe& liste, int)
     liste.TerminUebernehmen(f);
 }
 
+// What one deep copy of the list takes of the heap: a merge may hold the other station's
+// version beside the window's list, and little more.
+double kopieMiB(const QStringList& liste)
+{
+    const size_t vorher = mallinfo2().uordblks;
+    QStringList kopie;
+    kopie.reserve(liste.size());
+    for (const QString& satz : liste)
+        kopie.append(QString(satz.constData(), satz.size()));
+    return double(mallinfo2().uordblks - vorher) / (1024.0 * 1024.0);
+}
+
 // Ctrl+S in the main window after a change: the check whether another station saved, the
-// roll-forward, the backup and the file, at 3,000, 30,000 and 300,000 records.
+// roll-forward, the backup and the file, at 3,000, 30,000 and 300,000 records; the time
+// the file's lock is held, the memory before (the window after its load) and at the peak.
 void BM_Speichern(benchmark::State& state)
 {
     platform::dateiBytesSchreiben(store::TerminDatei(), dateiMit(int(state.range(0))));
     store::TerminListe liste;
     liste.TermineLesen();
     liste.LadenAbschliessen();
+    SperrUhr uhr(store::DatenOrdner());
+    SpeicherZahlen zahlen;
     int nummer = 0;
+    {
+        eigeneAenderung(liste, ++nummer);
+        const Speicherspitze speicher;
+        liste.TermineSpeichern();
+        zahlen.speicher(speicher);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         eigeneAenderung(liste, ++nummer);
+        uhr.start();
         state.ResumeTiming();
         liste.TermineSpeichern();
+        state.PauseTiming();
+        zahlen.sperre(uhr);
+        state.ResumeTiming();
     }
+    zahlen.zeigen(state);
+    state.counters["Kopie_MiB"] = kopieMiB(liste.ListeTermine());
     dateiZuruecksetzen();
 }
 BENCHMARK(BM_Speichern)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
@@ -208,11 +392,11 @@ void BM_SpeichernNachAndererStation(benchmark::State& state)
     int nummer = 0;
     eigeneAenderung(liste, nummer);
     liste.TermineSpeichern();
-    for (auto _ : state) {
-        state.PauseTiming();
+    // A change of the window's, and the other station's version: what this window last
+    // wrote, and one record more.
+    const auto vorbereiten = [&] {
         ++nummer;
         eigeneAenderung(liste, nummer);
-        // The other station's version: what this window last wrote, and one record more.
         const QByteArray anderer = platform::dateiBytesLesen(store::TerminDatei())
                                    + platform::nachCp1252(store::TerminSatzBilden(
                                        {QStringLiteral("01.01.2031"), QStringLiteral("-"), QStringLiteral("-"),
@@ -220,17 +404,35 @@ void BM_SpeichernNachAndererStation(benchmark::State& state)
                                         QStringLiteral("Von dort ") + QString::number(nummer)}))
                                    + "\r\n";
         platform::dateiBytesSchreiben(store::TerminDatei(), anderer);
+    };
+    SperrUhr uhr(store::DatenOrdner());
+    SpeicherZahlen zahlen;
+    {
+        vorbereiten();
+        const Speicherspitze speicher;
+        liste.TermineSpeichern();
+        zahlen.speicher(speicher);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        vorbereiten();
+        uhr.start();
         state.ResumeTiming();
         if (!liste.TermineSpeichern().abgleich)
             state.SkipWithError("nothing merged");
+        state.PauseTiming();
+        zahlen.sperre(uhr);
+        state.ResumeTiming();
     }
+    zahlen.zeigen(state);
     dateiZuruecksetzen();
 }
 BENCHMARK(BM_SpeichernNachAndererStation)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
-// The merge where another station replaced the whole list (an older file restored, a list
-// imported anew) while the window changed one record: every record gone from the window's
-// version is looked for among those new in the file, under the file's lock.
+// The save where another station replaced the whole list (an older file restored, a list
+// imported anew) while the window changed one record: every record of the window's
+// version is gone from the file and every record of the file is new, all of it under
+// the file's lock.
 void BM_AbgleichNachErsetzterListe(benchmark::State& state)
 {
     const auto termin = [](const QDate& datum, const QString& meldung) {
@@ -240,14 +442,49 @@ void BM_AbgleichNachErsetzterListe(benchmark::State& state)
     };
     QStringList basis, dort;
     for (int i = 0; i < state.range(0); ++i) {
-        basis.append(termin(QDate(2030, 4, 1).addDays(i % 300), QStringLiteral("Termin %1").arg(i)));
-        dort.append(termin(QDate(2031, 4, 1).addDays(i % 300), QStringLiteral("Eingelesen %1").arg(i)));
+        basis.append(termin(kHeute.addDays(100 + i % 300), QStringLiteral("Termin %1").arg(i)));
+        dort.append(termin(kHeute.addDays(465 + i % 300), QStringLiteral("Eingelesen %1").arg(i)));
     }
-    QStringList hier = basis;
-    hier[0] = termin(QDate(2030, 4, 1), QStringLiteral("Termin 0 geändert"));
-    const QDate heute(2026, 12, 16);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(store::TermineAbgleichen(basis, hier, dort, heute));
+    // Each file as a station writes it, in the date order.
+    const auto datei = [](QStringList termine) {
+        store::TermineNachDatumSortieren(termine);
+        termine.prepend(store::TerminDateiKopf());
+        return platform::nachCp1252(termine.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    };
+    const QByteArray basisDatei = datei(std::move(basis)), dortDatei = datei(std::move(dort));
+    // A window that loaded the one and changed a record; then the other station's file.
+    const auto fenster = [&] {
+        platform::dateiBytesSchreiben(store::TerminDatei(), basisDatei);
+        auto liste = std::make_unique<store::TerminListe>();
+        liste->TermineLesen();
+        liste->LadenAbschliessen();
+        eigeneAenderung(*liste, 1);
+        platform::dateiBytesSchreiben(store::TerminDatei(), dortDatei);
+        return liste;
+    };
+    SperrUhr uhr(store::DatenOrdner());
+    SpeicherZahlen zahlen;
+    {
+        auto liste = fenster();
+        state.counters["Kopie_MiB"] = kopieMiB(liste->ListeTermine());
+        const Speicherspitze speicher;
+        liste->TermineSpeichern();
+        zahlen.speicher(speicher);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto liste = fenster();
+        uhr.start();
+        state.ResumeTiming();
+        if (!liste->TermineSpeichern().abgleich)
+            state.SkipWithError("nothing merged");
+        state.PauseTiming();
+        zahlen.sperre(uhr);
+        liste.reset();
+        state.ResumeTiming();
+    }
+    zahlen.zeigen(state);
+    dateiZuruecksetzen();
 }
 BENCHMARK(BM_AbgleichNachErsetzterListe)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
 

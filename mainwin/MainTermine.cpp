@@ -173,18 +173,27 @@ void konflikteMelden(const std::vector<store::AbgleichKonflikt>& konflikte)
     for (size_t i = 0; i < konflikte.size() && i < kGenannt; ++i) {
         const store::AbgleichKonflikt& k = konflikte[i];
         text += QStringLiteral("\r\n") + satzGenannt(k.vorher) + QStringLiteral(": ");
+        // A version that has expired goes into the archive with this save, not into the list.
+        const auto imArchiv = [](bool abgelaufen) {
+            return abgelaufen ? QStringLiteral(" (abgelaufen, geht ins Archiv)") : QString();
+        };
         switch (k.art) {
         case store::AbgleichKonflikt::Art::BeideGeaendert:
             text += QStringLiteral("beide Fassungen sind gespeichert, ") + satzGenannt(k.hier)
-                    + QStringLiteral(" von hier und ") + satzGenannt(k.dort) + QStringLiteral(" von dort.");
+                    + imArchiv(k.hierAbgelaufen) + QStringLiteral(" von hier und ") + satzGenannt(k.dort)
+                    + imArchiv(k.dortAbgelaufen) + QStringLiteral(" von dort.");
             break;
         case store::AbgleichKonflikt::Art::HierGeloescht:
-            text += QStringLiteral("hier gelöscht, dort geändert; die Fassung von dort bleibt: ") + satzGenannt(k.dort)
-                    + QLatin1Char('.');
+            text += QStringLiteral("hier gelöscht, dort geändert; die Fassung von dort ")
+                    + (k.dortAbgelaufen ? QStringLiteral("ist abgelaufen und geht ins Archiv: ")
+                                        : QStringLiteral("bleibt: "))
+                    + satzGenannt(k.dort) + QLatin1Char('.');
             break;
         case store::AbgleichKonflikt::Art::DortGeloescht:
-            text += QStringLiteral("dort gelöscht, hier geändert; Ihre Fassung bleibt: ") + satzGenannt(k.hier)
-                    + QLatin1Char('.');
+            text += QStringLiteral("dort gelöscht, hier geändert; Ihre Fassung ")
+                    + (k.hierAbgelaufen ? QStringLiteral("ist abgelaufen und geht ins Archiv: ")
+                                        : QStringLiteral("bleibt: "))
+                    + satzGenannt(k.hier) + QLatin1Char('.');
             break;
         }
     }

@@ -148,12 +148,18 @@ namespace {
 
 thread_local qsizetype t_pufferHoechststand = 0;
 
-// The first CR or LF in [von, bis), else bis.
+// The first CR or LF in [von, bis), else bis. Looked for in growing windows: a file that
+// lacks one of the two (LF only, as an editor may write it) costs no search to its end
+// for every line.
 const char* zeilenendeSuchen(const char* von, const char* bis)
 {
-    const void* cr = std::memchr(von, '\r', size_t(bis - von));
-    const void* lf = std::memchr(von, '\n', size_t(cr ? static_cast<const char*>(cr) - von : bis - von));
-    return static_cast<const char*>(lf ? lf : cr ? cr : bis);
+    for (qsizetype fenster = 256;; fenster *= 2) {
+        const char* ende = bis - von > fenster ? von + fenster : bis;
+        const void* cr = std::memchr(von, '\r', size_t(ende - von));
+        const void* lf = std::memchr(von, '\n', size_t((cr ? static_cast<const char*>(cr) : ende) - von));
+        if (lf || cr || ende == bis)
+            return static_cast<const char*>(lf ? lf : cr ? cr : bis);
+    }
 }
 
 qint64 blockLesen(QIODevice& datei, char* ziel, qint64 laenge, const QString& pfad)
@@ -322,6 +328,56 @@ QStringList bytesZeilen(QByteArrayView bytes)
     while (von < bis) {
         const char* ende = zeilenendeSuchen(von, bis);
         zeilen.append(ausCp1252(QByteArrayView(von, ende - von)));
+        if (ende < bis && *ende == '\r' && ende + 1 < bis && ende[1] == '\n')
+            ++ende;
+        von = ende + 1;
+    }
+    return zeilen;
+}
+
+QStringList bytesZeilen(QByteArrayView bytes, const QStringList& vorlage)
+{
+    // A line stands for the next record of the template, or one of the few after it (the
+    // records between went), or it is new and the template waits for the next line.
+    constexpr qsizetype kVoraus = 8;
+    QStringList zeilen;
+    zeilen.reserve(vorlage.size() + 1);
+    const char* von = bytes.data();
+    const char* const bis = von + bytes.size();
+    qsizetype naechste = 0;
+    while (von < bis) {
+        const char* ende = zeilenendeSuchen(von, bis);
+        const QByteArrayView zeile(von, ende - von);
+        int latin1 = -1;  // not looked at yet
+        QString gelesen;
+        const auto gleich = [&](const QString& satz) {
+            if (satz.size() != zeile.size())
+                return false;
+            // Latin-1 reads each byte as Windows-1252 does, but for 0x80..0x9F.
+            if (latin1 < 0) {
+                const auto* z = reinterpret_cast<const uchar*>(zeile.data());
+                uchar hoch = 0;  // a plain pass without branches over bytes, which the compiler vectorises
+                for (qsizetype i = 0; i < zeile.size(); ++i)
+                    hoch |= uchar((z[i] & 0xE0) == 0x80);
+                latin1 = hoch ? 0 : 1;
+            }
+            if (latin1)
+                return QLatin1StringView(zeile) == satz;
+            if (gelesen.isNull())
+                gelesen = ausCp1252(zeile);
+            return gelesen == satz;
+        };
+        qsizetype treffer = -1;
+        for (qsizetype k = naechste; k < vorlage.size() && k <= naechste + kVoraus && treffer < 0; ++k) {
+            if (gleich(vorlage[k]))
+                treffer = k;
+        }
+        if (treffer >= 0) {
+            zeilen.append(vorlage[treffer]);
+            naechste = treffer + 1;
+        } else {
+            zeilen.append(gelesen.isNull() ? ausCp1252(zeile) : gelesen);
+        }
         if (ende < bis && *ende == '\r' && ende + 1 < bis && ende[1] == '\n')
             ++ende;
         von = ende + 1;

@@ -41,5 +41,8 @@ QStringList dateiZeilenLesen(const QString& pfad);
 QStringList textZeilen(const QString& text);
 // The lines of a file's bytes, as dateiZeilenLesen gives them.
 QStringList bytesZeilen(QByteArrayView bytes);
+// The same, where a line that reads as a text of `vorlage` at about its place in order
+// shares that text instead of a copy of its own.
+QStringList bytesZeilen(QByteArrayView bytes, const QStringList& vorlage);
 
 }  // namespace platform

@@ -20,36 +20,89 @@ QString ArchivZeile(const QString& satz)
     return SchluesselZuDatum(schluessel) + QLatin1Char(' ') + SatzMeldung(satz);
 }
 
-int ArchivZeilenAnhaengen(const QString& archivDatei, const QStringList& zeilen)
+namespace {
+
+// The archive's lines as the file holds them, each without its line end.
+std::vector<QByteArrayView> zeilenBytes(const QByteArray& bytes)
 {
-    if (zeilen.isEmpty())
+    std::vector<QByteArrayView> zeilen;
+    qsizetype von = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            zeilen.emplace_back(bytes.constData() + von, i - von);
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            von = i + 1;
+        }
+    }
+    if (von < bytes.size())
+        zeilen.emplace_back(bytes.constData() + von, bytes.size() - von);
+    return zeilen;
+}
+
+// A line as the file holds it, after the code page.
+QString gespeichert(const QString& zeile)
+{
+    return platform::ausCp1252(platform::nachCp1252(zeile));
+}
+
+}  // namespace
+
+int ArchivZeilenAnhaengen(const QString& archivDatei, const QStringList& zeilen, const QStringList& zurueck)
+{
+    if (zeilen.isEmpty() && zurueck.isEmpty())
         return 0;
     const platform::DateiSperre sperre(archivDatei);
     const QString pfad = platform::vorhandeneDatei(archivDatei);
+    QByteArray bytes;
+    std::vector<QByteArrayView> alt;
     QSet<QString> vorhanden;
-    QStringList neu;
     // Only a plain file holds lines already; the append replaces anything else in its
     // place where it may, or says what it is.
     if (const QFileInfo info(pfad); info.isFile() && !info.isSymLink()) {
-        const QByteArray bytes = platform::dateiBytesLesen(pfad);
-        const QStringList alt = platform::textZeilen(platform::ausCp1252(bytes));
-        vorhanden = QSet<QString>(alt.begin(), alt.end());
-        // A last line without its line break would run into the first new one.
-        if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
-            neu.append(QString());
+        bytes = platform::dateiBytesLesen(pfad);
+        alt = zeilenBytes(bytes);
+        vorhanden.reserve(qsizetype(alt.size()));
+        for (const QByteArrayView z : alt)
+            vorhanden.insert(platform::ausCp1252(z));
     }
-    const qsizetype anfang = neu.size();
+    QStringList neu;
+    QSet<QString> kommen;
     for (const QString& zeile : zeilen) {
         // Compared as the file will hold it, after the code page.
-        const QString gespeichert = platform::ausCp1252(platform::nachCp1252(zeile));
-        if (!vorhanden.contains(gespeichert)) {
-            vorhanden.insert(gespeichert);
-            neu.append(gespeichert);
+        const QString z = gespeichert(zeile);
+        kommen.insert(z);
+        if (!vorhanden.contains(z)) {
+            vorhanden.insert(z);
+            neu.append(z);
         }
     }
-    if (neu.size() > anfang)
-        platform::dateiZeilenAnhaengen(pfad, neu);
-    return int(neu.size() - anfang);
+    QSet<QString> weg;
+    for (const QString& zeile : zurueck) {
+        if (const QString z = gespeichert(zeile); vorhanden.contains(z) && !kommen.contains(z))
+            weg.insert(z);
+    }
+    if (!weg.isEmpty()) {
+        // Written whole: the lines that stay as they stood, byte for byte, then the new ones.
+        QByteArray ganz;
+        ganz.reserve(bytes.size() + 64 * neu.size());
+        for (const QByteArrayView z : alt) {
+            if (!weg.contains(platform::ausCp1252(z)))
+                ganz.append(z).append("\r\n");
+        }
+        for (const QString& z : neu)
+            ganz.append(platform::nachCp1252(z)).append("\r\n");
+        platform::dateiBytesSchreiben(pfad, ganz);
+        return int(neu.size());
+    }
+    if (neu.isEmpty())
+        return 0;
+    const int angehaengt = int(neu.size());
+    // A last line without its line break would run into the first new one.
+    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
+        neu.prepend(QString());
+    platform::dateiZeilenAnhaengen(pfad, neu);
+    return angehaengt;
 }
 
 namespace {

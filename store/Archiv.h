@@ -14,9 +14,11 @@ QString ArchivZeile(const QString& satz);
 
 // Appends the lines that the archive does not hold yet (each at most once) and
 // returns how many were appended. The archive is created by the first append.
-// Fails with the runtime's error when the archive cannot be read or written;
-// then nothing has been appended.
-int ArchivZeilenAnhaengen(const QString& archivDatei, const QStringList& zeilen);
+// Lines of `zurueck` (older versions of records that another program archived before the
+// last version came) leave the archive in the same write: it is then written whole,
+// its other lines as they stood. Fails with the runtime's error when the archive cannot
+// be read or written; then nothing has changed.
+int ArchivZeilenAnhaengen(const QString& archivDatei, const QStringList& zeilen, const QStringList& zurueck = {});
 
 // The archive as the viewer shows it: the lines (DOS umlauts converted) that hold the
 // filter in any case, blank ones left out, at most the last `hoechstens` of them that

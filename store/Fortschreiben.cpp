@@ -85,10 +85,10 @@ QString zaehlerText(QStringView zeichen)
 // user put in its place, or a file that this user may not read or write. The records stay
 // in the list then, until the archive takes them, and the user is told once a day why
 // (what the entry is and who may remove it, or whose the file is).
-bool archivieren(const QString& archiv, const QStringList& zeilen)
+bool archivieren(const QString& archiv, const QStringList& zeilen, const QStringList& zurueck)
 {
     try {
-        ArchivZeilenAnhaengen(archiv, zeilen);
+        ArchivZeilenAnhaengen(archiv, zeilen, zurueck);
         return true;
     } catch (const platform::LaufzeitFehler& f) {
         if (!f.abweisung() && f.nummer() != platform::ErrZugriffVerweigert)
@@ -183,16 +183,18 @@ FortschreibErgebnis ZyklenFortschreiben(QStringList& termine, const Fortschreibu
 
     // The archive lines are written before their records leave the list.
     const auto abgelaufeneEntfernen = [&] {
+        if (art.abgelaufeneBehalten) {
+            ergebnis.abgelaufenBei = std::move(abgelaufen);
+            abgelaufen.clear();
+            return;
+        }
+        if (art.archivieren && !art.nurLesen && (!archivZeilen.isEmpty() || !art.archivZurueck.isEmpty())
+            && !archivieren(art.archivDatei, archivZeilen, art.archivZurueck)) {
+            abgelaufen.clear();
+            return;
+        }
         if (abgelaufen.empty())
             return;
-        if (art.abgelaufeneBehalten) {
-            abgelaufen.clear();
-            return;
-        }
-        if (art.archivieren && !art.nurLesen && !archivZeilen.isEmpty() && !archivieren(art.archivDatei, archivZeilen)) {
-            abgelaufen.clear();
-            return;
-        }
         // The remaining records close up in place.
         qsizetype ziel = 0;
         size_t naechster = 0;

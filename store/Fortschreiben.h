@@ -30,6 +30,9 @@ struct Fortschreibung {
     bool abgelaufeneBehalten = false;
     QDate heute;
     QString archivDatei;
+    // Archive lines of older versions of records that this list holds in a later one: the
+    // archive gives them up when it takes this pass's lines (see ArchivZeilenAnhaengen).
+    QStringList archivZurueck;
 
     // Kalvomir: archive, cycle counter, date order by character code.
     static Fortschreibung Hauptprogramm();
@@ -48,6 +51,8 @@ struct FortschreibErgebnis {
     // Positions in the list as it was before the pass, ascending.
     std::vector<qsizetype> entferntBei;
     std::vector<qsizetype> fortgeschriebenBei;
+    // With abgelaufeneBehalten: the expired one-time records that stayed.
+    std::vector<qsizetype> abgelaufenBei;
 };
 
 FortschreibErgebnis ZyklenFortschreiben(QStringList& termine, const Fortschreibung& art);

@@ -222,11 +222,12 @@ TerminDateiStand standLesen(const QString& pfad, const TerminDateiStand* bekannt
 }
 
 // The content of another version found on disk, where it is an appointment file of this
-// layout.
-std::optional<TerminDateiInhalt> eigenerInhalt(const QByteArray& bytes)
+// layout. Its lines that read as records of `bekannt` share their texts: a version that
+// another station wrote from the same records costs no second copy of them.
+std::optional<TerminDateiInhalt> eigenerInhalt(const QByteArray& bytes, const QStringList* bekannt)
 {
     TerminDateiInhalt inhalt;
-    inhalt.saetze = platform::bytesZeilen(bytes);
+    inhalt.saetze = bekannt ? platform::bytesZeilen(bytes, *bekannt) : platform::bytesZeilen(bytes);
     inhalt.kopf = inhalt.saetze.takeFirst();
     inhalt.version = TerminDateiVersion(inhalt.kopf);
     if (TerminDateiFremd(inhalt) || (inhalt.version >= 1 && inhalt.version < 4))
@@ -270,8 +271,10 @@ platform::Abweisung nichtLesbarGrund(const platform::Ort& ort, const QString& vo
 }
 
 // What lies at a place walked to, against the known stand; the file is read only where
-// its identity does not show it as known.
-TerminDateiBefund befundLesen(const platform::Ort& ort, const QString& vorhanden, const TerminDateiStand& bekannt)
+// its identity does not show it as known. Another version's records that read as those of
+// `bekannteSaetze` share their texts.
+TerminDateiBefund befundLesen(const platform::Ort& ort, const QString& vorhanden, const TerminDateiStand& bekannt,
+                              const QStringList* bekannteSaetze = nullptr)
 {
     using Art = TerminDateiBefund::Art;
     TerminDateiBefund befund;
@@ -284,7 +287,7 @@ TerminDateiBefund befundLesen(const platform::Ort& ort, const QString& vorhanden
         befund.art = Art::Fehlt;
     } else if (befund.stand.gelesen && befund.stand.leer) {
         befund.art = Art::Leer;
-    } else if (std::optional<TerminDateiInhalt> inhalt = befund.stand.gelesen ? eigenerInhalt(bytes) : std::nullopt) {
+    } else if (std::optional<TerminDateiInhalt> inhalt = befund.stand.gelesen ? eigenerInhalt(bytes, bekannteSaetze) : std::nullopt) {
         befund.art = Art::Andere;
         befund.inhalt = std::move(*inhalt);
     } else {
@@ -556,7 +559,8 @@ TerminDateiErsetzt einschreiben(const platform::Ort& ort, const QString& vorhand
 }
 
 TerminDateiErsetzt schreiben(const QString& pfad, const QString& altKopie, const TerminDateiStand* bekannt,
-                             const TerminFassung& fassung, bool sicherungBewahren = false)
+                             const TerminFassung& fassung, bool sicherungBewahren = false,
+                             const QStringList* bekannteSaetze = nullptr)
 {
     using Ausgang = TerminDateiErsetzt::Ausgang;
     using Art = TerminDateiBefund::Art;
@@ -566,7 +570,7 @@ TerminDateiErsetzt schreiben(const QString& pfad, const QString& altKopie, const
     const platform::DateiSperre sperre(ort);
     TerminDateiBefund befund;
     if (bekannt) {
-        befund = befundLesen(ort, vorhanden, *bekannt);
+        befund = befundLesen(ort, vorhanden, *bekannt, bekannteSaetze);
         if (befund.art == Art::Fehlt)
             return {.ausgang = Ausgang::Fehlt, .stand = befund.stand};
         if (befund.art == Art::NichtLesbar)
@@ -594,9 +598,10 @@ TerminDateiStand TerminDateiSchreiben(const QString& pfad, const QStringList& sa
 }
 
 TerminDateiErsetzt TerminDateiErsetzen(const QString& pfad, const TerminDateiStand& bekannt,
-                                       const TerminFassung& fassung, const QString& altKopie, bool sicherungBewahren)
+                                       const TerminFassung& fassung, const QString& altKopie, bool sicherungBewahren,
+                                       const QStringList* bekannteSaetze)
 {
-    return schreiben(pfad, altKopie, &bekannt, fassung, sicherungBewahren);
+    return schreiben(pfad, altKopie, &bekannt, fassung, sicherungBewahren, bekannteSaetze);
 }
 
 TerminDateiErsetzt TerminDateiErsetzen(const QString& pfad, const QStringList& saetze, const TerminDateiStand& bekannt,

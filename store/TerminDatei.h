@@ -175,10 +175,11 @@ using TerminFassung = std::function<std::optional<QStringList>(const TerminDatei
 // at most once, under the lock, and only where its identity does not show it unchanged;
 // nobody of the family can write it until the new content replaces it. With
 // `sicherungBewahren` the ".BAK" backup stays as it is: it holds appointments that the
-// records do not.
+// records do not. Records of another version that read as those of `bekannteSaetze` (the
+// list as the caller loaded or saved it) share their texts.
 TerminDateiErsetzt TerminDateiErsetzen(const QString& pfad, const TerminDateiStand& bekannt,
                                        const TerminFassung& fassung, const QString& altKopie = {},
-                                       bool sicherungBewahren = false);
+                                       bool sicherungBewahren = false, const QStringList* bekannteSaetze = nullptr);
 // Replaces only the file behind `bekannt` with the records; another version stays.
 TerminDateiErsetzt TerminDateiErsetzen(const QString& pfad, const QStringList& saetze, const TerminDateiStand& bekannt,
                                        const QString& altKopie = {}, bool sicherungBewahren = false);

@@ -279,6 +279,7 @@ void TerminListe::ZyklenFortschreiben()
     Fortschreibung art = Fortschreibung::Hauptprogramm();
     art.sortierung = Fortschreibung::Sortierung::Keine;  // the date sort below keeps the current record
     art.abgelaufeneBehalten = m_dateiUngelesen;
+    art.archivZurueck = std::exchange(m_archivZurueck, {});
     const bool imSchritt = m_anzeigeAufgebaut && m_anzeige.size() == m_termine.size();
     beginResetModel();
     FortschreibErgebnis ergebnis;
@@ -378,6 +379,7 @@ LeseErgebnis TerminListe::TermineLesen(const TerminDateiBefund* andere)
     m_sicherungBewahren = false;
     m_ladenGeaendert = false;
     m_ausSicherung = false;
+    m_archivZurueck.clear();
     TerminDateiInhalt inhalt;
     // What lies in a mount point with nothing mounted is hidden once the disk is: none of
     // the appointments, nor their backup.
@@ -552,32 +554,42 @@ TerminDateiBefund TerminListe::AnderswoGespeichert()
 
 AbgleichErgebnis TerminListe::abgleichen(const TerminDateiInhalt& andere)
 {
-    const QDate heute = platform::heute();
-    std::optional<QString> aktuell;
-    if (m_aktuellerIndex >= 0 && m_aktuellerIndex < m_termine.size())
-        aktuell = m_termine[m_aktuellerIndex];
-    AbgleichErgebnis ergebnis = TermineAbgleichen(m_basis, m_termine, andere.saetze, heute, m_bearbeitet);
+    AbgleichErgebnis ergebnis = TermineAbgleichen(m_basis, m_termine, andere.saetze, platform::heute(), m_bearbeitet);
     m_bearbeitet.clear();
+    m_archivZurueck = ergebnis.archivZurueck;
+    // The record shown stays current, in its new version where another station changed it.
+    const qsizetype aktuell = m_aktuellerIndex >= 0 && m_aktuellerIndex < m_termine.size()
+                                  ? ergebnis.hierWird[size_t(m_aktuellerIndex)]
+                                  : -1;
 
-    // The lines of the records the list had already stay; only the others are built.
+    // The lines of the records the list had already stay; the others go before the new
+    // ones are built, as do the records the merge dropped, so that the list is never held twice.
     const bool zeilenDa = m_anzeigeAufgebaut && m_anzeige.size() == m_termine.size();
-    QStringList zeilen;
-    zeilen.reserve(ergebnis.termine.size());
-    for (qsizetype i = 0; i < ergebnis.termine.size(); ++i) {
-        const qsizetype alt = ergebnis.ausHier[size_t(i)];
-        zeilen.append(zeilenDa && alt >= 0 ? m_anzeige[alt] : AnzeigeZeile(ergebnis.termine[i]));
+    if (zeilenDa) {
+        std::vector<bool> bleibt(size_t(m_anzeige.size()), false);
+        for (const qsizetype alt : ergebnis.ausHier) {
+            if (alt >= 0)
+                bleibt[size_t(alt)] = true;
+        }
+        for (qsizetype i = 0; i < m_anzeige.size(); ++i) {
+            if (!bleibt[size_t(i)])
+                m_anzeige[i] = QString();
+        }
     }
-    m_termine = ergebnis.termine;
+    m_termine = std::move(ergebnis.termine);
     // What the user changed is measured from the version merged now: a later merge takes
     // nothing of that version for a change of his.
     m_basis = andere.saetze;
-    m_dateiUngelesen = false;
-    m_aktuellerIndex = -1;
-    if (aktuell) {
-        m_aktuellerIndex = int(m_termine.indexOf(*aktuell));
-        if (m_aktuellerIndex < 0)
-            m_aktuellerIndex = int(m_termine.indexOf(AufHeuteGebracht({*aktuell}, heute).value(0)));
+    QStringList zeilen;
+    zeilen.reserve(m_termine.size());
+    for (qsizetype i = 0; i < m_termine.size(); ++i) {
+        const qsizetype alt = ergebnis.ausHier[size_t(i)];
+        zeilen.append(zeilenDa && alt >= 0 ? m_anzeige[alt] : AnzeigeZeile(m_termine[i]));
     }
+    ergebnis.ausHier = {};
+    ergebnis.hierWird = {};
+    m_dateiUngelesen = false;
+    m_aktuellerIndex = int(aktuell);
     m_anzeigeAufgebaut = true;
     anzeigeZeilenUebernehmen(std::move(zeilen));
     return ergebnis;
@@ -639,8 +651,9 @@ SpeicherErgebnis TerminListe::dateiErsetzen(SpeicherAnlass anlass, library::Fehl
     int andereFassungen = 0;
     for (;;) {
         std::optional<TerminDateiErsetzt> e;
-        falle.schritt([&] { e = TerminDateiErsetzen(pfad, ersetzbar, fassung, altKopie, m_sicherungBewahren); },
-                      kNichtGespeichert);
+        falle.schritt(
+            [&] { e = TerminDateiErsetzen(pfad, ersetzbar, fassung, altKopie, m_sicherungBewahren, &m_basis); },
+            kNichtGespeichert);
         // Where it was not replaced, the old file and its backup stay as they were.
         if (!e) {
             if (falle.abgebrochen())

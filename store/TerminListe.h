@@ -71,7 +71,8 @@ struct SpeicherErgebnis {
     // its trap kept the refusal as it reported it (see library::AbweisungenSammeln).
     std::optional<platform::Abweisung> abgewiesen{};
     // The other version that the save merged with the list, where another program or
-    // station had saved the file since this list loaded or saved it.
+    // station had saved the file since this list loaded or saved it; its records are the
+    // list's now, and `termine` is empty.
     std::optional<AbgleichErgebnis> abgleich{};
 };
 
@@ -243,6 +244,9 @@ private:
     QStringList m_basis;
     // The records edited since, each with the record it replaced.
     QHash<QString, QString> m_bearbeitet;
+    // Archive lines that the merge found superseded by the list's versions: the next
+    // roll-forward takes them out of the archive (see AbgleichErgebnis::archivZurueck).
+    QStringList m_archivZurueck;
     // The load changed the list against the file (see Ungeschrieben).
     bool m_ladenGeaendert = false;
     // The list was loaded from the backup: its records are its own until they are saved.

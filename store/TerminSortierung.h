@@ -15,6 +15,8 @@ QString DatumSortSchluessel(const QString& satz);
 // The message followed by columns 1-37.
 QString MeldungSortSchluessel(const QString& satz);
 
+// Whether record `a` comes before `b` in the date order.
+bool DatumVorher(const QString& a, const QString& b);
 // Position i of a result holds the index of the record that comes i-th.
 std::vector<qsizetype> DatumsReihenfolge(const QStringList& termine);
 std::vector<qsizetype> MeldungsReihenfolge(const QStringList& termine);

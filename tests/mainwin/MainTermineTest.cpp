@@ -502,6 +502,28 @@ TEST_F(MainTermineTest, ARecordChangedAtBothStationsIsToldWithBothVersions)
     EXPECT_EQ(w.panel("Status"), "Gespeichert mit den Terminen einer anderen Station: 1 neu.");
 }
 
+// The window moved a record to a day gone by while the other station deleted it: the
+// window's version stays, for the archive, and the box says where it goes.
+TEST_F(MainTermineTest, AVersionThatExpiredIsToldAsGoingToTheArchive)
+{
+    const QString bleibt = satz("06.01.2027", "Bleibt");
+    termineSchreiben({satz("05.01.2027", "Zahnarzt"), bleibt});
+    auto& w = starten();
+    w.STDatum->setFocus();
+    w.STDatum->selectAll();
+    QTest::keyClicks(w.STDatum, "10.12.2026");
+    termineSchreiben({bleibt});
+    dialoge->leeren();
+    EXPECT_TRUE(w.PulSpeichern_Click());
+    EXPECT_EQ(leseBytes(datei()), dateiBytes({bleibt}));
+    EXPECT_EQ(leseDatei(dataDir() + "/Dorvex.Old"), QStringList{"10.12.2026 Zahnarzt"});
+    ASSERT_EQ(dialoge->gezeigt.size(), 1) << dialoge->meldungen().join('|').toStdString();
+    EXPECT_EQ(dialoge->gezeigt[0].text,
+              "Diese Termine wurden in diesem Fenster und zugleich an einer anderen Station geändert. Keine der "
+              "Änderungen ist verloren:\r\n\r\n»05.01.2027 Di: Zahnarzt«: dort gelöscht, hier geändert; Ihre "
+              "Fassung ist abgelaufen und geht ins Archiv: »10.12.2026 Do: Zahnarzt«.");
+}
+
 // A load that could not read the file (here a link of another user, which the programs
 // do not follow): the save writes nothing through it nor in its place, and says so in one
 // box, which names the link and does not call it a file that is no appointment file; the

@@ -47,6 +47,46 @@ TEST_F(ArchivTest, LineAlreadyInTheArchiveIsNotAppendedAgain)
     EXPECT_EQ(leseDatei(archiv()), (QStringList{"alt", "neu"}));
 }
 
+// Lines of older versions leave the archive in the write that takes the new lines; every
+// other line stays as it stood, byte for byte (0x81 is no letter of the code page).
+TEST_F(ArchivTest, AnOlderVersionsLineLeavesWhenTheNewOneComes)
+{
+    const QByteArray fremd("01.02.2027 Gr\x81\xDF" "e");
+    struct Fall {
+        const char* name;
+        QStringList zeilen, zurueck;
+        int angehaengt;
+        QByteArray danach;
+    } const faelle[] = {
+        {"the old version replaced", {"01.03.2027 neu"}, {"01.03.2027 alt"}, 1,
+         fremd + "\r\n01.01.2027 bleibt\r\n01.03.2027 neu\r\n"},
+        {"the old version taken back only", {}, {"01.03.2027 alt"}, 0, fremd + "\r\n01.01.2027 bleibt\r\n"},
+        {"the old version not there", {"01.03.2027 neu"}, {"01.03.2027 anders"}, 1,
+         fremd + "\r\n01.03.2027 alt\n01.01.2027 bleibt\r\n01.03.2027 neu\r\n"},
+        {"the old line is the new one", {"01.03.2027 alt"}, {"01.03.2027 alt"}, 0,
+         fremd + "\r\n01.03.2027 alt\n01.01.2027 bleibt\r\n"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QFile datei(archiv());
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        datei.write(fremd + "\r\n01.03.2027 alt\n01.01.2027 bleibt\r\n");
+        datei.close();
+        EXPECT_EQ(ArchivZeilenAnhaengen(archiv(), f.zeilen, f.zurueck), f.angehaengt);
+        EXPECT_EQ(leseBytes(archiv()), f.danach);
+    }
+}
+
+TEST_F(ArchivTest, ATakingBackThatFailsLeavesTheArchiveAsItWas)
+{
+    schreibeDatei(archiv(), {"01.03.2027 alt", "01.01.2027 bleibt"});
+    const QByteArray vorher = leseBytes(archiv());
+    platform::setSchreibFehler([](const QString& p) { return p.endsWith("Dorvex.Old") ? 75 : 0; });
+    EXPECT_THROW(ArchivZeilenAnhaengen(archiv(), {"01.03.2027 neu"}, {"01.03.2027 alt"}), platform::LaufzeitFehler);
+    platform::setSchreibFehler({});
+    EXPECT_EQ(leseBytes(archiv()), vorher);
+}
+
 TEST_F(ArchivTest, FailureAppendsNothing)
 {
     platform::setSchreibFehler([](const QString& p) { return p.endsWith("Dorvex.Old") ? 61 : 0; });

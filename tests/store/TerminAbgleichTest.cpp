@@ -34,23 +34,25 @@ protected:
 
 // Every pair of changes of two windows between one load and the next save: the merged
 // list keeps every record of both, each once, and nothing deleted on one side comes back
-// unless the other side changed it.
+// unless the other side changed it. The window's edits are known as such.
 TEST_F(TerminAbgleichTest, EachPairOfChangesKeepsTheWorkOfBoth)
 {
     using Art = AbgleichKonflikt::Art;
+    const QHash<QString, QString> bBearbeitet{{bHier, b}};
     struct Fall {
         const char* name;
         QStringList basis, hier, dort, ergebnis;
         std::vector<Art> konflikte;
+        QHash<QString, QString> bearbeitet{};
     } const faelle[] = {
         {"both add", {a}, {a, x}, {a, y}, {a, x, y}, {}},
         {"one adds, the other deletes", {a, b}, {a, b, x}, {a}, {a, x}, {}},
         {"one deletes, the other keeps", {a, b}, {a}, {a, b}, {a}, {}},
         {"both delete one record", {a, b}, {a}, {a}, {a}, {}},
         {"both add the same record", {a}, {a, x}, {a, x}, {a, x}, {}},
-        {"both edit one record alike", {a, b}, {a, bHier}, {a, bHier}, {a, bHier}, {}},
-        {"both edit one record", {a, b}, {a, bHier}, {a, bDort}, {a, bHier, bDort}, {Art::BeideGeaendert}},
-        {"edited here, deleted there", {a, b}, {a, bHier}, {a}, {a, bHier}, {Art::DortGeloescht}},
+        {"both edit one record alike", {a, b}, {a, bHier}, {a, bHier}, {a, bHier}, {}, bBearbeitet},
+        {"both edit one record", {a, b}, {a, bHier}, {a, bDort}, {a, bHier, bDort}, {Art::BeideGeaendert}, bBearbeitet},
+        {"edited here, deleted there", {a, b}, {a, bHier}, {a}, {a, bHier}, {Art::DortGeloescht}, bBearbeitet},
         {"deleted here, edited there", {a, b}, {a}, {a, bDort}, {a, bDort}, {Art::HierGeloescht}},
         {"a copy added here, the record deleted there", {a, b}, {a, b, b}, {a}, {a, b}, {}},
         {"one of two copies deleted here, one added there", {b, b}, {b}, {b, b, b, y}, {b, b, y}, {}},
@@ -59,7 +61,7 @@ TEST_F(TerminAbgleichTest, EachPairOfChangesKeepsTheWorkOfBoth)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        const AbgleichErgebnis e = TermineAbgleichen(f.basis, f.hier, f.dort, kHeute);
+        const AbgleichErgebnis e = TermineAbgleichen(f.basis, f.hier, f.dort, kHeute, f.bearbeitet);
         EXPECT_EQ(sortiert(e.termine), sortiert(f.ergebnis));
         std::vector<Art> arten;
         for (const AbgleichKonflikt& k : e.konflikte)
@@ -80,7 +82,7 @@ TEST_F(TerminAbgleichTest, ConflictsAndCountsNameWhatCameFromElsewhere)
     EXPECT_EQ(e.geloescht, 1);  // A
     EXPECT_EQ(sortiert(e.termine), sortiert({bHier, satz("12.03.2027", "C dort"), x, y}));
 
-    const AbgleichErgebnis k = TermineAbgleichen({b}, {bHier}, {bDort}, kHeute);
+    const AbgleichErgebnis k = TermineAbgleichen({b}, {bHier}, {bDort}, kHeute, {{bHier, b}});
     ASSERT_EQ(k.konflikte.size(), 1u);
     EXPECT_EQ(k.konflikte[0].vorher, b);
     EXPECT_EQ(k.konflikte[0].hier, bHier);
@@ -160,7 +162,7 @@ TEST_F(TerminAbgleichTest, ACounterCorrectedHereAndChangedThereIsAConflict)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        const AbgleichErgebnis e = TermineAbgleichen({geladen, a}, {korrigiert, a}, f.dort, kHeute);
+        const AbgleichErgebnis e = TermineAbgleichen({geladen, a}, {korrigiert, a}, f.dort, kHeute, {{korrigiert, geladen}});
         EXPECT_TRUE(e.termine.contains(korrigiert)) << e.termine.join('|').toStdString();
         ASSERT_EQ(e.konflikte.size(), 1u);
         EXPECT_EQ(e.konflikte[0].art, f.art);
@@ -178,4 +180,136 @@ TEST_F(TerminAbgleichTest, AnEditOfDateAndMessageIsNoDeletionInTheConflict)
     ASSERT_EQ(e.konflikte.size(), 1u);
     EXPECT_NE(e.konflikte[0].art, AbgleichKonflikt::Art::HierGeloescht);
     EXPECT_EQ(e.konflikte[0].hier, verlegt);
+}
+
+// Which gone record is which new record's other version, as a reload and the merge's
+// counts ask it: only where neither could be another's.
+TEST_F(TerminAbgleichTest, VersionsArePairedOnlyWhereNoThirdCouldBeOne)
+{
+    const QString bNochEiner = satz("11.03.2027", "B noch einer"), bVerlegt = satz("18.03.2027", "B");
+    const QString kurs5 = satz("10.03.2027", "Kurs {ZyklusZähler:5}", "1w");
+    const QString kurs7 = satz("24.03.2027", "Kurs {ZyklusZähler:7}", "1w");
+    const QString klein = QString(satz("11.03.2027", "Runde", "1W")).replace("1W  ", "1w  ");
+    const QString kleinBearbeitet = satz("11.03.2027", "Runde mit Kuchen", "1W");
+    struct Fall {
+        const char* name;
+        QStringList weg, neu;
+        std::vector<qsizetype> paare;
+    } const faelle[] = {
+        {"the same date and columns", {b}, {bDort}, {0}},
+        {"the same message, moved", {b}, {bVerlegt}, {0}},
+        {"two new ones could be its version", {b}, {bDort, bNochEiner}, {-1}},
+        {"two gone ones could be the new one's", {b, bNochEiner}, {bDort}, {-1, -1}},
+        {"no candidate", {a}, {y}, {-1}},
+        {"each its own", {a, b}, {bDort, satz("10.03.2027", "A dort")}, {1, 0}},
+        {"the counter's number aside", {kurs5}, {kurs7}, {0}},
+        {"a cycle in small letters, taken over from the fields", {klein}, {kleinBearbeitet}, {0}},
+        {"nothing gone", {}, {a}, {}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(VersionenPaaren(f.weg, f.neu, kHeute), f.paare);
+    }
+}
+
+// A record the window added is never its version of another: both stations removed one
+// appointment, and the window entered another for that date. Where the other station's
+// new record could be the version of more than one, each counts as gone or new.
+TEST_F(TerminAbgleichTest, ARecordAddedIsNoVersionOfARecordGone)
+{
+    const QString neuHier = satz("11.03.2027", "Friseur");
+    const AbgleichErgebnis hinzu = TermineAbgleichen({a, b}, {a, neuHier}, {a}, kHeute);
+    EXPECT_EQ(sortiert(hinzu.termine), sortiert({a, neuHier}));
+    EXPECT_TRUE(hinzu.konflikte.empty()) << hinzu.konflikte.front().hier.toStdString();
+
+    const QString bDort2 = satz("11.03.2027", "B dort, zweiter Termin");
+    const AbgleichErgebnis e = TermineAbgleichen({a, b}, {a, b}, {a, bDort, bDort2}, kHeute);
+    EXPECT_EQ(e.geaendert, 0);
+    EXPECT_EQ(e.geloescht, 1);
+    EXPECT_EQ(e.neu, 2);
+}
+
+// A window left open overnight: the one-time records of yesterday that another station's
+// load archived this morning are gone from the file; they are no deletion of that station's.
+// Where the window edited one of them late, its version is the last: no conflict, and the
+// archive takes it instead of the old version.
+TEST_F(TerminAbgleichTest, ARecordArchivedElsewhereIsNotDeleted)
+{
+    const QString gestern = satz("01.03.2027", "Kundentermin"), auchGestern = satz("01.03.2027", "Post");
+    const QString spaet = satz("01.03.2027", "Kundentermin, Vertrag unterschrieben");
+    AbgleichErgebnis e = TermineAbgleichen({gestern, auchGestern, a, b}, {gestern, auchGestern, a, b, x}, {a, y}, kHeute);
+    EXPECT_EQ(e.geloescht, 1);  // b
+    EXPECT_EQ(e.neu, 1);
+    EXPECT_EQ(sortiert(e.termine), sortiert({a, x, y}));
+    EXPECT_TRUE(e.archivZurueck.isEmpty());
+
+    e = TermineAbgleichen({gestern, a}, {spaet, a}, {a}, kHeute, {{spaet, gestern}});
+    EXPECT_TRUE(e.konflikte.empty());
+    EXPECT_EQ(sortiert(e.termine), sortiert({spaet, a}));
+    EXPECT_EQ(e.archivZurueck, QStringList{"01.03.2027 Kundentermin"});
+    EXPECT_EQ(e.geloescht + e.neu + e.geaendert, 0);
+
+    // Deleted there before it expired, and edited here to a date gone by: the window's
+    // version stays, for the archive, and the conflict says so.
+    e = TermineAbgleichen({b, a}, {spaet, a}, {a}, kHeute, {{spaet, b}});
+    ASSERT_EQ(e.konflikte.size(), 1u);
+    EXPECT_EQ(e.konflikte[0].art, AbgleichKonflikt::Art::DortGeloescht);
+    EXPECT_TRUE(e.konflikte[0].hierAbgelaufen);
+    EXPECT_TRUE(e.termine.contains(spaet));
+}
+
+// A cycle counter corrected at the other station while the window edited or deleted the
+// record is that station's change: both versions stay, and the conflict tells it.
+TEST_F(TerminAbgleichTest, ACounterCorrectedThereAndChangedHereIsAConflict)
+{
+    using Art = AbgleichKonflikt::Art;
+    const QString geladen = satz("10.03.2027", "Kurs {ZyklusZähler:5}", "1w");
+    const QString dortKorrigiert = satz("10.03.2027", "Kurs {ZyklusZähler:9}", "1w");
+    const QString hierGeaendert = satz("10.03.2027", "Kurs {ZyklusZähler:5} Raum 2", "1w");
+    struct Fall {
+        const char* name;
+        QStringList hier;
+        QHash<QString, QString> bearbeitet;
+        Art art;
+    } const faelle[] = {
+        {"the message changed here", {hierGeaendert, a}, {{hierGeaendert, geladen}}, Art::BeideGeaendert},
+        {"the record deleted here", {a}, {}, Art::HierGeloescht},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const AbgleichErgebnis e = TermineAbgleichen({geladen, a}, f.hier, {dortKorrigiert, a}, kHeute, f.bearbeitet);
+        EXPECT_TRUE(e.termine.contains(dortKorrigiert)) << e.termine.join('|').toStdString();
+        ASSERT_EQ(e.konflikte.size(), 1u);
+        EXPECT_EQ(e.konflikte[0].art, f.art);
+        EXPECT_EQ(e.konflikte[0].dort, dortKorrigiert);
+    }
+
+    // Two records that differ only by their counter's number, both rolled on by the other
+    // station today: the one the window kept stays, not the one it deleted.
+    const QString montag5 = satz("01.03.2027", "Kurs {ZyklusZähler:5}", "1w");
+    const QString montag7 = satz("01.03.2027", "Kurs {ZyklusZähler:7}", "1w");
+    const QString gerollt6 = satz("08.03.2027", "Kurs {ZyklusZähler:6}", "1w");
+    const QString gerollt8 = satz("08.03.2027", "Kurs {ZyklusZähler:8}", "1w");
+    const AbgleichErgebnis e = TermineAbgleichen({montag5, montag7}, {montag7}, {gerollt6, gerollt8}, kHeute);
+    EXPECT_EQ(e.termine, QStringList{gerollt8});
+}
+
+// The window's records are compared as the file holds them, and every record's columns as
+// the entry fields write them.
+TEST_F(TerminAbgleichTest, RecordsAreComparedAsTheFileHoldsThem)
+{
+    // The same appointment entered at both stations, with a letter the code page lacks.
+    const AbgleichErgebnis e = TermineAbgleichen({a}, {a, satz("20.03.2027", "Anruf Dvořák")},
+                                                 {a, satz("20.03.2027", "Anruf Dvo?ák")}, kHeute);
+    EXPECT_EQ(e.termine.size(), 2) << e.termine.join('|').toStdString();
+    EXPECT_EQ(e.neu, 0);
+
+    // A file with a cycle in small letters; both stations edit one record through the
+    // fields, which write it in capitals.
+    const QString klein = QString(satz("11.03.2027", "Runde", "1W")).replace("1W  ", "1w  ");
+    const QString hier = satz("11.03.2027", "Runde mit Kuchen", "1W"), dort = satz("11.03.2027", "Runde in Raum 2", "1W");
+    const AbgleichErgebnis k = TermineAbgleichen({klein, a}, {hier, a}, {dort, a}, kHeute, {{hier, klein}});
+    ASSERT_EQ(k.konflikte.size(), 1u);
+    EXPECT_EQ(k.konflikte[0].art, AbgleichKonflikt::Art::BeideGeaendert);
+    EXPECT_EQ(k.konflikte[0].dort, dort);
 }

@@ -1389,3 +1389,62 @@ TEST_F(TerminListeTest, ALetterTheFileCannotHoldMakesNoConflictAtTheNextMerge)
     EXPECT_TRUE(e.abgleich->konflikte.empty());
     EXPECT_EQ(leseDatei(datei()).size(), 3) << leseDatei(datei()).join('|').toStdString();
 }
+
+// A window left open overnight, its last edit of yesterday's appointment made late: the
+// colleague's load this morning archived the old version. The save tells nothing false
+// (the archived records are not deleted, the edit is no conflict), and the archive holds
+// the appointment once, in the window's version.
+TEST_F(TerminListeTest, AWindowLeftOpenOvernightTellsTrueAndArchivesOnce)
+{
+    const QDateTime montag(QDate(2027, 3, 1), QTime(17, 0));
+    platform::setUhrFest(montag);
+    const QString kunde = satz("20270301", "Kundentermin"), post = satz("20270301", "Post");
+    const QString woche = satz("20270301", "Teamrunde", "1w"), naechsteWoche = satz("20270308", "Teamrunde", "1w");
+    const QString spaet = satz("20270301", "Kundentermin, Vertrag unterschrieben");
+    termineSchreiben({kunde, post, woche});
+    laden();
+    platform::setUhrFest(montag.addSecs(4 * 3600));
+    liste->setAktuellerIndex(int(liste->ListeTermine().indexOf(kunde)));
+    liste->TerminUebernehmen(felderVon(spaet));
+
+    platform::setUhrFest(montag.addDays(1));
+    auto kollege = std::make_unique<OffeneTerminListe>();
+    ASSERT_TRUE(kollege->TermineLesen().weiter);
+    ASSERT_TRUE(kollege->LadenAbschliessen());
+    ASSERT_EQ(leseDatei(archiv()), (QStringList{"01.03.2027 Kundentermin", "01.03.2027 Post"}));
+    const QString dort = satz("20270311", "von dort");
+    kollege->satzAnfuegen(dort);
+    kollege->m_aenderungOffen = true;
+    ASSERT_TRUE(kollege->TermineSpeichern().gespeichert);
+
+    const SpeicherErgebnis ergebnis = liste->TermineSpeichern();
+    ASSERT_TRUE(ergebnis.gespeichert);
+    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, naechsteWoche, dort}));
+    EXPECT_EQ(leseDatei(archiv()), (QStringList{"01.03.2027 Post", "01.03.2027 Kundentermin, Vertrag unterschrieben"}));
+    ASSERT_TRUE(ergebnis.abgleich);
+    EXPECT_TRUE(ergebnis.abgleich->konflikte.empty());
+    EXPECT_EQ(ergebnis.abgleich->geloescht, 0);
+    EXPECT_EQ(ergebnis.abgleich->neu, 1);
+    platform::setUhr({});
+}
+
+// The record the window shows was edited at another station; the window saves a change of
+// its own. Afterwards it shows that record in its new version, not another one.
+TEST_F(TerminListeTest, AMergeKeepsTheRecordShownInItsNewVersion)
+{
+    const QString a = satz("20270105", "A"), b = satz("20270106", "B"), c = satz("20270107", "C");
+    const QString bDort = satz("20270106", "B, dort geändert"), x = satz("20270110", "X von hier");
+    termineSchreiben({a, b, c});
+    laden();
+    liste->setAktuellerIndex(1);
+    liste->anzeigeAuswahlSetzen(1);
+    liste->satzAnfuegen(x);
+    liste->m_aenderungOffen = true;
+    termineSchreiben({a, bDort, c});
+
+    const SpeicherErgebnis ergebnis = liste->TermineSpeichern();
+    ASSERT_TRUE(ergebnis.gespeichert);
+    ASSERT_GE(liste->AktuellerIndex(), 0);
+    EXPECT_EQ(liste->ListeTermine()[liste->AktuellerIndex()], bDort);
+    EXPECT_EQ(gezeigt.last(), felderVon(bDort));
+}

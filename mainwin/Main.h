@@ -156,6 +156,9 @@ public:
     // shown, and is told once.
     void anderswoGespeichertZeigen();
     void anderenStandLaden(const store::TerminDateiBefund& andere);
+    // Where the record `satz` of the list `vorher` is in the list loaded since: the same
+    // record, or its only other version; -1 where it is gone.
+    static qsizetype nachLadenWiederfinden(const QString& satz, const QStringList& vorher, const QStringList& jetzt);
     // No record current, the fields empty: the one shown is gone.
     void keinenTerminZeigen();
 

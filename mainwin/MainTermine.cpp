@@ -23,6 +23,7 @@
 #include "store/TerminSatz.h"
 
 #include <QApplication>
+#include <QListView>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -447,33 +448,65 @@ void Main::anderenStandLaden(const store::TerminDateiBefund& andere)
     const int i = AktuellerIndex();
     const std::optional<QString> gezeigt = i >= 0 && i < ListeTermine().size() ? std::optional(ListeTermine()[i])
                                                                                 : std::nullopt;
+    const QStringList vorher = ListeTermine();
     TermineLaden(true, &andere);
-    const QString um =
-        QStringLiteral("Um ") + platform::Format(platform::jetzt(), QStringLiteral("hh:mm")) + QStringLiteral(" Uhr");
-    // The record shown stays shown, in the version loaded now; none where it is gone.
-    qsizetype wieder = -1;
-    if (gezeigt) {
-        const QStringList& termine = ListeTermine();
-        wieder = termine.indexOf(*gezeigt);
-        if (wieder < 0)
-            wieder = termine.indexOf(store::AufHeuteGebracht({*gezeigt}, platform::heute()).value(0));
-    }
+    const qsizetype wieder = gezeigt ? nachLadenWiederfinden(*gezeigt, vorher, ListeTermine()) : -1;
     if (wieder >= 0) {
         Liste->setAktuellerIndex(int(wieder));
         Liste->anzeigeAuswahlSetzen(int(wieder));
     } else {
         keinenTerminZeigen();
     }
+    const QString um =
+        QStringLiteral("Um ") + platform::Format(platform::jetzt(), QStringLiteral("hh:mm")) + QStringLiteral(" Uhr");
     panelSetzen(QStringLiteral("Status"),
                 gezeigt && wieder < 0
                     ? um + QStringLiteral(" neu geladen: Der angezeigte Termin wurde an einer anderen Station gelöscht.")
                     : um + QStringLiteral(" neu geladen: Eine andere Station hat die Termine gespeichert."));
 }
 
+qsizetype Main::nachLadenWiederfinden(const QString& satz, const QStringList& vorher, const QStringList& jetzt)
+{
+    if (const qsizetype i = jetzt.indexOf(satz); i >= 0)
+        return i;
+    const QDate heute = platform::heute();
+    if (const qsizetype i = jetzt.indexOf(store::AufHeuteGebracht({satz}, heute).value(0)); i >= 0)
+        return i;
+    // The records gone and those new since, paired where one is the other's only version.
+    QHash<QString, int> anzahl;
+    for (const QString& s : jetzt)
+        ++anzahl[s];
+    QStringList weg;
+    for (const QString& s : vorher) {
+        if (int& n = anzahl[s]; n > 0)
+            --n;
+        else
+            weg.append(s);
+    }
+    QStringList neu;
+    std::vector<qsizetype> neuBei;
+    for (qsizetype i = 0; i < jetzt.size(); ++i) {
+        if (int& n = anzahl[jetzt[i]]; n > 0) {
+            --n;
+            neu.append(jetzt[i]);
+            neuBei.push_back(i);
+        }
+    }
+    const qsizetype w = weg.indexOf(satz);
+    if (w < 0)
+        return -1;
+    const qsizetype paar = store::VersionenPaaren(weg, neu, heute)[size_t(w)];
+    return paar >= 0 ? neuBei[size_t(paar)] : -1;
+}
+
 void Main::keinenTerminZeigen()
 {
     Liste->setAktuellerIndex(-1);
     Liste->anzeigeAuswahlSetzen(-1);
+    // Set, though to none: the view then makes no row current by itself when it gets the focus.
+    ++m_auswahlSperre;
+    ListeAnzeige->setCurrentIndex(QModelIndex());
+    --m_auswahlSperre;
     felderSetzen({});
     m_felderOhneTermin = felder();
     panelSetzen(QStringLiteral("Position"), QStringLiteral(" Kein Termin gewählt "));

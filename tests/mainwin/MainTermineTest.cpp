@@ -959,3 +959,58 @@ TEST_F(MainTermineTest, TheRefusalOfAForeignFilePutInPlaceNamesWhoseItIs)
     EXPECT_TRUE(text.contains("»47990«")) << text.toStdString();
     EXPECT_EQ(leseDatei(datei()), (QStringList{"Einkaufsliste", "Milch", "Brot"}));
 }
+
+// Three records of one date and columns; a colleague edits the one the idle window shows.
+// After its look the window shows that record's new version, and a Delete takes that one.
+// Where the colleague deleted it, or where two new records could each be its new version,
+// the window shows none and says so: never another record.
+TEST_F(MainTermineTest, TheReloadShowsTheRecordShownInItsNewVersionOrNone)
+{
+    const QString arzt = satz("05.01.2027", "Arzt"), bank = satz("05.01.2027", "Bank"),
+                  messe = satz("05.01.2027", "Messe"), zahnarzt = satz("05.01.2027", "Zahnarzt 10 Uhr"),
+                  nachsorge = satz("05.01.2027", "Nachsorge");
+    struct Fall {
+        const char* name;
+        QStringList dort;
+        QString gezeigt;  // "" for none
+    } const faelle[] = {
+        {"edited there", {zahnarzt, bank, messe}, "Zahnarzt 10 Uhr"},
+        {"deleted there", {bank, messe}, ""},
+        {"edited and another added there", {zahnarzt, nachsorge, bank, messe}, ""},
+        {"unchanged, another added", {arzt, bank, messe, nachsorge}, "Arzt"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        termineSchreiben({arzt, bank, messe});
+        auto& w = starten();
+        const qsizetype i = w.ListeTermine().indexOf(arzt);
+        ASSERT_GE(i, 0);
+        w.Liste->anzeigeAuswahlSetzen(int(i));
+        ASSERT_EQ(w.STMeldung->toPlainText(), "Arzt");
+
+        termineSchreiben(f.dort);
+        w.anderswoGespeichertZeigen();
+        ASSERT_EQ(w.ListeTermine().size(), f.dort.size());
+        EXPECT_EQ(w.STMeldung->toPlainText(), f.gezeigt);
+        if (f.gezeigt.isEmpty()) {
+            EXPECT_EQ(w.AktuellerIndex(), -1);
+            EXPECT_TRUE(w.ListeAnzeige->selectionModel()->selectedIndexes().isEmpty());
+            EXPECT_TRUE(w.panel("Status").contains("Der angezeigte Termin")) << w.panel("Status").toStdString();
+        } else {
+            ASSERT_GE(w.AktuellerIndex(), 0);
+            EXPECT_EQ(store::SatzMeldung(w.ListeTermine()[w.AktuellerIndex()]).trimmed(), f.gezeigt);
+        }
+
+        // Ctrl+Y takes the record shown, and none where none is.
+        dialoge->leeren();
+        dialoge->knopf(platform::vbYes);
+        const QStringList vorher = w.ListeTermine();
+        w.ListeAnzeige->setFocus();
+        QTest::keyClick(&w, Qt::Key_Y, Qt::ControlModifier);
+        QStringList erwartet = vorher;
+        if (!f.gezeigt.isEmpty())
+            erwartet.removeOne(f.gezeigt == "Arzt" ? arzt : zahnarzt);
+        EXPECT_EQ(w.ListeTermine(), erwartet);
+        schliessen();
+    }
+}

@@ -448,6 +448,8 @@ TEST_F(DateisystemeTest, AKeptRecordPutBackOnACoarseClockRollsNothingBack)
             } else {
                 for (int versuch = 1;; ++versuch) {
                     ASSERT_LT(versuch, 30) << "nie in derselben Sekunde";
+                    // The record put back by the last try would be in the way of this save.
+                    QFile::remove(kopie);
                     speichern(kZweites, "Zweites nochmals " + QString::number(versuch));
                     zuruecklegen();
                     if (dateiStand(kopie).st_ctim.tv_sec == dateiStand(termine).st_ctim.tv_sec)

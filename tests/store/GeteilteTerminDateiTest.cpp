@@ -323,15 +323,17 @@ TEST_F(GeteilteTerminDateiTest, AnotherVersionOfTheSameLengthWithinOneTickIsNotR
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ASSERT_EQ(f.write(geladen), geladen.size());
             f.close();
-            if (fall.zurueckgestellt)
+            if (fall.zurueckgestellt) {
                 ASSERT_TRUE(zeitZurueck(datei));
+            }
             store::TerminDateiStand bekannt;
             store::TerminDateiLesen(datei, &bekannt);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
             ASSERT_EQ(f.write(andere), andere.size());
             f.close();
-            if (fall.zurueckgestellt)
+            if (fall.zurueckgestellt) {
                 ASSERT_TRUE(zeitZurueck(datei));
+            }
             const struct stat jetzt = dateiStand(datei);
             if (quint64(jetzt.st_ino) != bekannt.knoten
                 || qint64(jetzt.st_mtim.tv_sec) * 1000000000 + jetzt.st_mtim.tv_nsec != bekannt.aenderungNs

@@ -17,14 +17,6 @@ namespace platform {
 
 namespace {
 
-struct stat ordnerStand(const Ort& ort)
-{
-    struct stat o {};
-    if (ort.fd() < 0 || ::fstat(ort.fd(), &o) != 0)
-        o.st_uid = uid_t(-1);
-    return o;
-}
-
 QString genannt(const QString& name)
 {
     return QStringLiteral("»") + name + QStringLiteral("«");

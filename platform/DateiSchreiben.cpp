@@ -197,7 +197,7 @@ void sichern(const Ort& ort, const QString& ziel, int quelle = -1)
     const std::optional<Dateirechte> rechte = rechteLesen(quelle);
     if (!rechte || ::fstat(quelle, &alt) != 0)
         systemFehler(errno, ort.pfad);
-    schreiben(sicherung, Inhalt{.fd = quelle, .laenge = alt.st_size}, {}, &*rechte);
+    schreiben(sicherung, Inhalt{.bytes = {}, .fd = quelle, .laenge = alt.st_size}, {}, &*rechte);
 }
 
 // The backup of a save, made before the file changes. Where it fails, the file is not

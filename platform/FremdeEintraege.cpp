@@ -11,8 +11,6 @@
 
 namespace platform {
 
-namespace {
-
 struct stat ordnerStand(const Ort& ort)
 {
     struct stat o {};
@@ -20,6 +18,8 @@ struct stat ordnerStand(const Ort& ort)
         o.st_uid = uid_t(-1);
     return o;
 }
+
+namespace {
 
 // A disk without owners and rights: FAT and exFAT, by the kernel or through FUSE (the
 // mount's type then names it).

@@ -20,6 +20,9 @@ namespace platform {
 // neueDateiRechte).
 std::optional<Dateirechte> hueterRechte(const Ort& ort, bool ausOrdner = true);
 
+// The folder's status; its owner uid_t(-1) where it cannot be looked at.
+struct stat ordnerStand(const Ort& ort);
+
 // True when an entry of the user `wer` beside the file (its lock, its crash record, a file
 // in its place) may decide for it: he is root, this user, the folder's owner, or one who
 // keeps the file. The one place that says whose entries count.

@@ -528,10 +528,44 @@ void TerminListe::standSetzen(const TerminDateiStand& stand, bool gespeichert)
     }
     // A list loaded from no file (one missing or empty) holds no version's records, and
     // those loaded from the backup are changes of the window's own: a merge keeps them all.
-    m_basis = m_ausSicherung || (!gespeichert && (!stand.vorhanden || stand.leer)) ? QStringList() : m_termine;
+    if (m_ausSicherung || (!gespeichert && (!stand.vorhanden || stand.leer)))
+        m_basis.clear();
+    else if (gespeichert)
+        basisNachziehen();
+    else
+        m_basis = m_termine;
     m_bearbeitet.clear();
     m_aenderungOffen = false;
     m_eigeneAenderung = m_ausSicherung;
+}
+
+void TerminListe::basisNachziehen()
+{
+    if (m_basis.isEmpty() || m_basis.constData() == m_termine.constData()) {
+        m_basis = m_termine;
+        return;
+    }
+    // A record the save left as it was is the very text in both lists.
+    const auto dieselben = [](const QString& a, const QString& b) {
+        return a.constData() == b.constData() && a.size() == b.size();
+    };
+    const qsizetype nb = m_basis.size();
+    const qsizetype nt = m_termine.size();
+    qsizetype vorn = 0;
+    while (vorn < nb && vorn < nt && dieselben(m_basis.at(vorn), m_termine.at(vorn)))
+        ++vorn;
+    qsizetype hinten = 0;
+    while (hinten < nb - vorn && hinten < nt - vorn
+           && dieselben(m_basis.at(nb - 1 - hinten), m_termine.at(nt - 1 - hinten)))
+        ++hinten;
+    const qsizetype alt = nb - vorn - hinten;
+    const qsizetype neu = nt - vorn - hinten;
+    if (alt > neu)
+        m_basis.remove(vorn + neu, alt - neu);
+    else if (neu > alt)
+        m_basis.insert(vorn + alt, neu - alt, QString());
+    for (qsizetype i = vorn; i < vorn + neu; ++i)
+        m_basis[i] = m_termine.at(i);
 }
 
 TerminDateiBefund TerminListe::AnderswoGespeichert()

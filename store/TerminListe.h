@@ -196,6 +196,9 @@ protected:
     bool m_aenderungOffen = false;
     // A change of the user's own that AenderungOffen does not count.
     bool m_eigeneAenderung = false;
+    // The list as loaded or last saved: what the changes of the user's own are measured
+    // against when another version is merged.
+    QStringList m_basis;
 
 private:
     // Replaces a record and its display line, which is no edit of the user's.
@@ -214,6 +217,12 @@ private:
     void alsGeschriebenUebernehmen(const TerminDateiErsetzt& e);
     // The file as loaded or saved now is `stand`, the list its records.
     void standSetzen(const TerminDateiStand& stand, bool gespeichert);
+    // After a save, the basis becomes the list as written: it keeps a list of its own that
+    // holds the same texts, and takes over only the records between the first and the last
+    // that the save changed. So neither the next edit, which would copy a list shared with
+    // the basis, nor the save, which would let go of the whole former basis, touches every
+    // record of a large file.
+    void basisNachziehen();
     void geordnetUebernehmen(const std::vector<qsizetype>& reihenfolge);
     // Appends a placeholder, makes it current and takes the fields over into it.
     void felderAnfuegen(const TerminFelder& felder);
@@ -239,9 +248,6 @@ private:
     TerminDateiStand m_stand;
     bool m_standGespeichert = false;
     TerminDateiWache m_wache;
-    // The list as loaded or last saved: what the changes of the user's own are measured
-    // against when another version is merged.
-    QStringList m_basis;
     // The records edited since, each with the record it replaced.
     QHash<QString, QString> m_bearbeitet;
     // Archive lines that the merge found superseded by the list's versions: the next

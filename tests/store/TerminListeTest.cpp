@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <functional>
 #include <optional>
 
 #include <sys/file.h>
@@ -56,6 +57,7 @@ class OffeneTerminListe : public TerminListe {
 public:
     using TerminListe::m_aenderungOffen;
     using TerminListe::m_anzeige;
+    using TerminListe::m_basis;
 };
 
 class TerminListeTest : public DorvexTest {
@@ -884,6 +886,71 @@ TEST_F(TerminListeTest, ASaveWithoutChangesSinceTheLastWritesNothing)
     laden();
     EXPECT_TRUE(liste->TermineSpeichern(SpeicherAnlass::Schliessen).gespeichert);
     EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, satz("20270105", "erster")}));
+}
+
+// A window saves change after change, and a colleague saves between its saves: each merge
+// measures the window's changes from its last save, whatever that save did to the list
+// (a record added in front or behind, one deleted, edited, moved by its new date), so that
+// the file holds every record of both once and nothing is told as a conflict.
+TEST_F(TerminListeTest, EachMergeMeasuresTheChangesFromTheLastSave)
+{
+    platform::setUhrFest(QDateTime(QDate(2027, 3, 1), QTime(9, 0)));
+    QStringList erwartet{satz("20270310", "Bank"), satz("20270312", "Messe"), satz("20270315", "Zahnarzt")};
+    termineSchreiben(erwartet);
+    laden();
+    const auto stelle = [&](const QString& meldung) {
+        const QStringList& l = liste->ListeTermine();
+        for (int i = 0; i < l.size(); ++i) {
+            if (TerminSatzLesen(l[i]).meldung == meldung)
+                return i;
+        }
+        ADD_FAILURE() << meldung.toStdString();
+        return 0;
+    };
+    const auto ersetzen = [&](const QString& meldung, const QString& neu) {
+        erwartet.replace(erwartet.indexOf(liste->ListeTermine()[stelle(meldung)]), neu);
+        liste->satzSetzen(stelle(meldung), neu);
+    };
+    const auto anfuegen = [&](const QString& neu) {
+        erwartet.append(neu);
+        liste->satzAnfuegen(neu);
+    };
+    const std::function<void()> schritte[] = {
+        [&] { anfuegen(satz("20270302", "vorn")); },
+        [&] { anfuegen(satz("20271201", "hinten")); },
+        [&] {
+            erwartet.removeOne(liste->ListeTermine()[stelle("Messe")]);
+            liste->satzEntfernen(stelle("Messe"));
+        },
+        [&] { ersetzen("Bank", satz("20270310", "Bank 10 Uhr")); },
+        [&] { ersetzen("Zahnarzt", satz("20270303", "Zahnarzt")); },
+        [&] { ersetzen("vorn", satz("20271202", "vorn")); },
+    };
+    int n = 0;
+    for (const auto& schritt : schritte) {
+        SCOPED_TRACE(n);
+        schritt();
+        liste->m_aenderungOffen = true;
+        const SpeicherErgebnis ergebnis = liste->TermineSpeichern();
+        ASSERT_TRUE(ergebnis.gespeichert);
+        EXPECT_TRUE(!ergebnis.abgleich || ergebnis.abgleich->konflikte.empty());
+        QStringList datei = leseDatei(this->datei()).mid(1);
+        datei.sort();
+        erwartet.sort();
+        EXPECT_EQ(datei, erwartet);
+        EXPECT_EQ(liste->m_basis, liste->ListeTermine());
+
+        OffeneTerminListe kollege;
+        ASSERT_TRUE(kollege.TermineLesen().weiter);
+        ASSERT_TRUE(kollege.LadenAbschliessen());
+        ++n;
+        const QString dort = satz("2027040" + QString::number(n), "Kollege " + QString::number(n));
+        kollege.satzAnfuegen(dort);
+        kollege.m_aenderungOffen = true;
+        ASSERT_TRUE(kollege.TermineSpeichern().gespeichert);
+        erwartet.append(dort);
+    }
+    platform::setUhr({});
 }
 
 // A load that could not read the file (another station held it for the whole wait): the

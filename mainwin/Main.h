@@ -259,6 +259,7 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private:
+    void datumsBezuegeZeigen();
     void steuerelementeAnlegen();
     void eingabeRahmenAnlegen();
     // A period's bound shown as a field that a click changes.

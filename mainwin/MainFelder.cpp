@@ -144,6 +144,26 @@ void Main::Zeit_Timer()
             mnuDruckenBlatt_Click();
         autoDruckBeenden();
     }
+    datumsBezuegeZeigen();
+    Fehlerfalle::still([this] {
+        panelSetzen(QStringLiteral("Unsaved"), Liste->AenderungOffen() ? QStringLiteral(" * ") : QString());
+    });
+}
+
+// What the fields' date gives: its weekday, the days of "melden ab" and "melden bis", and
+// how far it lies from today.
+void Main::datumsBezuegeZeigen()
+{
+    // Without a date in the fields (no record chosen) nothing counts from a day: the
+    // captions are the plain ones, and the days and distances stay empty.
+    if (!platform::IsDate(STDatum->text())) {
+        const char* const ueberschriften[] = {"Datum", "melden ab", "melden bis"};
+        for (int i = 0; i < 3; ++i)
+            Bezeichnung[size_t(i)]->setText(QString::fromUtf8(ueberschriften[i]));
+        for (QLabel* l : {SBVon, SBBis, BezIn})
+            l->clear();
+        return;
+    }
     Fehlerfalle::still([this] {
         const QDate d = platform::CDate(STDatum->text()).date();
         Bezeichnung[0]->setText(QStringLiteral("Am ") + library::TagMonatName(platform::Weekday(d), "wt"));
@@ -164,9 +184,6 @@ void Main::Zeit_Timer()
         const QString text = AbstandText(platform::CDate(STDatum->text()).date(), platform::heute());
         if (BezIn->text() != text)
             BezIn->setText(text);
-    });
-    Fehlerfalle::still([this] {
-        panelSetzen(QStringLiteral("Unsaved"), Liste->AenderungOffen() ? QStringLiteral(" * ") : QString());
     });
 }
 

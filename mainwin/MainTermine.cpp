@@ -459,10 +459,16 @@ void Main::anderenStandLaden(const store::TerminDateiBefund& andere)
     }
     const QString um =
         QStringLiteral("Um ") + platform::Format(platform::jetzt(), QStringLiteral("hh:mm")) + QStringLiteral(" Uhr");
-    panelSetzen(QStringLiteral("Status"),
-                gezeigt && wieder < 0
-                    ? um + QStringLiteral(" neu geladen: Der angezeigte Termin wurde an einer anderen Station gelöscht.")
-                    : um + QStringLiteral(" neu geladen: Eine andere Station hat die Termine gespeichert."));
+    // Gone without a version that can only be its own: it was archived, where it has expired,
+    // else changed beyond recognition or deleted, which nobody can tell apart.
+    QString text = QStringLiteral(" neu geladen: Eine andere Station hat die Termine gespeichert.");
+    if (gezeigt && wieder < 0)
+        text = store::Abgelaufen(*gezeigt, platform::heute())
+                   ? QStringLiteral(" neu geladen: Der angezeigte Termin ist abgelaufen; eine andere Station hat ihn "
+                                    "ins Archiv übernommen.")
+                   : QStringLiteral(" neu geladen: Der angezeigte Termin wurde an einer anderen Station geändert oder "
+                                    "gelöscht.");
+    panelSetzen(QStringLiteral("Status"), um + text);
 }
 
 qsizetype Main::nachLadenWiederfinden(const QString& satz, const QStringList& vorher, const QStringList& jetzt)

@@ -664,6 +664,10 @@ void Abgleich::konflikteFinden()
         // station's version itself).
         if (hier == dort || (dort >= 0 && m_gruppen[size_t(dort)].zahl[H] > m_gruppen[size_t(dort)].zahl[B]))
             continue;
+        // Taken away here, while the other station's record keeps only its columns: that one
+        // may as well be new there as an edit of it, so nothing is told but a new record.
+        if (hier < 0 && dort >= 0 && !mitGleicherMeldung(form(g), form(dort)))
+            continue;
         const Art art = hier < 0 ? Art::HierGeloescht : dort < 0 ? Art::DortGeloescht : Art::BeideGeaendert;
         AbgleichKonflikt k{art, form(g), hier >= 0 ? form(hier) : QString(), dort >= 0 ? form(dort) : QString()};
         k.hierAbgelaufen = hier >= 0 && m_gruppen[size_t(hier)].abgelaufen;
@@ -783,6 +787,13 @@ QStringList AufHeuteGebracht(QStringList termine, const QDate& heute)
 {
     std::vector<bool> abgelaufen;
     return aufHeute(std::move(termine), heute, abgelaufen);
+}
+
+bool Abgelaufen(const QString& satz, const QDate& heute)
+{
+    std::vector<bool> abgelaufen;
+    aufHeute({satz}, heute, abgelaufen);
+    return abgelaufen.front();
 }
 
 AbgleichErgebnis TermineAbgleichen(const QStringList& basis, const QStringList& hier, const QStringList& dort,

@@ -84,5 +84,7 @@ bool DerselbeTermin(const QString& a, const QString& b);
 
 // The records as a load today would show them, expired one-time records kept in place.
 QStringList AufHeuteGebracht(QStringList termine, const QDate& heute);
+// Whether the record is a one-time record that a load today archives.
+bool Abgelaufen(const QString& satz, const QDate& heute);
 
 }  // namespace store

@@ -574,13 +574,10 @@ TerminDateiBefund TerminListe::AnderswoGespeichert()
     if (m_dateiUngelesen || m_imSpeichern)
         return {};
     TerminDateiBefund befund = m_wache.blicken(TerminDatei());
-    // An emptied file no longer holds the list: its records are the list's own now, which
-    // no reload takes away, every merge keeps and the next save writes again.
-    if (befund.art == TerminDateiBefund::Art::Leer) {
+    // An emptied file no longer holds the list: the next save, also one at closing, writes
+    // it again. Until then the list follows a station that saves a version of its own.
+    if (befund.art == TerminDateiBefund::Art::Leer)
         m_ladenGeaendert = true;
-        m_basis.clear();
-        m_eigeneAenderung = true;
-    }
     return befund;
 }
 

@@ -1,6 +1,7 @@
 #include "tests/mainwin/MainFixture.h"
 
 #include "library/gui/Gui.h"
+#include "platform/Clock.h"
 #include "platform/DateiSchreiben.h"
 #include "platform/Deskriptor.h"
 #include "platform/FremdeEintraege.h"
@@ -995,7 +996,14 @@ TEST_F(MainTermineTest, TheReloadShowsTheRecordShownInItsNewVersionOrNone)
         if (f.gezeigt.isEmpty()) {
             EXPECT_EQ(w.AktuellerIndex(), -1);
             EXPECT_TRUE(w.ListeAnzeige->selectionModel()->selectedIndexes().isEmpty());
-            EXPECT_TRUE(w.panel("Status").contains("Der angezeigte Termin")) << w.panel("Status").toStdString();
+            EXPECT_TRUE(w.panel("Status").contains("Der angezeigte Termin wurde an einer anderen Station geändert "
+                                                   "oder gelöscht."))
+                << w.panel("Status").toStdString();
+            // Nothing counts from the day of a record no longer shown.
+            w.Zeit_Timer();
+            EXPECT_EQ(w.BezIn->text(), "");
+            EXPECT_EQ(w.SBVon->text(), "");
+            EXPECT_EQ(w.Bezeichnung[1]->text(), "melden ab");
         } else {
             ASSERT_GE(w.AktuellerIndex(), 0);
             EXPECT_EQ(store::SatzMeldung(w.ListeTermine()[w.AktuellerIndex()]).trimmed(), f.gezeigt);
@@ -1013,4 +1021,20 @@ TEST_F(MainTermineTest, TheReloadShowsTheRecordShownInItsNewVersionOrNone)
         EXPECT_EQ(w.ListeTermine(), erwartet);
         schliessen();
     }
+
+    // Left open overnight: the one-time record shown expired, and a colleague's load archived it.
+    platform::setUhrFest(QDateTime(QDate(2027, 1, 5), QTime(23, 59)));
+    termineSchreiben({arzt, satz("06.01.2027", "Bank")});
+    auto& w = starten();
+    w.Liste->anzeigeAuswahlSetzen(int(w.ListeTermine().indexOf(arzt)));
+    ASSERT_EQ(w.STMeldung->toPlainText(), "Arzt");
+    platform::setUhrFest(QDateTime(QDate(2027, 1, 6), QTime(8, 0)));
+    termineSchreiben({satz("06.01.2027", "Bank")});
+    w.anderswoGespeichertZeigen();
+    EXPECT_EQ(w.AktuellerIndex(), -1);
+    EXPECT_TRUE(w.panel("Status").contains("Der angezeigte Termin ist abgelaufen; eine andere Station hat ihn ins "
+                                           "Archiv übernommen."))
+        << w.panel("Status").toStdString();
+    schliessen();
+    platform::setUhr({});
 }

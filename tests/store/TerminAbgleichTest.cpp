@@ -39,6 +39,7 @@ TEST_F(TerminAbgleichTest, EachPairOfChangesKeepsTheWorkOfBoth)
 {
     using Art = AbgleichKonflikt::Art;
     const QHash<QString, QString> bBearbeitet{{bHier, b}};
+    const QString bVerschoben = satz("13.03.2027", "B");
     struct Fall {
         const char* name;
         QStringList basis, hier, dort, ergebnis;
@@ -53,7 +54,8 @@ TEST_F(TerminAbgleichTest, EachPairOfChangesKeepsTheWorkOfBoth)
         {"both edit one record alike", {a, b}, {a, bHier}, {a, bHier}, {a, bHier}, {}, bBearbeitet},
         {"both edit one record", {a, b}, {a, bHier}, {a, bDort}, {a, bHier, bDort}, {Art::BeideGeaendert}, bBearbeitet},
         {"edited here, deleted there", {a, b}, {a, bHier}, {a}, {a, bHier}, {Art::DortGeloescht}, bBearbeitet},
-        {"deleted here, edited there", {a, b}, {a}, {a, bDort}, {a, bDort}, {Art::HierGeloescht}},
+        {"deleted here, edited there", {a, b}, {a}, {a, bVerschoben}, {a, bVerschoben}, {Art::HierGeloescht}},
+        {"deleted here, one with its columns there", {a, b}, {a}, {a, bDort}, {a, bDort}, {}},
         {"a copy added here, the record deleted there", {a, b}, {a, b, b}, {a}, {a, b}, {}},
         {"one of two copies deleted here, one added there", {b, b}, {b}, {b, b, b, y}, {b, b, y}, {}},
         {"nothing changed here", {a, b}, {a, b}, {c}, {c}, {}},
@@ -221,6 +223,17 @@ TEST_F(TerminAbgleichTest, ARecordAddedIsNoVersionOfARecordGone)
     const AbgleichErgebnis hinzu = TermineAbgleichen({a, b}, {a, neuHier}, {a}, kHeute);
     EXPECT_EQ(sortiert(hinzu.termine), sortiert({a, neuHier}));
     EXPECT_TRUE(hinzu.konflikte.empty()) << hinzu.konflikte.front().hier.toStdString();
+    // The other way round: the window only removed it, the other station also entered
+    // another one with the same columns, which may as well be new as an edit of it.
+    const AbgleichErgebnis dortHinzu = TermineAbgleichen({a, b}, {a}, {a, neuHier}, kHeute);
+    EXPECT_EQ(sortiert(dortHinzu.termine), sortiert({a, neuHier}));
+    EXPECT_TRUE(dortHinzu.konflikte.empty()) << dortHinzu.konflikte.front().dort.toStdString();
+    EXPECT_EQ(dortHinzu.neu, 1);
+    // One that keeps its message is its version: removed here, edited there.
+    const QString bVerlegt = satz("12.03.2027", "B");
+    const AbgleichErgebnis verlegt = TermineAbgleichen({a, b}, {a}, {a, bVerlegt}, kHeute);
+    ASSERT_EQ(verlegt.konflikte.size(), 1u);
+    EXPECT_EQ(verlegt.konflikte[0].art, AbgleichKonflikt::Art::HierGeloescht);
 
     const QString bDort2 = satz("11.03.2027", "B dort, zweiter Termin");
     const AbgleichErgebnis e = TermineAbgleichen({a, b}, {a, b}, {a, bDort, bDort2}, kHeute);

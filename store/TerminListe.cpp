@@ -574,10 +574,15 @@ TerminDateiBefund TerminListe::AnderswoGespeichert()
     if (m_dateiUngelesen || m_imSpeichern)
         return {};
     TerminDateiBefund befund = m_wache.blicken(TerminDatei());
-    // An emptied file no longer holds the list: the next save, also one at closing, writes
-    // it again. Until then the list follows a station that saves a version of its own.
-    if (befund.art == TerminDateiBefund::Art::Leer)
+    // An emptied file no longer holds the list: its records are the list's own now, which
+    // no reload takes away, every merge keeps and the next save writes again. So a record
+    // that only this window holds survives a station that writes over the empty file what
+    // it had, from the backup say; one that such a station deleted comes back with it.
+    if (befund.art == TerminDateiBefund::Art::Leer) {
         m_ladenGeaendert = true;
+        m_basis.clear();
+        m_eigeneAenderung = true;
+    }
     return befund;
 }
 

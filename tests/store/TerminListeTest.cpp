@@ -1379,10 +1379,9 @@ TEST_F(TerminListeTest, AFileOfBlankLinesSinceTheLoadIsNoVersionWithoutRecords)
 
 // A window's look meets the file emptied by another program (an editor's empty buffer, a
 // tool that cut it): no version. The list stays as it is, the look tells it once, and the
-// next save, also at closing, writes the list over it and leaves the backup as it was; a
-// version that another station saves over it meanwhile is one to follow, no change of the
-// list's. A file that cannot be read as appointments changes nothing either; a version of
-// the appointments is handed over whole, and the reload reads nothing more.
+// next save, also at closing, writes the list over it and leaves the backup as it was. A
+// file that cannot be read as appointments changes nothing either; a version of the
+// appointments is handed over whole, and the reload reads nothing more.
 TEST_F(TerminListeTest, ALookTakesOnlyAVersionOfTheAppointments)
 {
     using Art = TerminDateiBefund::Art;
@@ -1403,9 +1402,8 @@ TEST_F(TerminListeTest, ALookTakesOnlyAVersionOfTheAppointments)
         EXPECT_EQ(liste->AnderswoGespeichert().art, Art::Leer);
         EXPECT_EQ(liste->AnderswoGespeichert().art, Art::Bekannt);
         EXPECT_EQ(liste->ListeTermine(), (QStringList{a, b, c}));
-        // No file holds them now but this list: the next save writes them, also at closing.
-        EXPECT_TRUE(liste->Ungeschrieben());
-        EXPECT_FALSE(liste->EigeneAenderungen());
+        // No file holds them now but this list: they are its own, which no reload takes away.
+        EXPECT_TRUE(liste->EigeneAenderungen());
         ASSERT_TRUE(liste->TermineSpeichern(SpeicherAnlass::Schliessen).gespeichert);
         EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, a, b, c}));
         EXPECT_EQ(leseBytes(sicherung()), gesichert);
@@ -1418,15 +1416,6 @@ TEST_F(TerminListeTest, ALookTakesOnlyAVersionOfTheAppointments)
         EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, a, b, c, d}));
         EXPECT_EQ(leseBytes(sicherung()), gesichert);
     }
-
-    // Another station writes a version of its own over the emptied file (it deleted D):
-    // they are no changes of this list's, so closing leaves that version alone.
-    schreibeBytes(datei(), {});
-    EXPECT_EQ(liste->AnderswoGespeichert().art, Art::Leer);
-    termineSchreiben({a, b, c});
-    ASSERT_TRUE(liste->TermineSpeichern(SpeicherAnlass::Schliessen).gespeichert);
-    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, a, b, c}));
-    EXPECT_EQ(liste->AnderswoGespeichert().art, Art::Andere);
 
     schreibeDatei(datei(), {"Liebe Grüße", "aus dem Urlaub"});
     TerminDateiBefund befund = liste->AnderswoGespeichert();

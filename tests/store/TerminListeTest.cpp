@@ -1435,6 +1435,36 @@ TEST_F(TerminListeTest, ALookTakesOnlyAVersionOfTheAppointments)
     EXPECT_FALSE(liste->Ungeschrieben());
 }
 
+// The file emptied, and before this window saves, a colleague writes over it what he had:
+// the last whole version or the backup. A record that the backup holds too he could have
+// deleted, and did: it stays deleted. One that only the window's version holds (its last
+// save's) he never saw: it stays, and so does his new one.
+TEST_F(TerminListeTest, AfterAnEmptiedFileAMergeKeepsWhatTheOtherStationNeverSaw)
+{
+    const QString a = satz("20270105", "A"), b = satz("20270106", "B"), c = satz("20270107", "C"),
+                  d = satz("20270108", "D"), e = satz("20270109", "E");
+    for (const bool sicherungDa : {true, false}) {
+        SCOPED_TRACE(sicherungDa ? "with a backup" : "without a backup");
+        QFile::remove(sicherung());
+        termineSchreiben({a, b, c});
+        neueListe();
+        laden();
+        liste->satzAnfuegen(d);
+        liste->m_aenderungOffen = true;
+        ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+        if (!sicherungDa)
+            QFile::remove(sicherung());
+
+        schreibeBytes(datei(), "\r\n");
+        ASSERT_EQ(liste->AnderswoGespeichert().art, TerminDateiBefund::Art::Leer);
+        termineSchreiben({a, b, e});
+        ASSERT_TRUE(liste->TermineSpeichern(SpeicherAnlass::Schliessen).gespeichert);
+        // Without a backup nothing shows what the colleague could have seen: all stays.
+        const QStringList erwartet = sicherungDa ? QStringList{kKopf, a, b, d, e} : QStringList{kKopf, a, b, c, d, e};
+        EXPECT_EQ(leseDatei(datei()), erwartet);
+    }
+}
+
 // A name typed with a letter that the file's code page lacks ("ř") is written as "?".
 // After another station's save, the window's next edit of that record is no conflict with
 // a version of the other station, and the file does not hold the appointment twice.

@@ -49,30 +49,6 @@ QString ganzeFassungSatz(const QString& datei)
                 : QString();
 }
 
-// The records that the backup beside the appointment file also holds, each as often as
-// there; none where it cannot be read as an appointment file.
-QStringList auchGesichert(const QStringList& saetze)
-{
-    const QString sicherung = library::SicherungsDatei(TerminDatei());
-    if (const QFileInfo info(sicherung); !info.isFile() || info.isSymLink())
-        return {};
-    TerminDateiInhalt inhalt;
-    if (!library::Fehlerfalle::still([&] { inhalt = TerminDateiLesen(sicherung); }) || inhalt.leer
-        || TerminDateiFremd(inhalt))
-        return {};
-    QHash<QString, int> anzahl;
-    for (const QString& s : inhalt.saetze)
-        ++anzahl[s];
-    QStringList r;
-    for (const QString& s : saetze) {
-        if (int& n = anzahl[s]; n > 0) {
-            --n;
-            r.append(s);
-        }
-    }
-    return r;
-}
-
 // The save's refusal of a file that it found as `grund` says and therefore does not write
 // over: only a file that was read and holds no appointments is said to be no appointment
 // file, and the backup that holds their last whole version is named; a file that could not
@@ -598,14 +574,14 @@ TerminDateiBefund TerminListe::AnderswoGespeichert()
     if (m_dateiUngelesen || m_imSpeichern)
         return {};
     TerminDateiBefund befund = m_wache.blicken(TerminDatei());
-    // An emptied file no longer holds the list: it is the list's own now, which no reload
-    // takes away and the next save writes again. A station that writes over the empty file
-    // meanwhile writes what it had, the last whole version or the backup: what the backup
-    // also holds, it could delete, and a merge takes that deletion; what only this list's
-    // version holds, it never saw, and every merge keeps it.
+    // An emptied file no longer holds the list: its records are the list's own now, which
+    // no reload takes away, every merge keeps and the next save writes again. A station
+    // that writes over the empty file meanwhile may have started from the backup or from
+    // nothing, so what it lacks is no deletion of its: a record that it did delete comes
+    // back with this list's save, and none is lost.
     if (befund.art == TerminDateiBefund::Art::Leer) {
         m_ladenGeaendert = true;
-        m_basis = auchGesichert(m_basis);
+        m_basis.clear();
         m_eigeneAenderung = true;
     }
     return befund;

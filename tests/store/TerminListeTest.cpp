@@ -1436,15 +1436,16 @@ TEST_F(TerminListeTest, ALookTakesOnlyAVersionOfTheAppointments)
 }
 
 // The file emptied, and before this window saves, a colleague writes over it what he had:
-// the last whole version or the backup. A record that the backup holds too he could have
-// deleted, and did: it stays deleted. One that only the window's version holds (its last
-// save's) he never saw: it stays, and so does his new one.
-TEST_F(TerminListeTest, AfterAnEmptiedFileAMergeKeepsWhatTheOtherStationNeverSaw)
+// the last whole version less a record he deleted, the backup, or only a record of his own
+// after he chose not to load the backup. Nothing he lacks is lost: each record of the
+// window is in the file after its save (also one he deleted), and his too.
+TEST_F(TerminListeTest, AfterAnEmptiedFileAColleaguesSaveLosesNoRecordOfTheWindow)
 {
     const QString a = satz("20270105", "A"), b = satz("20270106", "B"), c = satz("20270107", "C"),
                   d = satz("20270108", "D"), e = satz("20270109", "E");
-    for (const bool sicherungDa : {true, false}) {
-        SCOPED_TRACE(sicherungDa ? "with a backup" : "without a backup");
+    const QStringList faelle[] = {{a, b, e}, {a, b, c, e}, {e}};
+    for (const QStringList& dort : faelle) {
+        SCOPED_TRACE(dort.join('|').toStdString());
         QFile::remove(sicherung());
         termineSchreiben({a, b, c});
         neueListe();
@@ -1452,16 +1453,12 @@ TEST_F(TerminListeTest, AfterAnEmptiedFileAMergeKeepsWhatTheOtherStationNeverSaw
         liste->satzAnfuegen(d);
         liste->m_aenderungOffen = true;
         ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
-        if (!sicherungDa)
-            QFile::remove(sicherung());
 
         schreibeBytes(datei(), "\r\n");
         ASSERT_EQ(liste->AnderswoGespeichert().art, TerminDateiBefund::Art::Leer);
-        termineSchreiben({a, b, e});
+        termineSchreiben(dort);
         ASSERT_TRUE(liste->TermineSpeichern(SpeicherAnlass::Schliessen).gespeichert);
-        // Without a backup nothing shows what the colleague could have seen: all stays.
-        const QStringList erwartet = sicherungDa ? QStringList{kKopf, a, b, d, e} : QStringList{kKopf, a, b, c, d, e};
-        EXPECT_EQ(leseDatei(datei()), erwartet);
+        EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, a, b, c, d, e}));
     }
 }
 

@@ -581,6 +581,10 @@ TerminDateiErsetzt schreiben(const QString& pfad, const QString& altKopie, const
     const std::optional<QStringList> saetze = fassung(befund.art == Art::Andere ? &befund.inhalt : nullptr);
     if (!saetze)
         return {.ausgang = Ausgang::Belassen, .stand = befund.stand};
+    // The other version holds already what the list would write: it stays, and so does the
+    // backup of the version before it.
+    if (befund.art == Art::Andere && befund.inhalt.kopf == TerminDateiKopf() && *saetze == befund.inhalt.saetze)
+        return {.ausgang = Ausgang::Ersetzt, .ersetzt = true, .stand = befund.stand};
     befund.inhalt = {};
 
     schreibrechtPruefen(vorhanden);

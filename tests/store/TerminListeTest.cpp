@@ -1462,6 +1462,39 @@ TEST_F(TerminListeTest, AfterAnEmptiedFileAColleaguesSaveLosesNoRecordOfTheWindo
     }
 }
 
+// Another station saved just what this window would write (the record it added here too):
+// the merge gives the file as it is, so nothing is written and the backup keeps the version
+// before that station's save.
+TEST_F(TerminListeTest, AMergeThatGivesTheFileAsItIsWritesNothing)
+{
+    const QString a = satz("20270105", "A"), b = satz("20270106", "B"), c = satz("20270107", "C");
+    termineSchreiben({a});
+    laden();
+    schreibeDatei(sicherung(), {kKopf, a});
+    liste->satzAnfuegen(c);
+    liste->m_aenderungOffen = true;
+    termineSchreiben({a, c});
+    const QByteArray datei1 = leseBytes(datei()), sicherung1 = leseBytes(sicherung());
+    const auto knoten = [&] {
+        struct stat st {};
+        ::stat(QFile::encodeName(datei()).constData(), &st);
+        return st.st_ino;
+    };
+    const ino_t vorher = knoten();
+
+    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+    EXPECT_EQ(leseBytes(datei()), datei1);
+    EXPECT_EQ(leseBytes(sicherung()), sicherung1);
+    EXPECT_EQ(knoten(), vorher);
+    EXPECT_FALSE(liste->Ungeschrieben());
+    // The next change counts from that version.
+    liste->satzAnfuegen(b);
+    liste->m_aenderungOffen = true;
+    ASSERT_TRUE(liste->TermineSpeichern().gespeichert);
+    EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, a, b, c}));
+    EXPECT_EQ(leseBytes(sicherung()), datei1);
+}
+
 // A name typed with a letter that the file's code page lacks ("ř") is written as "?".
 // After another station's save, the window's next edit of that record is no conflict with
 // a version of the other station, and the file does not hold the appointment twice.

@@ -362,6 +362,8 @@ private:
     QHash<qint32, qint32> m_eigeneGruppe;
     // Groups of the window's records that go, with the group of their other version.
     QHash<qint32, qint32> m_wirdZu;
+    // The groups of the other station's versions that a conflict names, a copy each.
+    QHash<qint32, int> m_dortFassungen;
     AbgleichErgebnis m_e;
 };
 
@@ -673,6 +675,8 @@ void Abgleich::konflikteFinden()
         k.hierAbgelaufen = hier >= 0 && m_gruppen[size_t(hier)].abgelaufen;
         k.dortAbgelaufen = dort >= 0 && m_gruppen[size_t(dort)].abgelaufen;
         m_e.konflikte.push_back(std::move(k));
+        if (dort >= 0)
+            ++m_dortFassungen[dort];
     }
 }
 
@@ -753,8 +757,18 @@ void Abgleich::aenderungenZaehlen()
         m_e.geaendert += jetzt.abgelaufen ? 0 : 1;
         m_wirdZu.insert(weg[i], neu[size_t(paar[i])]);
     }
-    for (size_t j = 0; j < neu.size(); ++j)
-        m_e.neu += gepaart[j] || m_gruppen[size_t(neu[j])].abgelaufen ? 0 : 1;
+    for (size_t j = 0; j < neu.size(); ++j) {
+        if (gepaart[j] || m_gruppen[size_t(neu[j])].abgelaufen)
+            continue;
+        // The other station's version of a record that a conflict names is told as a change,
+        // as the conflict's box tells it.
+        if (const auto f = m_dortFassungen.find(neu[j]); f != m_dortFassungen.end() && f.value() > 0) {
+            --f.value();
+            ++m_e.geaendert;
+        } else {
+            ++m_e.neu;
+        }
+    }
 }
 
 }  // namespace

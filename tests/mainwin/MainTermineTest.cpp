@@ -500,7 +500,7 @@ TEST_F(MainTermineTest, ARecordChangedAtBothStationsIsToldWithBothVersions)
               "»05.01.2027 Di: Zahnarzt 10 Uhr« von hier und »05.01.2027 Di: Zahnarzt 9 Uhr« von dort.");
     EXPECT_EQ(dialoge->gezeigt[0].titel, "Termine speichern");
     EXPECT_EQ(dialoge->gezeigt[0].stil, platform::vbInformation | platform::vbOKOnly);
-    EXPECT_EQ(w.panel("Status"), "Gespeichert mit den Terminen einer anderen Station: 1 neu.");
+    EXPECT_EQ(w.panel("Status"), "Gespeichert mit den Terminen einer anderen Station: 1 geändert.");
 }
 
 // The window moved a record to a day gone by while the other station deleted it: the

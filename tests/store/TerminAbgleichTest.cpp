@@ -91,6 +91,11 @@ TEST_F(TerminAbgleichTest, ConflictsAndCountsNameWhatCameFromElsewhere)
     EXPECT_EQ(k.konflikte[0].dort, bDort);
     // The file's order first, then what only the window has.
     EXPECT_EQ(k.termine, (QStringList{bDort, bHier}));
+    // The other station's version came in as the change the box names, not as a new record.
+    EXPECT_EQ(std::tuple(k.neu, k.geaendert, k.geloescht), std::tuple(0, 1, 0));
+    const AbgleichErgebnis verschoben = TermineAbgleichen({a, b}, {a}, {a, satz("13.03.2027", "B")}, kHeute);
+    ASSERT_EQ(verschoben.konflikte.size(), 1u);
+    EXPECT_EQ(std::tuple(verschoben.neu, verschoben.geaendert, verschoben.geloescht), std::tuple(0, 1, 0));
 }
 
 // The window loaded last week and rolled the weekly record on once; the other station

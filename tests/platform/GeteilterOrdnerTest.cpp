@@ -223,6 +223,25 @@ void aclSetzen(const QString& pfad, const QString& eintrag)
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
+// A folder shared with the group kGruppe, by its group or by an ACL.
+struct Ordnerart {
+    const char* name;
+    uid_t besitzer;  // of the folder
+    gid_t gruppe;
+    mode_t modus;
+    bool acl;  // the group's entry and its default entry in the folder's ACL
+};
+
+void ordnerAnlegen(const QString& ordner, const Ordnerart& art)
+{
+    QDir().mkpath(ordner);
+    GeteilterOrdnerTest::besitzUndRechte(ordner, art.besitzer, art.gruppe, art.modus);
+    if (art.acl) {
+        aclSetzen(ordner, "g:" + QString::number(kGruppe) + ":rwx");
+        aclSetzen(ordner, "d:g:" + QString::number(kGruppe) + ":rwx");
+    }
+}
+
 }  // namespace
 
 // Whoever writes, however the folder is shared and however the file is reached: after
@@ -327,13 +346,7 @@ TEST_F(GeteilterOrdnerTest, EveryoneWhoCouldSaveBeforeSavesAgain)
 // folder may be read and written by all of them.
 TEST_F(GeteilterOrdnerTest, EveryMemberSavesInAFolderSharedFromItsFirstStart)
 {
-    struct Fall {
-        const char* name;
-        uid_t besitzer;  // of the folder
-        gid_t gruppe;
-        mode_t modus;
-        bool acl;  // the group's entry and its default entry in the folder's ACL
-    } const faelle[] = {
+    const Ordnerart faelle[] = {
         {"Gruppenordner 2770", 0, kGruppe, 02770, false},
         {"Ordner des Besitzers 0770, ACL für die Gruppe", kErster.uid, kErster.gid, 0770, true},
         {"Ordner von root 0770, ACL für die Gruppe", 0, 0, 0770, true},
@@ -341,15 +354,10 @@ TEST_F(GeteilterOrdnerTest, EveryMemberSavesInAFolderSharedFromItsFirstStart)
     };
     const QList<Benutzer> mitglieder{kMitglied, kZweites, kErster};
     int n = 0;
-    for (const Fall& f : faelle) {
+    for (const Ordnerart& f : faelle) {
         SCOPED_TRACE(f.name);
         const QString ordner = root() + "/erststart" + QString::number(++n);
-        QDir().mkpath(ordner);
-        besitzUndRechte(ordner, f.besitzer, f.gruppe, f.modus);
-        if (f.acl) {
-            aclSetzen(ordner, "g:" + QString::number(kGruppe) + ":rwx");
-            aclSetzen(ordner, "d:g:" + QString::number(kGruppe) + ":rwx");
-        }
+        ordnerAnlegen(ordner, f);
         const QString termine = ordner + "/Dorvex.DzD";
         QProcessEnvironment umgebung = mit("FREMDER_SCHREIBER_UMASK", "077");
         umgebung.insert("FREMDER_SCHREIBER_DATEN", termine);
@@ -495,23 +503,19 @@ TEST_F(GeteilterOrdnerTest, OnlyTheFilesWritersHoldItsLockAndNoOtherFileIsMadeOn
 TEST_F(GeteilterOrdnerTest, FilesMovedIntoASharedFolderAreTheFoldersFromTheFirstSave)
 {
     struct Fall {
-        const char* name;
-        uid_t besitzer;  // of the folder
-        gid_t gruppe;
-        mode_t modus;
-        bool acl;  // the group's entry and its default entry in the folder's ACL
+        Ordnerart ordner;
         const char* umask;  // of the member who moves
     } const faelle[] = {
-        {"Gruppenordner 2770", 0, kGruppe, 02770, false, "022"},
-        {"Gruppenordner 2770, umask 077", 0, kGruppe, 02770, false, "077"},
-        {"Ordner von root 0755, ACL für die Gruppe", 0, 0, 0755, true, "022"},
-        {"Ordner des Besitzers 0700, ACL für die Gruppe", kErster.uid, kErster.gid, 0700, true, "077"},
+        {{"Gruppenordner 2770", 0, kGruppe, 02770, false}, "022"},
+        {{"Gruppenordner 2770, umask 077", 0, kGruppe, 02770, false}, "077"},
+        {{"Ordner von root 0755, ACL für die Gruppe", 0, 0, 0755, true}, "022"},
+        {{"Ordner des Besitzers 0700, ACL für die Gruppe", kErster.uid, kErster.gid, 0700, true}, "077"},
     };
     const QStringList namen{"Dorvex.DzD", "Dorvex.Old", "Dorvex.Txt"};
     const QList<Benutzer> mitglieder{kErster, kMitglied, kZweites};
     int n = 0;
     for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.name);
+        SCOPED_TRACE(f.ordner.name);
         // The first member's station: its INI folders and his private data folder.
         const QString station = root() + "/station" + QString::number(++n);
         const QString privat = station + "/daten";
@@ -529,12 +533,7 @@ TEST_F(GeteilterOrdnerTest, FilesMovedIntoASharedFolderAreTheFoldersFromTheFirst
             besitzUndRechte(datei.fileName(), kErster.uid, kErster.gid, 0644);
         }
         const QString geteilt = root() + "/geteilt" + QString::number(n);
-        QDir().mkpath(geteilt);
-        besitzUndRechte(geteilt, f.besitzer, f.gruppe, f.modus);
-        if (f.acl) {
-            aclSetzen(geteilt, "g:" + QString::number(kGruppe) + ":rwx");
-            aclSetzen(geteilt, "d:g:" + QString::number(kGruppe) + ":rwx");
-        }
+        ordnerAnlegen(geteilt, f.ordner);
         QProcessEnvironment umgebung = mit("DORVEX_WINDIR", station + "/win");
         umgebung.insert("DORVEX_APPDIR", station + "/app");
         umgebung.insert("FREMDER_SCHREIBER_UMASK", f.umask);

@@ -195,6 +195,7 @@ protected:
         return beenden(p);
     }
 
+public:
     static void besitzUndRechte(const QString& pfad, uid_t besitzer, gid_t gruppe, mode_t modus)
     {
         const QByteArray p = QFile::encodeName(pfad);
@@ -203,6 +204,8 @@ protected:
             EXPECT_EQ(::chmod(p.constData(), modus), 0) << p.constData();
         }
     }
+
+protected:
 
     // A folder of root with the given group and mode, with the file `Dorvex.DzD` holding
     // `inhalt` and owned by the first owner.

@@ -535,6 +535,7 @@ void TerminListe::standSetzen(const TerminDateiStand& stand, bool gespeichert)
     else
         m_basis = m_termine;
     m_bearbeitet.clear();
+    m_geleert.clear();
     m_aenderungOffen = false;
     m_eigeneAenderung = m_ausSicherung;
 }
@@ -575,13 +576,15 @@ TerminDateiBefund TerminListe::AnderswoGespeichert()
         return {};
     TerminDateiBefund befund = m_wache.blicken(TerminDatei());
     // An emptied file no longer holds the list: its records are the list's own now, which
-    // no reload takes away, every merge keeps and the next save writes again. A station
-    // that writes over the empty file meanwhile may have started from the backup or from
-    // nothing, so what it lacks is no deletion of its: a record that it did delete comes
-    // back with this list's save, and none is lost.
+    // no reload takes away and the next save writes again. A station that writes over the
+    // empty file meanwhile may have started from the backup or from nothing, so what it
+    // lacks of them is no deletion of its: every merge until the next save keeps them (a
+    // record that it did delete comes back, and none is lost). What the user deletes here
+    // from now on is deleted.
     if (befund.art == TerminDateiBefund::Art::Leer) {
         m_ladenGeaendert = true;
-        m_basis.clear();
+        m_basis = m_termine;
+        m_geleert = m_termine;
         m_eigeneAenderung = true;
     }
     return befund;
@@ -591,7 +594,20 @@ TerminDateiBefund TerminListe::AnderswoGespeichert()
 
 AbgleichErgebnis TerminListe::abgleichen(const TerminDateiInhalt& andere)
 {
-    AbgleichErgebnis ergebnis = TermineAbgleichen(m_basis, m_termine, andere.saetze, platform::heute(), m_bearbeitet);
+    // Over an emptied file, the other version is taken with what it lacks of the list then.
+    QStringList dort = andere.saetze;
+    if (!m_geleert.isEmpty()) {
+        QHash<QString, int> anzahl;
+        for (const QString& s : andere.saetze)
+            ++anzahl[s];
+        for (const QString& s : std::as_const(m_geleert)) {
+            if (int& n = anzahl[s]; n > 0)
+                --n;
+            else
+                dort.append(s);
+        }
+    }
+    AbgleichErgebnis ergebnis = TermineAbgleichen(m_basis, m_termine, dort, platform::heute(), m_bearbeitet);
     m_bearbeitet.clear();
     m_archivZurueck = ergebnis.archivZurueck;
     // The record shown stays current, in its new version where another station changed it.
@@ -616,7 +632,7 @@ AbgleichErgebnis TerminListe::abgleichen(const TerminDateiInhalt& andere)
     m_termine = std::move(ergebnis.termine);
     // What the user changed is measured from the version merged now: a later merge takes
     // nothing of that version for a change of his.
-    m_basis = andere.saetze;
+    m_basis = std::move(dort);
     QStringList zeilen;
     zeilen.reserve(m_termine.size());
     for (qsizetype i = 0; i < m_termine.size(); ++i) {

@@ -250,6 +250,9 @@ private:
     TerminDateiWache m_wache;
     // The records edited since, each with the record it replaced.
     QHash<QString, QString> m_bearbeitet;
+    // The list as it was when a look found its file emptied, until the next save or load:
+    // what another station's version lacks of it is no deletion there.
+    QStringList m_geleert;
     // Archive lines that the merge found superseded by the list's versions: the next
     // roll-forward takes them out of the archive (see AbgleichErgebnis::archivZurueck).
     QStringList m_archivZurueck;

@@ -1438,14 +1438,25 @@ TEST_F(TerminListeTest, ALookTakesOnlyAVersionOfTheAppointments)
 // The file emptied, and before this window saves, a colleague writes over it what he had:
 // the last whole version less a record he deleted, the backup, or only a record of his own
 // after he chose not to load the backup. Nothing he lacks is lost: each record of the
-// window is in the file after its save (also one he deleted), and his too.
+// window is in the file after its save (also one he deleted), and his too. What the user
+// deletes in the window after the emptying is deleted, also where the colleague has it.
 TEST_F(TerminListeTest, AfterAnEmptiedFileAColleaguesSaveLosesNoRecordOfTheWindow)
 {
     const QString a = satz("20270105", "A"), b = satz("20270106", "B"), c = satz("20270107", "C"),
                   d = satz("20270108", "D"), e = satz("20270109", "E");
-    const QStringList faelle[] = {{a, b, e}, {a, b, c, e}, {e}};
-    for (const QStringList& dort : faelle) {
-        SCOPED_TRACE(dort.join('|').toStdString());
+    struct Fall {
+        QStringList dort;
+        bool hierLoeschen;  // the user deletes C in the window after the emptying
+        QStringList erwartet;
+    } const faelle[] = {
+        {{a, b, e}, false, {a, b, c, d, e}},
+        {{a, b, c, e}, false, {a, b, c, d, e}},
+        {{e}, false, {a, b, c, d, e}},
+        {{a, b, c, d, e}, true, {a, b, d, e}},
+        {{e}, true, {a, b, d, e}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.dort.join('|').toStdString() + (f.hierLoeschen ? ", C deleted here" : ""));
         QFile::remove(sicherung());
         termineSchreiben({a, b, c});
         neueListe();
@@ -1456,9 +1467,14 @@ TEST_F(TerminListeTest, AfterAnEmptiedFileAColleaguesSaveLosesNoRecordOfTheWindo
 
         schreibeBytes(datei(), "\r\n");
         ASSERT_EQ(liste->AnderswoGespeichert().art, TerminDateiBefund::Art::Leer);
-        termineSchreiben(dort);
+        if (f.hierLoeschen) {
+            liste->satzEntfernen(int(liste->ListeTermine().indexOf(c)));
+            liste->m_aenderungOffen = true;
+        }
+        termineSchreiben(f.dort);
         ASSERT_TRUE(liste->TermineSpeichern(SpeicherAnlass::Schliessen).gespeichert);
-        EXPECT_EQ(leseDatei(datei()), (QStringList{kKopf, a, b, c, d, e}));
+        EXPECT_EQ(leseDatei(datei()), QStringList{kKopf} + f.erwartet);
+        EXPECT_EQ(liste->ListeTermine(), f.erwartet);
     }
 }
 

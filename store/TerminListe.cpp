@@ -384,11 +384,13 @@ LeseErgebnis TerminListe::TermineLesen(const TerminDateiBefund* andere)
     // What lies in a mount point with nothing mounted is hidden once the disk is: none of
     // the appointments, nor their backup.
     const bool verdeckt = !andere && DatentraegerNichtEingehaengt();
+    const QString vorhanden = platform::vorhandeneDatei(pfad);
+    const bool fehlt = DateiFehlt(vorhanden);
     if (andere) {
         // What a look read already.
         inhalt = andere->inhalt;
         m_stand = andere->stand;
-    } else if (!verdeckt && !DateiFehlt(platform::vorhandeneDatei(pfad))) {
+    } else if (!verdeckt && !fehlt) {
         bool gelesen = false;
         ergebnis.weiter = falle.schritt(
             [&] {
@@ -400,7 +402,7 @@ LeseErgebnis TerminListe::TermineLesen(const TerminDateiBefund* andere)
         // without a question: a file with content counts as one this window does not know.
         m_altSichern = !gelesen;
         m_dateiUngelesen = !gelesen;
-        if (!gelesen && m_stand.groesse > 0 && QFileInfo(platform::vorhandeneDatei(pfad)).isFile()) {
+        if (!gelesen && m_stand.groesse > 0 && QFileInfo(vorhanden).isFile()) {
             m_stand.knoten = 0;
             m_stand.gelesen = false;
         }
@@ -408,12 +410,12 @@ LeseErgebnis TerminListe::TermineLesen(const TerminDateiBefund* andere)
             return ergebnis;
     }
     ergebnis.leer = inhalt.leer;
-    if (!andere && !verdeckt && (inhalt.leer || DateiFehlt(platform::vorhandeneDatei(pfad)))
+    if (!andere && !verdeckt && (inhalt.leer || fehlt)
         && !sicherungAnbieten(inhalt, ergebnis))
         return ergebnis;
     if (TerminDateiFremd(inhalt)) {
         // The file is left as it is; the read-only run keeps every save from it.
-        const QString quelle = m_ausSicherung ? library::SicherungsDatei(pfad) : platform::vorhandeneDatei(pfad);
+        const QString quelle = m_ausSicherung ? library::SicherungsDatei(pfad) : vorhanden;
         library::NurLesenSetzen(true, FremdeDateiText(quelle));
         ergebnis.fremd = true;
         library::Fehlerfalle::still([&] { ergebnis.kopie = TerminDateiBeiseitelegen(quelle); });

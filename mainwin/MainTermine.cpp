@@ -240,13 +240,18 @@ void keineFassungMelden(const store::TerminDateiBefund& befund)
     platform::Hinweis(text, platform::vbExclamation, kTermineLaden);
 }
 
+// Why this run is read-only, in words.
+QString nurLesenGrund()
+{
+    const QString grund = library::NurLesenGrund();
+    return grund.isEmpty() ? QStringLiteral("Kalvomir wurde schreibgeschützt geöffnet.") : grund;
+}
+
 // A read-only run writes nothing at a save, and says why each time it is asked to.
 void nurLesenMelden()
 {
     const QString datei = platform::vorhandeneDatei(store::TerminDatei());
-    QString grund = library::NurLesenGrund();
-    if (grund.isEmpty())
-        grund = QStringLiteral("Kalvomir wurde schreibgeschützt geöffnet.");
+    const QString grund = nurLesenGrund();
     // Of a file that is not there (its disk is not mounted) nothing is said to stay.
     const QString bleibt = QFileInfo(datei).isFile()
                                ? QStringLiteral("Die Termindatei »") + datei + QStringLiteral("« bleibt, wie sie ist.")
@@ -346,9 +351,7 @@ bool Main::datentraegerFehltFragen()
 
 bool Main::ungespeichertVerwerfenFragen()
 {
-    QString grund = library::NurLesenGrund();
-    if (grund.isEmpty())
-        grund = QStringLiteral("Kalvomir wurde schreibgeschützt geöffnet.");
+    const QString grund = nurLesenGrund();
     library::TonAusgeben(QStringLiteral("#SystemExclamation"));
     return platform::MsgBox(QStringLiteral("Ihre Änderungen in diesem Fenster stehen in keiner Datei: Kalvomir arbeitet "
                                            "nur mit Leserechten.\r\n\r\n")
